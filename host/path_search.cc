@@ -1,0 +1,54 @@
+#include "path_search.hh"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+constexpr std::uint32_t kFound = 0;
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kPathNotFound = 3;
+constexpr std::uint32_t kBadArgument = 87;
+constexpr std::uint32_t kBufferTooSmall = 111;
+
+bool isReadableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+}  // namespace
+
+std::uint32_t DosSearchPath(std::uint32_t flags, const char* path, const char* fileName, char* buffer,
+                            std::size_t bufferLength) {
+  if (!path || !fileName || !*fileName || !buffer || bufferLength == 0) return kBadArgument;
+  std::string_view list = path;
+  if (flags & search_flags::environment) {
+    const char* value = std::getenv(path);
+    if (!value) return kPathNotFound;
+    list = value;
+  }
+  std::string candidates = (flags & search_flags::currentDirectory) ? std::string(".") + kPathListSeparator : "";
+  candidates += list;
+
+  std::string_view rest = candidates;
+  while (true) {
+    auto separator = rest.find(kPathListSeparator);
+    std::string directory(rest.substr(0, separator));
+    if (!directory.empty()) {
+      while (directory.size() > 1 && directory.back() == kDirectorySeparator) directory.pop_back();
+      std::string full = directory + kDirectorySeparator + fileName;
+      // An unreadable or missing directory simply yields no match here.
+      if (isReadableFile(full)) {
+        if (full.size() + 1 > bufferLength) return kBufferTooSmall;
+        std::memcpy(buffer, full.c_str(), full.size() + 1);
+        return kFound;
+      }
+    }
+    if (separator == std::string_view::npos) break;
+    rest.remove_prefix(separator + 1);
+  }
+  return kFileNotFound;
+}

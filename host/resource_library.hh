@@ -1,0 +1,36 @@
+// IDynamicLinkLibrary: a resource module from which message texts are read
+// by number. Loads are counted, so the texts stay readable for every editor
+// instance between its own loadModule and unloadModule.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "istring.hh"
+#include "module_loader.hh"
+
+class IDynamicLinkLibrary {
+public:
+  explicit IDynamicLinkLibrary(const IString& moduleName);
+  ~IDynamicLinkLibrary() = default;
+  IDynamicLinkLibrary(const IDynamicLinkLibrary&) = delete;
+  IDynamicLinkLibrary& operator=(const IDynamicLinkLibrary&) = delete;
+
+  // Raises IException when the module cannot be found or has no texts.
+  IDynamicLinkLibrary& loadModule();
+  IDynamicLinkLibrary& unloadModule();
+  bool isModuleLoaded() const { return loads_ > 0; }
+  int loadCount() const { return loads_; }
+  const IString& moduleName() const { return name_; }
+
+  // The text of a message; a number the module lacks, or a module that is
+  // not loaded, gives a text that says so.
+  IString messageText(std::uint32_t number) const;
+
+private:
+  using TextFunction = const char* (*)(std::uint32_t);
+  IString name_;
+  host::ModuleHandle module_;
+  TextFunction text_ = nullptr;
+  int loads_ = 0;
+};
