@@ -16,7 +16,7 @@ constexpr Message kMessages[] = {
     {4609, "New name of the macro file:"},
     {4610, "/* Keystroke macro recorded by tarq */"},
     {4611, "/record"},
-    {4624, "REC"},
+    {4624, "REC "},
     {4625, "The editor refused the new macro file name"},
     {4627, "The macro document could not be made current"},
     {4628, "Writing to the macro document failed"},

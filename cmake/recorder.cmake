@@ -1,0 +1,22 @@
+# The recorder: a static core (linked by the unit tests) and the module
+# DIZUZERE that the editor loads, which exports LScompCall and nothing else.
+add_library(recorder_core STATIC
+  document/error_handler.cc
+  document/macro_controller.cc
+  recorder/message_queue.cc
+  recorder/key_handler.cc
+  recorder/recorder_operations.cc
+  macro/primitive_table.cc
+  macro/macro_writer.cc
+  entry/commands.cc
+  entry/creation.cc
+  entry/module_state.cc
+  entry/lscompcall.cc)
+target_include_directories(recorder_core PUBLIC document recorder macro entry)
+target_link_libraries(recorder_core PUBLIC tarqhost)
+target_compile_options(recorder_core PRIVATE -fno-gnu-unique)
+set_target_properties(recorder_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+add_library(DIZUZERE MODULE entry/module.cc)
+target_link_libraries(DIZUZERE PRIVATE -Wl,--whole-archive recorder_core -Wl,--no-whole-archive tarqhost)
+set_target_properties(DIZUZERE PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -1,0 +1,214 @@
+#include "macro_controller.hh"
+
+#include <string>
+
+#include "path_search.hh"
+
+namespace {
+
+constexpr std::uint32_t kHeaderLineText = 4610;
+constexpr std::uint32_t kDefaultNameText = 4611;
+constexpr char kProfileName[] = "profile.tq";
+// The found name ends in a separator and "profile.tq".
+constexpr std::size_t kProfileSuffixLength = 1 + std::char_traits<char>::length(kProfileName);
+
+const IString kRecordRule = IString(std::string(1, kDirectorySeparator) + "record");
+
+IString textOf(IDynamicLinkLibrary* library, std::uint32_t number) {
+  return library ? library->messageText(number) : IString();
+}
+
+}  // namespace
+
+TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, IString homeDocnum, std::int32_t propagate)
+    : errorHandler(library, propagate),
+      headerText(textOf(library, kHeaderLineText)),
+      fileName(textOf(library, kDefaultNameText)),
+      homeDocnum(std::move(homeDocnum)),
+      rc(0),
+      isOpen(0) {
+  lookUpDefaultDirectory();
+  if (!defaultDirectory.empty()) fileName = defaultDirectory + fileName;
+}
+
+TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, const IString& fileName, IString homeDocnum,
+                                         std::int32_t propagate)
+    : errorHandler(library, propagate),
+      headerText(textOf(library, kHeaderLineText)),
+      fileName(fileName),
+      homeDocnum(std::move(homeDocnum)),
+      rc(0),
+      isOpen(0) {
+  lookUpDefaultDirectory();
+}
+
+TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, const IString& fileName,
+                                         const IString& headerText, IString homeDocnum, std::int32_t propagate)
+    : errorHandler(library, propagate),
+      headerText(headerText),
+      fileName(fileName),
+      homeDocnum(std::move(homeDocnum)),
+      rc(0),
+      isOpen(0) {
+  lookUpDefaultDirectory();
+}
+
+TARQMacroController::TARQMacroController(IString homeDocnum, std::int32_t propagate)
+    : errorHandler(propagate), homeDocnum(std::move(homeDocnum)), rc(0), isOpen(0) {}
+
+TARQMacroController::~TARQMacroController() { closeIt(); }
+
+void TARQMacroController::lookUpDefaultDirectory() {
+  TARQValue searchVariable;
+  searchVariable.query("TQPATH");
+  char found[kValueBufferSize] = {};
+  std::uint32_t result =
+      DosSearchPath(search_flags::environment | search_flags::ignoreNetErrors, searchVariable.value().c_str(),
+                    kProfileName, found, sizeof found);
+  if (result != 0) return;
+  IString fullName(found);
+  if (fullName.length() >= kProfileSuffixLength)
+    defaultDirectory = fullName.leftChars(fullName.length() - kProfileSuffixLength);
+}
+
+IString TARQMacroController::defaultName() const {
+  return defaultDirectory + textOf(errorHandler.library, kDefaultNameText);
+}
+
+// A name without a separator of its own goes into the default directory,
+// with one separator between them.
+IString TARQMacroController::inDefaultDirectory(const IString& name) const {
+  if (defaultDirectory.empty()) return name;
+  return defaultDirectory + kDirectorySeparator + name;
+}
+
+std::int32_t TARQMacroController::returnHomeAndReport(std::uint32_t msgId) {
+  TarqCall("GODOC", "DOCNUM " + homeDocnum);
+  return errorHandler.returnCode(rc, msgId);
+}
+
+void TARQMacroController::forgetDocument() {
+  macroDocnum = "0";
+  isOpen = 0;
+}
+
+std::int32_t TARQMacroController::goFile(std::int32_t activate) {
+  rc = 0;
+  if (isOpen == 0) return errorHandler.returnCode(0);
+  rc = TarqCommand((activate ? "GODOC DOCNUM " : "GODOC NOACT DOCNUM ") + macroDocnum.value());
+  if (rc < 0) {
+    forgetDocument();
+    return returnHomeAndReport(4627);
+  }
+  if (rc == 1) {
+    forgetDocument();
+    return returnHomeAndReport(4640);
+  }
+  return errorHandler.returnCode(rc);
+}
+
+std::int32_t TARQMacroController::openIt() {
+  rc = 0;
+  TARQValue windowShow;
+  windowShow.query("WINDOWSHOW");
+  TarqCommand("SET WINDOWSHOW USER");
+
+  if (fileName.includes(kRecordRule.view()))
+    fileName += homeDocnum + ".tq";
+  else if (fileName == "record")
+    fileName = inDefaultDirectory("record" + homeDocnum + ".tq");
+
+  rc = TarqCall("tq", fileName + " /asis");
+  if (rc < 0) {
+    std::int32_t reported = returnHomeAndReport(4629);
+    windowShow.set();
+    return reported;
+  }
+
+  TarqCommand("TOP");
+  TARQValue content;
+  if (content.query("CONTENT") == headerText) {
+    TarqCommand("BOTTOM");
+  } else {
+    TarqCommand("SPLITJOIN");
+    TarqSetText(headerText);
+  }
+  macroDocnum.query("DOCNUM");
+  isOpen = 1;
+  setReadonly(1);
+  windowShow.set();
+  return errorHandler.returnCode(rc);
+}
+
+std::int32_t TARQMacroController::closeIt() {
+  rc = goFile(1);
+  if (isOpen == 1) {
+    rc = TarqCommand("QUIT");
+    if (rc == 0) {
+      forgetDocument();
+      fileName = defaultName();
+    }
+  }
+  return errorHandler.returnCode(rc);
+}
+
+std::int32_t TARQMacroController::setReadonly(std::int32_t readonly) {
+  rc = goFile(0);
+  if (isOpen == 0) return errorHandler.returnCode(rc);
+  TarqCommand(readonly ? "SET READONLY ON" : "SET READONLY OFF");
+  TARQValue ring;
+  if (ring.query("RING") == "OFF") TarqCommand(readonly ? "SET WINDOW MIN" : "SET WINDOW VISIBLE");
+  return errorHandler.returnCode(rc);
+}
+
+std::int32_t TARQMacroController::writeIt(const IString& command, const IString& text) {
+  rc = goFile(0);
+  if (isOpen == 0) return errorHandler.returnCode(rc);
+  TarqCommand("SET READONLY OFF");
+  rc = TarqCall(command, text);
+  TarqCommand("SET READONLY ON");
+  if (rc != 0) return returnHomeAndReport(4628);
+  return errorHandler.returnCode(0);
+}
+
+std::int32_t TARQMacroController::eraseIt() {
+  rc = goFile(0);
+  if (isOpen == 0) return errorHandler.returnCode(rc);
+  // The editor refuses edits to a read-only document: lift the setting
+  // around the erase and put back the one the document had.
+  TARQValue readonly;
+  bool wasReadonly = readonly.query("READONLY") == "ON";
+  if (wasReadonly) TarqCommand("SET READONLY OFF");
+  TarqCommand("TOP");
+  TarqCommand("BLOCK MARK ELEMENT");
+  TarqCommand("BOTTOM");
+  TarqCommand("BLOCK MARK ELEMENT");
+  TarqCommand("BLOCK DELETE");
+  TarqCall("INSERT", headerText);
+  if (wasReadonly) TarqCommand("SET READONLY ON");
+  return errorHandler.returnCode(rc);
+}
+
+std::int32_t TARQMacroController::renameIt(IString newName) {
+  rc = goFile(0);
+  if (newName.indexOf(kDirectorySeparator) == 0) newName = inDefaultDirectory(newName);
+  if (isOpen == 0) {
+    fileName = newName;
+    rc = openIt();
+    return errorHandler.returnCode(rc);
+  }
+  rc = TarqCommand("SET NAME " + newName);
+  if (rc == 1) return returnHomeAndReport(4625);
+  if (rc < 0) return returnHomeAndReport(4630);
+  fileName = newName;
+  return errorHandler.returnCode(rc);
+}
+
+IString TARQMacroController::getName() {
+  goFile(0);
+  if (isOpen == 1) {
+    TARQValue name;
+    return name.query("NAME");
+  }
+  return fileName;
+}

@@ -1,0 +1,50 @@
+// TARQMacroController: keeps the macro file open in the editor as the macro
+// document and makes every change to it through editor commands: open with
+// the header line, write, erase, rename, read-only switch and close. It
+// never saves the file; failures are shown in the home document.
+#pragma once
+
+#include <cstdint>
+
+#include "editor_interface.hh"
+#include "error_handler.hh"
+#include "istring.hh"
+#include "resource_library.hh"
+
+class TARQMacroController {
+public:
+  TARQMacroController(IDynamicLinkLibrary* library, IString homeDocnum, std::int32_t propagate);
+  TARQMacroController(IDynamicLinkLibrary* library, const IString& fileName, IString homeDocnum,
+                      std::int32_t propagate);
+  TARQMacroController(IDynamicLinkLibrary* library, const IString& fileName, const IString& headerText,
+                      IString homeDocnum, std::int32_t propagate);
+  TARQMacroController(IString homeDocnum, std::int32_t propagate);
+  ~TARQMacroController();
+  TARQMacroController(const TARQMacroController&) = delete;
+  TARQMacroController& operator=(const TARQMacroController&) = delete;
+
+  std::int32_t openIt();
+  std::int32_t closeIt();
+  std::int32_t goFile(std::int32_t activate);
+  std::int32_t setReadonly(std::int32_t readonly);
+  std::int32_t writeIt(const IString& command, const IString& text);
+  std::int32_t eraseIt();
+  std::int32_t renameIt(IString newName);
+  IString getName();
+
+  TARQErrorHandler errorHandler;
+  TARQValue macroDocnum;
+  IString headerText;
+  IString defaultDirectory;
+  IString fileName;
+  IString homeDocnum;
+  std::int32_t rc;
+  std::int32_t isOpen;
+
+private:
+  void lookUpDefaultDirectory();
+  IString defaultName() const;
+  IString inDefaultDirectory(const IString& name) const;
+  std::int32_t returnHomeAndReport(std::uint32_t msgId);
+  void forgetDocument();
+};

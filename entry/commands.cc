@@ -1,0 +1,103 @@
+#include "commands.hh"
+
+#include "key_handler.hh"
+
+namespace recorder_commands {
+
+namespace {
+
+const IString kOn = " ON";
+const IString kOff = " OFF";
+
+IString queryParameter(InstanceHandle instance, const char* name) {
+  char buffer[kValueBufferSize];
+  return IString(EditQueryParameter(instance, 0, name, buffer));
+}
+
+void prologue(TARQKeyHandler* recorder, InstanceHandle instance) {
+  IString view = queryParameter(instance, "VIEWNUM");
+  TarqCommand("GODOC DOCNUM " + recorder->homeDocnum);
+  TarqCommand("GOVIEW VIEWNUM " + view);
+}
+
+int rcTest(const TARQKeyHandler* recorder) { return recorder->rc != 0 ? 1 : 0; }
+
+void setRecordingMenus() { updateMenus(kOff, kOn, kOff, kOff, kOn, kOff); }
+
+}  // namespace
+
+void updateMenus(const IString& start, const IString& halt, const IString& play, const IString& cont,
+                 const IString& rename, const IString& erase) {
+  TARQValue currentView;
+  currentView.query("VIEWNUM");
+  TARQValue viewList;
+  viewList.query("VIEWLIST");
+  for (IString views = viewList.value(); !views.isWhiteSpace(); views = views.removeFirstWord()) {
+    TarqCommand("GOVIEW NOACT VIEWNUM " + views.firstWord());
+    TarqCommand("SET MENUACTIVE.TK_RECSTART" + start);
+    TarqCommand("SET MENUACTIVE.TK_RECHALT" + halt);
+    TarqCommand("SET MENUACTIVE.TK_RECPLAY" + play);
+    TarqCommand("SET MENUACTIVE.TK_RECCONT" + cont);
+    TarqCommand("SET MENUACTIVE.TK_RECRENAME" + rename);
+    TarqCommand("SET MENUACTIVE.TK_RECDELETE" + erase);
+  }
+  TarqCommand("GOVIEW NOACT VIEWNUM " + currentView.value());
+}
+
+int start(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
+  if (!recorder) return 1;
+  prologue(recorder, instance);
+  setRecordingMenus();
+  recorder->refreshClientWindow(client);
+  recorder->startRecording();
+  return rcTest(recorder);
+}
+
+int continueRecording(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
+  if (!recorder) return 1;
+  prologue(recorder, instance);
+  setRecordingMenus();
+  recorder->refreshClientWindow(client);
+  recorder->continueRecording();
+  return rcTest(recorder);
+}
+
+int halt(TARQKeyHandler* recorder, InstanceHandle instance) {
+  if (!recorder) return 1;
+  prologue(recorder, instance);
+  const IString& play = recorder->queue.empty ? kOff : kOn;
+  updateMenus(kOn, kOff, play, kOn, kOn, kOn);
+  recorder->haltRecording();
+  return rcTest(recorder);
+}
+
+int play(TARQKeyHandler* recorder, WindowHandle client) {
+  if (!recorder) return 1;
+  recorder->refreshClientWindow(client);
+  recorder->playback();
+  return rcTest(recorder);
+}
+
+int rename(TARQKeyHandler* recorder, InstanceHandle instance) {
+  if (!recorder) return 1;
+  prologue(recorder, instance);
+  recorder->renameOutput();
+  return 0;
+}
+
+int erase(TARQKeyHandler* recorder, InstanceHandle instance) {
+  if (!recorder) return 1;
+  prologue(recorder, instance);
+  recorder->eraseOutput();
+  return 0;
+}
+
+int inverse(void** slot, InstanceHandle instance, WindowHandle client) {
+  auto* recorder = slot ? static_cast<TARQKeyHandler*>(*slot) : nullptr;
+  if (!recorder) return 1;
+  if (recorder->recording) return halt(recorder, instance);
+  if (recorder->started) return continueRecording(recorder, instance, client);
+  return start(recorder, instance, client);
+}
+
+}  // namespace recorder_commands

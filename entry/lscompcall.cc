@@ -1,0 +1,111 @@
+// The module's one entry point: the editor's load, command and unload calls.
+#include <array>
+#include <string_view>
+
+#include "commands.hh"
+#include "key_handler.hh"
+#include "module_state.hh"
+#include "recorder_module.hh"
+
+namespace {
+
+constexpr std::uint32_t kNotYetAvailableText = 4641;
+constexpr std::uint32_t kUnknownOptionText = 4643;
+
+enum class Option { play, inverse, halt, cont, start, erase, rename };
+
+struct OptionEntry {
+  std::string_view text;
+  Option option;
+};
+
+constexpr std::array kFullOptions = {
+    OptionEntry{"/p", Option::play},  OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
+    OptionEntry{"/c", Option::cont},  OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
+    OptionEntry{"/r", Option::rename},
+};
+constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start}};
+
+bool matches(std::string_view parameters, std::string_view option) {
+  return parameters.size() >= option.size() && IString(parameters.substr(0, option.size())).isEqualIgnoreCase(option);
+}
+
+template <std::size_t N>
+const OptionEntry* findOption(const std::array<OptionEntry, N>& options, std::string_view parameters) {
+  for (const OptionEntry& entry : options)
+    if (matches(parameters, entry.text)) return &entry;
+  return nullptr;
+}
+
+int showUnrecognised(InstanceHandle instance, std::uint32_t msgId) {
+  char buffer[kValueBufferSize];
+  IString docnum(EditQueryParameter(instance, 0, "DOCNUM", buffer));
+  TarqCall("GODOC", "DOCNUM " + docnum);
+  IDynamicLinkLibrary* library = ModuleState::instance().library();
+  TarqCall("MSG", library ? library->messageText(msgId) : IString());
+  return 0;
+}
+
+int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHandle instance, WindowHandle client) {
+  using namespace recorder_commands;
+  switch (option) {
+    case Option::play: return play(recorder, client);
+    case Option::inverse: return inverse(slot, instance, client);
+    case Option::halt: return halt(recorder, instance);
+    case Option::cont: return continueRecording(recorder, instance, client);
+    case Option::start: return start(recorder, instance, client);
+    case Option::erase: return erase(recorder, instance);
+    case Option::rename: return rename(recorder, instance);
+  }
+  return 1;
+}
+
+TARQKeyHandler* recorderIn(void** slot) { return slot ? static_cast<TARQKeyHandler*>(*slot) : nullptr; }
+
+int loadCall(InstanceHandle instance, void** slot) {
+  auto& state = ModuleState::instance();
+  state.library()->loadModule();
+  WindowHandle client = EditQueryClient(instance);
+  // Without a slot there is nowhere to keep a recorder.
+  if (!slot) return 1;
+  return createRecorder(slot, instance, client, state.library());
+}
+
+int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
+  WindowHandle client = EditQueryClient(instance);
+  TARQKeyHandler* recorder = recorderIn(slot);
+  if (!recorder) return 1;
+  if (recorder->playingBack) return 0;
+  std::string_view text = parameters ? parameters : "";
+  const OptionEntry* entry =
+      recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
+  if (!entry) return showUnrecognised(instance, recorder->started ? kUnknownOptionText : kNotYetAvailableText);
+  return runOption(entry->option, recorder, slot, instance, client);
+}
+
+int unloadCall(InstanceHandle instance, void** slot) {
+  int result = 0;
+  if (TARQKeyHandler* recorder = recorderIn(slot)) {
+    if (recorder->recording) result = recorder_commands::halt(recorder, instance);
+    if (recorder->controller) recorder->controller->closeIt();
+  }
+  ModuleState::instance().library()->unloadModule();
+  return result;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::int32_t LScompCall(std::uint32_t instance,
+                                                                          std::uint16_t callType, std::int32_t,
+                                                                          const char* parameters, void** slot) {
+  ModuleState::instance().ensureLibrary();
+  switch (callType) {
+    case call_type::load: return loadCall(instance, slot);
+    case call_type::command: return commandCall(instance, parameters, slot);
+    case call_type::unload: return unloadCall(instance, slot);
+    default: return 1;
+  }
+}
+
+// The module's entry matches the type the editor calls it through.
+static_assert(std::is_same_v<decltype(&LScompCall), LScompCallFunction>);

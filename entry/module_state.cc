@@ -1,0 +1,30 @@
+#include "module_state.hh"
+
+#include "message_module.hh"
+
+ModuleState& ModuleState::instance() {
+  static ModuleState state;
+  return state;
+}
+
+ModuleState::~ModuleState() {
+  recorders_.clear();
+  controllers_.clear();
+  library_.reset();
+}
+
+IDynamicLinkLibrary* ModuleState::library() { return library_ ? &*library_ : nullptr; }
+
+void ModuleState::ensureLibrary() {
+  if (!library_) library_.emplace(kMessageModuleName);
+}
+
+TARQMacroController* ModuleState::keep(std::unique_ptr<TARQMacroController> controller) {
+  controllers_.push_back(std::move(controller));
+  return controllers_.back().get();
+}
+
+TARQKeyHandler* ModuleState::keep(std::unique_ptr<TARQKeyHandler> recorder) {
+  recorders_.push_back(std::move(recorder));
+  return recorders_.back().get();
+}

@@ -1,0 +1,185 @@
+// The macro writer: every record notice becomes macro-language text in the
+// macro document, through editor commands that the macro controller runs.
+// Typed characters go into one open character line; a whole line (an
+// action, a primitive, a comment) or the halt closes it.
+//
+// The macro is a program the editor runs later, so nothing that comes from
+// outside (a typed character, an action or binding text) may change what a
+// line does: double quotes are doubled inside the double-quoted strings, a
+// ";" never reaches the "MULT" command, and comment delimiters inside a
+// binding text are broken up.
+#include <string>
+
+#include "editor_interface.hh"
+#include "key_handler.hh"
+
+namespace {
+
+constexpr std::uint32_t kCommentText = 4642;
+// A character line is closed and a new one started past this many
+// characters, so that no line outgrows what the macro interpreter reads as
+// one clause.
+constexpr std::size_t kMaxCharacterLine = 4000;
+
+const IString kCloseLine = ";primitive insertchar ';primitive insertchar \"";
+const IString kStartLineTail = " ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT";
+
+// Shared by every key handler of the module.
+IString& characterCommand() {
+  static IString command = "INSERTCHAR ";
+  return command;
+}
+
+// The character command follows the insert mode both ways.
+void followInsertMode(const IString& inserting) {
+  if (inserting == "OFF") characterCommand() = "REPLACECHAR ";
+  if (inserting == "ON") characterCommand() = "INSERTCHAR ";
+}
+
+IString decimal(std::int32_t value) { return IString(value); }
+
+IString paddedCode(std::int32_t code) {
+  std::string digits = std::to_string(code);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return IString(std::move(digits));
+}
+
+// Inside a double-quoted string of the macro language.
+IString quoted(const IString& text) {
+  std::string out;
+  out.reserve(text.length());
+  for (char c : text.view()) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return IString(std::move(out));
+}
+
+// A binding text may neither end the comment nor open a nested one.
+IString commentSafe(const IString& text) {
+  std::string out;
+  for (char c : text.view()) {
+    if ((c == '/' && !out.empty() && out.back() == '*') || (c == '*' && !out.empty() && out.back() == '/'))
+      out += ' ';
+    out += c;
+  }
+  return IString(std::move(out));
+}
+
+// A well-formed UTF-8 character of two bytes.
+bool isCharacter(const IString& bytes) {
+  auto lead = static_cast<unsigned char>(bytes.charAt(1));
+  auto trail = static_cast<unsigned char>(bytes.charAt(2));
+  return bytes.length() == 2 && lead >= 0xC2 && lead <= 0xDF && trail >= 0x80 && trail <= 0xBF;
+}
+
+IString characterOfCode(std::int32_t code) {
+  auto value = static_cast<std::uint32_t>(code);
+  std::string bytes{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+  return IString(std::move(bytes));
+}
+
+IString parameter(const IString& name) {
+  TARQValue value;
+  return value.query(name);
+}
+
+}  // namespace
+
+bool TARQKeyHandler::record(IEvent& event) {
+  if (controller && controller->isOpen == 1) writeValue(static_cast<unsigned long>(event.parameter1()), 0);
+  return true;
+}
+
+void TARQKeyHandler::send(const IString& command, const IString& text) { rc = controller->writeIt(command, text); }
+
+void TARQKeyHandler::writeLine(const IString& line) {
+  if (lineClosed == 0) send("MULT", kCloseLine);
+  send("INSERT", line);
+  lineClosed = 1;
+}
+
+void TARQKeyHandler::startCharacterLine(const IString& lineStart) {
+  if (lineStart.includes(";")) {
+    // "MULT" would split the line start at the ";".
+    send("INSERT", lineStart);
+    send("PRIMITIVE", "ENDLINE");
+  } else {
+    send("MULT", ";insert " + lineStart + kStartLineTail);
+  }
+  lineClosed = 0;
+  openLineLength_ = lineStart.length();
+}
+
+void TARQKeyHandler::typeCharacter(const IString& operand) {
+  send("PRIMITIVE", characterCommand() + operand);
+  openLineLength_ += operand.length();
+}
+
+// Types `text` (already quoted for the macro) into the open character line,
+// or starts a line with it.
+void TARQKeyHandler::writeTypedCharacter(const IString& operand, const IString& lineText) {
+  if (lineClosed == 0 && openLineLength_ > kMaxCharacterLine) {
+    send("MULT", kCloseLine);
+    lineClosed = 1;
+  }
+  if (lineClosed == 0)
+    typeCharacter(operand);
+  else
+    startCharacterLine("\"PRIMITIVE  " + characterCommand() + "'" + lineText);
+}
+
+int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
+  rc = 0;
+  if (halt) {
+    send("MULT", kCloseLine);
+    if (rc >= 0) lineClosed = 1;
+    return rc;
+  }
+  if (notice == 0) return rc;
+  const auto& recordNotice = *reinterpret_cast<const RecordNotice*>(notice);
+  const std::int32_t code = recordNotice.keyCode;
+  const std::int32_t second = recordNotice.secondCode;
+  const IString digits = decimal(code);
+
+  if (second == 0) {
+    IString action = parameter("action." + digits);
+    if (!action.leftChars(7).isEqualIgnoreCase("RECORD ")) writeLine("\"tqi " + quoted(action) + "\"");
+    return rc;
+  }
+
+  IString name = getPrim(code);
+  if (second != code) {
+    if (name != "toggleinsert" && !name.isWhiteSpace()) writeLine("\"primitive " + name + "\"");
+    return rc;
+  }
+
+  if (name == "NOVALUE") {
+    IString binding = parameter("key." + digits);
+    IDynamicLinkLibrary* library = errorHandler.library;
+    writeLine("/* " + (library ? library->messageText(kCommentText) : IString()) + commentSafe(binding) + " */");
+    return rc;
+  }
+  if (!name.empty()) {
+    if (name == "toggleinsert") followInsertMode(parameter("INSERTING"));
+    writeLine("\"primitive " + name + "\"");
+    return rc;
+  }
+
+  if (code <= 291) {
+    IString padded = paddedCode(code);
+    if (padded == "032") {
+      writeTypedCharacter("' '", " ");
+      return rc;
+    }
+    IString text = quoted(parameter("key." + padded));
+    // A text that would read as a quoted operand is quoted, so it is typed as it stands.
+    bool readsQuoted = text.length() >= 2 && text.charAt(1) == '\'' && text.charAt(text.length()) == '\'';
+    writeTypedCharacter(readsQuoted ? "'" + text + "'" : text, text);
+    return rc;
+  }
+
+  IString character = characterOfCode(code);
+  if (isCharacter(character)) writeTypedCharacter("'" + character + "'", character);
+  return rc;
+}

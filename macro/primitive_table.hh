@@ -1,0 +1,37 @@
+// The table of editor primitives by key code: which primitive a reported
+// code stands for, or "NOVALUE" for a key whose function cannot be recorded
+// as a primitive. Codes absent from it are typed characters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "istring.hh"
+
+struct PrimitiveEntry {
+  std::int32_t code;
+  IString name;
+};
+
+class PrimitiveTable {
+public:
+  // Raises IException when a row cannot be stored.
+  void add(const PrimitiveEntry& entry);
+  // The entry's name, or null when no entry has that code.
+  const IString* find(std::int32_t code) const;
+  std::size_t numberOfElements() const { return entries_.size(); }
+  bool isEmpty() const { return entries_.empty(); }
+  std::int32_t lowestCode() const { return entries_.begin()->first; }
+  std::int32_t highestCode() const { return entries_.rbegin()->first; }
+
+private:
+  std::map<std::int32_t, IString> entries_;
+};
+
+// The rows initPrim adds, in order.
+struct PrimitiveRow {
+  std::int32_t code;
+  const char* name;
+};
+extern const PrimitiveRow kPrimitiveRows[33];

@@ -1,0 +1,100 @@
+#include "key_handler.hh"
+
+#include "editor_interface.hh"
+#include "instrumentation.hh"
+
+namespace {
+constexpr std::uint32_t kOutOfMemoryText = 4632;
+}
+
+bool TARQRecordHandler::dispatchHandlerEvent(IEvent& event) {
+  return event.eventId() == event_id::record && record(event);
+}
+
+bool TARQRecordHandler::record(IEvent&) { return false; }
+
+TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                               TARQMacroController* controller, int capacity, std::int32_t propagate,
+                               bool fillTable)
+    : errorHandler(library, propagate),
+      queue(capacity),
+      homeDocnum(std::move(homeDocnum)),
+      clientWindow(nullptr),
+      rc(0),
+      recording(0),
+      lineClosed(1),
+      started(0),
+      playingBack(0),
+      controller(nullptr) {
+  if (host::faults().active()) host::raiseAtPoint("construct TARQKeyHandler");
+  refreshClientWindow(clientHandle);
+  if (fillTable) {
+    initPrim();
+    this->controller = controller;
+  }
+}
+
+TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                               TARQMacroController* controller, int capacity, std::int32_t propagate)
+    : TARQKeyHandler(library, clientHandle, std::move(homeDocnum), controller, capacity, propagate, true) {}
+
+TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                               int capacity, std::int32_t propagate)
+    : TARQKeyHandler(library, clientHandle, std::move(homeDocnum), nullptr, capacity, propagate, false) {}
+
+TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                               TARQMacroController* controller, std::int32_t propagate)
+    : TARQKeyHandler(library, clientHandle, std::move(homeDocnum), controller, kDefaultCapacity, propagate, true) {}
+
+TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                               std::int32_t propagate)
+    : TARQKeyHandler(library, clientHandle, std::move(homeDocnum), nullptr, kDefaultCapacity, propagate, false) {}
+
+// The handler bases detach themselves from every window as they go, so no
+// window can route an event to a destroyed recorder.
+TARQKeyHandler::~TARQKeyHandler() = default;
+
+void TARQKeyHandler::refreshClientWindow(WindowHandle handle) {
+  if (IWindow::findWindow(handle)) {
+    clientWindow = IWindow::findWindow(handle);
+    return;
+  }
+  ownedWindow_.reset();
+  if (host::faults().active() && host::faults().point("wrapWindow") != host::PointAction::none) {
+    clientWindow = nullptr;
+    return;
+  }
+  ownedWindow_ = IWindow::wrapWindow(handle);
+  clientWindow = ownedWindow_.get();
+}
+
+void TARQKeyHandler::goHome() { TarqCall("GODOC", "DOCNUM " + homeDocnum); }
+
+void TARQKeyHandler::showPlain(std::uint32_t msgId) {
+  goHome();
+  TarqCall("MSG", errorHandler.library ? errorHandler.library->messageText(msgId) : IString());
+}
+
+bool TARQKeyHandler::queueEvent(const IEvent& event) {
+  if (queue.addToQ(event) != 0) showPlain(kOutOfMemoryText);
+  return false;  // the editor always gets the event
+}
+
+bool TARQKeyHandler::key(IKeyboardEvent& event) { return queueEvent(event); }
+
+bool TARQKeyHandler::command(ICommandEvent& event) {
+  if (event.commandSource() != ICommandEvent::menu) return false;
+  return queueEvent(event);
+}
+
+void TARQKeyHandler::attachParts() {
+  IKeyboardHandler::attachTo(clientWindow);
+  ICommandHandler::attachTo(clientWindow);
+  TARQRecordHandler::attachTo(clientWindow);
+}
+
+void TARQKeyHandler::detachParts() {
+  IKeyboardHandler::detachFrom(clientWindow);
+  ICommandHandler::detachFrom(clientWindow);
+  TARQRecordHandler::detachFrom(clientWindow);
+}

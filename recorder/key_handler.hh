@@ -1,0 +1,97 @@
+// TARQKeyHandler: the recorder of one editor instance. Attached to the
+// editor's client window it is at once keyboard, command and record-
+// notification handler: it queues keystrokes and menu commands for playback
+// and turns every record notification into macro text. It also holds the
+// recorder's state and the operations the recorder commands drive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "error_handler.hh"
+#include "istring.hh"
+#include "macro_controller.hh"
+#include "message_queue.hh"
+#include "primitive_table.hh"
+#include "resource_library.hh"
+#include "window_services.hh"
+
+// Sees event 4110 and hands it to record; any other event passes on.
+class TARQRecordHandler : public IHandler {
+public:
+  bool dispatchHandlerEvent(IEvent& event) override;
+  virtual bool record(IEvent& event);
+};
+
+class TARQKeyHandler : public IKeyboardHandler, public TARQRecordHandler, public ICommandHandler {
+public:
+  static constexpr int kDefaultCapacity = 100;
+
+  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                 TARQMacroController* controller, int capacity, std::int32_t propagate);
+  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum, int capacity,
+                 std::int32_t propagate);
+  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                 TARQMacroController* controller, std::int32_t propagate);
+  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                 std::int32_t propagate);
+  ~TARQKeyHandler() override;
+
+  // Capture, called by the windowing layer while attached.
+  bool key(IKeyboardEvent& event) override;
+  bool command(ICommandEvent& event) override;
+  bool record(IEvent& event) override;
+
+  // Recorder operations; each leaves its outcome in rc.
+  int startRecording();
+  int haltRecording();
+  int continueRecording();
+  int playback();
+  int eraseOutput();
+  int renameOutput();
+
+  // The macro writer: turns one record notice into macro text (halt 0), or
+  // closes the open character line (halt 1).
+  int writeValue(unsigned long notice, int halt);
+
+  int initPrim();
+  IString getPrim(int code) const;
+
+  // Points clientWindow at the object for the handle: the windowing layer's
+  // own when it has one, else a wrapper of ours (replacing an earlier one).
+  void refreshClientWindow(WindowHandle handle);
+  bool ownsClientWindow() const { return ownedWindow_ != nullptr; }
+
+  TARQErrorHandler errorHandler;
+  TARQMessageQueue queue;
+  PrimitiveTable primTable;
+  IString homeDocnum;
+  IWindow* clientWindow;
+  int rc;
+  int recording;
+  int lineClosed;
+  int started;
+  int playingBack;
+  TARQMacroController* controller;
+
+private:
+  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
+                 TARQMacroController* controller, int capacity, std::int32_t propagate, bool fillTable);
+  bool queueEvent(const IEvent& event);
+  void attachParts();
+  void detachParts();
+  void goHome();
+  void showPlain(std::uint32_t msgId);
+
+  // The writer's ways of writing.
+  void writeLine(const IString& line);
+  void startCharacterLine(const IString& lineStart);
+  void typeCharacter(const IString& operand);
+  void send(const IString& command, const IString& text);
+  void writeTypedCharacter(const IString& operand, const IString& lineText);
+
+  std::size_t openLineLength_ = 0;
+
+  // Declared last so that it is destroyed first.
+  std::unique_ptr<IWindow> ownedWindow_;
+};

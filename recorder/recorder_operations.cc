@@ -1,0 +1,103 @@
+// The operations the recorder commands drive: start, halt, continue, play
+// back, erase and rename.
+#include "editor_interface.hh"
+#include "key_handler.hh"
+
+namespace {
+
+constexpr std::uint32_t kPromptTitleText = 4608;
+constexpr std::uint32_t kPromptText = 4609;
+constexpr std::uint32_t kNothingRecordedText = 4631;
+constexpr std::uint32_t kNotRecordingText = 4641;
+constexpr std::int32_t kNothingRecorded = -7;
+constexpr std::int32_t kNotRecording = -8;
+
+// Clears a flag however the scope is left, so that a failed replay cannot
+// leave every later recorder command ignored.
+class ScopedFlag {
+public:
+  explicit ScopedFlag(int& flag) : flag_(flag) { flag_ = 1; }
+  ~ScopedFlag() { flag_ = 0; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+  int& flag_;
+};
+
+}  // namespace
+
+int TARQKeyHandler::startRecording() {
+  queue.emptyQ();
+  if (controller) {
+    if (controller->isOpen == 1) controller->closeIt();
+    rc = controller->openIt();
+  } else {
+    rc = 0;
+  }
+  TarqCommand("GODOC DOCNUM " + homeDocnum);
+  attachParts();
+  recording = 1;
+  started = 1;
+  return errorHandler.returnCode(rc);
+}
+
+int TARQKeyHandler::haltRecording() {
+  rc = 0;
+  if (recording == 0) {
+    goHome();
+    return errorHandler.returnCode(kNotRecording, kNotRecordingText);
+  }
+  detachParts();
+  if (controller) {
+    if (lineClosed == 0) writeValue(0, 1);
+    controller->setReadonly(0);
+  }
+  recording = 0;
+  return errorHandler.returnCode(rc);
+}
+
+int TARQKeyHandler::continueRecording() {
+  rc = 0;
+  attachParts();
+  if (controller) controller->setReadonly(1);
+  recording = 1;
+  TarqCommand("GODOC DOCNUM " + homeDocnum);
+  return errorHandler.returnCode(rc);
+}
+
+int TARQKeyHandler::playback() {
+  rc = 0;
+  if (recording == 1) haltRecording();
+  if (queue.empty == 0) {
+    ScopedFlag replaying(playingBack);
+    queue.send(clientWindow);
+  } else {
+    goHome();
+    errorHandler.returnCode(kNothingRecorded, kNothingRecordedText);
+  }
+  return errorHandler.returnCode(rc);
+}
+
+int TARQKeyHandler::eraseOutput() {
+  rc = 0;
+  if (controller) rc = controller->eraseIt();
+  return errorHandler.returnCode(rc);
+}
+
+int TARQKeyHandler::renameOutput() {
+  rc = 0;
+  if (!controller) return errorHandler.returnCode(rc);
+  IString currentName = controller->getName();
+  if (currentName.empty()) return errorHandler.returnCode(rc);
+  IDynamicLinkLibrary* library = errorHandler.library;
+  TarqCommand("SET LINEREAD.TITLE " + (library ? library->messageText(kPromptTitleText) : IString()));
+  TarqCommand("SET LINEREAD.PROMPT " + (library ? library->messageText(kPromptText) : IString()));
+  TarqCommand("LINEREAD 256 " + currentName);
+  TARQValue lastKey;
+  if (lastKey.query("LASTKEY") == "ENTER") {
+    TARQValue lastLine;
+    if (!lastLine.query("LASTLINE").empty()) rc = controller->renameIt(lastLine.value());
+  }
+  return errorHandler.returnCode(rc);
+}
