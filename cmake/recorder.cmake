@@ -18,5 +18,7 @@ target_compile_options(recorder_core PRIVATE -fno-gnu-unique)
 set_target_properties(recorder_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 add_library(DIZUZERE MODULE entry/module.cc)
+target_link_options(DIZUZERE PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/entry/exports.map)
+set_property(TARGET DIZUZERE APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/entry/exports.map)
 target_link_libraries(DIZUZERE PRIVATE -Wl,--whole-archive recorder_core -Wl,--no-whole-archive tarqhost)
 set_target_properties(DIZUZERE PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
