@@ -1,0 +1,49 @@
+// IString's 1-based operations and the fault-rule language.
+#include <gtest/gtest.h>
+
+#include "instrumentation.hh"
+#include "istring.hh"
+
+TEST(IString, WordsPositionsAndComparisons) {
+  IString text = "  12 7  9 ";
+  EXPECT_EQ(text.firstWord(), "12");
+  EXPECT_EQ(text.removeFirstWord(), "7  9 ");
+  EXPECT_EQ(text.removeFirstWord().removeFirstWord().removeFirstWord(), "");
+  EXPECT_TRUE(IString("  \t").isWhiteSpace());
+  EXPECT_TRUE(IString().isWhiteSpace());
+  EXPECT_EQ(IString("a/record").indexOf("/record"), 2u);
+  EXPECT_EQ(IString("abc").indexOf('z'), 0u);
+  EXPECT_EQ(IString("abc").charAt(1), 'a');
+  EXPECT_EQ(IString("abc").charAt(4), '\0');
+  EXPECT_TRUE(IString("Record /s").leftChars(7).isEqualIgnoreCase("RECORD "));
+  EXPECT_FALSE(IString("RECORD").leftChars(7).isEqualIgnoreCase("RECORD "));
+  EXPECT_EQ(IString(-42), "-42");
+  EXPECT_EQ("DOCNUM " + IString(12), "DOCNUM 12");
+}
+
+TEST(FaultRules, AnswerTheChosenCallsOnly) {
+  host::FaultInjector faults;
+  ASSERT_TRUE(faults.addRule("command 2 -3 tq"));
+  ASSERT_TRUE(faults.addRule("call * 5 GODOC DOCNUM"));
+  ASSERT_TRUE(faults.addRule("point 2+ throw sequence-add"));
+  EXPECT_EQ(faults.answer("command", "TQ first"), std::nullopt);
+  EXPECT_EQ(faults.answer("command", "QUIT"), std::nullopt);
+  EXPECT_EQ(faults.answer("command", "tq second"), -3);
+  EXPECT_EQ(faults.answer("command", "tq third"), std::nullopt);
+  EXPECT_EQ(faults.answer("call", "GODOC DOCNUM 4"), 5);
+  EXPECT_EQ(faults.answer("call", "GODOC DOCNUM 4"), 5);
+  EXPECT_EQ(faults.point("sequence-add"), host::PointAction::none);
+  EXPECT_EQ(faults.point("sequence-add"), host::PointAction::raise);
+  EXPECT_EQ(faults.point("sequence-add"), host::PointAction::raise);
+}
+
+TEST(FaultRules, MalformedRulesAreRefusedWithAReason) {
+  host::FaultInjector faults;
+  for (const char* rule : {"", "frobnicate 1 2 x", "command x 2 QUIT", "command 0 2 QUIT", "command 1 two QUIT",
+                           "point 1 maybe sequence-add"}) {
+    std::string error;
+    EXPECT_FALSE(faults.addRule(rule, &error)) << rule;
+    EXPECT_FALSE(error.empty()) << rule;
+  }
+  EXPECT_FALSE(faults.active());
+}
