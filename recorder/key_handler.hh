@@ -60,7 +60,7 @@ public:
   // Points clientWindow at the object for the handle: the windowing layer's
   // own when it has one, else a wrapper of ours (replacing an earlier one).
   void refreshClientWindow(WindowHandle handle);
-  bool ownsClientWindow() const { return ownedWindow_ != nullptr; }
+  bool ownsClientWindow() const { return ownedWindow_ && ownedWindow_.get() == clientWindow; }
 
   TARQErrorHandler errorHandler;
   TARQMessageQueue queue;

@@ -1,0 +1,224 @@
+// The macro controller: the commands it sends, in order, and its failures.
+// The documents and files these commands produce are checked against the
+// real editor in the session cases.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "macro_controller.hh"
+#include "scripted_editor.hh"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Controller : public ::testing::Test {
+protected:
+  void SetUp() override {
+    editor.parameters["TQPATH"] = "TARQ_TEST_MACROS";
+    editor.parameters["DOCNUM"] = "2";
+    editor.parameters["WINDOWSHOW"] = "DEFAULT";
+    ::unsetenv("TARQ_TEST_MACROS");
+  }
+  void TearDown() override {
+    ::unsetenv("TARQ_TEST_MACROS");
+    if (!profileDir.empty()) fs::remove_all(profileDir);
+  }
+  std::string withProfile() {
+    profileDir = (fs::temp_directory_path() / ("tarq-profile-" + std::to_string(::getpid()))).string();
+    fs::create_directories(profileDir);
+    std::ofstream(profileDir + "/profile.tq") << "/* profile */\n";
+    ::setenv("TARQ_TEST_MACROS", ("/nowhere:" + profileDir).c_str(), 1);
+    return profileDir;
+  }
+  std::vector<std::string> sent() const {
+    std::vector<std::string> found;
+    for (const auto& entry : editor.log)
+      if (entry.rfind("query", 0) != 0) found.push_back(entry);
+    return found;
+  }
+  std::string report(int code, std::uint32_t message) const {
+    return "call MSG (" + messages.text(4624) + std::to_string(code) + ") " + messages.text(message);
+  }
+
+  LoadedMessages messages;
+  ScriptedEditor editor;
+  std::string profileDir;
+};
+
+TEST_F(Controller, TheDefaultNameComesFromTheDirectoryOfTheProfile) {
+  std::string directory = withProfile();
+  TARQMacroController controller(&messages.library, "12", 0);
+  EXPECT_EQ(controller.defaultDirectory, directory);
+  EXPECT_EQ(controller.fileName, directory + messages.text(4611));
+  EXPECT_EQ(controller.headerText, messages.text(4610));
+  controller.openIt();
+  EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq " + directory + "/record12.tq /asis"}));
+}
+
+TEST_F(Controller, WithoutAProfileTheDefaultNameStandsAlone) {
+  TARQMacroController controller(&messages.library, "12", 0);
+  EXPECT_EQ(controller.defaultDirectory, "");
+  controller.openIt();
+  EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq /record12.tq /asis"}));
+}
+
+TEST_F(Controller, OpeningAForeignFileSendsTheHeaderCommandsInOrder) {
+  editor.parameters["CONTENT"] = "some text";
+  TARQMacroController controller(&messages.library, "12", 0);
+  editor.log.clear();
+  EXPECT_EQ(controller.openIt(), 0);
+  EXPECT_EQ(sent(), (std::vector<std::string>{
+                        "command SET WINDOWSHOW USER", "call tq /record12.tq /asis", "command TOP",
+                        "command SPLITJOIN", "settext " + messages.text(4610), "command GODOC NOACT DOCNUM 2",
+                        "command SET READONLY ON", "set WINDOWSHOW DEFAULT"}));
+  EXPECT_EQ(controller.isOpen, 1);
+  EXPECT_EQ(controller.macroDocnum.value(), "2");
+}
+
+TEST_F(Controller, AFileThatStartsWithTheHeaderIsLeftAsItIs) {
+  editor.parameters["CONTENT"] = messages.text(4610);
+  editor.parameters["RING"] = "OFF";
+  TARQMacroController controller(&messages.library, "12", 0);
+  editor.log.clear();
+  controller.openIt();
+  EXPECT_EQ(sent(), (std::vector<std::string>{"command SET WINDOWSHOW USER", "call tq /record12.tq /asis",
+                                              "command TOP", "command BOTTOM", "command GODOC NOACT DOCNUM 2",
+                                              "command SET READONLY ON", "command SET WINDOW MIN",
+                                              "set WINDOWSHOW DEFAULT"}));
+}
+
+TEST_F(Controller, NameRules) {
+  struct Case {
+    const char* fileName;
+    const char* opened;
+  };
+  withProfile();
+  const Case cases[] = {
+      {"/m/record", "/m/record12.tq"},
+      {"/m/record12.tq", "/m/record12.tq12.tq"},  // applied at every open
+      {"record", "DIR/record12.tq"},
+      {"Record", "Record"},
+      {"notes.tq", "notes.tq"},
+  };
+  for (const Case& c : cases) {
+    editor.log.clear();
+    TARQMacroController controller(&messages.library, c.fileName, "12", 0);
+    controller.openIt();
+    std::string expected = c.opened;
+    if (expected.rfind("DIR", 0) == 0) expected = profileDir + expected.substr(3);
+    EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq " + expected + " /asis"})) << c.fileName;
+  }
+}
+
+TEST_F(Controller, FailureTable) {
+  struct Case {
+    const char* name;
+    std::string failing;  // prefix of the command that fails
+    int answer;
+    std::function<void(TARQMacroController&)> operation;
+    std::uint32_t message;
+    int isOpenAfter;
+  };
+  const Case cases[] = {
+      {"tq refused", "tq ", -3, [](auto& c) { c.closeIt(), c.openIt(); }, 4629, 0},
+      {"go-to negative", "GODOC NOACT", -2, [](auto& c) { c.setReadonly(0); }, 4627, 0},
+      {"go-to gone", "GODOC NOACT", 1, [](auto& c) { c.writeIt("INSERT", "x"); }, 4640, 0},
+      {"write refused", "INSERT", 3, [](auto& c) { c.writeIt("INSERT", "x"); }, 4628, 1},
+      {"name refused", "SET NAME", 1, [](auto& c) { c.renameIt("/m/other.tq"); }, 4625, 1},
+      {"name failed", "SET NAME", -4, [](auto& c) { c.renameIt("/m/other.tq"); }, 4630, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TARQMacroController controller(&messages.library, "/m/first.tq", "12", 0);
+    controller.openIt();
+    editor.log.clear();
+    editor.result = [&](const std::string& line) { return line.rfind(c.failing, 0) == 0 ? c.answer : 0; };
+    c.operation(controller);
+    editor.result = nullptr;
+    auto shown = editor.entries("call MSG");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], report(c.answer, c.message));
+    auto home = std::find(editor.log.begin(), editor.log.end(), "call GODOC DOCNUM 12");
+    EXPECT_EQ(home + 1, std::find(editor.log.begin(), editor.log.end(), shown[0])) << "shown in the home document";
+    EXPECT_EQ(controller.isOpen, c.isOpenAfter);
+    if (c.isOpenAfter == 0) {
+      EXPECT_EQ(controller.macroDocnum.value(), "0");
+    }
+    if (std::string(c.name).rfind("name", 0) == 0) {
+      EXPECT_EQ(controller.fileName, "/m/first.tq");
+    }
+  }
+}
+
+TEST_F(Controller, ARefusedQuitChangesNothingAndShowsNothing) {
+  TARQMacroController controller(&messages.library, "/m/first.tq", "12", 0);
+  controller.openIt();
+  editor.result = [](const std::string& line) { return line == "QUIT" ? 2 : 0; };
+  EXPECT_EQ(controller.closeIt(), 0);
+  EXPECT_EQ(controller.isOpen, 1);
+  EXPECT_EQ(controller.fileName, "/m/first.tq");
+  EXPECT_TRUE(editor.entries("call MSG").empty());
+  editor.result = nullptr;
+  controller.closeIt();
+  EXPECT_EQ(controller.isOpen, 0);
+  EXPECT_EQ(controller.fileName, messages.text(4611)) << "back to the default name";
+}
+
+TEST_F(Controller, OperationsOnAClosedControllerSendNothing) {
+  TARQMacroController controller(&messages.library, "12", 0);
+  editor.log.clear();
+  EXPECT_EQ(controller.closeIt(), 0);
+  EXPECT_EQ(controller.setReadonly(1), 0);
+  EXPECT_EQ(controller.writeIt("INSERT", "x"), 0);
+  EXPECT_EQ(controller.eraseIt(), 0);
+  EXPECT_EQ(controller.getName(), messages.text(4611));
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(Controller, EraseLeavesTheHeaderAndTheReadOnlyStateItFound) {
+  TARQMacroController controller(&messages.library, "/m/first.tq", "12", 0);
+  controller.openIt();
+  editor.parameters["READONLY"] = "ON";
+  editor.log.clear();
+  controller.eraseIt();
+  EXPECT_EQ(sent(), (std::vector<std::string>{"command GODOC NOACT DOCNUM 2", "command SET READONLY OFF", "command TOP",
+                                              "command BLOCK MARK ELEMENT", "command BOTTOM",
+                                              "command BLOCK MARK ELEMENT", "command BLOCK DELETE",
+                                              "call INSERT " + messages.text(4610), "command SET READONLY ON"}));
+  editor.parameters["READONLY"] = "OFF";
+  editor.result = [](const std::string& line) { return line == "BLOCK DELETE" ? -1 : 0; };
+  editor.log.clear();
+  controller.eraseIt();
+  EXPECT_EQ(editor.entries("command SET READONLY").size(), 0u) << "a writable document stays writable";
+  EXPECT_TRUE(editor.entries("call MSG").empty()) << "a failing erase command is not noticed";
+}
+
+TEST_F(Controller, RenameJoinsBareNamesToTheDefaultDirectoryAndOpensWhenClosed) {
+  std::string directory = withProfile();
+  TARQMacroController controller(&messages.library, "12", 0);
+  controller.openIt();
+  controller.renameIt("mine.tq");
+  EXPECT_EQ(editor.entries("command SET NAME"), (std::vector<std::string>{"command SET NAME " + directory + "/mine.tq"}));
+  EXPECT_EQ(controller.fileName, directory + "/mine.tq");
+  controller.renameIt("/elsewhere/x.tq");
+  EXPECT_EQ(controller.fileName, "/elsewhere/x.tq");
+  controller.closeIt();
+  editor.log.clear();
+  controller.renameIt("/elsewhere/record");
+  EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq /elsewhere/record12.tq /asis"}));
+  EXPECT_EQ(controller.isOpen, 1);
+}
+
+TEST_F(Controller, GetNameAsksTheEditorWhileOpen) {
+  editor.parameters["NAME"] = "/m/as-the-editor-says.tq";
+  TARQMacroController controller(&messages.library, "/m/first.tq", "12", 0);
+  EXPECT_EQ(controller.getName(), "/m/first.tq");
+  controller.openIt();
+  EXPECT_EQ(controller.getName(), "/m/as-the-editor-says.tq");
+}
+
+}  // namespace
