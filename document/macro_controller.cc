@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "instrumentation.hh"
 #include "path_search.hh"
 
 namespace {
@@ -27,6 +28,7 @@ TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, IString h
       homeDocnum(std::move(homeDocnum)),
       rc(0),
       isOpen(0) {
+  if (host::faults().active()) host::raiseAtPoint("construct TARQMacroController");
   lookUpDefaultDirectory();
   if (!defaultDirectory.empty()) fileName = defaultDirectory + fileName;
 }

@@ -1,6 +1,7 @@
 #include "window_services.hh"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -155,9 +156,22 @@ bool IWindow::deliver(const IEvent& event) const {
   ++record->deliveries;
 
   IEvent copy = event;
-  // A snapshot, because a handler may attach or detach handlers meanwhile.
-  std::vector<IHandler*> snapshot(record->handlers.rbegin(), record->handlers.rend());
-  for (IHandler* handler : snapshot) {
+  // A snapshot, because a handler may attach or detach handlers meanwhile;
+  // a window rarely has more than a few, so they usually fit on the stack.
+  constexpr std::size_t kInline = 8;
+  std::array<IHandler*, kInline> inlineSnapshot;
+  std::vector<IHandler*> heapSnapshot;
+  const auto& handlers = record->handlers;
+  const std::size_t count = handlers.size();
+  IHandler** snapshot = inlineSnapshot.data();
+  if (count > kInline) {
+    heapSnapshot.assign(handlers.begin(), handlers.end());
+    snapshot = heapSnapshot.data();
+  } else {
+    std::copy(handlers.begin(), handlers.end(), inlineSnapshot.begin());
+  }
+  for (std::size_t i = count; i-- > 0;) {
+    IHandler* handler = snapshot[i];
     if (!stillAttached(*record, handler)) continue;
     if (handler->dispatchHandlerEvent(copy)) return true;
   }
