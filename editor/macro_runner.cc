@@ -1,0 +1,359 @@
+#include "macro_runner.hh"
+
+#define INCL_RXSUBCOM
+#define INCL_RXSYSEXIT
+#include <rexxsaa.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The RC a command gets when its sink threw instead of answering.
+constexpr int kSinkThrewRc = -1;
+// Commands are quoted in messages up to this length.
+constexpr std::size_t kQuotedCommandLength = 60;
+// Exit names are passed to the interpreter as non-const strings.
+char kSayAndTraceExit[] = "TARQSIO";
+
+struct FailedCommand {
+  std::string command;
+  int rc = 0;
+  int line = 0;
+  std::string reason;  // set when the sink threw
+};
+
+// What one run learns from the interpreter through the handlers.
+struct RunState {
+  explicit RunState(const CommandSink& commandSink) : sink(commandSink) {}
+
+  const CommandSink& sink;
+  std::string output;
+
+  bool stopped = false;  // the interpreter reported an error
+  int errorLine = 0;
+  std::string errorMessage;
+
+  std::optional<FailedCommand> firstFailure;
+  // The interpreter traces a failing command (clause line, then "+++ RC=")
+  // after the handler has returned under the default TRACE N, but the clause
+  // before it under TRACE R; the "+++ RC=" line closes the report either way.
+  bool failureTracePending = false;
+  bool firstFailureOpen = false;         // its line has not been seen yet
+  std::optional<int> clauseLine;         // clause traced since the last command ended
+  std::optional<int> lineBeforeCommand;  // clause traced just before the failing command ran
+};
+
+// Handlers get no user pointer, so the runs in progress on this thread are
+// kept innermost last; a nested run pushes itself while its sink is served.
+thread_local std::vector<RunState*> activeRuns;
+
+// The interpreter leaves the line number out of a clause trace when it equals
+// the last one it printed on this thread, in any run, nested or earlier.
+thread_local int lastNumberedClauseLine = 0;
+
+class ActiveRun {
+public:
+  explicit ActiveRun(RunState& state) { activeRuns.push_back(&state); }
+  ~ActiveRun() { activeRuns.pop_back(); }
+  ActiveRun(const ActiveRun&) = delete;
+  ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
+std::string_view view(const RXSTRING& text) {
+  return text.strptr ? std::string_view(text.strptr, text.strlength) : std::string_view();
+}
+
+// Uses the interpreter's own buffer when it is large enough, as the API allows.
+void answer(RXSTRING& result, const std::string& text) {
+  if (!result.strptr || result.strlength < text.size()) {
+    result.strptr = static_cast<char*>(RexxAllocateMemory(static_cast<ULONG>(text.size() + 1)));
+    if (!result.strptr) {
+      result.strlength = 0;
+      return;
+    }
+  }
+  std::memcpy(result.strptr, text.data(), text.size());
+  result.strlength = static_cast<ULONG>(text.size());
+}
+
+std::optional<int> parseInt(std::string_view text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool consume(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+std::string_view takeDigits(std::string_view& text) {
+  std::size_t length = 0;
+  while (length < text.size() && text[length] >= '0' && text[length] <= '9') ++length;
+  auto digits = text.substr(0, length);
+  text.remove_prefix(length);
+  return digits;
+}
+
+std::string_view trimLeft(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+// "Error 36 running "file", line 3: message"
+bool takeErrorHeadline(RunState& run, std::string_view text) {
+  if (!consume(text, "Error ") || takeDigits(text).empty() || !consume(text, " running \"")) return false;
+  auto lineAt = text.find("\", line ");
+  if (lineAt == std::string_view::npos) return false;
+  text.remove_prefix(lineAt + 8);
+  auto line = parseInt(takeDigits(text));
+  if (!line || !consume(text, ": ")) return false;
+  if (!run.stopped) {
+    run.stopped = true;
+    run.errorLine = *line;
+    run.errorMessage = text;
+  }
+  return true;
+}
+
+// "Error 42.3: detail" follows a headline with the precise reason.
+bool takeErrorDetail(RunState& run, std::string_view text) {
+  if (!run.stopped || !consume(text, "Error ") || takeDigits(text).empty() || !consume(text, ".") ||
+      takeDigits(text).empty() || !consume(text, ": "))
+    return false;
+  run.errorMessage += " (" + std::string(text) + ")";
+  return true;
+}
+
+// "     3 *-* clause" and "       +++ RC=1 +++" around a failing command.
+bool takeFailureTrace(RunState& run, std::string_view text) {
+  auto rest = trimLeft(text);
+  if (consume(rest, "+++ RC=")) {
+    if (!run.failureTracePending) return false;
+    run.failureTracePending = false;
+    if (run.firstFailureOpen) {
+      // TRACE E and TRACE OFF show no clause: the line stays unknown.
+      run.firstFailure->line = run.clauseLine.value_or(run.lineBeforeCommand.value_or(0));
+      run.firstFailureOpen = false;
+    }
+    run.clauseLine.reset();
+    return true;
+  }
+  auto digits = takeDigits(rest);
+  if (!consume(rest, digits.empty() ? "*-* " : " *-* ")) return false;
+  if (auto line = parseInt(digits)) lastNumberedClauseLine = *line;
+  run.clauseLine = lastNumberedClauseLine;
+  return run.failureTracePending;
+}
+
+void takeTraceLine(RunState& run, std::string_view text) {
+  if (takeErrorHeadline(run, text) || takeErrorDetail(run, text) || takeFailureTrace(run, text)) return;
+  run.output.append(text).push_back('\n');
+}
+
+void noteFailure(RunState& run, std::string_view command, int rc, std::string reason,
+                 std::optional<int> lineBeforeCommand) {
+  run.failureTracePending = true;
+  // A failure traced without a line (TRACE OFF) keeps line 0 rather than
+  // taking the line of a later one.
+  run.firstFailureOpen = false;
+  if (run.firstFailure) return;
+  run.firstFailure = FailedCommand{std::string(command), rc, 0, std::move(reason)};
+  run.firstFailureOpen = true;
+  run.lineBeforeCommand = lineBeforeCommand;
+}
+
+// No exception may cross into the interpreter: everything is caught here and
+// answered as a failing command.
+APIRET APIENTRY commandHandler(PRXSTRING command, PUSHORT flags, PRXSTRING result) {
+  *flags = RXSUBCOM_FAILURE;
+  if (activeRuns.empty()) return 0;  // addressed by a run that is not ours
+  RunState& run = *activeRuns.back();
+  std::string_view line = view(*command);
+  auto tracedBefore = std::exchange(run.clauseLine, std::nullopt);
+  try {
+    int rc = 0;
+    std::string reason;
+    try {
+      rc = run.sink(line);
+    } catch (const std::exception& error) {
+      rc = kSinkThrewRc;
+      reason = error.what();
+    } catch (...) {
+      rc = kSinkThrewRc;
+      reason = "unknown exception";
+    }
+    bool threw = !reason.empty();
+    if (rc != 0) noteFailure(run, line, rc, std::move(reason), tracedBefore);
+    *flags = rc == 0 ? RXSUBCOM_OK : threw ? RXSUBCOM_FAILURE : RXSUBCOM_ERROR;
+    answer(*result, std::to_string(rc));
+  } catch (...) {
+    // Out of memory while recording: the command still counts as failed.
+    answer(*result, std::to_string(kSinkThrewRc));
+  }
+  return 0;
+}
+
+// Keeps the interpreter off the terminal: SAY and trace text is collected,
+// and a read from the terminal (PULL on an empty queue, interactive trace)
+// gets an empty line instead of waiting for a keyboard the editor owns.
+LONG APIENTRY sayAndTraceExit(LONG function, LONG subfunction, PEXIT parameters) {
+  if (function != RXSIO || activeRuns.empty()) return RXEXIT_NOT_HANDLED;
+  RunState& run = *activeRuns.back();
+  try {
+    switch (subfunction) {
+      case RXSIOSAY:
+        run.output.append(view(reinterpret_cast<RXSIOSAY_PARM*>(parameters)->rxsio_string)).push_back('\n');
+        return RXEXIT_HANDLED;
+      case RXSIOTRC:
+        takeTraceLine(run, view(reinterpret_cast<RXSIOTRC_PARM*>(parameters)->rxsio_string));
+        return RXEXIT_HANDLED;
+      case RXSIOTRD:
+        reinterpret_cast<RXSIOTRD_PARM*>(parameters)->rxsiotrd_retc.strlength = 0;
+        return RXEXIT_HANDLED;
+      case RXSIODTR:
+        reinterpret_cast<RXSIODTR_PARM*>(parameters)->rxsiodtr_retc.strlength = 0;
+        return RXEXIT_HANDLED;
+      default:
+        return RXEXIT_NOT_HANDLED;
+    }
+  } catch (...) {
+    return RXEXIT_NOT_HANDLED;  // the interpreter then writes the text itself
+  }
+}
+
+// Registrations belong to the thread that made them.
+bool registerHandlers() {
+  thread_local const bool registered = [] {
+    APIRET commands = RexxRegisterSubcomExe(MacroRunner::kEnvironment, commandHandler, nullptr);
+    APIRET exits = RexxRegisterExitExe(kSayAndTraceExit, sayAndTraceExit, nullptr);
+    return (commands == RXSUBCOM_OK || commands == RXSUBCOM_DUP) && (exits == RXEXIT_OK || exits == RXEXIT_DUP);
+  }();
+  return registered;
+}
+
+// The interpreter says nothing about a file it cannot open, so that is
+// checked first.
+std::optional<std::string> whyUnusable(const std::string& path) {
+  if (path.empty()) return "no macro file named";
+  if (path.find('\0') != std::string::npos) return "the file name holds a NUL character";
+  std::error_code error;
+  auto status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return "no such macro file";
+  if (error) return "cannot be examined: " + error.message();
+  if (!fs::is_regular_file(status)) return "not a regular file";
+  errno = 0;
+  if (!std::ifstream(path)) return std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
+  return std::nullopt;
+}
+
+MacroOutcome failure(const std::string& where, std::string message, int line = 0, int result = 0) {
+  MacroOutcome outcome;
+  outcome.result = result;
+  outcome.line = line;
+  outcome.error = where + (line > 0 ? ":" + std::to_string(line) : "") + ": " + std::move(message);
+  return outcome;
+}
+
+std::string inQuotes(std::string_view command) {
+  if (command.size() <= kQuotedCommandLength) return "\"" + std::string(command) + "\"";
+  return "\"" + std::string(command.substr(0, kQuotedCommandLength)) + "...\"";
+}
+
+std::string describe(const FailedCommand& failed) {
+  std::string text = "command " + inQuotes(failed.command);
+  if (!failed.reason.empty()) return text + " failed: " + failed.reason;
+  return text + " failed with RC " + std::to_string(failed.rc);
+}
+
+struct FreeRexxMemory {
+  void operator()(char* memory) const { RexxFreeMemory(memory); }
+};
+
+// The macro's EXIT value: the result string when it is a whole number that
+// fits, since the short return code truncates.
+int exitValue(SHORT returnCode, const RXSTRING& result) {
+  return parseInt(view(result)).value_or(returnCode);
+}
+
+MacroOutcome conclude(const std::string& path, const RunState& run, APIRET status, int result) {
+  MacroOutcome outcome;
+  if (run.stopped)
+    outcome = failure(path, run.errorMessage, run.errorLine, static_cast<int>(status));
+  else if (static_cast<LONG>(status) != 0)
+    outcome = failure(path, "the interpreter could not run it (code " + std::to_string(static_cast<LONG>(status)) + ")",
+                      0, static_cast<int>(status));
+  else if (run.firstFailure)
+    outcome = failure(path, describe(*run.firstFailure), run.firstFailure->line, result);
+  else {
+    outcome.ok = true;
+    outcome.result = result;
+  }
+  if (run.firstFailure) outcome.failedRc = run.firstFailure->rc;
+  outcome.output = run.output;
+  return outcome;
+}
+
+}  // namespace
+
+MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink) const {
+  if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  if (!registerHandlers()) return failure(path, "cannot register the command environment with the interpreter");
+
+  // The interpreter does not look a bare name up in the current directory.
+  std::error_code error;
+  std::string fullPath = fs::absolute(path, error).string();
+  if (error) return failure(path, "cannot be located: " + error.message());
+
+  RunState run(sink);
+  ActiveRun active(run);
+  RXSYSEXIT exits[] = {{kSayAndTraceExit, RXSIO}, {nullptr, RXENDLST}};
+  SHORT returnCode = 0;
+  RXSTRING result{0, nullptr};
+  APIRET status = RexxStart(0, nullptr, fullPath.c_str(), nullptr, kEnvironment, RXCOMMAND, exits, &returnCode, &result);
+  std::unique_ptr<char, FreeRexxMemory> resultMemory(result.strptr);
+  return conclude(path, run, status, exitValue(returnCode, result));
+}
+
+std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {
+  auto readable = [](const fs::path& file) {
+    std::error_code error;
+    return fs::is_regular_file(file, error) && std::ifstream(file).good();
+  };
+  if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    if (readable(name)) return std::string(name);
+    return std::nullopt;
+  }
+  std::string fileName(name);
+  if (!fs::path(fileName).has_extension()) fileName += kExtension;
+  while (!directoryList.empty()) {
+    auto separator = directoryList.find(':');
+    auto directory = directoryList.substr(0, separator);
+    directoryList.remove_prefix(separator == std::string_view::npos ? directoryList.size() : separator + 1);
+    // An empty entry does not stand for the current directory: a macro is
+    // only ever found where the list says.
+    if (directory.empty()) continue;
+    fs::path candidate = fs::path(directory) / fileName;
+    if (!readable(candidate)) continue;
+    std::error_code error;
+    fs::path full = fs::absolute(candidate, error);
+    return (error ? candidate : full).string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace editor

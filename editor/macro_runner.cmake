@@ -1,0 +1,10 @@
+# The macro runner: runs a macro file with the REXX interpreter, sending its
+# commands to the editor. Safe to include more than once.
+if(NOT TARGET tarq_macro_runner)
+  find_path(REGINA_INCLUDE_DIR rexxsaa.h REQUIRED)
+  find_library(REGINA_LIBRARY regina REQUIRED)
+  add_library(tarq_macro_runner STATIC ${CMAKE_CURRENT_LIST_DIR}/macro_runner.cc)
+  target_include_directories(tarq_macro_runner PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_include_directories(tarq_macro_runner SYSTEM PRIVATE ${REGINA_INCLUDE_DIR})
+  target_link_libraries(tarq_macro_runner PRIVATE ${REGINA_LIBRARY})
+endif()

@@ -1,0 +1,52 @@
+// Runs an editor macro file with the REXX interpreter: every command string
+// the macro issues goes to a caller-given sink, whose answer becomes RC.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+// How one macro run ended. `ok` means the macro ran to its end, the
+// interpreter found no error and every command answered 0.
+struct MacroOutcome {
+  bool ok = false;
+  // The value of the macro's EXIT or RETURN (0 without one); minus the REXX
+  // error number when the interpreter stopped the macro.
+  int result = 0;
+  // "file:line: message" for the problem the editor should show: the
+  // interpreter's error when it stopped the macro, else the first failing
+  // command. Empty when ok.
+  std::string error;
+  int line = 0;      // line of that problem; 0 when unknown or the file never ran
+  int failedRc = 0;  // RC of the first failing command; 0 when none failed
+  // What the macro said (SAY) and any trace it asked for, one line each, so
+  // nothing is written to the terminal the editor owns.
+  std::string output;
+};
+
+// Runs one editor command and gives its result (RC). It may itself run
+// another macro file (nested runs are supported); an exception it raises is
+// caught and answered as a failing command.
+using CommandSink = std::function<int(std::string_view commandLine)>;
+
+class MacroRunner {
+public:
+  // Name of the command environment the macros address by default.
+  static constexpr const char* kEnvironment = "TARQ";
+  // Added to a macro name that has no extension.
+  static constexpr const char* kExtension = ".tq";
+
+  // Runs the macro in `path` on the calling thread. Safe to call from inside
+  // a sink that is serving an outer run.
+  MacroOutcome runMacroFile(const std::string& path, const CommandSink& sink) const;
+
+  // A name with a '/' is used as it is; otherwise it is looked for in each
+  // directory of the ':'-separated list, with kExtension added when the name
+  // has no extension. Gives the path of a readable file, or nullopt.
+  static std::optional<std::string> findMacro(std::string_view name, std::string_view directoryList);
+};
+
+}  // namespace editor
