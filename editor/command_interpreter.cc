@@ -1,0 +1,320 @@
+#include "command_interpreter.hh"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "command_line.hh"
+#include "editor.hh"
+#include "parameters.hh"
+#include "utf8.hh"
+
+namespace {
+
+using text::equalIgnoreCase;
+using text::upper;
+using text::words;
+
+// Everything a command needs: the editor, the instance, and its argument.
+struct Context {
+  Editor& editor;
+  Frame& frame;
+  std::string_view argument;
+
+  // The current document, held so that it outlives the command even if the
+  // command (or a module it calls) closes it.
+  std::shared_ptr<Document> document() const { return editor.currentDocument(frame); }
+  int fail(int code, std::string text) const {
+    editor.message(std::move(text));
+    return code;
+  }
+};
+
+using Command = int (*)(const Context&);
+
+// Runs `edit` on the current document when there is one and it may change.
+template <typename Edit>
+int edit(const Context& context, std::string_view what, Edit&& change) {
+  auto document = context.document();
+  if (!document) return context.fail(result::noDocument, std::string(what) + ": no document is current");
+  if (document->readOnly())
+    return context.fail(result::readOnly, std::string(what) + ": document " + std::to_string(document->number()) +
+                                              " is read-only");
+  change(*document);
+  return result::ok;
+}
+
+template <typename Move>
+int move(const Context& context, std::string_view what, Move&& change) {
+  auto document = context.document();
+  if (!document) return context.fail(result::noDocument, std::string(what) + ": no document is current");
+  change(*document);
+  return result::ok;
+}
+
+// GODOC [NOACT] DOCNUM n and GOVIEW [NOACT] VIEWNUM n.
+struct GoArguments {
+  bool noact = false;
+  long long number = 0;
+};
+
+std::optional<GoArguments> parseGo(std::string_view argument, std::string_view keyword) {
+  auto parts = words(argument);
+  GoArguments parsed;
+  std::size_t at = 0;
+  if (at < parts.size() && equalIgnoreCase(parts[at], "NOACT")) {
+    parsed.noact = true;
+    ++at;
+  }
+  if (parts.size() != at + 2 || !equalIgnoreCase(parts[at], keyword)) return std::nullopt;
+  auto number = text::parseInteger(parts[at + 1]);
+  if (!number) return std::nullopt;
+  parsed.number = *number;
+  return parsed;
+}
+
+int goDocument(const Context& context) {
+  auto parsed = parseGo(context.argument, "DOCNUM");
+  if (!parsed) return context.fail(result::malformed, "GODOC: expected [NOACT] DOCNUM number");
+  int number = static_cast<int>(parsed->number);
+  if (parsed->number <= 0 || !context.editor.document(number))
+    return context.fail(result::gone, "GODOC: no document " + std::to_string(parsed->number) + " is open");
+  if (parsed->noact)
+    context.frame.setCurrentDocument(number);
+  else
+    context.editor.showInFocus(context.frame, number);
+  return result::ok;
+}
+
+int goView(const Context& context) {
+  auto parsed = parseGo(context.argument, "VIEWNUM");
+  if (!parsed) return context.fail(result::malformed, "GOVIEW: expected [NOACT] VIEWNUM number");
+  int number = static_cast<int>(parsed->number);
+  if (parsed->number <= 0 || !context.frame.view(number))
+    return context.fail(result::gone, "GOVIEW: there is no view " + std::to_string(parsed->number));
+  if (parsed->noact)
+    context.frame.setCurrentView(number);
+  else
+    context.frame.focus(number);
+  return result::ok;
+}
+
+int set(const Context& context) {
+  CommandLine assignment = CommandLine::parse(context.argument);
+  if (assignment.name.empty()) return context.fail(result::malformed, "SET: expected a parameter name and value");
+  return assignParameter(context.editor, context.frame, assignment.name, assignment.argument);
+}
+
+int quitDocument(const Context& context, bool keepWork) {
+  auto document = context.document();
+  if (!document) return context.fail(result::noDocument, "QUIT: no document is current");
+  if (keepWork && document->changed())
+    return context.fail(result::unsaved, "QUIT: document " + std::to_string(document->number()) +
+                                             " has unsaved changes; SAVE it, or QQUIT to drop them");
+  context.editor.closeDocument(document->number());
+  return result::ok;
+}
+
+int quit(const Context& context) { return quitDocument(context, true); }
+int quitDroppingChanges(const Context& context) { return quitDocument(context, false); }
+
+int top(const Context& context) {
+  return move(context, "TOP", [](Document& document) { document.top(); });
+}
+
+int bottom(const Context& context) {
+  return move(context, "BOTTOM", [](Document& document) { document.bottom(); });
+}
+
+int splitJoin(const Context& context) {
+  return edit(context, "SPLITJOIN", [](Document& document) { document.splitJoin(); });
+}
+
+int block(const Context& context) {
+  auto parts = words(context.argument);
+  std::string action = parts.empty() ? "" : upper(parts[0]);
+  if (action == "MARK" && (parts.size() == 1 || (parts.size() == 2 && equalIgnoreCase(parts[1], "ELEMENT"))))
+    return move(context, "BLOCK MARK", [](Document& document) { document.markBlock(); });
+  if (action == "UNMARK" && parts.size() == 1)
+    return move(context, "BLOCK UNMARK", [](Document& document) { document.unmarkBlock(); });
+  if (action == "DELETE" && parts.size() == 1) {
+    auto document = context.document();
+    if (document && !document->hasBlock()) return context.fail(result::gone, "BLOCK DELETE: no block is marked");
+    return edit(context, "BLOCK DELETE", [](Document& marked) { marked.deleteBlock(); });
+  }
+  return context.fail(result::malformed, "BLOCK: expected MARK ELEMENT, UNMARK or DELETE");
+}
+
+int insert(const Context& context) {
+  return edit(context, "INSERT", [&](Document& document) { document.insertLineAfter(context.argument); });
+}
+
+int mult(const Context& context) {
+  for (std::string_view piece : text::multPieces(context.argument))
+    if (int code = runCommandLine(context.editor, context.frame, piece); code != result::ok) return code;
+  return result::ok;
+}
+
+int primitive(const Context& context) {
+  CommandLine named = CommandLine::parse(context.argument);
+  if (named.name.empty()) return context.fail(result::malformed, "PRIMITIVE: expected a primitive name");
+  return runPrimitive(context.editor, context.frame, named.name, named.argument);
+}
+
+int lineRead(const Context& context) {
+  CommandLine parsed = CommandLine::parse(context.argument);
+  auto limit = text::parseInteger(parsed.name);
+  if (!limit || *limit < 1) return context.fail(result::malformed, "LINEREAD: expected a length and the initial text");
+  auto& state = context.frame.state();
+  auto answer = context.editor.nextAnswer();
+  if (!answer) {
+    context.editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" +
+                           state.lineReadPrompt + "\"; taken as ESC");
+    answer = LineReadAnswer{std::nullopt, false};
+  }
+  std::string line = answer->text.value_or(parsed.argument);
+  line.resize(utf8::offsetOf(line, static_cast<std::size_t>(*limit)));
+  state.lastKey = answer->enter ? "ENTER" : "ESC";
+  state.lastLine = line;
+  return result::ok;
+}
+
+int showMessage(const Context& context) {
+  context.editor.message(std::string(context.argument));
+  return result::ok;
+}
+
+int openFile(const Context& context) {
+  std::string_view name = context.argument;
+  constexpr std::string_view kAsIs = " /asis";
+  if (name.size() >= kAsIs.size() && equalIgnoreCase(name.substr(name.size() - kAsIs.size()), kAsIs))
+    name.remove_suffix(kAsIs.size());
+  else
+    name = text::trim(name);
+  if (name.empty()) return context.fail(result::cannotOpen, "tq: expected a file name");
+  return context.editor.openDocument(context.frame, std::string(name));
+}
+
+int runText(const Context& context) { return runCommandLine(context.editor, context.frame, context.argument); }
+
+int save(const Context& context) {
+  auto document = context.document();
+  if (!document) return context.fail(result::noDocument, "SAVE: no document is current");
+  std::string error;
+  if (!document->save(error)) return context.fail(result::cannotSave, "SAVE: " + error);
+  return result::ok;
+}
+
+int record(const Context& context) { return context.editor.runRecorder(context.frame, context.argument); }
+
+int closeInstance(const Context& context) {
+  context.editor.closeInstance(context.frame.handle());
+  return result::ok;
+}
+
+const std::map<std::string, Command, std::less<>>& commands() {
+  static const std::map<std::string, Command, std::less<>> table = {
+      {"BLOCK", block},   {"BOTTOM", bottom},   {"CLOSE", closeInstance}, {"GODOC", goDocument},
+      {"GOVIEW", goView}, {"INSERT", insert},   {"LINEREAD", lineRead},   {"MSG", showMessage},
+      {"MULT", mult},     {"PRIMITIVE", primitive}, {"QQUIT", quitDroppingChanges}, {"QUIT", quit},
+      {"RECORD", record}, {"SAVE", save},       {"SET", set},             {"SPLITJOIN", splitJoin},
+      {"TOP", top},       {"TQ", openFile},     {"TQI", runText},
+  };
+  return table;
+}
+
+// Primitives: the functions of keys, also reachable as "PRIMITIVE name".
+struct Primitive {
+  enum class Kind { mode, move, edit } kind;
+  std::function<void(Editor&, Frame&, Document*, const std::string&)> run;
+};
+
+const std::map<std::string, Primitive, std::less<>>& primitives() {
+  using Kind = Primitive::Kind;
+  auto onDocument = [](Kind kind, void (*action)(Document&)) {
+    return Primitive{kind, [action](Editor&, Frame&, Document* document, const std::string&) { action(*document); }};
+  };
+  static const std::map<std::string, Primitive, std::less<>> table = {
+      {"beginelement", onDocument(Kind::move, [](Document& d) { d.top(); })},
+      {"beginline", onDocument(Kind::move, [](Document& d) { d.beginLine(); })},
+      {"cursordown", onDocument(Kind::move, [](Document& d) { d.cursorDown(); })},
+      {"cursorleft", onDocument(Kind::move, [](Document& d) { d.cursorLeft(); })},
+      {"cursorright", onDocument(Kind::move, [](Document& d) { d.cursorRight(); })},
+      {"cursorup", onDocument(Kind::move, [](Document& d) { d.cursorUp(); })},
+      {"deletechar", onDocument(Kind::edit, [](Document& d) { d.deleteChar(); })},
+      {"endelement", onDocument(Kind::move, [](Document& d) { d.goLine(d.lineCount()); })},
+      {"endline", onDocument(Kind::move, [](Document& d) { d.endLine(); })},
+      {"insertchar", {Kind::edit, [](Editor&, Frame&, Document* d, const std::string& t) { d->insertText(t); }}},
+      {"newline", onDocument(Kind::edit, [](Document& d) { d.newline(); })},
+      {"nexttab", onDocument(Kind::move, [](Document& d) { d.nextTab(); })},
+      // A key whose function could not be recorded replays as nothing.
+      {"novalue", {Kind::mode, [](Editor&, Frame&, Document*, const std::string&) {}}},
+      {"pagedown", onDocument(Kind::move, [](Document& d) { d.page(1); })},
+      {"pageup", onDocument(Kind::move, [](Document& d) { d.page(-1); })},
+      {"previoustab", onDocument(Kind::move, [](Document& d) { d.previousTab(); })},
+      {"replacechar", {Kind::edit, [](Editor&, Frame&, Document* d, const std::string& t) { d->replaceText(t); }}},
+      {"rubout", onDocument(Kind::edit, [](Document& d) { d.rubout(); })},
+      // Without a pointing device there is no position to go to.
+      {"setcursor", {Kind::mode, [](Editor&, Frame&, Document*, const std::string&) {}}},
+      {"togglecommand",
+       {Kind::mode,
+        [](Editor&, Frame& f, Document*, const std::string&) { f.state().commandLine = !f.state().commandLine; }}},
+      {"toggleinsert",
+       {Kind::mode, [](Editor&, Frame& f, Document*, const std::string&) { f.state().inserting = !f.state().inserting; }}},
+      {"toggleprefix",
+       {Kind::mode, [](Editor&, Frame& f, Document*, const std::string&) { f.state().prefix = !f.state().prefix; }}},
+      {"truncate", onDocument(Kind::edit, [](Document& d) { d.truncate(); })},
+  };
+  return table;
+}
+
+std::string lower(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+}  // namespace
+
+int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
+  CommandLine parsed = CommandLine::parse(line);
+  if (parsed.name.empty()) return result::ok;
+  auto found = commands().find(upper(parsed.name));
+  if (found == commands().end()) {
+    editor.message("unknown command: " + parsed.name);
+    return result::malformed;
+  }
+  return found->second(Context{editor, frame, parsed.argument});
+}
+
+int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal) {
+  std::string key = lower(name);
+  auto found = primitives().find(key);
+  if (found == primitives().end()) {
+    editor.message("PRIMITIVE: unknown primitive " + std::string(name));
+    return result::malformed;
+  }
+  const Primitive& primitive = found->second;
+  std::string text = literal ? std::string(operand) : text::operandText(operand);
+  if (primitive.kind == Primitive::Kind::mode) {
+    primitive.run(editor, frame, nullptr, text);
+    return result::ok;
+  }
+  auto document = editor.currentDocument(frame);
+  // Typing into a view that shows nothing starts a new document, so no keystroke is lost.
+  if (!document && primitive.kind == Primitive::Kind::edit) document = editor.document(editor.newDocument(frame).number());
+  if (!document) {
+    editor.message("PRIMITIVE " + key + ": no document is current");
+    return result::noDocument;
+  }
+  if (primitive.kind == Primitive::Kind::edit && document->readOnly()) {
+    editor.message("PRIMITIVE " + key + ": document " + std::to_string(document->number()) + " is read-only");
+    return result::readOnly;
+  }
+  primitive.run(editor, frame, document.get(), text);
+  return result::ok;
+}
+
+int setCurrentLine(Editor& editor, Frame& frame, std::string_view text) {
+  return edit(Context{editor, frame, text}, "set text", [&](Document& document) { document.setText(text); });
+}

@@ -1,0 +1,71 @@
+#include "command_line.hh"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+CommandLine CommandLine::parse(std::string_view line) {
+  std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  line.remove_prefix(start);
+  std::size_t end = line.find(' ');
+  if (end == std::string_view::npos) return {std::string(line), {}};
+  return {std::string(line.substr(0, end)), std::string(line.substr(end + 1))};
+}
+
+namespace text {
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+bool equalIgnoreCase(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+
+std::string_view trim(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(' ');
+  return text.substr(start, end - start + 1);
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> result;
+  while (true) {
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    std::size_t end = std::min(text.find(' '), text.size());
+    result.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return result;
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string operandText(std::string_view operand) {
+  if (operand.size() >= 2 && operand.front() == '\'' && operand.back() == '\'')
+    return std::string(operand.substr(1, operand.size() - 2));
+  return std::string(operand);
+}
+
+std::vector<std::string_view> multPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  while (true) {
+    std::size_t end = text.find(';');
+    std::string_view piece = text.substr(0, end);
+    if (!trim(piece).empty()) pieces.push_back(piece);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return pieces;
+}
+
+}  // namespace text

@@ -1,0 +1,34 @@
+// CommandLine: how an editor command line splits into its command name and
+// argument, and the small text rules commands share (operands, MULT pieces,
+// words, numbers). Kept apart from the commands so the rules can be tested
+// as a table.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CommandLine {
+  std::string name;      // as written; commands compare it without regard to case
+  std::string argument;  // everything after the name and one blank, trailing blanks kept
+
+  static CommandLine parse(std::string_view line);
+};
+
+namespace text {
+
+std::string upper(std::string_view text);
+bool equalIgnoreCase(std::string_view a, std::string_view b);
+std::string_view trim(std::string_view text);
+std::vector<std::string_view> words(std::string_view text);
+std::optional<long long> parseInteger(std::string_view text);
+
+// The text an INSERTCHAR or REPLACECHAR operand stands for: what lies
+// between the first and last quote of a quoted operand, else the operand.
+std::string operandText(std::string_view operand);
+// The command lines of a MULT text: ';'-separated, blank pieces dropped,
+// each piece otherwise kept as it stands.
+std::vector<std::string_view> multPieces(std::string_view text);
+
+}  // namespace text

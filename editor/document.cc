@@ -1,0 +1,288 @@
+#include "document.hh"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "utf8.hh"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string directoryOf(const std::string& name) {
+  fs::path parent = fs::path(name).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Keeps every byte: a line ends at '\n' only, so '\r' and NUL survive a save.
+std::vector<std::string> splitLines(const std::string& text, bool& endsWithNewline) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  endsWithNewline = text.empty() || text.back() == '\n';
+  return lines;
+}
+
+}  // namespace
+
+std::optional<Document> Document::open(int number, const std::string& name, std::string& error) {
+  if (name.empty()) {
+    error = "no file name given";
+    return std::nullopt;
+  }
+  std::error_code code;
+  fs::file_status status = fs::status(name, code);
+  if (fs::is_directory(status)) {
+    error = name + " is a directory";
+    return std::nullopt;
+  }
+  Document document(number, name);
+  if (fs::exists(status)) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in.is_open()) {
+      error = name + " cannot be read";
+      return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      error = name + " cannot be read";
+      return std::nullopt;
+    }
+    document.lines_ = splitLines(text, document.endsWithNewline_);
+    document.line_ = document.lines_.empty() ? 0 : 1;
+    return document;
+  }
+  std::string directory = directoryOf(name);
+  if (!fs::is_directory(directory, code)) {
+    error = "the directory " + directory + " of " + name + " does not exist";
+    return std::nullopt;
+  }
+  if (access(directory.c_str(), W_OK) != 0) {
+    error = "the directory " + directory + " of the new file " + name + " is not writable";
+    return std::nullopt;
+  }
+  return document;
+}
+
+std::size_t Document::utf8Length(std::string_view text) { return utf8::length(text); }
+
+std::string& Document::currentText() {
+  if (lines_.empty()) {
+    lines_.emplace_back();
+    line_ = 1;
+  }
+  return lines_[line_ - 1];
+}
+
+void Document::padToCursor() {
+  std::string& text = currentText();
+  std::size_t length = utf8Length(text);
+  if (column_ > length + 1) text.append(column_ - 1 - length, ' ');
+}
+
+void Document::top() {
+  line_ = lines_.empty() ? 0 : 1;
+  column_ = 1;
+}
+
+void Document::bottom() {
+  line_ = lines_.size();
+  column_ = 1;
+}
+
+void Document::cursorLeft() {
+  if (column_ > 1) --column_;
+}
+
+void Document::cursorUp() {
+  if (line_ > 1) --line_;
+}
+
+void Document::cursorDown() {
+  if (line_ < lines_.size()) ++line_;
+}
+
+void Document::previousTab() { column_ = column_ <= 1 ? 1 : (column_ - 2) / kTabWidth * kTabWidth + 1; }
+
+void Document::page(int direction) {
+  if (lines_.empty()) return;
+  std::size_t target = direction < 0 ? (line_ > kPageLines ? line_ - kPageLines : 1)
+                                     : std::min(line_ + kPageLines, lines_.size());
+  line_ = target;
+}
+
+void Document::goLine(std::size_t line) {
+  if (!lines_.empty()) line_ = std::clamp<std::size_t>(line, 1, lines_.size());
+}
+
+void Document::insertLineAfter(std::string_view text) {
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));
+  ++line_;
+  column_ = utf8Length(text) + 1;
+  touch();
+}
+
+void Document::insertText(std::string_view text) {
+  padToCursor();
+  std::string& line = currentText();
+  line.insert(utf8::offsetOf(line, column_ - 1), text);
+  column_ += utf8Length(text);
+  touch();
+}
+
+void Document::replaceText(std::string_view text) {
+  padToCursor();
+  std::string& line = currentText();
+  std::size_t count = utf8Length(text);
+  std::size_t start = utf8::offsetOf(line, column_ - 1);
+  std::size_t end = utf8::offsetOf(line, column_ - 1 + count);
+  line.replace(start, end - start, text);
+  column_ += count;
+  touch();
+}
+
+void Document::rubout() {
+  if (lines_.empty()) return;
+  std::string& line = currentText();
+  if (column_ > 1) {
+    if (column_ - 1 <= utf8Length(line)) {
+      std::size_t start = utf8::offsetOf(line, column_ - 2);
+      line.erase(start, utf8::offsetOf(line, column_ - 1) - start);
+      touch();
+    }
+    --column_;
+    return;
+  }
+  if (line_ == 1) return;
+  std::string& previous = lines_[line_ - 2];
+  column_ = utf8Length(previous) + 1;
+  previous += line;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_ - 1));
+  --line_;
+  touch();
+}
+
+void Document::deleteChar() {
+  if (lines_.empty()) return;
+  std::string& line = currentText();
+  if (column_ <= utf8Length(line)) {
+    std::size_t start = utf8::offsetOf(line, column_ - 1);
+    line.erase(start, utf8::offsetOf(line, column_) - start);
+    touch();
+    return;
+  }
+  if (line_ == lines_.size()) return;
+  padToCursor();
+  lines_[line_ - 1] += lines_[line_];
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+  touch();
+}
+
+void Document::newline() {
+  padToCursor();
+  std::string& line = currentText();
+  std::size_t at = utf8::offsetOf(line, column_ - 1);
+  std::string tail = line.substr(at);
+  line.erase(at);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), tail);
+  ++line_;
+  column_ = 1;
+  touch();
+}
+
+void Document::splitJoin() {
+  if (lines_.empty()) {
+    currentText();
+    column_ = 1;
+    touch();
+    return;
+  }
+  std::string& line = currentText();
+  // Only a cursor beyond the end joins, so a split at column 1 of an empty
+  // line keeps the line that follows it.
+  if (column_ > utf8Length(line) + 1) {
+    if (line_ == lines_.size()) return;
+    padToCursor();
+    lines_[line_ - 1] += lines_[line_];
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+  } else {
+    std::size_t at = utf8::offsetOf(line, column_ - 1);
+    std::string tail = line.substr(at);
+    line.erase(at);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), tail);
+  }
+  touch();
+}
+
+void Document::truncate() {
+  if (lines_.empty()) return;
+  std::string& line = currentText();
+  if (column_ > utf8Length(line)) return;
+  line.erase(utf8::offsetOf(line, column_ - 1));
+  touch();
+}
+
+void Document::setText(std::string_view text) {
+  currentText() = std::string(text);
+  touch();
+}
+
+void Document::markBlock() {
+  if (lines_.empty()) return;
+  if (!hasBlock()) blockFirst_ = line_;
+  blockLast_ = line_;
+}
+
+void Document::deleteBlock() {
+  std::size_t first = blockFirst();
+  std::size_t last = std::min(blockLast(), lines_.size());
+  unmarkBlock();
+  if (first == 0 || first > last) return;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first - 1), lines_.begin() + static_cast<std::ptrdiff_t>(last));
+  line_ = lines_.empty() ? 0 : std::min(first, lines_.size());
+  column_ = 1;
+  touch();
+}
+
+bool Document::save(std::string& error) {
+  if (name_.empty()) {
+    error = "document " + std::to_string(number_) + " has no file name (SET NAME gives it one)";
+    return false;
+  }
+  // Written beside the file and renamed over it, so a failed write never
+  // leaves a half-written file behind.
+  std::string temporary = name_ + ".tarq-save";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; out && i < lines_.size(); ++i) {
+      out << lines_[i];
+      if (i + 1 < lines_.size() || endsWithNewline_) out << '\n';
+    }
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      error = name_ + " cannot be written";
+      return false;
+    }
+  }
+  std::error_code code;
+  fs::rename(temporary, name_, code);
+  if (code) {
+    fs::remove(temporary, code);
+    error = name_ + " cannot be written";
+    return false;
+  }
+  changed_ = false;
+  return true;
+}

@@ -1,0 +1,95 @@
+// Document: the text of one file held by the editor, with its number, name,
+// current line and cursor column (1-based, in characters; the cursor may
+// stand past the end of a line), read-only and changed flags, line block
+// and window state. A document of zero lines has current line 0.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Document {
+public:
+  Document(int number, std::string name) : number_(number), name_(std::move(name)) {}
+
+  // Reads the file `name`; a name with no file yet gives an empty new
+  // document. Nullopt and `error` when it cannot be a document.
+  static std::optional<Document> open(int number, const std::string& name, std::string& error);
+
+  int number() const { return number_; }
+  const std::string& name() const { return name_; }
+  void rename(std::string name) { name_ = std::move(name); }
+
+  std::size_t lineCount() const { return lines_.size(); }
+  const std::vector<std::string>& lines() const { return lines_; }
+  std::size_t line() const { return line_; }
+  std::size_t column() const { return column_; }
+  std::string content() const { return line_ ? lines_[line_ - 1] : std::string(); }
+
+  bool readOnly() const { return readOnly_; }
+  void setReadOnly(bool on) { readOnly_ = on; }
+  bool changed() const { return changed_; }
+  bool visible() const { return visible_; }
+  void setVisible(bool on) { visible_ = on; }
+
+  // Movement.
+  void top();
+  void bottom();
+  void beginLine() { column_ = 1; }
+  void endLine() { column_ = utf8Length(content()) + 1; }
+  void cursorLeft();
+  void cursorRight() { ++column_; }
+  void cursorUp();
+  void cursorDown();
+  void nextTab() { column_ = (column_ - 1) / kTabWidth * kTabWidth + kTabWidth + 1; }
+  void previousTab();
+  void page(int direction);
+  void goLine(std::size_t line);
+
+  // Edits; the caller has checked that the document is writable.
+  void insertLineAfter(std::string_view text);
+  void insertText(std::string_view text);
+  void replaceText(std::string_view text);
+  void rubout();
+  void deleteChar();
+  void newline();
+  void splitJoin();
+  void truncate();
+  void setText(std::string_view text);
+
+  // Line block: the first mark sets both ends, later marks move one end.
+  void markBlock();
+  void unmarkBlock() { blockFirst_ = blockLast_ = 0; }
+  bool hasBlock() const { return blockFirst_ != 0; }
+  std::size_t blockFirst() const { return std::min(blockFirst_, blockLast_); }
+  std::size_t blockLast() const { return std::max(blockFirst_, blockLast_); }
+  void deleteBlock();
+
+  // Writes the lines to the file; false and `error` on failure, the file
+  // then keeps its old content.
+  bool save(std::string& error);
+
+private:
+  static constexpr std::size_t kTabWidth = 8;
+  static constexpr std::size_t kPageLines = 20;
+  static std::size_t utf8Length(std::string_view text);
+  std::string& currentText();
+  // Pads the current line with blanks so the cursor stands on or just after its text.
+  void padToCursor();
+  void touch() { changed_ = true; }
+
+  int number_;
+  std::string name_;
+  std::vector<std::string> lines_;
+  std::size_t line_ = 0;
+  std::size_t column_ = 1;
+  bool readOnly_ = false;
+  bool changed_ = false;
+  bool visible_ = true;
+  bool endsWithNewline_ = true;
+  std::size_t blockFirst_ = 0;
+  std::size_t blockLast_ = 0;
+};

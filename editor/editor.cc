@@ -1,0 +1,320 @@
+#include "editor.hh"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "command_interpreter.hh"
+#include "parameters.hh"
+#include "utf8.hh"
+
+namespace fs = std::filesystem;
+
+class Editor::Scope {
+public:
+  Scope(Editor& editor, Frame& frame) : editor_(editor), hold_(editor.frames_.at(frame.handle())) {
+    hold_->enter();
+    editor_.running_.push_back(hold_.get());
+  }
+  ~Scope() {
+    editor_.running_.pop_back();
+    hold_->leave();
+    if (hold_->busy() == 0 && hold_->closePending() && !hold_->closing()) editor_.finishClose(*hold_);
+  }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+private:
+  Editor& editor_;
+  std::shared_ptr<Frame> hold_;  // keeps the instance alive while its work runs
+};
+
+namespace {
+
+// Files are the same document when their paths lead to the same place.
+std::string identity(const std::string& name) {
+  std::error_code code;
+  fs::path path = fs::weakly_canonical(fs::absolute(name, code), code);
+  return code ? fs::absolute(name).lexically_normal().string() : path.string();
+}
+
+}  // namespace
+
+Editor::Editor() { host::attachEditor(this); }
+
+Editor::~Editor() {
+  for (InstanceHandle handle : instanceHandles()) closeInstance(handle);
+  host::detachEditor(this);
+}
+
+Frame& Editor::instance(InstanceHandle handle) {
+  if (Frame* existing = findInstance(handle)) return *existing;
+  auto frame = std::make_shared<Frame>(handle, [this, handle](const IEvent& event) { return onEvent(handle, event); });
+  if (!documents_.empty()) frame->focusedView().document = documents_.back()->number();
+  frame->focus(frame->focusedView().number);
+  return *frames_.emplace(handle, std::move(frame)).first->second;
+}
+
+Frame* Editor::findInstance(InstanceHandle handle) {
+  auto it = frames_.find(handle);
+  return it == frames_.end() || it->second->closing() ? nullptr : it->second.get();
+}
+
+std::vector<InstanceHandle> Editor::instanceHandles() const {
+  std::vector<InstanceHandle> handles;
+  for (const auto& [handle, frame] : frames_)
+    if (!frame->closing()) handles.push_back(handle);
+  return handles;
+}
+
+void Editor::closeInstance(InstanceHandle handle) {
+  Frame* frame = findInstance(handle);
+  if (!frame) return;
+  frame->requestClose();
+  if (frame->busy() == 0) finishClose(*frame);
+}
+
+void Editor::finishClose(Frame& frame) {
+  frame.setClosing();
+  InstanceHandle handle = frame.handle();
+  if (frame.moduleLoaded() && entry_) {
+    Scope scope(*this, frame);
+    callModule(frame, call_type::unload, "");
+  }
+  if (selected_ == handle) selected_ = 0;
+  frames_.erase(handle);
+}
+
+Frame* Editor::current() {
+  if (!running_.empty()) return running_.back();
+  return findInstance(selected_);
+}
+
+int Editor::runCommand(Frame& frame, std::string_view line) {
+  Scope scope(*this, frame);
+  return runCommandLine(*this, frame, line);
+}
+
+void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
+  Scope scope(*this, frame);
+  std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
+  frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
+}
+
+bool Editor::selectMenu(Frame& frame, std::size_t item) {
+  View& view = frame.focusedView();
+  if (!view.menu.active(item)) {
+    message("menu item " + std::string(MenuItems::kNames[item]) + " is not active in view " +
+            std::to_string(view.number));
+    return false;
+  }
+  Scope scope(*this, frame);
+  frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
+  return true;
+}
+
+std::vector<std::string> Editor::takeMessages() {
+  std::vector<std::string> taken;
+  taken.swap(messages_);
+  return taken;
+}
+
+bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
+  Frame* frame = findInstance(handle);
+  if (!frame) return false;
+  Scope scope(*this, *frame);
+  switch (event.eventId()) {
+    case event_id::key:
+      onKey(*frame, IKeyboardEvent(event));
+      return true;
+    case event_id::command: {
+      auto item = MenuItems::fromCommandId(ICommandEvent(event).commandId());
+      if (!item) return false;
+      frame->focus(frame->focusedView().number);
+      runCommandLine(*this, *frame, MenuItems::kCommands[*item]);
+      return true;
+    }
+    default:
+      // The record notification is meant for handlers; nothing to do here.
+      return false;
+  }
+}
+
+void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
+  Key key(event.keyCode());
+  std::string text = key.isCharacter() && event.characterBytes() != 0 ? utf8::unpack(event.characterBytes())
+                                                                       : key.characterText();
+  frame.state().processingCharacter = text;
+  frame.focus(frame.focusedView().number);
+  const KeyBinding binding = frame.keys().binding(key);
+  RecordNotice notice{key.code(), key.code()};
+  switch (binding.kind) {
+    case KeyBinding::Kind::own:
+      keyFunction(frame, key, text);
+      break;
+    case KeyBinding::Kind::action:
+      runCommandLine(*this, frame, binding.action);
+      notice.secondCode = 0;
+      break;
+    case KeyBinding::Kind::otherKey:
+      keyFunction(frame, binding.target, binding.target.characterText());
+      notice = {binding.target.code(), key.code()};
+      break;
+  }
+  // Sent even when the instance is being closed: it lives until this delivery ends.
+  frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
+  frame.state().processingCharacter.clear();
+}
+
+void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
+  if (key.isCharacter()) {
+    if (text.empty()) return;
+    runPrimitive(*this, frame, frame.state().inserting ? "insertchar" : "replacechar", text, true);
+  } else if (std::string primitive = key.primitive(); !primitive.empty()) {
+    runPrimitive(*this, frame, primitive, "", true);
+  } else if (std::string command = key.defaultCommand(); !command.empty()) {
+    runCommandLine(*this, frame, command);
+  } else {
+    message("key " + key.name() + " has no function");
+  }
+}
+
+std::shared_ptr<Document> Editor::document(int number) const {
+  for (const auto& document : documents_)
+    if (document->number() == number) return document;
+  return nullptr;
+}
+
+std::shared_ptr<Document> Editor::documentNamed(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  std::string wanted = identity(std::string(name));
+  for (const auto& document : documents_)
+    if (!document->name().empty() && identity(document->name()) == wanted) return document;
+  return nullptr;
+}
+
+std::shared_ptr<Document> Editor::currentDocument(Frame& frame) const { return document(frame.currentDocument()); }
+
+void Editor::showInFocus(Frame& frame, int number) {
+  View* showing = frame.viewShowing(number);
+  if (!showing) {
+    showing = &frame.focusedView();
+    showing->document = number;
+  }
+  frame.focus(showing->number);
+}
+
+int Editor::openDocument(Frame& frame, const std::string& name) {
+  if (auto open = documentNamed(name)) {
+    showInFocus(frame, open->number());
+    return 0;
+  }
+  std::string error;
+  auto opened = Document::open(nextDocument_, name, error);
+  if (!opened) {
+    message("tq: " + error);
+    return -2;
+  }
+  ++nextDocument_;
+  documents_.push_back(std::make_shared<Document>(std::move(*opened)));
+  showInFocus(frame, documents_.back()->number());
+  return 0;
+}
+
+Document& Editor::newDocument(Frame& frame) {
+  documents_.push_back(std::make_shared<Document>(nextDocument_++, ""));
+  showInFocus(frame, documents_.back()->number());
+  return *documents_.back();
+}
+
+void Editor::closeDocument(int number) {
+  auto it = std::find_if(documents_.begin(), documents_.end(),
+                         [number](const auto& document) { return document->number() == number; });
+  if (it == documents_.end()) return;
+  it = documents_.erase(it);
+  // Views that showed it show its neighbour in the ring instead.
+  int replacement = documents_.empty() ? 0 : (it == documents_.begin() ? *it : *std::prev(it))->number();
+  for (auto& [handle, frame] : frames_) {
+    for (const View& view : frame->views())
+      if (view.document == number) frame->view(view.number)->document = replacement;
+    if (frame->currentDocument() == number) frame->setCurrentDocument(frame->currentView().document);
+  }
+}
+
+std::optional<LineReadAnswer> Editor::nextAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  LineReadAnswer answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
+int Editor::runRecorder(Frame& frame, std::string_view parameters) {
+  if (!entry_) {
+    try {
+      host::ModuleHandle loaded = host::ModuleHandle::load(settings_.moduleName);
+      auto* entry = reinterpret_cast<LScompCallFunction>(loaded.symbol(kEntrySymbol));
+      if (!entry) {
+        message("module " + settings_.moduleName + " (" + loaded.path() + ") has no entry " + kEntrySymbol);
+        return -1;
+      }
+      module_ = std::move(loaded);
+      entry_ = entry;
+    } catch (const std::exception& error) {
+      message(error.what());
+      return -1;
+    }
+  }
+  if (!frame.moduleLoaded()) {
+    frame.setModuleLoaded();
+    if (int result = callModule(frame, call_type::load, ""); result != 0)
+      message("RECORD: the module's load call answered " + std::to_string(result));
+  }
+  return callModule(frame, call_type::command, parameters);
+}
+
+int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parameters) {
+  std::string text(parameters);
+  try {
+    return entry_(frame.handle(), type, 0, text.c_str(), frame.moduleSlot());
+  } catch (const std::exception& error) {
+    message("RECORD: " + std::string(error.what()));
+  } catch (...) {
+    message("RECORD: the module failed with an unknown exception");
+  }
+  return -1;
+}
+
+int Editor::command(std::string_view commandLine) {
+  Frame* frame = current();
+  if (!frame) return -1;
+  return runCommand(*frame, commandLine);
+}
+
+int Editor::call(std::string_view command, std::string_view parameter) {
+  return this->command(std::string(command) + " " + std::string(parameter));
+}
+
+int Editor::setText(std::string_view text) {
+  Frame* frame = current();
+  if (!frame) return -1;
+  Scope scope(*this, *frame);
+  return setCurrentLine(*this, *frame, text);
+}
+
+WindowHandle Editor::clientWindow(InstanceHandle instance) {
+  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  return frame ? frame->windowHandle() : 0;
+}
+
+std::optional<std::string> Editor::parameter(InstanceHandle instance, std::string_view name) {
+  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  if (!frame) return std::nullopt;
+  return queryParameter(*this, *frame, name);
+}
+
+int Editor::setParameter(std::string_view name, std::string_view value) {
+  Frame* frame = current();
+  if (!frame) return -1;
+  Scope scope(*this, *frame);
+  return assignParameter(*this, *frame, name, value);
+}

@@ -1,0 +1,114 @@
+// Editor: the host editor of one process. It holds the ring of open
+// documents and the editor instances, runs commands and keystrokes in an
+// instance (which is then the current one, for the calls the recorder
+// module makes without naming an instance), and is what the host interface
+// forwards to.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document.hh"
+#include "editor_interface.hh"
+#include "frame.hh"
+#include "key.hh"
+#include "module_loader.hh"
+#include "recorder_module.hh"
+
+// The user's answer to the next one-line prompt.
+struct LineReadAnswer {
+  std::optional<std::string> text;  // nullopt keeps the prompt's initial text
+  bool enter = true;                // false: ended with ESC
+};
+
+class Editor final : public host::EditorServices {
+public:
+  Editor();
+  ~Editor() override;
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  // Instances. `instance` creates the instance when it does not exist.
+  Frame& instance(InstanceHandle handle);
+  Frame* findInstance(InstanceHandle handle);
+  std::vector<InstanceHandle> instanceHandles() const;
+  // Makes the unload call and closes; deferred while the instance is busy.
+  void closeInstance(InstanceHandle handle);
+
+  // What the user does in an instance.
+  int runCommand(Frame& frame, std::string_view line);
+  // Delivers the keystroke to the instance's client window.
+  void pressKey(Frame& frame, Key key, std::string_view characterText);
+  // Selects a menu item in the focused view; false and a message when it is inactive.
+  bool selectMenu(Frame& frame, std::size_t item);
+  void queueAnswer(LineReadAnswer answer) { answers_.push_back(std::move(answer)); }
+
+  // The message line: every text shown, kept until taken.
+  void message(std::string text) { messages_.push_back(std::move(text)); }
+  std::vector<std::string> takeMessages();
+
+  // Documents.
+  const std::vector<std::shared_ptr<Document>>& documents() const { return documents_; }
+  std::shared_ptr<Document> document(int number) const;
+  std::shared_ptr<Document> documentNamed(std::string_view name) const;
+  // The document commands of the instance act on (null when none).
+  std::shared_ptr<Document> currentDocument(Frame& frame) const;
+  // Opens the file (or makes it current when open) in the focused view; 0, or negative with a message.
+  int openDocument(Frame& frame, const std::string& name);
+  // A new unnamed document in the focused view.
+  Document& newDocument(Frame& frame);
+  void closeDocument(int number);
+  // The focused view shows the document (or the view that shows it gets the focus).
+  void showInFocus(Frame& frame, int number);
+
+  // Process-wide settings.
+  struct Settings {
+    bool ring = true;
+    std::string tqPath = "TQPATH";
+    std::string moduleName = kRecorderModuleName;
+  };
+  Settings& settings() { return settings_; }
+  bool moduleLoaded() const { return entry_ != nullptr; }
+
+  // RECORD: loads the module on first use and makes the instance's load call first.
+  int runRecorder(Frame& frame, std::string_view parameters);
+  std::optional<LineReadAnswer> nextAnswer();
+
+  // host::EditorServices
+  int command(std::string_view commandLine) override;
+  int call(std::string_view command, std::string_view parameter) override;
+  int setText(std::string_view text) override;
+  WindowHandle clientWindow(InstanceHandle instance) override;
+  std::optional<std::string> parameter(InstanceHandle instance, std::string_view name) override;
+  int setParameter(std::string_view name, std::string_view value) override;
+
+  // The instance a call without an instance acts on: the one whose work is
+  // running, else the one the user selected last.
+  Frame* current();
+  void select(InstanceHandle handle) { selected_ = handle; }
+
+private:
+  // Marks the instance busy and current for as long as it lives.
+  class Scope;
+  bool onEvent(InstanceHandle handle, const IEvent& event);
+  void onKey(Frame& frame, const IKeyboardEvent& event);
+  void keyFunction(Frame& frame, Key key, const std::string& text);
+  void finishClose(Frame& frame);
+  int callModule(Frame& frame, std::uint16_t type, std::string_view parameters);
+
+  host::ModuleHandle module_;
+  LScompCallFunction entry_ = nullptr;
+  Settings settings_;
+  std::vector<std::shared_ptr<Document>> documents_;
+  int nextDocument_ = 1;
+  std::map<InstanceHandle, std::shared_ptr<Frame>> frames_;
+  std::vector<Frame*> running_;  // innermost last
+  InstanceHandle selected_ = 0;
+  std::vector<std::string> messages_;
+  std::deque<LineReadAnswer> answers_;
+};

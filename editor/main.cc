@@ -1,0 +1,151 @@
+// tarq: the host editor. Opens files, runs session scripts, and writes the
+// transcript of host-interface calls when asked to.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "editor.hh"
+#include "instrumentation.hh"
+#include "message_module.hh"
+#include "module_loader.hh"
+#include "session_script.hh"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tarq [OPTION...] [FILE...]\n"
+    "Opens each FILE, then runs session-script lines from standard input\n"
+    "(or from SCRIPT with --session).\n"
+    "\n"
+    "  --session SCRIPT     run the session script SCRIPT ('-': standard input)\n"
+    "  --trace FILE         write every host-interface call to FILE\n"
+    "  --fail RULE          add a fault rule (see docs/session-scripts.md)\n"
+    "  --module-name NAME   load the recorder module NAME instead of DIZUZERE\n"
+    "  --messages           print every message text as number<TAB>text\n"
+    "  --help               show this help\n"
+    "  --version            show the version\n";
+
+struct Options {
+  std::string session;
+  std::string trace;
+  std::vector<std::string> faultRules;
+  std::string moduleName;
+  std::vector<std::string> files;
+  bool messages = false;
+};
+
+int printMessages() {
+  try {
+    host::ModuleHandle module = host::ModuleHandle::load(kMessageModuleName);
+    auto text = reinterpret_cast<TarqMessageTextFunction>(module.symbol(kMessageTextSymbol));
+    if (!text) {
+      std::cerr << "tarq: " << module.path() << " has no " << kMessageTextSymbol << "\n";
+      return 1;
+    }
+    for (std::uint32_t number = 0; number <= 0xFFFF; ++number)
+      if (const char* message = text(number)) std::cout << number << '\t' << message << '\n';
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "tarq: " << error.what() << "\n";
+    return 1;
+  }
+}
+
+// Nonzero: exit at once with that code minus one (0 stays "go on").
+int parse(int argc, char** argv, Options& options) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        std::cerr << "tarq: " << arg << " needs a value\n" << kUsage;
+        return false;
+      }
+      into = args[++i];
+      return true;
+    };
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 1;
+    } else if (arg == "--version") {
+      std::cout << "tarq " << TARQ_VERSION << "\n";
+      return 1;
+    } else if (arg == "--messages") {
+      options.messages = true;
+    } else if (arg == "--session") {
+      if (!value(options.session)) return 3;
+    } else if (arg == "--trace") {
+      if (!value(options.trace)) return 3;
+    } else if (arg == "--module-name") {
+      if (!value(options.moduleName)) return 3;
+    } else if (arg == "--fail") {
+      std::string rule;
+      if (!value(rule)) return 3;
+      options.faultRules.push_back(rule);
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      std::cerr << "tarq: unknown option " << arg << "\n" << kUsage;
+      return 3;
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  return 0;
+}
+
+// Switches the transcript off again before its file goes.
+struct TraceGuard {
+  std::ofstream file;
+  ~TraceGuard() { host::transcript().setStream(nullptr); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (int stop = parse(argc, argv, options)) return stop - 1;
+  if (options.messages) return printMessages();
+
+  for (const std::string& rule : options.faultRules) {
+    std::string error;
+    if (!host::faults().addRule(rule, &error)) {
+      std::cerr << "tarq: --fail " << rule << ": " << error << "\n";
+      return 2;
+    }
+  }
+  TraceGuard trace;
+  if (!options.trace.empty()) {
+    trace.file.open(options.trace, std::ios::trunc);
+    if (!trace.file) {
+      std::cerr << "tarq: cannot write the trace file " << options.trace << "\n";
+      return 2;
+    }
+    host::transcript().setStream(&trace.file);
+  }
+
+  std::ifstream scriptFile;
+  std::istream* script = &std::cin;
+  std::string scriptName = "<stdin>";
+  if (!options.session.empty() && options.session != "-") {
+    scriptFile.open(options.session);
+    if (!scriptFile) {
+      std::cerr << "tarq: cannot read the session script " << options.session << "\n";
+      return 2;
+    }
+    script = &scriptFile;
+    scriptName = options.session;
+  }
+
+  Editor editor;
+  if (!options.moduleName.empty()) editor.settings().moduleName = options.moduleName;
+  Frame& first = editor.instance(1);
+  editor.select(1);
+  SessionScript session(editor, std::cout);
+  for (const std::string& file : options.files) {
+    if (editor.runCommand(first, "tq " + file + " /asis") < 0) {
+      for (const std::string& message : editor.takeMessages()) std::cerr << "tarq: " << message << "\n";
+      return 2;
+    }
+  }
+  return session.run(*script, scriptName, std::cerr) ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#include "utf8.hh"
+
+namespace utf8 {
+
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+std::size_t length(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) at += sequenceLength(static_cast<unsigned char>(text[at]));
+  return count;
+}
+
+std::size_t offsetOf(std::string_view text, std::size_t index) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < index && at < text.size(); ++i)
+    at += sequenceLength(static_cast<unsigned char>(text[at]));
+  return at < text.size() ? at : text.size();
+}
+
+std::vector<std::string> characters(std::string_view text, bool* valid) {
+  std::vector<std::string> result;
+  bool ok = true;
+  for (std::size_t at = 0; at < text.size();) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = sequenceLength(lead);
+    if ((lead >= 0x80 && size == 1) || at + size > text.size()) ok = false;
+    for (std::size_t i = 1; ok && i < size; ++i)
+      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) ok = false;
+    if (!ok) break;
+    result.emplace_back(text.substr(at, size));
+    at += size;
+  }
+  if (valid) *valid = ok;
+  if (!ok) result.clear();
+  return result;
+}
+
+std::uint32_t pack(std::string_view character) {
+  std::uint32_t packed = 0;
+  for (std::size_t i = 0; i < character.size() && i < 4; ++i)
+    packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(character[i])) << (8 * i);
+  return packed;
+}
+
+std::string unpack(std::uint32_t packed) {
+  std::string text;
+  for (; packed != 0; packed >>= 8) text += static_cast<char>(packed & 0xFF);
+  return text;
+}
+
+}  // namespace utf8

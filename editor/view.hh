@@ -1,0 +1,38 @@
+// View: one window onto a document inside an editor instance, with the
+// recorder's six menu items and their active flags.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+class MenuItems {
+public:
+  static constexpr std::size_t kCount = 6;
+  // Names in the order the items are listed; command ids follow the order.
+  static constexpr std::array<std::string_view, kCount> kNames = {"TK_RECSTART", "TK_RECHALT",   "TK_RECPLAY",
+                                                                  "TK_RECCONT",  "TK_RECRENAME", "TK_RECDELETE"};
+  // The recorder command each item runs.
+  static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", "RECORD /p",
+                                                                     "RECORD /c", "RECORD /r", "RECORD /d"};
+  static constexpr std::uint32_t kFirstCommandId = 7001;
+
+  // Index of the item with this name (case-insensitive).
+  static std::optional<std::size_t> find(std::string_view name);
+  static std::uint32_t commandId(std::size_t index) { return kFirstCommandId + static_cast<std::uint32_t>(index); }
+  static std::optional<std::size_t> fromCommandId(std::uint32_t id);
+
+  bool active(std::size_t index) const { return active_[index]; }
+  void setActive(std::size_t index, bool on) { active_[index] = on; }
+
+private:
+  // Before any recording only starting one makes sense.
+  std::array<bool, kCount> active_ = {true, false, false, false, false, false};
+};
+
+struct View {
+  int number = 0;
+  int document = 0;  // 0: the view shows no document
+  MenuItems menu;
+};
