@@ -7,7 +7,11 @@ ModuleState& ModuleState::instance() {
   return state;
 }
 
+// By now every editor instance has made its unload call and the macro
+// documents belong to the editor alone: the controllers go without sending
+// it anything.
 ModuleState::~ModuleState() {
+  for (auto& controller : controllers_) controller->isOpen = 0;
   recorders_.clear();
   controllers_.clear();
   library_.reset();

@@ -32,6 +32,9 @@ int TARQKeyHandler::startRecording() {
   if (controller) {
     if (controller->isOpen == 1) controller->closeIt();
     rc = controller->openIt();
+    // A freshly opened document has no open character line, even when the
+    // last one was lost with its document.
+    if (controller->isOpen == 1) lineClosed = 1;
   } else {
     rc = 0;
   }
@@ -81,7 +84,11 @@ int TARQKeyHandler::playback() {
 
 int TARQKeyHandler::eraseOutput() {
   rc = 0;
-  if (controller) rc = controller->eraseIt();
+  if (controller) {
+    rc = controller->eraseIt();
+    // The erase took any open character line with it.
+    lineClosed = 1;
+  }
   return errorHandler.returnCode(rc);
 }
 
