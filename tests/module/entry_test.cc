@@ -213,3 +213,21 @@ TEST_F(Entry, CreationFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Entry, AnEmptyViewListSetsNoMenuItemAndReturnsToTheView) {
+  for (const char* views : {"", "   "}) {
+    editor.parameters["VIEWLIST"] = views;
+    editor.parameters["VIEWNUM"] = "4";
+    void* fresh = nullptr;
+    LScompCall(kInstance, call_type::load, 0, "", &fresh);
+    editor.log.clear();
+    LScompCall(kInstance, call_type::command, 0, "/s", &fresh);
+    EXPECT_TRUE(editor.entries("command SET MENUACTIVE").empty()) << '"' << views << '"';
+    EXPECT_EQ(editor.entries("command GOVIEW NOACT"), (std::vector<std::string>{"command GOVIEW NOACT VIEWNUM 4"}));
+    LScompCall(kInstance, call_type::unload, 0, "", &fresh);
+  }
+}
+
+}  // namespace
