@@ -130,6 +130,8 @@ void SessionScript::runLine(std::string_view line) {
   } else if (action == "FAIL") {
     std::string error;
     if (!host::faults().addRule(argument, &error)) throw Error("fail: " + error);
+  } else if (action == "ECHO") {
+    out_ << argument << "\n";
   } else if (action == "SHOW") {
     show(argument);
   } else {
