@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every example session in a scratch copy of this folder, so the
+# example files stay as they are, and prints what each one shows.
+set -euo pipefail
+tarq=$(realpath "${1:-$(dirname "$0")/../build/bin/tarq}")
+examples=$(cd "$(dirname "$0")" && pwd)
+for session in "$examples"/*.session; do
+  work=$(mktemp -d)
+  cp -R "$examples"/. "$work"/
+  echo "######## $(basename "$session")"
+  (cd "$work" && "$tarq" --session "$(basename "$session")")
+  echo
+  rm -rf "$work"
+done
