@@ -14,7 +14,8 @@ add_library(recorder_core STATIC
   entry/lscompcall.cc)
 target_include_directories(recorder_core PUBLIC document recorder macro entry)
 target_link_libraries(recorder_core PUBLIC tarqhost)
-target_compile_options(recorder_core PRIVATE -fno-gnu-unique)
+# GCC only: clang (the fuzz build) has no unique-symbol binding to turn off.
+target_compile_options(recorder_core PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 set_target_properties(recorder_core PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 add_library(DIZUZERE MODULE entry/module.cc)
