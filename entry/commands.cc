@@ -44,22 +44,23 @@ void updateMenus(const IString& start, const IString& halt, const IString& play,
   TarqCommand("GOVIEW NOACT VIEWNUM " + currentView.value());
 }
 
-int start(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
+// Start and continue differ only in the operation they run.
+int recordingCommand(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client,
+                     int (TARQKeyHandler::*operation)()) {
   if (!recorder) return 1;
   prologue(recorder, instance);
   setRecordingMenus();
   recorder->refreshClientWindow(client);
-  recorder->startRecording();
+  (recorder->*operation)();
   return rcTest(recorder);
 }
 
+int start(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
+  return recordingCommand(recorder, instance, client, &TARQKeyHandler::startRecording);
+}
+
 int continueRecording(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
-  if (!recorder) return 1;
-  prologue(recorder, instance);
-  setRecordingMenus();
-  recorder->refreshClientWindow(client);
-  recorder->continueRecording();
-  return rcTest(recorder);
+  return recordingCommand(recorder, instance, client, &TARQKeyHandler::continueRecording);
 }
 
 int halt(TARQKeyHandler* recorder, InstanceHandle instance) {

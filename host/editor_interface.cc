@@ -32,33 +32,34 @@ std::string readParameter(InstanceHandle instance, std::string_view name) {
   return value;
 }
 
+// An injected answer, else the editor's, else the no-editor result.
+template <typename Forward>
+int forward(std::string_view kind, std::string_view text, Forward toEditor) {
+  std::optional<int> injected;
+  if (host::faults().active()) injected = host::faults().answer(kind, text);
+  if (injected) return *injected;
+  auto* editor = host::attachedEditor();
+  return editor ? toEditor(*editor) : kNoEditor;
+}
+
 }  // namespace
 
 int TarqCommand(const IString& commandLine) {
-  auto injected = host::faults().answer("command", commandLine.view());
-  int result = injected ? *injected
-               : host::attachedEditor() ? host::attachedEditor()->command(commandLine.view())
-                                        : kNoEditor;
+  int result = forward("command", commandLine.view(), [&](auto& editor) { return editor.command(commandLine.view()); });
   if (host::transcript().enabled()) host::transcript().write("command", {commandLine.view(), resultText(result)});
   return result;
 }
 
 int TarqCall(const IString& command, const IString& parameter) {
-  std::optional<int> injected;
-  if (host::faults().active()) injected = host::faults().answer("call", (command + " " + parameter).view());
-  int result = injected ? *injected
-               : host::attachedEditor() ? host::attachedEditor()->call(command.view(), parameter.view())
-                                        : kNoEditor;
+  std::string text = host::faults().active() ? (command + " " + parameter).str() : std::string();
+  int result = forward("call", text, [&](auto& editor) { return editor.call(command.view(), parameter.view()); });
   if (host::transcript().enabled())
     host::transcript().write("call", {command.view(), parameter.view(), resultText(result)});
   return result;
 }
 
 int TarqSetText(const IString& text) {
-  auto injected = host::faults().answer("settext", text.view());
-  int result = injected ? *injected
-               : host::attachedEditor() ? host::attachedEditor()->setText(text.view())
-                                        : kNoEditor;
+  int result = forward("settext", text.view(), [&](auto& editor) { return editor.setText(text.view()); });
   if (host::transcript().enabled()) host::transcript().write("settext", {text.view(), resultText(result)});
   return result;
 }
