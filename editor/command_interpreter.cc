@@ -168,6 +168,7 @@ int lineRead(const Context& context) {
   auto& state = context.frame.state();
   auto answer = context.editor.nextAnswer();
   if (!answer) {
+  if (!answer) answer = context.editor.askUser(context.frame, parsed.argument, static_cast<std::size_t>(*limit));
     context.editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" +
                            state.lineReadPrompt + "\"; taken as ESC");
     answer = LineReadAnswer{std::nullopt, false};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,12 @@ public:
   // Selects a menu item in the focused view; false and a message when it is inactive.
   bool selectMenu(Frame& frame, std::size_t item);
   void queueAnswer(LineReadAnswer answer) { answers_.push_back(std::move(answer)); }
+  // Asks the user when no answer is queued (the terminal's prompt); nullopt: nobody asks.
+  using LineReader = std::function<std::optional<LineReadAnswer>(Frame&, std::string_view initial, std::size_t limit)>;
+  void setLineReader(LineReader reader) { lineReader_ = std::move(reader); }
+  std::optional<LineReadAnswer> askUser(Frame& frame, std::string_view initial, std::size_t limit) {
+    return lineReader_ ? lineReader_(frame, initial, limit) : std::nullopt;
+  }
 
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
@@ -111,4 +118,5 @@ private:
   InstanceHandle selected_ = 0;
   std::vector<std::string> messages_;
   std::deque<LineReadAnswer> answers_;
+  LineReader lineReader_;
 };
