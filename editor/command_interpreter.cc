@@ -167,8 +167,8 @@ int lineRead(const Context& context) {
   if (!limit || *limit < 1) return context.fail(result::malformed, "LINEREAD: expected a length and the initial text");
   auto& state = context.frame.state();
   auto answer = context.editor.nextAnswer();
-  if (!answer) {
   if (!answer) answer = context.editor.askUser(context.frame, parsed.argument, static_cast<std::size_t>(*limit));
+  if (!answer) {
     context.editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" +
                            state.lineReadPrompt + "\"; taken as ESC");
     answer = LineReadAnswer{std::nullopt, false};
