@@ -113,27 +113,40 @@ std::string_view trimLeft(std::string_view text) {
   return text;
 }
 
-// "Error 36 running "file", line 3: message"
+// "Error 36 running "file", line 3: message", or without the line
+// ("Error 64 running "file": message") when the detail names it.
 bool takeErrorHeadline(RunState& run, std::string_view text) {
   if (!consume(text, "Error ") || takeDigits(text).empty() || !consume(text, " running \"")) return false;
-  auto lineAt = text.find("\", line ");
-  if (lineAt == std::string_view::npos) return false;
-  text.remove_prefix(lineAt + 8);
-  auto line = parseInt(takeDigits(text));
-  if (!line || !consume(text, ": ")) return false;
+  std::optional<int> line;
+  if (auto lineAt = text.find("\", line "); lineAt != std::string_view::npos) {
+    text.remove_prefix(lineAt + 8);
+    line = parseInt(takeDigits(text));
+    if (!line || !consume(text, ": ")) return false;
+  } else if (auto end = text.find("\": "); end != std::string_view::npos) {
+    text.remove_prefix(end + 3);
+  } else {
+    return false;
+  }
   if (!run.stopped) {
     run.stopped = true;
-    run.errorLine = *line;
+    run.errorLine = line.value_or(0);
     run.errorMessage = text;
   }
   return true;
 }
 
-// "Error 42.3: detail" follows a headline with the precise reason.
+// "Error 42.3: detail" follows a headline with the precise reason; a parse
+// error says its line only there ("Error 64.1: [Syntax error at line 3]").
 bool takeErrorDetail(RunState& run, std::string_view text) {
   if (!run.stopped || !consume(text, "Error ") || takeDigits(text).empty() || !consume(text, ".") ||
       takeDigits(text).empty() || !consume(text, ": "))
     return false;
+  if (run.errorLine == 0) {
+    if (auto at = text.rfind(" at line "); at != std::string_view::npos) {
+      std::string_view digits = text.substr(at + 9);
+      if (auto line = parseInt(takeDigits(digits))) run.errorLine = *line;
+    }
+  }
   run.errorMessage += " (" + std::string(text) + ")";
   return true;
 }

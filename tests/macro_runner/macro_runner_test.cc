@@ -97,6 +97,8 @@ TEST_F(MacroRunnerTest, SyntaxErrorRunsNothingAndNamesFileAndLine) {
       {"x = (3", "Unmatched \"(\""},
       {"say \"unterminated", "Unmatched double quote"},
       {"end", "unmatched END"},
+      // A parse error names its line only in the detail line.
+      {"if then", "Syntax error at line 3"},
   };
   for (const auto& [bad, message] : cases) {
     recorder.commands.clear();
