@@ -6,6 +6,7 @@
 
 #include "command_line.hh"
 #include "editor.hh"
+#include "macro_commands.hh"
 #include "parameters.hh"
 #include "utf8.hh"
 
@@ -208,6 +209,8 @@ int save(const Context& context) {
 
 int record(const Context& context) { return context.editor.runRecorder(context.frame, context.argument); }
 
+int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
+
 int closeInstance(const Context& context) {
   context.editor.closeInstance(context.frame.handle());
   return result::ok;
@@ -220,6 +223,7 @@ const std::map<std::string, Command, std::less<>>& commands() {
       {"MULT", mult},     {"PRIMITIVE", primitive}, {"QQUIT", quitDroppingChanges}, {"QUIT", quit},
       {"RECORD", record}, {"SAVE", save},       {"SET", set},             {"SPLITJOIN", splitJoin},
       {"TOP", top},       {"TQ", openFile},     {"TQI", runText},
+      {"MACRO", runMacro},
   };
   return table;
 }

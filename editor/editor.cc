@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "command_interpreter.hh"
+#include "macro_commands.hh"
 #include "parameters.hh"
 #include "utf8.hh"
 
@@ -49,10 +50,17 @@ Editor::~Editor() {
 
 Frame& Editor::instance(InstanceHandle handle) {
   if (Frame* existing = findInstance(handle)) return *existing;
-  auto frame = std::make_shared<Frame>(handle, [this, handle](const IEvent& event) { return onEvent(handle, event); });
-  if (!documents_.empty()) frame->focusedView().document = documents_.back()->number();
-  frame->focus(frame->focusedView().number);
-  return *frames_.emplace(handle, std::move(frame)).first->second;
+  auto create = [this, handle]() -> Frame& {
+    auto frame = std::make_shared<Frame>(handle, [this, handle](const IEvent& event) { return onEvent(handle, event); });
+    if (!documents_.empty()) frame->focusedView().document = documents_.back()->number();
+    frame->focus(frame->focusedView().number);
+    return *frames_.emplace(handle, std::move(frame)).first->second;
+  };
+  macro::runProfile(*this, create());
+  if (Frame* started = findInstance(handle)) return *started;
+  // A profile that closed its own instance does not leave the caller without one.
+  message("the profile closed instance " + std::to_string(handle) + " as it started; it starts again without it");
+  return create();
 }
 
 Frame* Editor::findInstance(InstanceHandle handle) {

@@ -1,0 +1,30 @@
+// The editor's side of macros: the MACRO command that runs a macro file in
+// an instance, and the user's profile run when an instance starts. The
+// interpreter itself is MacroRunner's; this file decides where a macro is
+// found, which instance its commands act on and how problems are shown.
+#pragma once
+
+#include <string_view>
+
+class Editor;
+class Frame;
+
+namespace macro {
+
+// The profile's name, looked for along the macro search path.
+inline constexpr std::string_view kProfileName = "profile.tq";
+
+// MACRO NAME: finds the macro (a name with a '/' as it stands, otherwise
+// along the directories the TQPATH variable lists, ".tq" added to a name
+// without an extension) and runs it, every command in `frame`. Result: the
+// macro's EXIT value when it ran clean; the RC of its first failing command;
+// negative when it could not run (not found: result::cannotOpen; stopped by
+// the interpreter: minus the REXX error number). Every problem is a message
+// naming the file and line.
+int runMacroCommand(Editor& editor, Frame& frame, std::string_view name);
+
+// Runs profile.tq in a new instance when the search path holds one; says
+// nothing when there is none.
+void runProfile(Editor& editor, Frame& frame);
+
+}  // namespace macro
