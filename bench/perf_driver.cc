@@ -1,0 +1,149 @@
+// tarq-perf: the scaling run and the tarq half of the side-by-side run.
+//
+//   tarq-perf columns             prints the heading of the figures line.
+//   tarq-perf run N [TEXT-FILE]   records N keystrokes of the mix through the
+//       real editor and recorder module, halts, plays them back into a fresh
+//       document and prints one line of figures (see kColumns); the played-
+//       back text goes to TEXT-FILE when given. Exit 1 when the played-back
+//       text differs from the recorded one.
+//   tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE
+//       writes a script for the other editor that puts the same N keystrokes
+//       in register q, times their replay and writes the text and the time.
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "bench_session.hh"
+#include "message_queue.hh"
+
+namespace {
+
+constexpr const char* kColumns =
+    "# N  record_ns_per_key  replay_ns_per_key  queue_bytes_per_event  macro_bytes_per_key  same_text";
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+std::size_t heapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Heap the recorder's queue takes for the events these strokes deliver.
+double queueBytesPerEvent(const std::vector<mix::Stroke>& strokes, WindowHandle window) {
+  std::size_t before = heapInUse();
+  TARQMessageQueue queue(100);
+  for (const mix::Stroke& stroke : strokes) {
+    Key key = BenchSession::keyOf(stroke);
+    std::uint32_t bytes = key.isCharacter() ? static_cast<unsigned char>(key.characterText()[0]) : 0;
+    queue.addToQ(IKeyboardEvent::make(window, key.code(), bytes));
+  }
+  std::size_t after = heapInUse();
+  return static_cast<double>(after - before) / static_cast<double>(strokes.size());
+}
+
+int run(std::size_t count, const char* textFile) {
+  std::vector<mix::Stroke> strokes = mix::Generator().strokes(count);
+  BenchSession session;
+  int recorded = session.currentDocument();
+  session.command("RECORD /s");
+
+  auto start = Clock::now();
+  for (const mix::Stroke& stroke : strokes) session.press(stroke);
+  double recordNs = nanosecondsSince(start);
+
+  session.command("RECORD /h");
+  session.command("tq fresh.txt /asis");
+  int fresh = session.currentDocument();
+  start = Clock::now();
+  session.command("RECORD /p");
+  double replayNs = nanosecondsSince(start);
+
+  std::size_t macroBytes = 0;
+  for (const auto& document : session.editor().documents())
+    if (document->name().starts_with("macros/")) macroBytes += session.text(document->number()).size();
+
+  std::string played = session.text(fresh);
+  bool same = played == session.text(recorded) && !played.empty();
+  if (textFile) std::ofstream(textFile, std::ios::binary) << played;
+
+  double queueBytes = queueBytesPerEvent(strokes, session.frame().windowHandle());
+  double n = static_cast<double>(count);
+  std::printf("%zu %.1f %.1f %.2f %.2f %s\n", count, recordNs / n, replayNs / n, queueBytes,
+              static_cast<double>(macroBytes) / n, same ? "yes" : "no");
+  return same ? 0 : 1;
+}
+
+// The keys as the other editor names them inside a double-quoted string.
+std::string vimKeys(const mix::Stroke& stroke) {
+  using mix::Kind;
+  switch (stroke.kind) {
+    case Kind::character: return std::string(1, stroke.character);
+    case Kind::space: return " ";
+    case Kind::enter: return "\\<CR>";
+    case Kind::left: return "\\<Left>";
+    case Kind::right: return "\\<Right>";
+    case Kind::home: return "\\<Home>";
+    case Kind::end:
+    case Kind::action: return "\\<End>";
+    case Kind::backspace: return "\\<BS>";
+  }
+  return "";
+}
+
+int vimScript(std::size_t count, const char* scriptFile, const char* textFile, const char* timeFile) {
+  std::ofstream script(scriptFile);
+  script << "set nocompatible backspace=indent,eol,start\n"
+         << "let s:keys = ['i']\n";
+  std::vector<mix::Stroke> strokes = mix::Generator().strokes(count);
+  // In pieces, so that no script line grows with N.
+  constexpr std::size_t kPerLine = 1000;
+  for (std::size_t at = 0; at < strokes.size(); at += kPerLine) {
+    script << "call add(s:keys, \"";
+    for (std::size_t i = at; i < strokes.size() && i < at + kPerLine; ++i) script << vimKeys(strokes[i]);
+    script << "\")\n";
+  }
+  script << "call add(s:keys, \"\\<Esc>\")\n"
+         << "call setreg('q', join(s:keys, ''))\n"
+         << "unlet s:keys\n"
+         << "let s:start = reltime()\n"
+         << "normal! @q\n"
+         << "let s:seconds = reltimefloat(reltime(s:start))\n"
+         << "call writefile([printf('%.9f', s:seconds)], '" << timeFile << "')\n"
+         << "write! " << textFile << "\n"
+         << "qall!\n";
+  return script ? 0 : 2;
+}
+
+std::size_t countArgument(const char* text) {
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || value == 0 || value > 100'000'000ULL)
+    throw std::invalid_argument(std::string("N must be a keystroke count from 1 to 100000000, not \"") + text + "\"");
+  return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "columns" && argc == 2) return std::puts(kColumns) < 0 ? 2 : 0;
+    if (mode == "run" && (argc == 3 || argc == 4)) return run(countArgument(argv[2]), argc == 4 ? argv[3] : nullptr);
+    if (mode == "vim-script" && argc == 6) return vimScript(countArgument(argv[2]), argv[3], argv[4], argv[5]);
+    std::cerr << "usage: tarq-perf columns\n"
+                 "       tarq-perf run N [TEXT-FILE]\n"
+                 "       tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE\n";
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "tarq-perf: " << error.what() << "\n";
+    return 2;
+  }
+}
