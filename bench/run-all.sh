@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in build-bench/ (Release) and runs them all: the
+# microbenchmarks, the scaling run (docs/scaling.dat, docs/scaling.png) and
+# the side-by-side run against Vim. Installs missing Debian packages first.
+#   bench/run-all.sh [VS-VIM-N]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=$root/build-bench
+
+scripts/ensure-packages.sh vim gnuplot-nox
+# -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON
+cmake --build "$build" --target tarq-micro-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+
+echo "== microbenchmarks"
+"$build/bin/tarq-micro-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== scaling"
+bench/scale.sh "$build" "$root/docs"
+echo "== side by side"
+bench/vs-vim.sh "${1:-1000000}" "$build"
