@@ -1,7 +1,10 @@
 // tarq: the host editor. Opens files, runs session scripts, and writes the
 // transcript of host-interface calls when asked to.
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,13 +13,14 @@
 #include "message_module.hh"
 #include "module_loader.hh"
 #include "session_script.hh"
+#include "terminal_ui.hh"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: tarq [OPTION...] [FILE...]\n"
-    "Opens each FILE, then runs session-script lines from standard input\n"
-    "(or from SCRIPT with --session).\n"
+    "Opens each FILE. On a terminal the editor is interactive; otherwise (or\n"
+    "with --session) it runs session-script lines from standard input or SCRIPT.\n"
     "\n"
     "  --session SCRIPT     run the session script SCRIPT ('-': standard input)\n"
     "  --trace FILE         write every host-interface call to FILE\n"
@@ -144,6 +148,15 @@ int main(int argc, char** argv) {
   for (const std::string& file : options.files) {
     if (editor.runCommand(first, "tq " + file + " /asis") < 0) {
       for (const std::string& message : editor.takeMessages()) std::cerr << "tarq: " << message << "\n";
+      return 2;
+    }
+  }
+  // On a terminal without a script the user edits interactively.
+  if (options.session.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    try {
+      return runTerminalEditor(editor, first.handle());
+    } catch (const std::runtime_error& error) {
+      std::cerr << "tarq: " << error.what() << "\n";
       return 2;
     }
   }

@@ -1,0 +1,102 @@
+#include "key_input.hh"
+
+#include <curses.h>
+
+#include <array>
+
+namespace {
+
+struct CodeKey {
+  int code;
+  std::int32_t key;
+};
+
+// Curses key codes with an editor key of their own.
+constexpr std::array<CodeKey, 14> kCursesKeys = {{
+    {KEY_UP, 315},    {KEY_DOWN, 317},     {KEY_LEFT, 314},  {KEY_RIGHT, 316}, {KEY_HOME, 313},
+    {KEY_END, 312},   {KEY_PPAGE, 310},    {KEY_NPAGE, 311}, {KEY_IC, 318},    {KEY_DC, 319},
+    {KEY_BACKSPACE, 304}, {KEY_BTAB, 306}, {KEY_ENTER, 309}, {KEY_PRINT, 322},
+}};
+
+std::string controlName(std::uint32_t value) { return "Ctrl-" + std::string(1, static_cast<char>(value + '@')); }
+
+Input controlKey(std::uint32_t value) {
+  switch (value) {
+    case 7: return Input::ofKey(Key(323));  // Ctrl-G: the click key, as docs/keys.md says
+    case 8: return Input::ofKey(Key(keycode::backspace));
+    case 9: return Input::ofKey(Key(305));
+    case 10:
+    case 13: return Input::ofKey(Key(keycode::enter));
+    case 12: return Input::ofAction(UiAction::redraw);
+    case 14: return Input::ofAction(UiAction::nextDocument);
+    case 15: return Input::ofAction(UiAction::otherView);
+    case 16: return Input::ofAction(UiAction::previousDocument);
+    case 17: return Input::ofAction(UiAction::exit);
+    case 21: return Input::ofAction(UiAction::clearLine);
+    case 23: return Input::ofAction(UiAction::splitView);
+    case 25: return Input::ofAction(UiAction::redo);
+    case 26: return Input::ofAction(UiAction::undo);
+    case 27: return Input::ofKey(Key(308));
+    case 127: return Input::ofKey(Key(keycode::backspace));
+    default: return Input::unknownKey(controlName(value));
+  }
+}
+
+}  // namespace
+
+std::string encodeUtf8(std::uint32_t c) {
+  std::string text;
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | c >> 6);
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | c >> 12);
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | c >> 18);
+    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return text;
+}
+
+Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified) {
+  if (!isKeyCode) {
+    if (value < 0x20 || value == 127) return controlKey(value);
+    if ((value >= 0xD800 && value < 0xE000) || value > 0x10FFFF) return Input::unknownKey("#" + std::to_string(value));
+    std::string text = encodeUtf8(value);
+    return Input::ofKey(Key::forCharacter(text), text);
+  }
+  int code = static_cast<int>(value);
+  if (code == KEY_RESIZE) return {Input::Kind::resize, {}, {}, {}, {}};
+  for (const CodeKey& mapped : kCursesKeys)
+    if (mapped.code == code) return Input::ofKey(Key(mapped.key));
+  if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(324 + code - KEY_F(1)));
+  if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
+  const std::array<std::pair<int, std::int32_t>, 5> modifiedKeys = {{{modified.ctrlHome, 618},
+                                                                     {modified.ctrlEnd, 620},
+                                                                     {modified.ctrlDelete, 623},
+                                                                     {modified.ctrlPageUp, 320},
+                                                                     {modified.ctrlPageDown, 321}}};
+  for (auto [terminalCode, key] : modifiedKeys)
+    if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
+  if (code >= KEY_F(0) && code <= KEY_F(63)) return Input::unknownKey("F" + std::to_string(code - KEY_F(0)));
+  const char* name = keyname(code);
+  return Input::unknownKey(name ? name : "#" + std::to_string(code));
+}
+
+Input translateAlt(std::uint32_t character) {
+  switch (character) {
+    case 'm': case 'M': return Input::ofAction(UiAction::openMenu);
+    case 'f': case 'F': return Input::ofAction(UiAction::fileMenu);
+    case 'r': case 'R': return Input::ofAction(UiAction::recorderMenu);
+    case 'd': case 'D': return Input::ofAction(UiAction::documentsMenu);
+    case 'v': case 'V': return Input::ofAction(UiAction::viewMenu);
+    default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
+                                                                  : encodeUtf8(character)));
+  }
+}

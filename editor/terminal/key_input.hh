@@ -1,0 +1,57 @@
+// KeyInput: what one key from the terminal means. Most keys are editor keys
+// and travel to the instance's client window as key codes (docs/keys.md);
+// a few are the terminal front end's own (menus, switching documents and
+// views, leaving the editor) and never reach the editor as keystrokes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "key.hh"
+
+enum class UiAction {
+  openMenu,       // F10, Alt-M
+  fileMenu,       // Alt-F
+  recorderMenu,   // Alt-R
+  documentsMenu,  // Alt-D
+  viewMenu,       // Alt-V
+  exit,           // Ctrl-Q
+  nextDocument,   // Ctrl-N
+  previousDocument,  // Ctrl-P
+  splitView,      // Ctrl-W
+  otherView,      // Ctrl-O
+  undo,           // Ctrl-Z
+  redo,           // Ctrl-Y
+  redraw,         // Ctrl-L
+  clearLine,      // Ctrl-U: empties a prompt's line
+};
+
+struct Input {
+  enum class Kind { none, key, action, resize, unknown };
+  Kind kind = Kind::none;
+  Key key;           // Kind::key
+  std::string text;  // the character a character key types
+  UiAction action = UiAction::redraw;
+  std::string name;  // Kind::unknown: how the user would call the key
+
+  static Input ofKey(Key key, std::string text = {}) { return {Kind::key, key, std::move(text), {}, {}}; }
+  static Input ofAction(UiAction action) { return {Kind::action, {}, {}, action, {}}; }
+  static Input unknownKey(std::string name) { return {Kind::unknown, {}, {}, {}, std::move(name)}; }
+};
+
+// Codes the terminal gives to Ctrl with Home, End, Delete, PageUp and
+// PageDown; they differ between terminals, so they are looked up at start.
+struct ModifiedKeys {
+  int ctrlHome = -1;
+  int ctrlEnd = -1;
+  int ctrlDelete = -1;
+  int ctrlPageUp = -1;
+  int ctrlPageDown = -1;
+};
+
+// A character as curses delivers it (`isKeyCode`: a KEY_* code) to its meaning.
+Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified);
+// The key typed with Alt held (it arrives as Escape followed by the key).
+Input translateAlt(std::uint32_t character);
+// UTF-8 text of one code point.
+std::string encodeUtf8(std::uint32_t codePoint);

@@ -1,0 +1,56 @@
+#include "line_editor.hh"
+
+#include "utf8.hh"
+
+LineEditor::LineEditor(std::string_view text, std::size_t limit) : limit_(limit) {
+  text_ = std::string(text.substr(0, utf8::offsetOf(text, limit)));
+  cursor_ = length();
+}
+
+std::size_t LineEditor::offset(std::size_t index) const { return utf8::offsetOf(text_, index); }
+std::size_t LineEditor::length() const { return utf8::length(text_); }
+
+void LineEditor::insert(std::string_view character) {
+  if (length() >= limit_) return;
+  text_.insert(offset(cursor_), character);
+  ++cursor_;
+}
+
+void LineEditor::erase(std::size_t index) {
+  std::size_t start = offset(index);
+  text_.erase(start, offset(index + 1) - start);
+}
+
+bool LineEditor::apply(const Input& input) {
+  if (input.kind == Input::Kind::action && input.action == UiAction::clearLine) {
+    clear();
+    return true;
+  }
+  if (input.kind != Input::Kind::key) return false;
+  if (input.key.isCharacter()) {
+    if (!input.text.empty()) insert(input.text);
+    return true;
+  }
+  switch (input.key.code()) {
+    case keycode::backspace:
+      if (cursor_ > 0) erase(--cursor_);
+      return true;
+    case 319:  // Delete
+      if (cursor_ < length()) erase(cursor_);
+      return true;
+    case 314:  // Left
+      if (cursor_ > 0) --cursor_;
+      return true;
+    case 316:  // Right
+      if (cursor_ < length()) ++cursor_;
+      return true;
+    case 313:  // Home
+      cursor_ = 0;
+      return true;
+    case 312:  // End
+      cursor_ = length();
+      return true;
+    default:
+      return false;
+  }
+}

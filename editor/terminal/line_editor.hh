@@ -1,0 +1,36 @@
+// LineEditor: the text of a one-line input (the command line, the prompt)
+// with its cursor and an optional limit in characters.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "key_input.hh"
+
+class LineEditor {
+public:
+  static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+  explicit LineEditor(std::string_view text = {}, std::size_t limit = kNoLimit);
+
+  // Applies an editing key (characters, Backspace, Delete, Left, Right,
+  // Home, End, Ctrl-U); false for any other input.
+  bool apply(const Input& input);
+  const std::string& text() const { return text_; }
+  std::size_t cursor() const { return cursor_; }  // 0-based, in characters
+  void clear() {
+    text_.clear();
+    cursor_ = 0;
+  }
+
+private:
+  std::size_t offset(std::size_t index) const;
+  std::size_t length() const;
+  void insert(std::string_view character);
+  void erase(std::size_t index);
+
+  std::string text_;
+  std::size_t cursor_ = 0;
+  std::size_t limit_;
+};

@@ -1,0 +1,530 @@
+#include "terminal_ui.hh"
+
+#include <curses.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "curses_screen.hh"
+#include "display_line.hh"
+#include "editor.hh"
+#include "layout.hh"
+#include "line_editor.hh"
+
+namespace {
+
+constexpr std::int32_t kEscape = 308;
+constexpr std::int32_t kUp = 315;
+constexpr std::int32_t kDown = 317;
+constexpr std::int32_t kLeft = 314;
+constexpr std::int32_t kRight = 316;
+
+struct MenuEntry {
+  std::string label;
+  std::string shortcut;  // shown at the right
+  char hotKey = 0;       // selects the entry while its menu is open
+  bool enabled = true;
+  std::function<void()> run;
+};
+
+struct Menu {
+  std::string title;
+  std::vector<MenuEntry> entries;
+};
+
+// Labels of the recorder's items, in MenuItems order.
+constexpr const char* kRecorderLabels[MenuItems::kCount] = {"Start recording", "Halt recording", "Play back",
+                                                             "Continue recording", "Rename macro...", "Erase macro"};
+constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
+
+bool isKey(const Input& input, std::int32_t code) { return input.kind == Input::Kind::key && input.key.code() == code; }
+
+std::string documentLabel(const Document& document) {
+  return document.name().empty() ? "(unnamed " + std::to_string(document.number()) + ")" : document.name();
+}
+
+// Draws text clipped to the cells [0, width) of the row, starting at cell `column`.
+void putText(int row, int column, std::string_view text, int width) {
+  int cell = column;
+  for (const DisplayPiece& piece : displayPieces(text)) {
+    if (cell + piece.width > width) break;
+    mvaddstr(row, cell, piece.text.c_str());
+    cell += piece.width;
+  }
+}
+
+class TerminalUi {
+public:
+  TerminalUi(Editor& editor, InstanceHandle handle) : editor_(editor), handle_(handle) {
+    editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
+      return readLine(frame, initial, limit);
+    });
+  }
+  ~TerminalUi() { editor_.setLineReader(nullptr); }
+  TerminalUi(const TerminalUi&) = delete;
+  TerminalUi& operator=(const TerminalUi&) = delete;
+
+  int run();
+
+private:
+  Frame* frame() { return editor_.findInstance(handle_); }
+  void collectMessages();
+  void handle(const Input& input);
+  void handleCommandLine(Frame& frame, const Input& input);
+  void handleAction(UiAction action);
+  bool confirmExit();
+  std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
+  void switchDocument(int step);
+  void otherView();
+  void runCommand(const std::string& line);
+
+  // Drawing.
+  void draw();
+  std::vector<Pane> panes(Frame& frame) const;
+  void drawPane(Frame& frame, const Pane& pane);
+  std::string statusText(Frame& frame, const Pane& pane) const;
+  void drawMenuBar(int open = -1);
+  void drawBottom(Frame* frame);
+  void drawLineInput(int row, const std::string& label, const LineEditor& line);
+
+  // Menus.
+  std::vector<Menu> menus();
+  void openMenu(std::size_t which);
+  void drawDropDown(const std::vector<Menu>& all, std::size_t which, std::size_t selected);
+
+  Editor& editor_;
+  InstanceHandle handle_;
+  CursesScreen screen_;
+  std::string message_;
+  LineEditor commandLine_;
+  std::map<int, std::size_t> firstLines_;  // per pane: the document line shown at its top
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  bool exitAsked_ = false;
+};
+
+int TerminalUi::run() {
+  editor_.select(handle_);
+  while (true) {
+    collectMessages();
+    if (!frame()) {
+      // A command closed the instance: leave, or go on in a fresh one.
+      if (confirmExit()) break;
+      editor_.instance(handle_);
+      editor_.select(handle_);
+      continue;
+    }
+    draw();
+    doupdate();
+    Input input = screen_.read();
+    handle(input);
+    if (exitAsked_) {
+      exitAsked_ = false;
+      if (confirmExit()) break;
+    }
+  }
+  if (frame()) editor_.closeInstance(handle_);
+  editor_.takeMessages();
+  return 0;
+}
+
+void TerminalUi::collectMessages() {
+  for (std::string& text : editor_.takeMessages()) message_ = std::move(text);
+}
+
+void TerminalUi::runCommand(const std::string& line) {
+  if (Frame* current = frame()) editor_.runCommand(*current, line);
+}
+
+void TerminalUi::handle(const Input& input) {
+  Frame* current = frame();
+  if (!current) return;
+  switch (input.kind) {
+    case Input::Kind::none:
+    case Input::Kind::resize:
+      return;
+    case Input::Kind::unknown:
+      message_ = input.name + " has no function";
+      return;
+    case Input::Kind::action:
+      if (current->state().commandLine && commandLine_.apply(input)) return;
+      handleAction(input.action);
+      return;
+    case Input::Kind::key:
+      if (current->state().commandLine)
+        handleCommandLine(*current, input);
+      else
+        editor_.pressKey(*current, input.key, input.text);
+      return;
+  }
+}
+
+void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
+  if (isKey(input, keycode::enter) || isKey(input, 309)) {
+    std::string line = commandLine_.text();
+    commandLine_.clear();
+    editor_.runCommand(current, line);
+  } else if (isKey(input, kEscape)) {
+    // Escape is the togglecommand key: it goes to the editor, which switches back.
+    editor_.pressKey(current, input.key, input.text);
+  } else if (!commandLine_.apply(input)) {
+    message_ = input.key.name() + " does nothing in the command line; Escape goes back to the text";
+  }
+}
+
+void TerminalUi::handleAction(UiAction action) {
+  switch (action) {
+    case UiAction::openMenu: openMenu(0); break;
+    case UiAction::fileMenu: openMenu(0); break;
+    case UiAction::recorderMenu: openMenu(1); break;
+    case UiAction::documentsMenu: openMenu(2); break;
+    case UiAction::viewMenu: openMenu(3); break;
+    case UiAction::exit: exitAsked_ = true; break;
+    case UiAction::nextDocument: switchDocument(1); break;
+    case UiAction::previousDocument: switchDocument(-1); break;
+    case UiAction::splitView:
+      if (Frame* current = frame()) current->focus(current->addView(current->focusedView().document).number);
+      break;
+    case UiAction::otherView: otherView(); break;
+    case UiAction::undo: runCommand("UNDO"); break;
+    case UiAction::redo: runCommand("REDO"); break;
+    case UiAction::redraw: clearok(curscr, TRUE); break;
+    case UiAction::clearLine: message_ = "Ctrl-U has no function outside a prompt"; break;
+  }
+}
+
+void TerminalUi::switchDocument(int step) {
+  Frame* current = frame();
+  const auto& documents = editor_.documents();
+  if (!current || documents.empty()) {
+    message_ = "no document is open";
+    return;
+  }
+  auto count = static_cast<int>(documents.size());
+  int at = 0;
+  for (int i = 0; i < count; ++i)
+    if (documents[static_cast<std::size_t>(i)]->number() == current->focusedView().document) at = i;
+  int next = ((at + step) % count + count) % count;
+  runCommand("GODOC DOCNUM " + std::to_string(documents[static_cast<std::size_t>(next)]->number()));
+}
+
+void TerminalUi::otherView() {
+  Frame* current = frame();
+  if (!current) return;
+  const auto& views = current->views();
+  if (views.size() < 2) {
+    message_ = "there is only one view (Ctrl-W splits the window)";
+    return;
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < views.size(); ++i)
+    if (views[i].number == current->focusedView().number) at = i;
+  runCommand("GOVIEW VIEWNUM " + std::to_string(views[(at + 1) % views.size()].number));
+}
+
+bool TerminalUi::confirmExit() {
+  std::string unsaved;
+  for (const auto& document : editor_.documents())
+    if (document->changed()) unsaved += (unsaved.empty() ? "" : ", ") + documentLabel(*document);
+  if (unsaved.empty()) return true;
+  message_ = "Exit? S: save all, D: drop changes, Escape: go back. Unsaved: " + unsaved;
+  while (true) {
+    draw();
+    doupdate();
+    Input input = screen_.read();
+    if (isKey(input, kEscape)) {
+      message_.clear();
+      return false;
+    }
+    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
+    if (input.text == "d" || input.text == "D") return true;
+    if (input.text == "s" || input.text == "S") {
+      for (const auto& document : editor_.documents()) {
+        std::string error;
+        if (document->changed() && !document->save(error)) {
+          message_ = "SAVE: " + error + "; nothing more was saved, the editor goes on";
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+}
+
+std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_view initial, std::size_t limit) {
+  const Frame::State& state = asking.state();
+  std::string label = state.lineReadTitle;
+  if (!state.lineReadPrompt.empty()) label += (label.empty() ? "" : " - ") + state.lineReadPrompt;
+  LineEditor line(initial, limit);
+  while (true) {
+    collectMessages();
+    draw();
+    drawLineInput(LINES - 1, label + " ", line);
+    doupdate();
+    Input input = screen_.read();
+    if (isKey(input, keycode::enter) || isKey(input, 309) || isKey(input, kEscape)) {
+      message_.clear();
+      return LineReadAnswer{line.text(), !isKey(input, kEscape)};
+    }
+    line.apply(input);
+  }
+}
+
+// ---- drawing ----
+
+std::vector<Pane> TerminalUi::panes(Frame& current) const {
+  std::vector<Pane> result;
+  for (const View& view : current.views())
+    result.push_back({view.number, view.document, false, view.number == current.focusedView().number});
+  if (editor_.settings().ring) return result;
+  // Without the ring every document has a window of its own.
+  for (const auto& document : editor_.documents()) {
+    if (current.viewShowing(document->number())) continue;
+    result.push_back({0, document->number(), !document->visible(), false});
+  }
+  return result;
+}
+
+void TerminalUi::draw() {
+  erase();
+  Frame* current = frame();
+  if (LINES < 5 || COLS < 20) {
+    mvaddnstr(0, 0, "tarq: the terminal is too small", COLS);
+    cursorRow_ = cursorColumn_ = 0;
+    move(0, 0);
+    wnoutrefresh(stdscr);
+    return;
+  }
+  drawMenuBar();
+  if (current) {
+    auto all = panes(*current);
+    arrange(all, 1, LINES - 3);
+    for (const Pane& pane : all)
+      if (!pane.hidden) drawPane(*current, pane);
+  }
+  drawBottom(current);
+  move(cursorRow_, cursorColumn_);
+  wnoutrefresh(stdscr);
+}
+
+void TerminalUi::drawPane(Frame& current, const Pane& pane) {
+  auto document = editor_.document(pane.document);
+  int key = pane.view ? pane.view : -pane.document;
+  if (document && pane.rows > 0) {
+    std::size_t line = std::max<std::size_t>(document->line(), 1);
+    auto rows = static_cast<std::size_t>(pane.rows);
+    std::size_t& first = firstLines_[key];
+    if (first < 1) first = line > rows ? line - rows + 1 : 1;
+    if (line < first) first = line;
+    if (line >= first + rows) first = line - rows + 1;
+    auto current_pieces = displayPieces(document->content());
+    int cursor = cursorCell(current_pieces, document->column());
+    int left = scrollFor(cursor, COLS);
+    const auto& lines = document->lines();
+    for (std::size_t r = 0; r < rows && first + r <= lines.size(); ++r) {
+      int row = pane.top + static_cast<int>(r);
+      int cell = 0;
+      for (const DisplayPiece& piece : displayPieces(lines[first + r - 1])) {
+        if (cell >= left && cell - left + piece.width <= COLS) {
+          if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
+          mvaddstr(row, cell - left, piece.text.c_str());
+          if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
+        }
+        cell += piece.width;
+        if (cell - left >= COLS) break;
+      }
+    }
+    if (pane.focused) {
+      cursorRow_ = pane.top + static_cast<int>(line - first);
+      cursorColumn_ = std::min(cursor - left, COLS - 1);
+    }
+  } else if (pane.focused) {
+    cursorRow_ = pane.top;
+    cursorColumn_ = 0;
+  }
+  int statusRow = pane.top + pane.rows;
+  attron(pane.focused ? A_REVERSE : A_UNDERLINE);
+  mvhline(statusRow, 0, ' ', COLS);
+  putText(statusRow, 0, statusText(current, pane), COLS);
+  attroff(pane.focused ? A_REVERSE : A_UNDERLINE);
+}
+
+std::string TerminalUi::statusText(Frame& current, const Pane& pane) const {
+  auto document = editor_.document(pane.document);
+  std::string text = " " + (document ? documentLabel(*document) : std::string("(no document)"));
+  if (document && pane.collapsed) return text + "  (minimised)";
+  if (document) {
+    text += "  " + std::to_string(document->line()) + ":" + std::to_string(document->column());
+    if (document->changed()) text += "  changed";
+    if (document->readOnly()) text += "  read-only";
+  }
+  if (pane.view == 0) return text + "  (window)";
+  text += current.state().inserting ? "  INS" : "  REP";
+  const View* view = current.view(pane.view);
+  if (view && view->menu.active(1)) text += "  REC";
+  if (current.views().size() > 1) text += "  view " + std::to_string(pane.view);
+  return text;
+}
+
+void TerminalUi::drawMenuBar(int open) {
+  attron(A_REVERSE);
+  mvhline(0, 0, ' ', COLS);
+  int column = 1;
+  const char* titles[] = {"File", "Recorder", "Documents", "View"};
+  for (int i = 0; i < 4; ++i) {
+    if (i == open) attroff(A_REVERSE);
+    mvaddstr(0, column, titles[i]);
+    if (i == open) attron(A_REVERSE);
+    column += static_cast<int>(std::string_view(titles[i]).size()) + 2;
+  }
+  std::string hint = "F10: menu ";
+  if (column + static_cast<int>(hint.size()) < COLS) mvaddstr(0, COLS - static_cast<int>(hint.size()), hint.c_str());
+  attroff(A_REVERSE);
+}
+
+void TerminalUi::drawBottom(Frame* current) {
+  int hintRow = LINES - 2;
+  if (current && current->state().commandLine) {
+    drawLineInput(hintRow, "Command: ", commandLine_);
+  } else {
+    attron(A_DIM);
+    putText(hintRow, 0,
+            "F2 save  F3 close  Esc command  F10 menu  Ctrl-N/P document  Ctrl-W split  Ctrl-O view  Ctrl-Q exit",
+            COLS);
+    attroff(A_DIM);
+  }
+  putText(LINES - 1, 0, message_, COLS);
+}
+
+void TerminalUi::drawLineInput(int row, const std::string& label, const LineEditor& line) {
+  move(row, 0);
+  clrtoeol();
+  attron(A_BOLD);
+  putText(row, 0, label, COLS);
+  attroff(A_BOLD);
+  int start = std::min(static_cast<int>(displayPieces(label).size()), COLS - 1);
+  int width = COLS - start;
+  auto pieces = displayPieces(line.text());
+  int cursor = cursorCell(pieces, line.cursor() + 1);
+  int left = scrollFor(cursor, width);
+  int cell = 0;
+  for (const DisplayPiece& piece : pieces) {
+    if (cell >= left && cell - left + piece.width <= width) mvaddstr(row, start + cell - left, piece.text.c_str());
+    cell += piece.width;
+  }
+  cursorRow_ = row;
+  cursorColumn_ = std::min(start + cursor - left, COLS - 1);
+  move(cursorRow_, cursorColumn_);
+}
+
+// ---- menus ----
+
+std::vector<Menu> TerminalUi::menus() {
+  std::vector<Menu> all;
+  Frame* current = frame();
+  all.push_back({"File",
+                 {{"Save", "F2", 's', true, [this] { runCommand("SAVE"); }},
+                  {"Close document", "F3", 'c', true, [this] { runCommand("QUIT"); }},
+                  {"Command line", "Esc", 'l', true, [this] { runCommand("PRIMITIVE TOGGLECOMMAND"); }},
+                  {"Undo", "Ctrl-Z", 'u', true, [this] { runCommand("UNDO"); }},
+                  {"Redo", "Ctrl-Y", 'r', true, [this] { runCommand("REDO"); }},
+                  {"Exit", "Ctrl-Q", 'x', true, [this] { exitAsked_ = true; }}}});
+  Menu recorder{"Recorder", {}};
+  for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
+    bool active = current && current->focusedView().menu.active(i);
+    recorder.entries.push_back({kRecorderLabels[i], std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
+                                kRecorderKeys[i], active, [this, i] {
+                                  if (Frame* now = frame()) editor_.selectMenu(*now, i);
+                                }});
+  }
+  all.push_back(std::move(recorder));
+  Menu documents{"Documents",
+                 {{"Next document", "Ctrl-N", 'n', true, [this] { switchDocument(1); }},
+                  {"Previous document", "Ctrl-P", 'p', true, [this] { switchDocument(-1); }}}};
+  for (const auto& document : editor_.documents()) {
+    int number = document->number();
+    bool shown = current && current->focusedView().document == number;
+    documents.entries.push_back({(shown ? "> " : "  ") + std::to_string(number) + " " + documentLabel(*document),
+                                 document->changed() ? "changed" : "", number < 10 ? static_cast<char>('0' + number) : '\0',
+                                 true, [this, number] { runCommand("GODOC DOCNUM " + std::to_string(number)); }});
+  }
+  all.push_back(std::move(documents));
+  bool ring = editor_.settings().ring;
+  all.push_back({"View",
+                 {{"Split view", "Ctrl-W", 's', true, [this] { handleAction(UiAction::splitView); }},
+                  {"Other view", "Ctrl-O", 'o', current && current->views().size() > 1, [this] { otherView(); }},
+                  {ring ? "Ring off: a window per document" : "Ring on: documents share the views", "", 'r', true,
+                   [this, ring] { runCommand(ring ? "SET RING OFF" : "SET RING ON"); }}}});
+  return all;
+}
+
+void TerminalUi::openMenu(std::size_t which) {
+  std::size_t selected = 0;
+  curs_set(0);
+  while (true) {
+    std::vector<Menu> all = menus();
+    which %= all.size();
+    if (selected >= all[which].entries.size()) selected = 0;
+    draw();
+    drawDropDown(all, which, selected);
+    doupdate();
+    Input input = screen_.read();
+    const MenuEntry* chosen = nullptr;
+    std::size_t count = all[which].entries.size();
+    if (isKey(input, kLeft)) which = (which + all.size() - 1) % all.size(), selected = 0;
+    else if (isKey(input, kRight)) which = (which + 1) % all.size(), selected = 0;
+    else if (isKey(input, kUp)) selected = (selected + count - 1) % count;
+    else if (isKey(input, kDown)) selected = (selected + 1) % count;
+    else if (isKey(input, keycode::enter) || isKey(input, 309)) chosen = &all[which].entries[selected];
+    else if (isKey(input, kEscape) || (input.kind == Input::Kind::action && input.action == UiAction::openMenu)) break;
+    else if (input.kind == Input::Kind::key && input.text.size() == 1) {
+      char typed = static_cast<char>(std::tolower(static_cast<unsigned char>(input.text[0])));
+      for (const MenuEntry& entry : all[which].entries)
+        if (entry.hotKey == typed) chosen = &entry;
+    }
+    if (chosen) {
+      curs_set(1);
+      // Inactive recorder items still go to the editor, which refuses them with a message.
+      chosen->run();
+      return;
+    }
+  }
+  curs_set(1);
+}
+
+void TerminalUi::drawDropDown(const std::vector<Menu>& all, std::size_t which, std::size_t selected) {
+  drawMenuBar(static_cast<int>(which));
+  int column = 1;
+  for (std::size_t i = 0; i < which; ++i) column += static_cast<int>(all[i].title.size()) + 2;
+  const Menu& menu = all[which];
+  std::size_t labelWidth = 0;
+  std::size_t shortcutWidth = 0;
+  for (const MenuEntry& entry : menu.entries) {
+    labelWidth = std::max(labelWidth, entry.label.size());
+    shortcutWidth = std::max(shortcutWidth, entry.shortcut.size());
+  }
+  int width = static_cast<int>(labelWidth + shortcutWidth) + 6;
+  column = std::max(0, std::min(column - 1, COLS - width));
+  int rows = std::min(static_cast<int>(menu.entries.size()), LINES - 4);
+  for (int r = 0; r < rows; ++r) {
+    const MenuEntry& entry = menu.entries[static_cast<std::size_t>(r)];
+    std::string text = " " + entry.label + std::string(labelWidth - entry.label.size() + 3, ' ') + entry.shortcut +
+                       std::string(shortcutWidth - entry.shortcut.size() + 1, ' ');
+    attr_t look = (static_cast<std::size_t>(r) == selected ? A_REVERSE : A_NORMAL) | (entry.enabled ? A_NORMAL : A_DIM);
+    attron(look);
+    mvaddch(r + 1, column, '|');
+    putText(r + 1, column + 1, text, COLS);
+    mvaddch(r + 1, column + width - 1, '|');
+    attroff(look);
+  }
+  mvhline(rows + 1, column, '-', width);
+}
+
+}  // namespace
+
+int runTerminalEditor(Editor& editor, InstanceHandle instance) {
+  TerminalUi ui(editor, instance);
+  return ui.run();
+}

@@ -1,0 +1,15 @@
+// The interactive editor on a character terminal: `tarq FILE...` run on a
+// terminal. Keys go to the instance's client window exactly as a session
+// script's do (so recording sees the same keystrokes); the menu bar, the
+// command line, the one-line prompt and the message line are drawn around
+// the document windows.
+#pragma once
+
+#include "editor_interface.hh"
+
+class Editor;
+
+// Runs until the user leaves (asking first about unsaved changes), then
+// closes the instance, which makes the recorder's unload call. Throws
+// std::runtime_error when the terminal cannot be used.
+int runTerminalEditor(Editor& editor, InstanceHandle instance);
