@@ -8,6 +8,7 @@
 #include "editor.hh"
 #include "macro_commands.hh"
 #include "parameters.hh"
+#include "undo_commands.hh"
 #include "utf8.hh"
 
 namespace {
@@ -200,6 +201,7 @@ int openFile(const Context& context) {
 int runText(const Context& context) { return runCommandLine(context.editor, context.frame, context.argument); }
 
 int save(const Context& context) {
+  context.editor.journal().closeSteps();
   auto document = context.document();
   if (!document) return context.fail(result::noDocument, "SAVE: no document is current");
   std::string error;
@@ -208,6 +210,10 @@ int save(const Context& context) {
 }
 
 int record(const Context& context) { return context.editor.runRecorder(context.frame, context.argument); }
+
+int undo(const Context& context) { return undoCommand(context.editor, context.frame, context.argument); }
+int redo(const Context& context) { return redoCommand(context.editor, context.frame, context.argument); }
+int repeat(const Context& context) { return repeatCommand(context.editor, context.frame, context.argument); }
 
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
@@ -224,6 +230,7 @@ const std::map<std::string, Command, std::less<>>& commands() {
       {"RECORD", record}, {"SAVE", save},       {"SET", set},             {"SPLITJOIN", splitJoin},
       {"TOP", top},       {"TQ", openFile},     {"TQI", runText},
       {"MACRO", runMacro},
+      {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
   };
   return table;
 }
@@ -282,6 +289,7 @@ std::string lower(std::string_view name) {
 }  // namespace
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
+  editor.journal().noteCommand();
   CommandLine parsed = CommandLine::parse(line);
   if (parsed.name.empty()) return result::ok;
   auto found = commands().find(upper(parsed.name));
@@ -301,6 +309,11 @@ int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::strin
   }
   const Primitive& primitive = found->second;
   std::string text = literal ? std::string(operand) : text::operandText(operand);
+  // A typed key (not the PRIMITIVE command) may join the typing before it in one undo step.
+  if (literal && (key == "insertchar" || key == "replacechar"))
+    editor.journal().noteTyped(text);
+  else
+    editor.journal().noteCommand();
   if (primitive.kind == Primitive::Kind::mode) {
     primitive.run(editor, frame, nullptr, text);
     return result::ok;
@@ -316,10 +329,15 @@ int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::strin
     editor.message("PRIMITIVE " + key + ": document " + std::to_string(document->number()) + " is read-only");
     return result::readOnly;
   }
+  std::size_t lineBefore = document->line();
   primitive.run(editor, frame, document.get(), text);
+  // REPEAT * ends where a move up or down finds no line to go to.
+  if ((key == "cursorup" || key == "cursordown" || key == "pageup" || key == "pagedown") && document->line() == lineBefore)
+    editor.journal().noteBlockedMove();
   return result::ok;
 }
 
 int setCurrentLine(Editor& editor, Frame& frame, std::string_view text) {
+  editor.journal().noteCommand();
   return edit(Context{editor, frame, text}, "set text", [&](Document& document) { document.setText(text); });
 }

@@ -126,6 +126,7 @@ void Document::goLine(std::size_t line) {
 }
 
 void Document::insertLineAfter(std::string_view text) {
+  beforeEdit();
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));
   ++line_;
   column_ = utf8Length(text) + 1;
@@ -133,6 +134,7 @@ void Document::insertLineAfter(std::string_view text) {
 }
 
 void Document::insertText(std::string_view text) {
+  beforeEdit();
   padToCursor();
   std::string& line = currentText();
   line.insert(utf8::offsetOf(line, column_ - 1), text);
@@ -141,6 +143,7 @@ void Document::insertText(std::string_view text) {
 }
 
 void Document::replaceText(std::string_view text) {
+  beforeEdit();
   padToCursor();
   std::string& line = currentText();
   std::size_t count = utf8Length(text);
@@ -152,6 +155,7 @@ void Document::replaceText(std::string_view text) {
 }
 
 void Document::rubout() {
+  beforeEdit();
   if (lines_.empty()) return;
   std::string& line = currentText();
   if (column_ > 1) {
@@ -173,6 +177,7 @@ void Document::rubout() {
 }
 
 void Document::deleteChar() {
+  beforeEdit();
   if (lines_.empty()) return;
   std::string& line = currentText();
   if (column_ <= utf8Length(line)) {
@@ -189,6 +194,7 @@ void Document::deleteChar() {
 }
 
 void Document::newline() {
+  beforeEdit();
   padToCursor();
   std::string& line = currentText();
   std::size_t at = utf8::offsetOf(line, column_ - 1);
@@ -201,6 +207,7 @@ void Document::newline() {
 }
 
 void Document::splitJoin() {
+  beforeEdit();
   if (lines_.empty()) {
     currentText();
     column_ = 1;
@@ -225,6 +232,7 @@ void Document::splitJoin() {
 }
 
 void Document::truncate() {
+  beforeEdit();
   if (lines_.empty()) return;
   std::string& line = currentText();
   if (column_ > utf8Length(line)) return;
@@ -233,6 +241,7 @@ void Document::truncate() {
 }
 
 void Document::setText(std::string_view text) {
+  beforeEdit();
   currentText() = std::string(text);
   touch();
 }
@@ -244,6 +253,7 @@ void Document::markBlock() {
 }
 
 void Document::deleteBlock() {
+  beforeEdit();
   std::size_t first = blockFirst();
   std::size_t last = std::min(blockLast(), lines_.size());
   unmarkBlock();
@@ -284,5 +294,16 @@ bool Document::save(std::string& error) {
     return false;
   }
   changed_ = false;
+  history_.markSaved();
+  return true;
+}
+
+bool Document::restore(const std::optional<TextPosition>& position) {
+  if (!position) return false;
+  line_ = position->line;
+  column_ = position->column;
+  blockFirst_ = position->blockFirst;
+  blockLast_ = position->blockLast;
+  changed_ = !history_.atSavedState();
   return true;
 }

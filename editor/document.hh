@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "undo_history.hh"
+
 class Document {
 public:
   Document(int number, std::string name) : number_(number), name_(std::move(name)) {}
@@ -72,6 +74,14 @@ public:
   // then keeps its old content.
   bool save(std::string& error);
 
+  // Undo: every edit above is noted in the history; the editor closes the
+  // steps (see action_journal.hh). Undo and redo restore the text, cursor
+  // and block, and the changed flag from the last save.
+  const UndoHistory& history() const { return history_; }
+  bool closeStep(const StepTag& tag) { return history_.close(lines_, position(), tag); }
+  bool undo() { return restore(history_.undo(lines_)); }
+  bool redo() { return restore(history_.redo(lines_)); }
+
 private:
   static constexpr std::size_t kTabWidth = 8;
   static constexpr std::size_t kPageLines = 20;
@@ -80,6 +90,9 @@ private:
   // Pads the current line with blanks so the cursor stands on or just after its text.
   void padToCursor();
   void touch() { changed_ = true; }
+  void beforeEdit() { history_.beforeEdit(lines_, position()); }
+  TextPosition position() const { return {line_, column_, blockFirst_, blockLast_}; }
+  bool restore(const std::optional<TextPosition>& position);
 
   int number_;
   std::string name_;
@@ -92,4 +105,5 @@ private:
   bool endsWithNewline_ = true;
   std::size_t blockFirst_ = 0;
   std::size_t blockLast_ = 0;
+  UndoHistory history_;
 };

@@ -16,8 +16,10 @@ public:
   Scope(Editor& editor, Frame& frame) : editor_(editor), hold_(editor.frames_.at(frame.handle())) {
     hold_->enter();
     editor_.running_.push_back(hold_.get());
+    editor_.journal_.enterAction();
   }
   ~Scope() {
+    editor_.journal_.leaveAction();
     editor_.running_.pop_back();
     hold_->leave();
     if (hold_->busy() == 0 && hold_->closePending() && !hold_->closing()) editor_.finishClose(*hold_);
@@ -130,6 +132,7 @@ std::vector<std::string> Editor::takeMessages() {
 bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   Frame* frame = findInstance(handle);
   if (!frame) return false;
+  auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {
     case event_id::key:
@@ -282,6 +285,7 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
 
 int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parameters) {
   std::string text(parameters);
+  auto inModule = journal_.moduleCall();
   try {
     return entry_(frame.handle(), type, 0, text.c_str(), frame.moduleSlot());
   } catch (const std::exception& error) {
@@ -295,6 +299,7 @@ int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parame
 int Editor::command(std::string_view commandLine) {
   Frame* frame = current();
   if (!frame) return -1;
+  auto write = journal_.hostCall();
   return runCommand(*frame, commandLine);
 }
 
@@ -305,6 +310,7 @@ int Editor::call(std::string_view command, std::string_view parameter) {
 int Editor::setText(std::string_view text) {
   Frame* frame = current();
   if (!frame) return -1;
+  auto write = journal_.hostCall();
   Scope scope(*this, *frame);
   return setCurrentLine(*this, *frame, text);
 }
@@ -323,6 +329,7 @@ std::optional<std::string> Editor::parameter(InstanceHandle instance, std::strin
 int Editor::setParameter(std::string_view name, std::string_view value) {
   Frame* frame = current();
   if (!frame) return -1;
+  auto write = journal_.hostCall();
   Scope scope(*this, *frame);
   return assignParameter(*this, *frame, name, value);
 }

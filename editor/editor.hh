@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "action_journal.hh"
 #include "document.hh"
 #include "editor_interface.hh"
 #include "frame.hh"
@@ -81,6 +82,8 @@ public:
   };
   Settings& settings() { return settings_; }
   bool moduleLoaded() const { return entry_ != nullptr; }
+  // Where undo steps begin and end (UNDO, REDO, REPEAT).
+  ActionJournal& journal() { return journal_; }
 
   // RECORD: loads the module on first use and makes the instance's load call first.
   int runRecorder(Frame& frame, std::string_view parameters);
@@ -112,6 +115,7 @@ private:
   LScompCallFunction entry_ = nullptr;
   Settings settings_;
   std::vector<std::shared_ptr<Document>> documents_;
+  ActionJournal journal_{documents_};
   int nextDocument_ = 1;
   std::map<InstanceHandle, std::shared_ptr<Frame>> frames_;
   std::vector<Frame*> running_;  // innermost last

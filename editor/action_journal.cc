@@ -1,0 +1,75 @@
+#include "action_journal.hh"
+
+#include "document.hh"
+
+void ActionJournal::enterAction() {
+  if (actionDepth_++ > 0) return;
+  ++action_;
+  actionGroup_ = nextGroup_++;
+  commands_ = 0;
+  typed_ = false;
+  typedBlank_ = false;
+}
+
+void ActionJournal::leaveAction() {
+  if (--actionDepth_ == 0) closeSteps(currentTag());
+}
+
+ActionJournal::Guard ActionJournal::hostCall() {
+  if (hostDepth_ == 0 && replayDepth_ == 0) {
+    // What the action edited so far stays the action's; the write starts its own step.
+    closeSteps(currentTag());
+    writeGroup_ = nextGroup_++;
+  }
+  ++hostDepth_;
+  return Guard(*this, &ActionJournal::leaveHostCall);
+}
+
+void ActionJournal::leaveHostCall() {
+  if (hostDepth_ == 1 && replayDepth_ == 0) closeSteps(currentTag());
+  --hostDepth_;
+}
+
+ActionJournal::Guard ActionJournal::moduleCall() {
+  ++moduleDepth_;
+  return Guard(*this, &ActionJournal::leaveModuleCall);
+}
+
+ActionJournal::Guard ActionJournal::event() {
+  if (moduleDepth_ == 0) return Guard(*this, nullptr);
+  ++replayDepth_;
+  return Guard(*this, &ActionJournal::leaveReplayedEvent);
+}
+
+void ActionJournal::noteCommand() {
+  if (!recorderWriting()) ++commands_;
+}
+
+void ActionJournal::noteTyped(std::string_view text) {
+  if (recorderWriting()) return;
+  typed_ = ++commands_ == 1;
+  typedBlank_ = text == " ";
+}
+
+StepTag ActionJournal::actionTag() const {
+  StepTag tag;
+  tag.kind = typed_ && commands_ == 1 ? StepTag::Kind::typing : StepTag::Kind::action;
+  tag.group = actionGroup_;
+  tag.action = action_;
+  tag.typedBlank = typedBlank_;
+  return tag;
+}
+
+StepTag ActionJournal::currentTag() const {
+  if (!recorderWriting()) return actionTag();
+  StepTag tag;
+  tag.kind = StepTag::Kind::recorderWrite;
+  tag.group = writeGroup_;
+  tag.action = action_;
+  return tag;
+}
+
+void ActionJournal::closeSteps(const StepTag& tag) {
+  for (const auto& document : documents_)
+    if (document->history().pending()) document->closeStep(tag);
+}

@@ -1,0 +1,86 @@
+// ActionJournal: follows what the editor is doing, so that undo steps end
+// where the user sees one thing done. Each action of the user (a command, a
+// key, a menu item), with everything nested in it, a playback included, is
+// one step in every document it changed. The recorder module's own calls
+// through the host interface (its writes into the macro document) are kept
+// apart from the action they happen in: each line they write is a step of
+// its own. Calls of the host interface made while events replayed by the
+// module are processed belong to the playback. REPEAT also reads here
+// whether a cursor move ran into the first or last line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "undo_history.hh"
+
+class Document;
+
+class ActionJournal {
+public:
+  explicit ActionJournal(const std::vector<std::shared_ptr<Document>>& documents) : documents_(documents) {}
+  ActionJournal(const ActionJournal&) = delete;
+  ActionJournal& operator=(const ActionJournal&) = delete;
+
+  // Ends what it began when it goes out of scope.
+  class [[nodiscard]] Guard {
+  public:
+    using Leave = void (ActionJournal::*)();
+    Guard(ActionJournal& journal, Leave leave) : journal_(journal), leave_(leave) {}
+    ~Guard() {
+      if (leave_) (journal_.*leave_)();
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+  private:
+    ActionJournal& journal_;
+    Leave leave_;
+  };
+
+  // Anything the editor runs for an instance; the outermost one is the user's action.
+  void enterAction();
+  void leaveAction();
+  // The recorder module calling the editor through the host interface.
+  Guard hostCall();
+  // The editor calling the recorder module (RECORD, the load and unload calls).
+  Guard moduleCall();
+  // A window event being processed; inside a module call it is a replayed one.
+  Guard event();
+
+  // What the action does, to tell a typed character from everything else.
+  void noteCommand();
+  void noteTyped(std::string_view text);
+  // Turns the edits so far into steps, as part of whatever runs now: UNDO,
+  // REDO and SAVE look at the history only after this.
+  void closeSteps() { closeSteps(currentTag()); }
+
+  // Cursor moves up, down or by a page that stayed on their line.
+  void noteBlockedMove() { ++blockedMoves_; }
+  std::uint64_t blockedMoves() const { return blockedMoves_; }
+
+private:
+  bool recorderWriting() const { return hostDepth_ > 0 && replayDepth_ == 0; }
+  StepTag actionTag() const;
+  StepTag currentTag() const;
+  void closeSteps(const StepTag& tag);
+  void leaveHostCall();
+  void leaveModuleCall() { --moduleDepth_; }
+  void leaveReplayedEvent() { --replayDepth_; }
+
+  const std::vector<std::shared_ptr<Document>>& documents_;
+  int actionDepth_ = 0;
+  int hostDepth_ = 0;
+  int moduleDepth_ = 0;
+  int replayDepth_ = 0;
+  std::uint64_t action_ = 0;
+  std::uint64_t nextGroup_ = 1;
+  std::uint64_t actionGroup_ = 0;
+  std::uint64_t writeGroup_ = 0;
+  int commands_ = 0;  // commands and keys the current action ran, the recorder's writes aside
+  bool typed_ = false;
+  bool typedBlank_ = false;
+  std::uint64_t blockedMoves_ = 0;
+};

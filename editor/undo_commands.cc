@@ -1,0 +1,160 @@
+#include "undo_commands.hh"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_interpreter.hh"
+#include "command_line.hh"
+#include "editor.hh"
+
+namespace {
+
+enum class Direction { back, forward };
+
+struct DirectionWords {
+  const char* command;
+  const char* nothing;
+};
+
+DirectionWords wordsFor(Direction direction) {
+  return direction == Direction::back ? DirectionWords{"UNDO", "nothing to undo"}
+                                      : DirectionWords{"REDO", "nothing to redo"};
+}
+
+std::optional<std::uint64_t> nextGroup(const Document& document, Direction direction) {
+  return direction == Direction::back ? document.history().undoGroup() : document.history().redoGroup();
+}
+
+bool step(Document& document, Direction direction) {
+  return direction == Direction::back ? document.undo() : document.redo();
+}
+
+// Takes the step of `group` in every other document whose next step it is;
+// a read-only one keeps its part, and says so.
+void stepPartners(Editor& editor, const Document& current, std::uint64_t group, Direction direction) {
+  std::string command = wordsFor(direction).command;
+  for (const auto& other : editor.documents()) {
+    if (other.get() == &current || nextGroup(*other, direction) != group) continue;
+    if (other->readOnly()) {
+      editor.message(command + ": document " + std::to_string(other->number()) +
+                     " is read-only; its part of the step stays");
+      continue;
+    }
+    step(*other, direction);
+  }
+}
+
+int move(Editor& editor, Frame& frame, std::string_view argument, Direction direction) {
+  DirectionWords words = wordsFor(direction);
+  std::string command = words.command;
+  if (!text::trim(argument).empty()) {
+    editor.message(command + ": takes no argument (REPEAT n " + command + " takes several steps)");
+    return result::malformed;
+  }
+  editor.journal().closeSteps();
+  auto document = editor.currentDocument(frame);
+  if (!document) {
+    editor.message(command + ": no document is current");
+    return result::noDocument;
+  }
+  std::string which = "document " + std::to_string(document->number());
+  if (document->readOnly()) {
+    editor.message(command + ": " + which + " is read-only");
+    return result::readOnly;
+  }
+  auto group = nextGroup(*document, direction);
+  if (!group) {
+    editor.message(command + ": " + words.nothing + " in " + which);
+    return result::gone;
+  }
+  step(*document, direction);
+  stepPartners(editor, *document, *group, direction);
+  return result::ok;
+}
+
+// What a repetition of REPEAT * must change to go on.
+struct Progress {
+  int document = 0;
+  std::vector<std::string> lines;
+  std::size_t line = 0;
+  std::size_t column = 0;
+  friend bool operator==(const Progress&, const Progress&) = default;
+};
+
+Progress progressOf(Editor& editor, Frame& frame) {
+  auto document = editor.currentDocument(frame);
+  if (!document) return {};
+  return {document->number(), document->lines(), document->line(), document->column()};
+}
+
+struct Repetition {
+  std::optional<long long> count;  // nullopt: "*"
+  std::string commandLine;
+};
+
+std::optional<Repetition> parseRepeat(std::string_view argument) {
+  CommandLine parsed = CommandLine::parse(argument);
+  if (parsed.name.empty() || text::trim(parsed.argument).empty()) return std::nullopt;
+  Repetition repetition{std::nullopt, parsed.argument};
+  if (parsed.name == "*") return repetition;
+  repetition.count = text::parseInteger(parsed.name);
+  if (!repetition.count || *repetition.count < 1 || *repetition.count > kMaxRepetitions) return std::nullopt;
+  return repetition;
+}
+
+int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
+  for (long long done = 1; done <= *repetition.count; ++done) {
+    if (int code = runCommandLine(editor, frame, repetition.commandLine); code != result::ok) {
+      editor.message("REPEAT: repetition " + std::to_string(done) + " of " + std::to_string(*repetition.count) +
+                     " failed with result " + std::to_string(code));
+      return code;
+    }
+  }
+  return result::ok;
+}
+
+int repeatUntilDone(Editor& editor, Frame& frame, const Repetition& repetition) {
+  ActionJournal& journal = editor.journal();
+  for (long long done = 1;; ++done) {
+    Progress before = progressOf(editor, frame);
+    std::uint64_t blocked = journal.blockedMoves();
+    std::string after = "REPEAT *: stopped after repetition " + std::to_string(done);
+    if (int code = runCommandLine(editor, frame, repetition.commandLine); code != result::ok) {
+      editor.message("REPEAT *: repetition " + std::to_string(done) + " failed with result " + std::to_string(code));
+      return code;
+    }
+    if (journal.blockedMoves() != blocked) {
+      editor.message(after + ": the cursor found no line further up or down");
+      return result::ok;
+    }
+    if (progressOf(editor, frame) == before) {
+      editor.message(after + ": it changed nothing");
+      return result::ok;
+    }
+    if (done == kMaxRepetitions) {
+      editor.message(after + ", the most one REPEAT runs");
+      return result::ok;
+    }
+  }
+}
+
+}  // namespace
+
+int undoCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return move(editor, frame, argument, Direction::back);
+}
+
+int redoCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return move(editor, frame, argument, Direction::forward);
+}
+
+int repeatCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto repetition = parseRepeat(argument);
+  if (!repetition) {
+    editor.message("REPEAT: expected a count from 1 to " + std::to_string(kMaxRepetitions) +
+                   " or *, then a command line");
+    return result::malformed;
+  }
+  return repetition->count ? repeatCounted(editor, frame, *repetition) : repeatUntilDone(editor, frame, *repetition);
+}

@@ -1,0 +1,93 @@
+// UndoHistory: the undo and redo steps of one document. A step keeps only
+// the lines it replaced and the lines it put there, plus the cursor and line
+// block before and after, so undoing and redoing restore the text exactly.
+// The document tells the history before each edit; the history copies the
+// text once per step and, when the step is closed, keeps the difference.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the cursor and the line block stand; restored with the text.
+struct TextPosition {
+  std::size_t line = 0;
+  std::size_t column = 1;
+  std::size_t blockFirst = 0;
+  std::size_t blockLast = 0;
+  friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// How a step came about; decides whether it extends the step before it.
+struct StepTag {
+  enum class Kind {
+    action,         // a command, a key, a playback: one step for everything it did
+    typing,         // one typed character: runs of them join into words
+    recorderWrite,  // a write of the recorder: one step for each line it writes
+  };
+  Kind kind = Kind::action;
+  std::uint64_t group = 0;   // steps of one action in several documents share it
+  std::uint64_t action = 0;  // the user's action that made the step (they count up)
+  bool typedBlank = false;   // typing: the character was a blank
+};
+
+class UndoHistory {
+public:
+  // Steps beyond this many are forgotten, oldest first.
+  static constexpr std::size_t kMaxSteps = 10000;
+
+  // Called before every edit: the first one after a close copies the text.
+  void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position);
+  bool pending() const { return pending_.has_value(); }
+  // Turns the edits since the copy into a step (or extends the last step);
+  // false when they left the text as it was, which records nothing.
+  bool close(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+
+  // The group of the step that undo (redo) would take back (do again).
+  std::optional<std::uint64_t> undoGroup() const;
+  std::optional<std::uint64_t> redoGroup() const;
+  std::size_t undoCount() const { return undo_.size(); }
+  std::size_t redoCount() const { return redo_.size(); }
+  // Apply the last step backwards (the last undone step forwards) to `lines`
+  // and give the position to restore; nullopt when there is none. A pending
+  // edit must have been closed first.
+  std::optional<TextPosition> undo(std::vector<std::string>& lines);
+  std::optional<TextPosition> redo(std::vector<std::string>& lines);
+
+  // The text now is what the file holds; `atSavedState` tells whether
+  // undoing and redoing came back to it.
+  void markSaved();
+  bool atSavedState() const { return !savedPending_ && currentState() == savedState_; }
+
+private:
+  struct Step {
+    std::size_t first = 0;  // index of the first line replaced
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    TextPosition positionBefore;
+    TextPosition positionAfter;
+    StepTag tag;
+    std::uint64_t state = 0;  // names the text the step leaves
+  };
+  struct Snapshot {
+    std::vector<std::string> lines;
+    TextPosition position;
+  };
+
+  static std::optional<Step> difference(const std::vector<std::string>& from, const std::vector<std::string>& to);
+  static void replace(std::vector<std::string>& lines, std::size_t first, std::size_t count,
+                      const std::vector<std::string>& with);
+  bool extends(const Step& previous, const Step& next) const;
+  void push(Step step);
+  std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
+
+  std::optional<Snapshot> pending_;
+  std::deque<Step> undo_;
+  std::vector<Step> redo_;
+  std::uint64_t nextState_ = 1;
+  std::uint64_t savedState_ = 0;
+  bool savedPending_ = false;  // saved while an edit was pending: the next close is the saved state
+};
