@@ -1,5 +1,7 @@
 #include "utf8.hh"
 
+#include <cstring>
+
 namespace utf8 {
 
 std::size_t sequenceLength(unsigned char lead) {
@@ -9,16 +11,44 @@ std::size_t sequenceLength(unsigned char lead) {
   return 1;
 }
 
+namespace {
+
+// Lines are walked on every keystroke, and most of their text is ASCII:
+// eight ASCII bytes are eight one-byte characters, taken in one step.
+constexpr std::size_t kWord = 8;
+
+bool asciiWordAt(std::string_view text, std::size_t at) {
+  if (at + kWord > text.size()) return false;
+  std::uint64_t word = 0;
+  std::memcpy(&word, text.data() + at, kWord);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
 std::size_t length(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) at += sequenceLength(static_cast<unsigned char>(text[at]));
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    if (asciiWordAt(text, at)) {
+      at += kWord;
+      count += kWord - 1;
+      continue;
+    }
+    at += sequenceLength(static_cast<unsigned char>(text[at]));
+  }
   return count;
 }
 
 std::size_t offsetOf(std::string_view text, std::size_t index) {
   std::size_t at = 0;
-  for (std::size_t i = 0; i < index && at < text.size(); ++i)
+  for (std::size_t i = 0; i < index && at < text.size(); ++i) {
+    if (index - i >= kWord && asciiWordAt(text, at)) {
+      at += kWord;
+      i += kWord - 1;
+      continue;
+    }
     at += sequenceLength(static_cast<unsigned char>(text[at]));
+  }
   return at < text.size() ? at : text.size();
 }
 
