@@ -35,6 +35,13 @@ public:
     return it == windows_.end() ? nullptr : it->second;
   }
 
+  // Without taking a share: for a delivery, during which the record cannot
+  // go (its removal waits for the delivery to end).
+  WindowRecord* lookUp(WindowHandle handle) const {
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
   void remove(WindowHandle handle) {
     auto it = windows_.find(handle);
     if (it == windows_.end()) return;
@@ -142,7 +149,7 @@ bool IWindow::exists(WindowHandle handle) {
 
 bool IWindow::deliver(const IEvent& event) const {
   auto& registry = Registry::instance();
-  std::shared_ptr<WindowRecord> record = registry.find(handle_);
+  WindowRecord* record = registry.lookUp(handle_);
   if (!record || record->destroyPending) return false;
 
   struct DeliveryGuard {
