@@ -3,13 +3,25 @@
 // copy, so only emptyQ clears the queue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "event.hh"
 #include "sequence.hh"
 #include "window_services.hh"
 
-class TARQMessageQueue : public ISequence<IEvent> {
+// An event as the queue keeps it: the four 32-bit fields of a keystroke or
+// a menu command, 16 bytes where the event value takes 24.
+struct QueuedEvent {
+  std::uint32_t handle;
+  std::uint32_t id;
+  std::uint32_t parameter1;
+  std::uint32_t parameter2;
+};
+
+class TARQMessageQueue : public ISequence<QueuedEvent> {
 public:
   // The capacity is a size hint: an add is refused only when it cannot be stored.
   explicit TARQMessageQueue(int capacity);
@@ -23,4 +35,9 @@ public:
   int capacity;
   int overflowed;
   int empty;
+
+private:
+  // Events whose parameters do not fit 32 bits, by their place in the
+  // sequence (which holds a stand-in there); kept whole so none is cut.
+  std::vector<std::pair<std::size_t, IEvent>> wide_;
 };

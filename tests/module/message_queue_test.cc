@@ -90,4 +90,25 @@ TEST_F(QueueTest, ReplaysAMillionEventsInOrder) {
   for (int i = 0; i < kCount; ++i) ASSERT_EQ(delivered[i].parameter1(), static_cast<EventParameter>(i));
 }
 
+// The queue keeps 32-bit fields; an event whose parameters need more is kept
+// whole and replayed in its place, also after a refused add.
+TEST_F(QueueTest, EventsWithWideParametersReplayWholeInTheirPlace) {
+  TARQMessageQueue queue(100);
+  const EventParameter wide = ~EventParameter{0} - 5;
+  const std::vector<IEvent> events = {key('a'), IEvent(window->handle(), event_id::key, wide, 7), key('b'),
+                                      IEvent(window->handle(), event_id::command, 9, wide), key('c')};
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (i == 3) {
+      ASSERT_TRUE(host::faults().addRule("point 1 fail sequence-add"));
+      EXPECT_EQ(queue.addToQ(IEvent(window->handle(), event_id::key, wide, wide)), 1);
+    }
+    ASSERT_EQ(queue.addToQ(events[i]), 0);
+  }
+  queue.send(window.get());
+  queue.send(window.get());
+  std::vector<IEvent> twice = events;
+  twice.insert(twice.end(), events.begin(), events.end());
+  EXPECT_EQ(delivered, twice);
+}
+
 }  // namespace
