@@ -136,16 +136,16 @@ bool takeErrorHeadline(RunState& run, std::string_view text) {
 }
 
 // "Error 42.3: detail" follows a headline with the precise reason; a parse
-// error says its line only there ("Error 64.1: [Syntax error at line 3]").
+// error says its true line only there ("Error 64.1: [Syntax error at line 3]").
 bool takeErrorDetail(RunState& run, std::string_view text) {
   if (!run.stopped || !consume(text, "Error ") || takeDigits(text).empty() || !consume(text, ".") ||
       takeDigits(text).empty() || !consume(text, ": "))
     return false;
-  if (run.errorLine == 0) {
-    if (auto at = text.rfind(" at line "); at != std::string_view::npos) {
-      std::string_view digits = text.substr(at + 9);
-      if (auto line = parseInt(takeDigits(digits))) run.errorLine = *line;
-    }
+  // The headline of a parse error may carry the line of the last clause an
+  // earlier run on this thread executed; the detail's line is the real one.
+  if (auto at = text.rfind(" at line "); at != std::string_view::npos) {
+    std::string_view digits = text.substr(at + 9);
+    if (auto line = parseInt(takeDigits(digits))) run.errorLine = *line;
   }
   run.errorMessage += " (" + std::string(text) + ")";
   return true;
@@ -172,8 +172,17 @@ bool takeFailureTrace(RunState& run, std::string_view text) {
   return run.failureTracePending;
 }
 
+// "     5 +++ ": the traceback a parse error leaves of a clause that never
+// ran; it says nothing.
+bool isEmptyTraceback(std::string_view text) {
+  auto rest = trimLeft(text);
+  takeDigits(rest);
+  return trimLeft(rest) == "+++" || trimLeft(rest) == "+++ ";
+}
+
 void takeTraceLine(RunState& run, std::string_view text) {
   if (takeErrorHeadline(run, text) || takeErrorDetail(run, text) || takeFailureTrace(run, text)) return;
+  if (isEmptyTraceback(text)) return;
   run.output.append(text).push_back('\n');
 }
 

@@ -113,6 +113,19 @@ TEST_F(MacroRunnerTest, SyntaxErrorRunsNothingAndNamesFileAndLine) {
   }
 }
 
+// The interpreter's headline of a parse error repeats the line of the last
+// clause an earlier run executed; the line reported is the error's own.
+TEST_F(MacroRunnerTest, ParseErrorAfterAnotherRunKeepsItsOwnLine) {
+  ASSERT_TRUE(run(write("first.tq", "\"A\"\n\"B\"\n\"C\"\n\"D\"\nexit 0\n")).ok);
+  auto path = write("parse.tq", "\"NEVER\"\n\n if then\n");
+  recorder.commands.clear();
+  auto outcome = run(path);
+  EXPECT_EQ(recorder.commands, Commands{});
+  EXPECT_EQ(outcome.line, 3);
+  EXPECT_TRUE(outcome.error.starts_with(path + ":3: ")) << outcome.error;
+  EXPECT_EQ(outcome.output, "");
+}
+
 TEST_F(MacroRunnerTest, RuntimeErrorStopsTheMacroAtItsLine) {
   auto path = write("divide.tq", "\"BEFORE\"\nsay \"halfway\"\nx = 1/0\n\"AFTER\"\n");
   auto outcome = run(path);

@@ -1,0 +1,134 @@
+// The editor's MACRO command and profile: macros found along the search
+// path act on the instance's current document, and every problem is a
+// message naming the file and line that leaves earlier changes in place.
+#include "macro_commands.hh"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "command_interpreter.hh"
+#include "editor.hh"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// The search path is read from a variable of the test's own, so a TQPATH of
+// the machine running the tests plays no part.
+constexpr char kPathVariable[] = "TARQ_MACRO_COMMANDS_TEST_PATH";
+
+class MacroCommands : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarq-macro-commands-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "macros");
+    setenv(kPathVariable, (dir_ / "macros").c_str(), 1);
+    editor_.settings().tqPath = kPathVariable;
+    frame_ = &editor_.instance(1);
+    editor_.select(1);
+    ASSERT_EQ(command("tq " + (dir_ / "doc.txt").string() + " /asis"), 0);
+    ASSERT_EQ(command("INSERT kept"), 0);
+    editor_.takeMessages();
+  }
+  void TearDown() override {
+    unsetenv(kPathVariable);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string writeMacro(const std::string& name, const std::string& text) {
+    auto path = dir_ / "macros" / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  int command(const std::string& line) { return editor_.runCommand(*frame_, line); }
+  Lines lines() { return editor_.currentDocument(*frame_)->lines(); }
+
+  fs::path dir_;
+  Editor editor_;
+  Frame* frame_ = nullptr;
+};
+
+TEST_F(MacroCommands, RunsTheMacroInTheCurrentDocumentWithSayInTheMessageLine) {
+  writeMacro("two.tq", "/* two lines */\n\"INSERT one\"\nif rc = 0 then \"INSERT two\"\nsay 'done' rc\nexit 7\n");
+  EXPECT_EQ(command("MACRO two"), 7);  // found along the path, ".tq" added
+  EXPECT_EQ(lines(), (Lines{"kept", "one", "two"}));
+  EXPECT_EQ(editor_.takeMessages(), Lines{"done 0"});
+}
+
+TEST_F(MacroCommands, SyntaxErrorNamesFileAndLineAndChangesNothing) {
+  auto path = writeMacro("broken.tq", "\"INSERT never\"\n\"INSERT never\"\nif then\n");
+  int result = command("macro broken");
+  EXPECT_LT(result, 0);
+  EXPECT_EQ(lines(), Lines{"kept"});
+  auto messages = editor_.takeMessages();
+  ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+  EXPECT_TRUE(messages[0].starts_with(path + ":3: ")) << messages[0];
+}
+
+TEST_F(MacroCommands, FailingCommandIsReportedWithItsLineAndEarlierChangesStay) {
+  auto path = writeMacro("fails.tq", "\"INSERT before\"\n\"GODOC DOCNUM 99\"\n\"INSERT after\"\n");
+  EXPECT_EQ(command("MACRO " + path), result::gone);  // the RC of the failing command
+  // A failing command does not stop the macro, as in any REXX program.
+  EXPECT_EQ(lines(), (Lines{"kept", "before", "after"}));
+  auto messages = editor_.takeMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "GODOC: no document 99 is open");
+  EXPECT_EQ(messages[1], path + ":2: command \"GODOC DOCNUM 99\" failed with RC 1");
+}
+
+TEST_F(MacroCommands, MacroThatCannotBeFoundOrNamedIsAClearMessage) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"MACRO nothere", "MACRO nothere: not found along " + std::string(kPathVariable) + " (" +
+                            (dir_ / "macros").string() + ")"},
+      {"MACRO ./nothere.tq", "MACRO ./nothere.tq: no readable file of that name"},
+      {"MACRO   ", "MACRO: expected the name of a macro"},
+  };
+  for (const auto& [line, message] : cases) {
+    EXPECT_LT(command(line), 0) << line;
+    EXPECT_EQ(editor_.takeMessages(), Lines{message}) << line;
+  }
+  EXPECT_EQ(lines(), Lines{"kept"});
+}
+
+TEST_F(MacroCommands, MacrosRunOtherMacrosButNotWithoutEnd) {
+  writeMacro("inner.tq", "\"INSERT inner\"\n");
+  writeMacro("outer.tq", "\"INSERT outer\"\n\"MACRO inner\"\n\"INSERT back\"\n");
+  EXPECT_EQ(command("MACRO outer"), 0);
+  EXPECT_EQ(lines(), (Lines{"kept", "outer", "inner", "back"}));
+
+  auto self = writeMacro("self.tq", "\"INSERT x\"\n\"MACRO self\"\n");
+  EXPECT_NE(command("MACRO self"), 0);
+  EXPECT_EQ(lines().size(), 4u + 32u);  // one line for each level that ran
+  auto messages = editor_.takeMessages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), self + ": macros nested more than 32 deep; not run");
+}
+
+TEST_F(MacroCommands, ProfileRunsWhenAnInstanceStarts) {
+  writeMacro("profile.tq", "/* profile */\n\"SET INSERTING OFF\"\n");
+  Frame& second = editor_.instance(2);
+  EXPECT_FALSE(second.state().inserting);
+  EXPECT_TRUE(frame_->state().inserting);  // instance 1 started before the profile existed
+  EXPECT_EQ(&editor_.instance(2), &second);  // only a new instance runs it
+}
+
+TEST_F(MacroCommands, ProfileThatClosesItsInstanceStillLeavesOne) {
+  writeMacro("profile.tq", "\"CLOSE\"\n\"SET INSERTING OFF\"\n");
+  Frame& second = editor_.instance(2);
+  EXPECT_EQ(editor_.findInstance(2), &second);
+  EXPECT_TRUE(second.state().inserting);  // the second start runs no profile
+  auto messages = editor_.takeMessages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "the profile closed instance 2 as it started; it starts again without it");
+}
+
+}  // namespace
