@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# A whole recording made by hand in the terminal editor: the recorder menu
+# greys exactly its inactive items, start, typing, a cursor key, halt, the
+# macro document's lines on screen (RING OFF: its window collapsed while
+# recording, open after the halt), playback, the rename prompt ended with
+# Escape and with Enter, a failure message, erase, save, and leaving, which
+# asks about unsaved changes and makes the recorder's unload call.
+source "$(dirname "$0")/tmux-lib.sh"
+
+mkdir "$WORK/macros"
+echo '/* profile */' >"$WORK/macros/profile.tq"
+printf 'one\ntwo\n' >"$WORK/notes.txt"
+start_tarq --trace trace notes.txt
+wait_for " notes.txt  1:1  INS"
+
+# Every document gets a window of its own.
+keys M-v
+wait_for "Ring off"
+keys r
+wait_gone "Ring off"
+
+keys M-r
+wait_for "Start recording"
+check "before a start only Start recording is active" \
+  eval 'is_not_dim "Start recording" && is_dim "Halt recording" && is_dim "Play back" && is_dim "Erase macro"'
+keys s
+wait_for "REC"
+check "the macro document's window is minimised while recording" on_screen "macros/record1.tq  (minimised)"
+
+text ab
+keys Left
+wait_for " notes.txt  1:2  changed  INS  REC"
+check "typed text is in the document" line_on_screen "abone"
+
+keys M-r
+wait_for "Halt recording"
+check "while recording Halt and Rename are active, the rest grey" \
+  eval 'is_dim "Start recording" && is_not_dim "Halt recording" && is_dim "Play back" && is_not_dim "Rename macro"'
+keys h
+wait_gone "INS  REC"
+check "after the halt the macro document's lines are on screen" \
+  eval 'line_on_screen "\"PRIMITIVE  INSERTCHAR '"'ab'"'\"" && line_on_screen "\"primitive cursorleft\""'
+
+keys M-r
+wait_for "Play back"
+check "after the halt Play back is active and Halt grey" eval 'is_not_dim "Play back" && is_dim "Halt recording"'
+keys p
+wait_for "aabbone"
+check "playback types the keys again" eval 'line_on_screen "aabbone" && on_screen " notes.txt  1:3"'
+
+# Rename: Escape keeps the name whatever was typed, Enter takes the new one.
+keys M-r
+wait_for "Rename macro"
+keys r
+wait_for "Rename macro file - New name of the macro file: $WORK/macros/record1.tq"
+text junk
+keys Escape
+wait_gone "New name of the macro file"
+check "Escape keeps the macro document's name" on_screen "macros/record1.tq  3:23"
+keys M-r
+wait_for "Rename macro"
+keys r
+wait_for "New name of the macro file"
+keys C-u
+text mine.tq
+keys Enter
+wait_for "macros/mine.tq  3:23"
+check "Enter renames the macro document" not_on_screen "record1.tq"
+
+# A failure reaches the message line: halting when nothing records.
+keys Escape
+wait_for "Command:"
+text "RECORD /h"
+keys Enter
+wait_for "No recording is running"
+check "the recorder's numbered failure message is shown" on_screen "(REC "
+keys Escape
+wait_gone "Command:"
+
+keys M-r
+wait_for "Erase macro"
+keys e
+wait_gone "primitive cursorleft"
+check "erase leaves only the header line" on_screen "/* Keystroke macro recorded by tarq */"
+
+keys F2
+wait_gone "notes.txt  1:3  changed"
+check "F2 saves the document" test "$(cat "$WORK/notes.txt")" = $'aabbone\ntwo'
+
+keys C-q
+wait_for "Exit? S: save all, D: drop changes, Escape: go back. Unsaved: $WORK/macros/mine.tq"
+keys Escape
+wait_gone "Exit?"
+check "Escape at the exit question goes back to editing" on_screen " notes.txt  1:3"
+keys C-q
+wait_for "Exit?"
+keys d
+status=$(wait_exit)
+check "dropping the changes ends tarq with status 0 (got $status)" test "$status" = 0
+check "the unload call closes the macro document" grep -qx $'command\tQUIT\t2' "$WORK/trace"
+check "the dropped macro document was not written" test ! -e "$WORK/macros/mine.tq"
+finish

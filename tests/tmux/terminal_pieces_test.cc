@@ -1,0 +1,132 @@
+// The terminal front end's pure parts: what a line looks like on screen,
+// what a terminal key means, how panes share the rows, and the prompt's
+// line editing.
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "display_line.hh"
+#include "key_input.hh"
+#include "layout.hh"
+#include "line_editor.hh"
+
+namespace {
+
+class Utf8Locale : public ::testing::Environment {
+public:
+  void SetUp() override { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+};
+const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new Utf8Locale);
+
+std::string joined(const std::vector<DisplayPiece>& pieces) {
+  std::string text;
+  for (const DisplayPiece& piece : pieces) text += piece.text;
+  return text;
+}
+
+TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
+  struct Case {
+    std::string line;
+    std::string shown;
+    std::size_t pieces;
+    int cellOfColumn4;
+  };
+  const Case cases[] = {
+      {"abc", "abc", 3, 3},
+      {"a\xff" "bc", "a\\xFFbc", 4, 6},
+      {"\tx", "^Ix", 2, 4},
+      {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
+      // A lead byte without its continuation is one model character: both bytes show.
+      {"\xc3" "A", "\\xC3A", 1, 7},
+      {"", "", 0, 3},
+  };
+  for (const Case& c : cases) {
+    auto pieces = displayPieces(c.line);
+    EXPECT_EQ(joined(pieces), c.shown) << c.line;
+    EXPECT_EQ(pieces.size(), c.pieces) << c.line;
+    EXPECT_EQ(cursorCell(pieces, 4), c.cellOfColumn4) << c.line;
+  }
+}
+
+TEST(DisplayLine, ScrollKeepsTheCursorCellInside) {
+  EXPECT_EQ(scrollFor(5, 10), 0);
+  EXPECT_EQ(scrollFor(10, 10), 1);
+  EXPECT_EQ(scrollFor(25, 10), 16);
+}
+
+TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
+  ModifiedKeys modified{600, 601, -1, -1, -1};
+  struct Case {
+    bool keyCode;
+    std::uint32_t value;
+    std::string expected;  // key name, "action N", or "unknown NAME"
+  };
+  const Case cases[] = {
+      {true, KEY_LEFT, "Left"},        {true, KEY_HOME, "Home"},          {true, KEY_NPAGE, "PageDown"},
+      {true, KEY_IC, "Insert"},        {true, KEY_DC, "Delete"},          {true, KEY_BACKSPACE, "Backspace"},
+      {false, 127, "Backspace"},       {false, 9, "Tab"},                 {false, 13, "Enter"},
+      {false, 27, "Escape"},           {true, KEY_F(1), "F1"},            {true, KEY_F(8), "F8"},
+      {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
+      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "Click"},
+      {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
+      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(9), "unknown F9"},
+  };
+  for (const Case& c : cases) {
+    Input input = translateKey(c.keyCode, c.value, modified);
+    std::string got = input.kind == Input::Kind::key      ? input.key.name()
+                      : input.kind == Input::Kind::action ? "action " + std::to_string(static_cast<int>(input.action))
+                      : input.kind == Input::Kind::unknown ? "unknown " + input.name
+                                                           : "other";
+    EXPECT_EQ(got, c.expected) << c.value;
+  }
+  EXPECT_EQ(translateKey(false, 0x20AC, modified).text, "\xe2\x82\xac");
+  EXPECT_EQ(translateKey(true, KEY_RESIZE, modified).kind, Input::Kind::resize);
+  EXPECT_EQ(translateAlt('r').action, UiAction::recorderMenu);
+  EXPECT_EQ(translateAlt('M').action, UiAction::openMenu);
+  EXPECT_EQ(translateAlt('z').kind, Input::Kind::unknown);
+}
+
+TEST(Layout, CollapsedWindowsTakeOneRowAndTheFocusedPaneTheRest) {
+  std::vector<Pane> panes = {{1, 1, false, false}, {2, 1, false, true}, {0, 2, true, false}};
+  arrange(panes, 1, 20);
+  // 20 rows: the collapsed title 1, the others 2 each at the least; 15 spare split 7/7 plus 1 to the focused.
+  EXPECT_EQ(panes[0].top, 1);
+  EXPECT_EQ(panes[0].rows, 8);
+  EXPECT_EQ(panes[1].top, 10);
+  EXPECT_EQ(panes[1].rows, 9);
+  EXPECT_EQ(panes[2].top, 20);
+  EXPECT_EQ(panes[2].rows, 0);
+  EXPECT_FALSE(panes[2].hidden);
+}
+
+TEST(Layout, PanesThatDoNotFitAreDroppedFromTheEndButNeverTheFocusedOne) {
+  std::vector<Pane> panes = {{1, 1, false, false}, {2, 1, false, false}, {3, 1, false, true}};
+  arrange(panes, 1, 4);
+  EXPECT_FALSE(panes[0].hidden);
+  EXPECT_TRUE(panes[1].hidden);
+  EXPECT_FALSE(panes[2].hidden);
+  EXPECT_EQ(panes[2].top, 3);
+  EXPECT_EQ(panes[2].rows, 1);
+}
+
+TEST(LineEditor, EditsByCharacterWithinTheLimit) {
+  LineEditor line("na\xc3\xafve", 6);
+  EXPECT_EQ(line.cursor(), 5u);
+  line.apply(Input::ofKey(Key(keycode::backspace)));
+  line.apply(Input::ofKey(Key(314)));  // Left
+  line.apply(Input::ofKey(Key::forCharacter("\xe2\x82\xac"), "\xe2\x82\xac"));
+  EXPECT_EQ(line.text(), "na\xc3\xaf\xe2\x82\xacv");
+  line.apply(Input::ofKey(Key('x'), "x"));
+  line.apply(Input::ofKey(Key('y'), "y"));  // past the limit of 6: refused
+  EXPECT_EQ(line.text(), "na\xc3\xaf\xe2\x82\xacxv");
+  line.apply(Input::ofKey(Key(313)));  // Home
+  line.apply(Input::ofKey(Key(319)));  // Delete
+  EXPECT_EQ(line.text(), "a\xc3\xaf\xe2\x82\xacxv");
+  EXPECT_FALSE(line.apply(Input::ofKey(Key(315))));  // Up is not the line's
+  line.apply(Input::ofAction(UiAction::clearLine));
+  EXPECT_EQ(line.text(), "");
+  EXPECT_EQ(LineEditor("abcdef", 3).text(), "abc");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+# Helpers for driving tarq inside a detached tmux session of fixed size:
+# type keys, read the screen, wait (boundedly) for text to appear.
+# Source it, then call start_tarq. Every session runs on a private server
+# that is killed when the script exits.
+
+set -euo pipefail
+
+TARQ=${1:?usage: $0 TARQ-BINARY}
+WORK=$(mktemp -d)
+SOCKET="tarq-test-$$"
+SESSION=editor
+TIMEOUT_TENTHS=${TARQ_TMUX_TIMEOUT_TENTHS:-150}
+failures=0
+checks=0
+
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen. Its exit
+# status goes to a file (tmux does not always keep it); the pane stays
+# after tarq ends so that the last screen can still be read.
+start_tarq() {
+  local command="cd '$WORK' && env LANG=C.UTF-8 TERM=screen TQPATH='$WORK/macros' '$TARQ' $*; echo \$? >'$WORK/.exit-status'"
+  tm start-server \; set-option -g remain-on-exit on \; new-session -d -x 100 -y 30 -s "$SESSION" "$command"
+}
+
+screen() { tm capture-pane -p -t "$SESSION"; }
+# The screen with its attributes as escape sequences.
+screen_attributes() { tm capture-pane -p -e -t "$SESSION"; }
+keys() { tm send-keys -t "$SESSION" "$@"; }
+text() { tm send-keys -t "$SESSION" -l "$1"; }
+
+# wait_for TEXT: waits until TEXT (fixed string) is on the screen.
+wait_for() {
+  local tenths=0
+  until screen | grep -qF -- "$1"; do
+    if [ "$tenths" -ge "$TIMEOUT_TENTHS" ]; then
+      echo "timed out waiting for: $1" >&2
+      screen >&2
+      return 1
+    fi
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+}
+
+# wait_gone TEXT: waits until TEXT is no longer on the screen.
+wait_gone() {
+  local tenths=0
+  while screen | grep -qF -- "$1"; do
+    if [ "$tenths" -ge "$TIMEOUT_TENTHS" ]; then
+      echo "timed out waiting for this to go: $1" >&2
+      screen >&2
+      return 1
+    fi
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+}
+
+# wait_exit: waits until tarq has ended; prints its exit status.
+wait_exit() {
+  local tenths=0
+  until [ -s "$WORK/.exit-status" ]; do
+    if [ "$tenths" -ge "$TIMEOUT_TENTHS" ]; then
+      echo "timed out waiting for tarq to end" >&2
+      screen >&2
+      return 1
+    fi
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  cat "$WORK/.exit-status"
+}
+
+check() {
+  local what=$1
+  shift
+  checks=$((checks + 1))
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+on_screen() { screen | grep -qF -- "$1"; }
+not_on_screen() { ! on_screen "$1"; }
+# line_on_screen LINE: a screen line is exactly LINE (trailing blanks aside).
+line_on_screen() { screen | sed 's/ *$//' | grep -qxF -- "$1"; }
+
+# is_dim LABEL: the first place LABEL is drawn has the dim attribute. The
+# attribute sequences before it are replayed in order (0 or empty resets,
+# 2 sets, 22 clears), so an attribute set on an earlier line counts too.
+is_dim() {
+  local before dim=0 sequence parameter
+  before=$(screen_attributes | awk -v label="$1" '{ at = index($0, label); if (at) { print substr($0, 1, at - 1); exit } print }')
+  while read -r sequence; do
+    sequence=${sequence#$'\e['}
+    sequence=${sequence%m}
+    [ -z "$sequence" ] && dim=0
+    IFS=';' read -ra parameters <<<"$sequence"
+    for parameter in "${parameters[@]}"; do
+      case $parameter in
+        0) dim=0 ;;
+        2) dim=1 ;;
+        22) dim=0 ;;
+      esac
+    done
+  done < <(grep -oE $'\e\\[[0-9;]*m' <<<"$before" || true)
+  [ "$dim" = 1 ]
+}
+is_not_dim() { ! is_dim "$1"; }
+
+finish() {
+  echo "$((checks - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+}
