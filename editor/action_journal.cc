@@ -9,16 +9,17 @@ void ActionJournal::enterAction() {
   commands_ = 0;
   typed_ = false;
   typedBlank_ = false;
+  markStarts();
 }
 
 void ActionJournal::leaveAction() {
-  if (--actionDepth_ == 0) closeSteps(currentTag());
+  if (--actionDepth_ == 0) closeSteps(currentTag(), false);
 }
 
 ActionJournal::Guard ActionJournal::hostCall() {
   if (hostDepth_ == 0 && replayDepth_ == 0) {
     // What the action edited so far stays the action's; the write starts its own step.
-    closeSteps(currentTag());
+    closeSteps(currentTag(), true);
     writeGroup_ = nextGroup_++;
   }
   ++hostDepth_;
@@ -26,7 +27,7 @@ ActionJournal::Guard ActionJournal::hostCall() {
 }
 
 void ActionJournal::leaveHostCall() {
-  if (hostDepth_ == 1 && replayDepth_ == 0) closeSteps(currentTag());
+  if (hostDepth_ == 1 && replayDepth_ == 0) closeSteps(currentTag(), true);
   --hostDepth_;
 }
 
@@ -69,7 +70,11 @@ StepTag ActionJournal::currentTag() const {
   return tag;
 }
 
-void ActionJournal::closeSteps(const StepTag& tag) {
-  for (const auto& document : documents_)
-    if (document->history().pending()) document->closeStep(tag);
+void ActionJournal::closeSteps(const StepTag& tag, bool goOn) {
+  for (const auto& document : documents_) document->closeStep(tag);
+  if (goOn) markStarts();
+}
+
+void ActionJournal::markStarts() {
+  for (const auto& document : documents_) document->markStepStart();
 }

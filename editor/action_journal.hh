@@ -55,7 +55,7 @@ public:
   void noteTyped(std::string_view text);
   // Turns the edits so far into steps, as part of whatever runs now: UNDO,
   // REDO and SAVE look at the history only after this.
-  void closeSteps() { closeSteps(currentTag()); }
+  void closeSteps() { closeSteps(currentTag(), true); }
 
   // Cursor moves up, down or by a page that stayed on their line.
   void noteBlockedMove() { ++blockedMoves_; }
@@ -65,7 +65,10 @@ private:
   bool recorderWriting() const { return hostDepth_ > 0 && replayDepth_ == 0; }
   StepTag actionTag() const;
   StepTag currentTag() const;
-  void closeSteps(const StepTag& tag);
+  // Closes every document's pending step; `goOn`: the action goes on, so
+  // the next steps start from the positions now.
+  void closeSteps(const StepTag& tag, bool goOn);
+  void markStarts();
   void leaveHostCall();
   void leaveModuleCall() { --moduleDepth_; }
   void leaveReplayedEvent() { --replayDepth_; }

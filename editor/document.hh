@@ -78,6 +78,7 @@ public:
   // steps (see action_journal.hh). Undo and redo restore the text, cursor
   // and block, and the changed flag from the last save.
   const UndoHistory& history() const { return history_; }
+  void markStepStart() { history_.markStart(position()); }
   bool closeStep(const StepTag& tag) { return history_.close(lines_, position(), tag); }
   bool undo() { return restore(history_.undo(lines_)); }
   bool redo() { return restore(history_.redo(lines_)); }

@@ -26,16 +26,27 @@ std::optional<std::uint64_t> nextGroup(const Document& document, Direction direc
   return direction == Direction::back ? document.history().undoGroup() : document.history().redoGroup();
 }
 
+bool holdsFurtherDown(const Document& document, std::uint64_t group, Direction direction) {
+  return direction == Direction::back ? document.history().holdsUndo(group) : document.history().holdsRedo(group);
+}
+
 bool step(Document& document, Direction direction) {
   return direction == Direction::back ? document.undo() : document.redo();
 }
 
-// Takes the step of `group` in every other document whose next step it is;
-// a read-only one keeps its part, and says so.
+// Takes the step of `group` in every other document whose next step it is.
+// A read-only document keeps its part, and so does one whose part lies under
+// later steps (undoing those first there takes it back); both say so.
 void stepPartners(Editor& editor, const Document& current, std::uint64_t group, Direction direction) {
   std::string command = wordsFor(direction).command;
   for (const auto& other : editor.documents()) {
-    if (other.get() == &current || nextGroup(*other, direction) != group) continue;
+    if (other.get() == &current) continue;
+    if (nextGroup(*other, direction) != group) {
+      if (holdsFurtherDown(*other, group, direction))
+        editor.message(command + ": document " + std::to_string(other->number()) +
+                       " has later steps on top of its part; it keeps that part for now");
+      continue;
+    }
     if (other->readOnly()) {
       editor.message(command + ": document " + std::to_string(other->number()) +
                      " is read-only; its part of the step stays");

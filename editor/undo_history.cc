@@ -14,8 +14,12 @@ bool changesOneLine(std::size_t before, std::size_t after) { return before == 1 
 
 }  // namespace
 
+void UndoHistory::markStart(const TextPosition& position) {
+  if (!pending_) start_ = position;
+}
+
 void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position) {
-  if (!pending_) pending_ = Snapshot{lines, position};
+  if (!pending_) pending_ = Snapshot{lines, start_.value_or(position)};
 }
 
 std::optional<UndoHistory::Step> UndoHistory::difference(const Lines& from, const Lines& to) {
@@ -60,6 +64,7 @@ bool UndoHistory::extends(const Step& previous, const Step& next) const {
 }
 
 bool UndoHistory::close(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+  start_.reset();
   if (!pending_) return false;
   Snapshot before = std::move(*pending_);
   pending_.reset();
@@ -107,6 +112,14 @@ std::optional<std::uint64_t> UndoHistory::undoGroup() const {
 std::optional<std::uint64_t> UndoHistory::redoGroup() const {
   if (redo_.empty()) return std::nullopt;
   return redo_.back().tag.group;
+}
+
+bool UndoHistory::holdsUndo(std::uint64_t group) const {
+  return std::any_of(undo_.begin(), undo_.end(), [group](const Step& step) { return step.tag.group == group; });
+}
+
+bool UndoHistory::holdsRedo(std::uint64_t group) const {
+  return std::any_of(redo_.begin(), redo_.end(), [group](const Step& step) { return step.tag.group == group; });
 }
 
 std::optional<TextPosition> UndoHistory::undo(Lines& lines) {

@@ -39,16 +39,23 @@ public:
   // Steps beyond this many are forgotten, oldest first.
   static constexpr std::size_t kMaxSteps = 10000;
 
+  // Where the cursor stood when the action began: a step restores that
+  // position, not the one its first edit found (a playback moves first).
+  void markStart(const TextPosition& position);
   // Called before every edit: the first one after a close copies the text.
   void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position);
   bool pending() const { return pending_.has_value(); }
   // Turns the edits since the copy into a step (or extends the last step);
-  // false when they left the text as it was, which records nothing.
+  // false when they left the text as it was, which records nothing. The
+  // start mark goes too.
   bool close(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
 
   // The group of the step that undo (redo) would take back (do again).
   std::optional<std::uint64_t> undoGroup() const;
   std::optional<std::uint64_t> redoGroup() const;
+  // Whether a step of the group is in the history further down.
+  bool holdsUndo(std::uint64_t group) const;
+  bool holdsRedo(std::uint64_t group) const;
   std::size_t undoCount() const { return undo_.size(); }
   std::size_t redoCount() const { return redo_.size(); }
   // Apply the last step backwards (the last undone step forwards) to `lines`
@@ -85,6 +92,7 @@ private:
   std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
 
   std::optional<Snapshot> pending_;
+  std::optional<TextPosition> start_;
   std::deque<Step> undo_;
   std::vector<Step> redo_;
   std::uint64_t nextState_ = 1;
