@@ -44,12 +44,16 @@ IString paddedCode(std::int32_t code) {
   return IString(std::move(digits));
 }
 
+// A line break inside a text the editor reports would split one macro
+// clause over two lines of the file; it is written as a blank.
+char onOneLine(char c) { return c == '\n' || c == '\r' ? ' ' : c; }
+
 // Inside a double-quoted string of the macro language.
 IString quoted(const IString& text) {
   std::string out;
   out.reserve(text.length());
   for (char c : text.view()) {
-    out += c;
+    out += onOneLine(c);
     if (c == '"') out += '"';
   }
   return IString(std::move(out));
@@ -61,7 +65,7 @@ IString commentSafe(const IString& text) {
   for (char c : text.view()) {
     if ((c == '/' && !out.empty() && out.back() == '*') || (c == '*' && !out.empty() && out.back() == '/'))
       out += ' ';
-    out += c;
+    out += onOneLine(c);
   }
   return IString(std::move(out));
 }
