@@ -1,0 +1,216 @@
+// Undo history and the journal that closes its steps: undo and redo give
+// back every earlier text exactly; steps end where the journal says an
+// action, a write of the recorder or a playback ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <unistd.h>
+
+#include "action_journal.hh"
+#include "document.hh"
+
+namespace {
+
+struct State {
+  std::vector<std::string> lines;
+  std::size_t line;
+  std::size_t column;
+  friend bool operator==(const State&, const State&) = default;
+};
+
+State stateOf(const Document& document) { return {document.lines(), document.line(), document.column()}; }
+
+StepTag actionTag(std::uint64_t number) {
+  StepTag tag;
+  tag.group = number;
+  tag.action = number;
+  return tag;
+}
+
+// One random edit or move; moves come before edits so the start mark matters.
+void randomEdit(Document& document, std::mt19937& random) {
+  std::uniform_int_distribution<int> pick(0, 11);
+  for (int i = 0; i < 3; ++i) {
+    switch (pick(random)) {
+      case 0: document.insertText("ab"); break;
+      case 1: document.insertText("é "); break;
+      case 2: document.newline(); break;
+      case 3: document.rubout(); break;
+      case 4: document.deleteChar(); break;
+      case 5: document.splitJoin(); break;
+      case 6: document.insertLineAfter("new"); break;
+      case 7: document.truncate(); break;
+      case 8: document.markBlock(); document.cursorDown(); document.markBlock(); document.deleteBlock(); break;
+      case 9: document.cursorUp(); document.cursorRight(); break;
+      case 10: document.cursorDown(); document.endLine(); break;
+      default: document.setText("set"); break;
+    }
+  }
+}
+
+TEST(UndoHistory, UndoAndRedoGiveBackEveryStateExactly) {
+  std::mt19937 random(11);
+  Document document(1, "");
+  document.insertLineAfter("first");
+  document.insertLineAfter("second");
+  document.closeStep(actionTag(1));
+  State first = stateOf(document);
+  std::vector<std::pair<State, State>> steps;  // as each recorded step began and ended
+  for (std::uint64_t step = 2; step < 300; ++step) {
+    document.markStepStart();
+    State before = stateOf(document);
+    randomEdit(document, random);
+    if (document.closeStep(actionTag(step))) steps.emplace_back(before, stateOf(document));
+  }
+  ASSERT_EQ(document.history().undoCount(), steps.size() + 1);
+  for (std::size_t i = steps.size(); i-- > 0;) {
+    ASSERT_TRUE(document.undo());
+    ASSERT_EQ(stateOf(document), steps[i].first) << "undoing step " << i;
+  }
+  ASSERT_TRUE(document.undo());
+  EXPECT_TRUE(document.lines().empty());
+  EXPECT_FALSE(document.undo());
+  ASSERT_TRUE(document.redo());
+  EXPECT_EQ(stateOf(document), first);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_TRUE(document.redo());
+    ASSERT_EQ(stateOf(document), steps[i].second) << "redoing step " << i;
+  }
+  EXPECT_FALSE(document.redo());
+}
+
+TEST(UndoHistory, OnlyTheNewestStepsAreKept) {
+  Document document(1, "");
+  document.insertLineAfter("0");
+  document.closeStep(actionTag(0));
+  for (std::uint64_t step = 1; step <= UndoHistory::kMaxSteps + 5; ++step) {
+    document.setText(std::to_string(step));
+    document.closeStep(actionTag(step));
+  }
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  while (document.undo()) {
+  }
+  EXPECT_EQ(document.content(), "5");
+}
+
+TEST(UndoHistory, SavingWithAnEditPendingMakesThatEditTheSavedState) {
+  auto directory = std::filesystem::temp_directory_path() / ("undo-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  Document document(1, (directory / "saved.txt").string());
+  document.insertLineAfter("kept");
+  document.closeStep(actionTag(1));
+  document.insertLineAfter("saved");
+  std::string error;
+  ASSERT_TRUE(document.save(error)) << error;
+  document.closeStep(actionTag(2));
+  EXPECT_FALSE(document.changed());
+  ASSERT_TRUE(document.undo());
+  EXPECT_TRUE(document.changed());
+  ASSERT_TRUE(document.redo());
+  EXPECT_FALSE(document.changed());
+  std::filesystem::remove_all(directory);
+}
+
+class Journal : public ::testing::Test {
+protected:
+  Journal() {
+    documents_.push_back(std::make_shared<Document>(1, ""));
+    documents_.push_back(std::make_shared<Document>(2, ""));
+  }
+  Document& home() { return *documents_[0]; }
+  Document& macro() { return *documents_[1]; }
+  // What the recorder does through the host interface, one call.
+  void write(auto&& change) {
+    auto call = journal_.hostCall();
+    journal_.enterAction();
+    change(macro());
+    journal_.leaveAction();
+  }
+
+  std::vector<std::shared_ptr<Document>> documents_;
+  ActionJournal journal_{documents_};
+};
+
+TEST_F(Journal, RecorderWritesStayOutOfTheActionAndJoinLineByLine) {
+  // A typed key whose record notification writes a new line and then extends it.
+  journal_.enterAction();
+  journal_.noteTyped("a");
+  home().insertText("a");
+  write([](Document& d) { d.insertLineAfter("\"PRIMITIVE  INSERTCHAR 'a"); });
+  write([](Document& d) { d.insertText("'\""); });
+  journal_.leaveAction();
+  journal_.enterAction();
+  journal_.noteCommand();
+  home().insertText("b");
+  write([](Document& d) { d.insertLineAfter("\"primitive cursorleft\""); });
+  journal_.leaveAction();
+
+  EXPECT_EQ(home().history().undoCount(), 2u);
+  EXPECT_EQ(macro().history().undoCount(), 2u);
+  EXPECT_NE(home().history().undoGroup(), macro().history().undoGroup());
+  ASSERT_TRUE(macro().undo());
+  EXPECT_EQ(macro().lines(), std::vector<std::string>{"\"PRIMITIVE  INSERTCHAR 'a'\""});
+}
+
+TEST_F(Journal, AnActionThatAWriteSplitIsStillOneStep) {
+  journal_.enterAction();
+  journal_.noteCommand();
+  home().insertLineAfter("before the write");
+  write([](Document& d) { d.insertLineAfter("written"); });
+  home().insertLineAfter("after the write");
+  journal_.leaveAction();
+  EXPECT_EQ(home().history().undoCount(), 1u);
+  ASSERT_TRUE(home().undo());
+  EXPECT_TRUE(home().lines().empty());
+  EXPECT_EQ(macro().lineCount(), 1u);
+}
+
+TEST_F(Journal, EverythingAReplayedEventDoesBelongsToThePlayback) {
+  journal_.enterAction();  // RECORD /p
+  {
+    auto module = journal_.moduleCall();
+    write([](Document& d) { d.insertLineAfter("the halt's write"); });
+    for (const char* text : {"x", "y"}) {
+      auto replayed = journal_.event();
+      journal_.enterAction();
+      journal_.noteTyped(text);
+      home().insertText(text);
+      // A host call made while a replayed event is processed is the playback's too.
+      write([&](Document& d) { d.insertText(text); });
+      journal_.leaveAction();
+    }
+  }
+  journal_.leaveAction();
+  EXPECT_EQ(home().history().undoCount(), 1u);
+  EXPECT_EQ(macro().history().undoCount(), 2u);
+  EXPECT_EQ(home().history().undoGroup(), macro().history().undoGroup());
+  ASSERT_TRUE(macro().undo());
+  EXPECT_EQ(macro().lines(), std::vector<std::string>{"the halt's write"});
+}
+
+TEST_F(Journal, TypedCharactersJoinIntoWords) {
+  for (char c : std::string("ab cd")) {
+    journal_.enterAction();
+    std::string text(1, c);
+    journal_.noteTyped(text);
+    home().insertText(text);
+    journal_.leaveAction();
+  }
+  // A command between typed characters ends the word.
+  journal_.enterAction();
+  journal_.noteCommand();
+  journal_.leaveAction();
+  journal_.enterAction();
+  journal_.noteTyped("e");
+  home().insertText("e");
+  journal_.leaveAction();
+  std::vector<std::string> undone;
+  while (home().undo()) undone.push_back(home().content());
+  EXPECT_EQ(undone, (std::vector<std::string>{"ab cd", "ab ", ""}));
+}
+
+}  // namespace
