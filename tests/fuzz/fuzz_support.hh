@@ -1,0 +1,45 @@
+// What the fuzz targets share: a scratch folder to run in (with a macro
+// folder and its profile), the recorder module kept resident for the whole
+// process, and small readers that turn fuzz bytes into editor actions.
+#pragma once
+
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+#include <string_view>
+
+class Editor;
+class Frame;
+
+namespace fuzz {
+
+// Once per process: makes and enters the scratch folder, points TQPATH at
+// its macro folder and loads the recorder module so that it stays loaded.
+// libFuzzer keeps the coverage counters of every module it has seen, so an
+// instrumented module must never leave the process.
+void prepareWorld();
+
+// A fresh editor state for each input: fault rules and the transcript off,
+// TQPATH reset, the previous input's macro files gone.
+void resetWorld();
+
+// The macro folder's record file of a home document.
+std::string macroFile(int homeDocnum);
+
+// A session-script line the user could type, drawn from the fuzz bytes:
+// keystrokes, keys, menu items, recorder commands and document commands.
+// Never one that writes a file outside the scratch folder.
+std::string userLine(FuzzedDataProvider& data);
+
+// A RECORD parameter: a known option (any case, with trailing text) or bytes.
+std::string recorderParameter(FuzzedDataProvider& data);
+
+// Runs one session-script line, ignoring the script errors a fuzzed line may
+// earn (they are the reader's clear answer, not a fault).
+void runScriptLine(Editor& editor, std::string_view line);
+
+// Lines that must not run: they would write files, change the process
+// environment, leave the scratch folder or read devices that never end.
+bool unsafeLine(std::string_view line);
+
+}  // namespace fuzz
