@@ -2,7 +2,8 @@
 # Scaling run: N = 10^3 .. 10^6 keystrokes of the mix, recorded end to end
 # and played back through the real editor and recorder module. Each N runs
 # five times; the median of each figure is kept. Writes OUT-DIR/scaling.dat
-# and, with gnuplot, OUT-DIR/scaling.png (time per keystroke against N).
+# (a run that does not finish within TARQ_SCALE_LIMIT seconds, default 300,
+# ends the series) and, with gnuplot, OUT-DIR/scaling.png (time per keystroke against N).
 #   bench/scale.sh [BUILD-DIR] [OUT-DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,16 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 "$perf" columns >"$data"
 for n in 1000 10000 100000 1000000; do
   runs=$(mktemp)
-  for _ in 1 2 3 4 5; do "$perf" run "$n" >>"$runs"; done
+  # A run that grows worse than linearly would not end: past the limit the
+  # larger N are skipped and said to be.
+  for _ in 1 2 3 4 5; do
+    if ! timeout "${TARQ_SCALE_LIMIT:-300}" "$perf" run "$n" >>"$runs"; then
+      echo "# N=$n did not finish within ${TARQ_SCALE_LIMIT:-300} s; larger N skipped" >>"$data"
+      echo "scale: N=$n did not finish within ${TARQ_SCALE_LIMIT:-300} s; larger N skipped" >&2
+      rm -f "$runs"
+      break 2
+    fi
+  done
   if grep -qv ' yes$' "$runs"; then echo "scale: N=$n played back a different text" >&2; exit 1; fi
   line="$n"
   for column in 2 3 4 5; do line="$line $(awk -v c=$column '{ print $c }' "$runs" | median)"; done
@@ -27,7 +37,7 @@ for n in 1000 10000 100000 1000000; do
 done
 cat "$data"
 
-awk 'NR > 1 { if (!first) { r = $2; p = $3; first = 1 } lr = $2; lp = $3 }
+awk 'NR > 1 && $1 ~ /^[0-9]/ { if (!first) { r = $2; p = $3; first = 1 } lr = $2; lp = $3 }
      END { printf "record N=10^6 / N=10^3: %.2f   playback: %.2f\n", lr / r, lp / p }' "$data"
 
 if command -v gnuplot >/dev/null; then
