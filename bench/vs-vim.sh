@@ -14,7 +14,11 @@ command -v vim >/dev/null || { echo "vs-vim: vim is missing (apt-get install vim
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-tarq_line=$("$perf" run "$n" "$work/tarq.txt")
+limit=${TARQ_VS_VIM_LIMIT:-600}
+if ! tarq_line=$(timeout "$limit" "$perf" run "$n" "$work/tarq.txt"); then
+  echo "vs-vim: tarq did not record and play back $n keystrokes within $limit s (TARQ_VS_VIM_LIMIT)" >&2
+  exit 1
+fi
 tarq_ns=$(echo "$tarq_line" | awk '{print $3}')
 
 "$perf" vim-script "$n" "$work/keys.vim" "$work/vim.txt" "$work/vim-time.txt"
