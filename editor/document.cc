@@ -126,7 +126,7 @@ void Document::goLine(std::size_t line) {
 }
 
 void Document::insertLineAfter(std::string_view text) {
-  beforeEdit();
+  beforeEdit(line_, 0);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));
   ++line_;
   column_ = utf8Length(text) + 1;
@@ -134,7 +134,7 @@ void Document::insertLineAfter(std::string_view text) {
 }
 
 void Document::insertText(std::string_view text) {
-  beforeEdit();
+  beforeLineEdit();
   padToCursor();
   std::string& line = currentText();
   line.insert(utf8::offsetOf(line, column_ - 1), text);
@@ -143,7 +143,7 @@ void Document::insertText(std::string_view text) {
 }
 
 void Document::replaceText(std::string_view text) {
-  beforeEdit();
+  beforeLineEdit();
   padToCursor();
   std::string& line = currentText();
   std::size_t count = utf8Length(text);
@@ -155,7 +155,7 @@ void Document::replaceText(std::string_view text) {
 }
 
 void Document::rubout() {
-  beforeEdit();
+  beforeEdit(line_ >= 2 ? line_ - 2 : 0, line_ >= 2 ? 2 : line_);
   if (lines_.empty()) return;
   std::string& line = currentText();
   if (column_ > 1) {
@@ -177,7 +177,7 @@ void Document::rubout() {
 }
 
 void Document::deleteChar() {
-  beforeEdit();
+  beforeJoinEdit();
   if (lines_.empty()) return;
   std::string& line = currentText();
   if (column_ <= utf8Length(line)) {
@@ -194,7 +194,7 @@ void Document::deleteChar() {
 }
 
 void Document::newline() {
-  beforeEdit();
+  beforeLineEdit();
   padToCursor();
   std::string& line = currentText();
   std::size_t at = utf8::offsetOf(line, column_ - 1);
@@ -207,7 +207,7 @@ void Document::newline() {
 }
 
 void Document::splitJoin() {
-  beforeEdit();
+  beforeJoinEdit();
   if (lines_.empty()) {
     currentText();
     column_ = 1;
@@ -232,7 +232,7 @@ void Document::splitJoin() {
 }
 
 void Document::truncate() {
-  beforeEdit();
+  beforeLineEdit();
   if (lines_.empty()) return;
   std::string& line = currentText();
   if (column_ > utf8Length(line)) return;
@@ -241,7 +241,7 @@ void Document::truncate() {
 }
 
 void Document::setText(std::string_view text) {
-  beforeEdit();
+  beforeLineEdit();
   currentText() = std::string(text);
   touch();
 }
@@ -253,9 +253,9 @@ void Document::markBlock() {
 }
 
 void Document::deleteBlock() {
-  beforeEdit();
   std::size_t first = blockFirst();
   std::size_t last = std::min(blockLast(), lines_.size());
+  beforeEdit(first > 0 ? first - 1 : 0, first > 0 && first <= last ? last - first + 1 : 0);
   unmarkBlock();
   if (first == 0 || first > last) return;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first - 1), lines_.begin() + static_cast<std::ptrdiff_t>(last));

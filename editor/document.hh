@@ -91,7 +91,12 @@ private:
   // Pads the current line with blanks so the cursor stands on or just after its text.
   void padToCursor();
   void touch() { changed_ = true; }
-  void beforeEdit() { history_.beforeEdit(lines_, position()); }
+  // Tells the history which lines an edit may replace: [first, first + count).
+  void beforeEdit(std::size_t first, std::size_t count) { history_.beforeEdit(lines_, position(), first, count); }
+  // The current line, or the place of the line an empty document gets.
+  void beforeLineEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, lines_.empty() ? 0 : 1); }
+  // The current line and the one after it (a join).
+  void beforeJoinEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, 2); }
   TextPosition position() const { return {line_, column_, blockFirst_, blockLast_}; }
   bool restore(const std::optional<TextPosition>& position);
 

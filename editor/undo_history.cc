@@ -18,22 +18,79 @@ void UndoHistory::markStart(const TextPosition& position) {
   if (!pending_) start_ = position;
 }
 
-void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position) {
-  if (!pending_) pending_ = Snapshot{lines, start_.value_or(position)};
+void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, std::size_t first,
+                             std::size_t count) {
+  first = std::min(first, lines.size());
+  count = std::min(count, lines.size() - first);
+  if (!pending_) {
+    pending_ = Pending{first, count, slice(lines, first, first + count), start_.value_or(position), lines.size()};
+    return;
+  }
+  settle(lines);
+  Pending& region = *pending_;
+  // Widen the region to cover the new edit; lines outside it are still as
+  // they were when the step began.
+  std::size_t begin = std::min(region.first, first);
+  std::size_t end = std::max(region.first + region.count, first + count);
+  Lines original = slice(lines, begin, region.first);
+  original.insert(original.end(), std::make_move_iterator(region.original.begin()),
+                  std::make_move_iterator(region.original.end()));
+  Lines tail = slice(lines, region.first + region.count, std::max(end, region.first + region.count));
+  original.insert(original.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+  region.original = std::move(original);
+  region.first = begin;
+  region.count = end - begin;
+  region.sizeBeforeLastEdit = lines.size();
 }
 
-std::optional<UndoHistory::Step> UndoHistory::difference(const Lines& from, const Lines& to) {
-  std::size_t shorter = std::min(from.size(), to.size());
+void UndoHistory::settle(const Lines& lines) {
+  Pending& region = *pending_;
+  // Whatever the last edit inserted or removed happened inside the region.
+  auto grown = static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(region.sizeBeforeLastEdit);
+  region.count = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(region.count) + grown);
+  region.sizeBeforeLastEdit = lines.size();
+}
+
+// Drops the lines a step leaves as they were, at both ends; nullopt when it
+// changed nothing.
+std::optional<UndoHistory::Step> UndoHistory::trimmed(Step step) {
+  std::size_t shorter = std::min(step.before.size(), step.after.size());
   std::size_t prefix = 0;
-  while (prefix < shorter && from[prefix] == to[prefix]) ++prefix;
+  while (prefix < shorter && step.before[prefix] == step.after[prefix]) ++prefix;
   std::size_t suffix = 0;
-  while (suffix < shorter - prefix && from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix]) ++suffix;
-  if (from.size() == to.size() && prefix + suffix == from.size()) return std::nullopt;
-  Step step;
-  step.first = prefix;
-  step.before = slice(from, prefix, from.size() - suffix);
-  step.after = slice(to, prefix, to.size() - suffix);
+  while (suffix < shorter - prefix &&
+         step.before[step.before.size() - 1 - suffix] == step.after[step.after.size() - 1 - suffix])
+    ++suffix;
+  if (step.before.size() == step.after.size() && prefix + suffix == step.before.size()) return std::nullopt;
+  step.before = slice(step.before, prefix, step.before.size() - suffix);
+  step.after = slice(step.after, prefix, step.after.size() - suffix);
+  step.first += prefix;
   return step;
+}
+
+// One step doing what `previous` and then `next` did; `lines` is the text
+// after both.
+std::optional<UndoHistory::Step> UndoHistory::compose(const Step& previous, const Step& next, const Lines& lines) {
+  // Coordinates of the text between the two steps.
+  const std::size_t previousEnd = previous.first + previous.after.size();
+  const std::size_t nextEnd = next.first + next.before.size();
+  const std::size_t begin = std::min(previous.first, next.first);
+  const std::size_t end = std::max(previousEnd, nextEnd);
+  auto between = [&](std::size_t k) -> const std::string& {
+    if (k >= next.first && k < nextEnd) return next.before[k - next.first];
+    if (k >= previous.first && k < previousEnd) return previous.after[k - previous.first];
+    // Untouched by both: as it is now.
+    return lines[k < next.first ? k : k + next.after.size() - next.before.size()];
+  };
+  Step step;
+  step.first = begin;
+  for (std::size_t k = begin; k < previous.first; ++k) step.before.push_back(between(k));
+  step.before.insert(step.before.end(), previous.before.begin(), previous.before.end());
+  for (std::size_t k = previousEnd; k < end; ++k) step.before.push_back(between(k));
+  for (std::size_t k = begin; k < next.first; ++k) step.after.push_back(between(k));
+  step.after.insert(step.after.end(), next.after.begin(), next.after.end());
+  for (std::size_t k = nextEnd; k < end; ++k) step.after.push_back(between(k));
+  return trimmed(std::move(step));
 }
 
 void UndoHistory::replace(Lines& lines, std::size_t first, std::size_t count, const Lines& with) {
@@ -66,26 +123,30 @@ bool UndoHistory::extends(const Step& previous, const Step& next) const {
 bool UndoHistory::close(const Lines& lines, const TextPosition& position, const StepTag& tag) {
   start_.reset();
   if (!pending_) return false;
-  Snapshot before = std::move(*pending_);
+  settle(lines);
+  Pending region = std::move(*pending_);
   pending_.reset();
-  std::optional<Step> next = difference(before.lines, lines);
+  Step edits;
+  edits.first = region.first;
+  edits.before = std::move(region.original);
+  edits.after = slice(lines, region.first, region.first + region.count);
+  std::optional<Step> next = trimmed(std::move(edits));
   bool recorded = false;
   if (next) {
-    next->positionBefore = before.position;
+    next->positionBefore = region.position;
     next->positionAfter = position;
     next->tag = tag;
     if (!undo_.empty() && redo_.empty() && extends(undo_.back(), *next)) {
-      // Rebuild the text before the last step and take one difference over both.
       Step previous = std::move(undo_.back());
       undo_.pop_back();
-      replace(before.lines, previous.first, previous.after.size(), previous.before);
-      next = difference(before.lines, lines);
-      if (next) {
-        next->positionBefore = previous.positionBefore;
-        next->positionAfter = position;
-        next->tag = tag;
-        next->tag.group = previous.tag.group;
+      std::optional<Step> both = compose(previous, *next, lines);
+      if (both) {
+        both->positionBefore = previous.positionBefore;
+        both->positionAfter = position;
+        both->tag = tag;
+        both->tag.group = previous.tag.group;
       }
+      next = std::move(both);
     }
     if (next) push(std::move(*next));
     recorded = true;

@@ -1,8 +1,9 @@
 // UndoHistory: the undo and redo steps of one document. A step keeps only
 // the lines it replaced and the lines it put there, plus the cursor and line
 // block before and after, so undoing and redoing restore the text exactly.
-// The document tells the history before each edit; the history copies the
-// text once per step and, when the step is closed, keeps the difference.
+// Before each edit the document names the lines the edit may touch; the
+// history copies just those (once each per step), so the cost of a step
+// follows the size of the edit, not of the document.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +43,10 @@ public:
   // Where the cursor stood when the action began: a step restores that
   // position, not the one its first edit found (a playback moves first).
   void markStart(const TextPosition& position);
-  // Called before every edit: the first one after a close copies the text.
-  void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position);
+  // Called before every edit, with the lines [first, first + count) it may
+  // replace (more is harmless; lines it inserts go at or after `first`).
+  void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position, std::size_t first,
+                  std::size_t count);
   bool pending() const { return pending_.has_value(); }
   // Turns the edits since the copy into a step (or extends the last step);
   // false when they left the text as it was, which records nothing. The
@@ -79,19 +82,27 @@ private:
     StepTag tag;
     std::uint64_t state = 0;  // names the text the step leaves
   };
-  struct Snapshot {
-    std::vector<std::string> lines;
+  // The lines the edits since the last close replaced: they stood at
+  // [first, first + original.size()) and now stand at [first, first + count).
+  struct Pending {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::vector<std::string> original;
     TextPosition position;
+    std::size_t sizeBeforeLastEdit = 0;  // the document's line count when the last edit was announced
   };
 
-  static std::optional<Step> difference(const std::vector<std::string>& from, const std::vector<std::string>& to);
+  // The last announced edit has happened: the region grows by what it inserted.
+  void settle(const std::vector<std::string>& lines);
+  static std::optional<Step> trimmed(Step step);
+  static std::optional<Step> compose(const Step& previous, const Step& next, const std::vector<std::string>& lines);
   static void replace(std::vector<std::string>& lines, std::size_t first, std::size_t count,
                       const std::vector<std::string>& with);
   bool extends(const Step& previous, const Step& next) const;
   void push(Step step);
   std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
 
-  std::optional<Snapshot> pending_;
+  std::optional<Pending> pending_;
   std::optional<TextPosition> start_;
   std::deque<Step> undo_;
   std::vector<Step> redo_;
