@@ -137,8 +137,10 @@ void Document::insertText(std::string_view text) {
   beforeLineEdit();
   padToCursor();
   std::string& line = currentText();
-  line.insert(utf8::offsetOf(line, column_ - 1), text);
-  column_ += utf8Length(text);
+  std::size_t at = utf8::offsetOf(line, column_ - 1);
+  line.insert(at, text);
+  // Counted in the line: malformed bytes may join the bytes around them.
+  column_ = utf8Length(std::string_view(line).substr(0, at + text.size())) + 1;
   touch();
 }
 
@@ -150,7 +152,7 @@ void Document::replaceText(std::string_view text) {
   std::size_t start = utf8::offsetOf(line, column_ - 1);
   std::size_t end = utf8::offsetOf(line, column_ - 1 + count);
   line.replace(start, end - start, text);
-  column_ += count;
+  column_ = utf8Length(std::string_view(line).substr(0, start + text.size())) + 1;
   touch();
 }
 

@@ -24,6 +24,17 @@ bool asciiWordAt(std::string_view text, std::size_t at) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
+// The bytes the character at `at` takes: a lead byte without all of its
+// continuation bytes is one byte of its own, so that malformed text walks
+// byte by byte here as it does when it is split into characters.
+std::size_t characterSize(std::string_view text, std::size_t at) {
+  std::size_t size = sequenceLength(static_cast<unsigned char>(text[at]));
+  if (at + size > text.size()) return 1;
+  for (std::size_t i = 1; i < size; ++i)
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+  return size;
+}
+
 }  // namespace
 
 std::size_t length(std::string_view text) {
@@ -34,7 +45,7 @@ std::size_t length(std::string_view text) {
       count += kWord - 1;
       continue;
     }
-    at += sequenceLength(static_cast<unsigned char>(text[at]));
+    at += characterSize(text, at);
   }
   return count;
 }
@@ -47,7 +58,7 @@ std::size_t offsetOf(std::string_view text, std::size_t index) {
       i += kWord - 1;
       continue;
     }
-    at += sequenceLength(static_cast<unsigned char>(text[at]));
+    at += characterSize(text, at);
   }
   return at < text.size() ? at : text.size();
 }
