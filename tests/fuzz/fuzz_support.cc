@@ -84,7 +84,9 @@ void prepareWorld() {
 
 void resetWorld() {
   host::faults().clear();
-  host::transcript().setStream(nullptr);
+  // TARQ_FUZZ_TRACE=1 writes every host-interface call to standard error,
+  // to see what a finding's input did.
+  host::transcript().setStream(std::getenv("TARQ_FUZZ_TRACE") ? &std::cerr : nullptr);
   setenv(kMacroVariable, "macros", 1);
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(scratch() / "macros", ignored))

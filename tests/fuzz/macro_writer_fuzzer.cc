@@ -85,6 +85,21 @@ RecordNotice notice(FuzzedDataProvider& data) {
   return made;
 }
 
+// The line with every byte that is not printable ASCII as \xNN.
+std::string printable(std::string_view line) {
+  std::string out;
+  for (unsigned char c : line) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
 bool isComment(std::string_view line) {
   if (line.size() < 4 || line.substr(0, 2) != "/*" || line.substr(line.size() - 2) != "*/") return false;
   std::string_view inside = line.substr(2, line.size() - 4);
@@ -105,11 +120,12 @@ bool isOneString(std::string_view line) {
 void checkMacro(const Document& macro) {
   for (const std::string& line : macro.lines()) {
     if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) {
-      std::fprintf(stderr, "macro line holds a line break: [%s]\n", line.c_str());
+      std::fprintf(stderr, "macro line holds a line break: [%s]\n", printable(line).c_str());
       std::abort();
     }
     if (!isComment(line) && !isOneString(line)) {
-      std::fprintf(stderr, "malformed macro line: [%s]\n", line.c_str());
+      std::fprintf(stderr, "malformed macro line: [%s]\n", printable(line).c_str());
+      for (const std::string& each : macro.lines()) std::fprintf(stderr, "| %s\n", printable(each).c_str());
       std::abort();
     }
   }
@@ -121,7 +137,7 @@ void checkMacro(const Document& macro) {
   editor::MacroOutcome outcome = editor::MacroRunner().runMacroFile(path, [](std::string_view) { return 0; });
   if (!outcome.ok) {
     std::fprintf(stderr, "macro does not run: %s\n", outcome.error.c_str());
-    for (const std::string& line : macro.lines()) std::fprintf(stderr, "| %s\n", line.c_str());
+    for (const std::string& line : macro.lines()) std::fprintf(stderr, "| %s\n", printable(line).c_str());
     std::abort();
   }
 }
