@@ -89,9 +89,13 @@ std::int32_t TARQMacroController::returnHomeAndReport(std::uint32_t msgId) {
   return errorHandler.returnCode(rc, msgId);
 }
 
+// A macro document that is gone is closed as a successful QUIT closes it:
+// the next open starts again from the default name, not from the name the
+// name rules already extended.
 void TARQMacroController::forgetDocument() {
   macroDocnum = "0";
   isOpen = 0;
+  fileName = defaultName();
 }
 
 std::int32_t TARQMacroController::goFile(std::int32_t activate) {
@@ -115,6 +119,9 @@ std::int32_t TARQMacroController::openIt() {
   windowShow.query("WINDOWSHOW");
   TarqCommand("SET WINDOWSHOW USER");
 
+  // A failed open leaves the name as it was, so that a retry does not
+  // extend it a second time.
+  const IString givenName = fileName;
   if (fileName.includes(kRecordRule.view()))
     fileName += homeDocnum + ".tq";
   else if (fileName == "record")
@@ -122,6 +129,7 @@ std::int32_t TARQMacroController::openIt() {
 
   rc = TarqCall("tq", fileName + " /asis");
   if (rc < 0) {
+    fileName = givenName;
     std::int32_t reported = returnHomeAndReport(4629);
     windowShow.set();
     return reported;

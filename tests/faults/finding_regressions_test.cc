@@ -68,3 +68,34 @@ TEST_F(Finding, LineBreakInAReportedTextSplitTheMacroLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the macro document was lost (closed by hand: the go-to answers 1,
+// or fails) or could not be opened, the next start extended the already
+// extended default name again: record2.tq2.tq.
+TEST(FindingController, ALostOrUnopenedMacroDocumentMadeTheNextNameGrow) {
+  struct Case {
+    const char* name;
+    std::string failing;
+    int answer;
+  };
+  const Case cases[] = {{"closed by hand", "GODOC NOACT", 1}, {"go-to failed", "GODOC NOACT", -1}, {"tq refused", "tq ", -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedMessages messages;
+    ScriptedEditor editor;
+    TARQMacroController controller(&messages.library, "2", 0);
+    const std::string expected = "call tq " + controller.fileName.str() + "2.tq /asis";
+    editor.result = [&](const std::string& line) { return line.rfind(c.failing, 0) == 0 ? c.answer : 0; };
+    controller.openIt();
+    controller.writeIt("INSERT", "x");
+    editor.result = nullptr;
+    EXPECT_EQ(controller.isOpen, 0);
+    controller.openIt();
+    EXPECT_EQ(controller.isOpen, 1);
+    for (const auto& opened : editor.entries("call tq")) EXPECT_EQ(opened, expected);
+  }
+}
+
+}  // namespace
