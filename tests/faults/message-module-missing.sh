@@ -11,6 +11,19 @@ trap 'rm -rf "$work"' EXIT
 # editor, the host library and the recorder, without the message module.
 mkdir -p "$work/lib" "$work/session/macros"
 cp "$1" "$bin/libtarqhost.so" "$bin/DIZUZERE.so" "$work/lib/"
+# The copies still carry the build folder as their library run path, where
+# the system's own search would find the message module: point it nowhere
+# (same length, so the files stay valid).
+python3 - "$bin" "$work"/lib/* <<'PATCH'
+import sys
+folder = sys.argv[1].encode()
+nowhere = b"/" + b"-" * (len(folder) - 1)
+for name in sys.argv[2:]:
+    with open(name, "rb") as f:
+        data = f.read()
+    with open(name, "wb") as f:
+        f.write(data.replace(folder, nowhere))
+PATCH
 cd "$work/session" || exit 2
 echo '/* profile */' >macros/profile.tq
 echo 'home line' >home.txt
