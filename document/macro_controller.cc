@@ -96,6 +96,7 @@ void TARQMacroController::forgetDocument() {
   macroDocnum = "0";
   isOpen = 0;
   fileName = defaultName();
+  ruleApplied_ = false;
 }
 
 std::int32_t TARQMacroController::goFile(std::int32_t activate) {
@@ -122,19 +123,27 @@ std::int32_t TARQMacroController::openIt() {
   // A failed open leaves the name as it was, so that a retry does not
   // extend it a second time.
   const IString givenName = fileName;
-  if (fileName.includes(kRecordRule.view()))
-    fileName += homeDocnum + ".tq";
-  else if (fileName == "record")
-    fileName = inDefaultDirectory("record" + homeDocnum + ".tq");
+  // The rules apply to a name as given, not to the name a document was
+  // opened under: a document whose QUIT was refused is still open under it,
+  // and the next start reopens that document rather than a file of a name
+  // extended twice.
+  if (!ruleApplied_) {
+    if (fileName.includes(kRecordRule.view()))
+      fileName += homeDocnum + ".tq";
+    else if (fileName == "record")
+      fileName = inDefaultDirectory("record" + homeDocnum + ".tq");
+  }
 
   rc = TarqCall("tq", fileName + " /asis");
   if (rc < 0) {
     fileName = givenName;
+    ruleApplied_ = false;
     std::int32_t reported = returnHomeAndReport(4629);
     windowShow.set();
     return reported;
   }
 
+  ruleApplied_ = true;
   TarqCommand("TOP");
   TARQValue content;
   if (content.query("CONTENT") == headerText) {
@@ -157,6 +166,7 @@ std::int32_t TARQMacroController::closeIt() {
     if (rc == 0) {
       forgetDocument();
       fileName = defaultName();
+      ruleApplied_ = false;
     }
   }
   return errorHandler.returnCode(rc);
@@ -204,13 +214,15 @@ std::int32_t TARQMacroController::renameIt(IString newName) {
   if (newName.indexOf(kDirectorySeparator) == 0) newName = inDefaultDirectory(newName);
   if (isOpen == 0) {
     fileName = newName;
+    ruleApplied_ = false;
     rc = openIt();
     return errorHandler.returnCode(rc);
   }
   rc = TarqCommand("SET NAME " + newName);
   if (rc == 1) return returnHomeAndReport(4625);
   if (rc < 0) return returnHomeAndReport(4630);
-  fileName = newName;
+  fileName = newName;  // the name the open document now has
+  ruleApplied_ = true;
   return errorHandler.returnCode(rc);
 }
 

@@ -42,6 +42,10 @@ public:
   std::int32_t isOpen;
 
 private:
+  // fileName is the name a document was opened (or renamed) under, to which
+  // the name rules do not apply again.
+  bool ruleApplied_ = false;
+
   void lookUpDefaultDirectory();
   IString defaultName() const;
   IString inDefaultDirectory(const IString& name) const;

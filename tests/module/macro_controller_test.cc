@@ -168,6 +168,20 @@ TEST_F(Controller, ARefusedQuitChangesNothingAndShowsNothing) {
   EXPECT_EQ(controller.fileName, messages.text(4611)) << "back to the default name";
 }
 
+TEST_F(Controller, AfterARefusedQuitTheNextOpenReopensTheSameDocument) {
+  TARQMacroController controller(&messages.library, "/m/record", "12", 0);
+  controller.openIt();
+  editor.result = [](const std::string& line) { return line == "QUIT" ? 2 : 0; };
+  controller.closeIt();
+  controller.openIt();
+  EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq /m/record12.tq /asis",
+                                                                 "call tq /m/record12.tq /asis"}));
+  editor.result = nullptr;
+  controller.closeIt();
+  controller.renameIt("/m/record");  // a given name gets the rule again
+  EXPECT_EQ(editor.entries("call tq").back(), "call tq /m/record12.tq /asis");
+}
+
 TEST_F(Controller, OperationsOnAClosedControllerSendNothing) {
   TARQMacroController controller(&messages.library, "12", 0);
   editor.log.clear();
