@@ -6,6 +6,9 @@
 #
 #   tests/fuzz/run.sh BUILD_DIR SECONDS [FINDINGS_DIR]
 #
+# TARQ_FUZZ_SEED picks libFuzzer's seed (1 by default, so CI's short runs
+# are repeatable; give another for a longer exploring run).
+#
 # Leak checks run at the end of each target's run instead of after every
 # input: the module keeps every recorder it made until it is unloaded, which
 # libFuzzer's per-input check would take for a leak on every input.
@@ -29,7 +32,8 @@ for target in entry macro_writer session; do
   fi
   corpus=$(mktemp -d)
   cp "$here/corpus/$target"/* "$corpus"/ 2>/dev/null
-  "$binary" -max_total_time="$seconds" -detect_leaks=0 -rss_limit_mb=4096 -timeout=20 -max_len=2048 \
+  # A fixed seed makes the short CI runs repeat the inputs that were tried before.
+  "$binary" -seed="${TARQ_FUZZ_SEED:-1}" -max_total_time="$seconds" -detect_leaks=0 -rss_limit_mb=4096 -timeout=20 -max_len=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/$target-" "$corpus" >"$log" 2>&1
   result=$?
   rm -rf "$corpus"
