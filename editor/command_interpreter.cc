@@ -102,7 +102,7 @@ int goView(const Context& context) {
 }
 
 int set(const Context& context) {
-  CommandLine assignment = CommandLine::parse(context.argument);
+  CommandLineView assignment = CommandLineView::parse(context.argument);
   if (assignment.name.empty()) return context.fail(result::malformed, "SET: expected a parameter name and value");
   return assignParameter(context.editor, context.frame, assignment.name, assignment.argument);
 }
@@ -158,7 +158,7 @@ int mult(const Context& context) {
 }
 
 int primitive(const Context& context) {
-  CommandLine named = CommandLine::parse(context.argument);
+  CommandLineView named = CommandLineView::parse(context.argument);
   if (named.name.empty()) return context.fail(result::malformed, "PRIMITIVE: expected a primitive name");
   return runPrimitive(context.editor, context.frame, named.name, named.argument);
 }
@@ -280,33 +280,34 @@ const std::map<std::string, Primitive, std::less<>>& primitives() {
   return table;
 }
 
-std::string lower(std::string_view name) {
-  std::string result(name);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
+// Longer than every command and primitive name.
+constexpr std::size_t kNameBuffer = 16;
 
 }  // namespace
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
   editor.journal().noteCommand();
-  CommandLine parsed = CommandLine::parse(line);
+  CommandLineView parsed = CommandLineView::parse(line);
   if (parsed.name.empty()) return result::ok;
-  auto found = commands().find(upper(parsed.name));
+  char buffer[kNameBuffer];
+  auto name = text::upperInto(parsed.name, buffer);
+  auto found = name ? commands().find(*name) : commands().end();
   if (found == commands().end()) {
-    editor.message("unknown command: " + parsed.name);
+    editor.message("unknown command: " + std::string(parsed.name));
     return result::malformed;
   }
   return found->second(Context{editor, frame, parsed.argument});
 }
 
 int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal) {
-  std::string key = lower(name);
-  auto found = primitives().find(key);
+  char buffer[kNameBuffer];
+  auto folded = text::lowerInto(name, buffer);
+  auto found = folded ? primitives().find(*folded) : primitives().end();
   if (found == primitives().end()) {
     editor.message("PRIMITIVE: unknown primitive " + std::string(name));
     return result::malformed;
   }
+  const std::string& key = found->first;
   const Primitive& primitive = found->second;
   std::string text = literal ? std::string(operand) : text::operandText(operand);
   // A typed key (not the PRIMITIVE command) may join the typing before it in one undo step.

@@ -4,13 +4,18 @@
 #include <cctype>
 #include <charconv>
 
-CommandLine CommandLine::parse(std::string_view line) {
+CommandLineView CommandLineView::parse(std::string_view line) {
   std::size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   line.remove_prefix(start);
   std::size_t end = line.find(' ');
-  if (end == std::string_view::npos) return {std::string(line), {}};
-  return {std::string(line.substr(0, end)), std::string(line.substr(end + 1))};
+  if (end == std::string_view::npos) return {line, {}};
+  return {line.substr(0, end), line.substr(end + 1)};
+}
+
+CommandLine CommandLine::parse(std::string_view line) {
+  CommandLineView parsed = CommandLineView::parse(line);
+  return {std::string(parsed.name), std::string(parsed.argument)};
 }
 
 namespace text {
@@ -21,7 +26,30 @@ std::string upper(std::string_view text) {
   return result;
 }
 
-bool equalIgnoreCase(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+bool equalIgnoreCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+namespace {
+
+std::optional<std::string_view> foldInto(std::string_view name, std::span<char> buffer, int (*fold)(int)) {
+  if (name.size() > buffer.size()) return std::nullopt;
+  std::transform(name.begin(), name.end(), buffer.begin(),
+                 [fold](char c) { return static_cast<char>(fold(static_cast<unsigned char>(c))); });
+  return std::string_view(buffer.data(), name.size());
+}
+
+}  // namespace
+
+std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer) {
+  return foldInto(name, buffer, [](int c) { return std::toupper(c); });
+}
+
+std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer) {
+  return foldInto(name, buffer, [](int c) { return std::tolower(c); });
+}
 
 std::string_view trim(std::string_view text) {
   std::size_t start = text.find_first_not_of(' ');

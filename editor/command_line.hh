@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,23 @@ struct CommandLine {
   static CommandLine parse(std::string_view line);
 };
 
+// The same split as CommandLine, as views into the line: for the command
+// path, which runs for every keystroke and need not copy.
+struct CommandLineView {
+  std::string_view name;
+  std::string_view argument;
+
+  static CommandLineView parse(std::string_view line);
+};
+
 namespace text {
 
 std::string upper(std::string_view text);
 bool equalIgnoreCase(std::string_view a, std::string_view b);
+// `name` upper-cased (lower-cased) into `buffer`; nullopt when it is longer
+// than the buffer, which no command or primitive name is.
+std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer);
+std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer);
 std::string_view trim(std::string_view text);
 std::vector<std::string_view> words(std::string_view text);
 std::optional<long long> parseInteger(std::string_view text);
