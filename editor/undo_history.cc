@@ -12,6 +12,12 @@ Lines slice(const Lines& lines, std::size_t first, std::size_t end) {
 
 bool changesOneLine(std::size_t before, std::size_t after) { return before == 1 && after == 1; }
 
+// Erases in place: the lines kept are moved, not copied.
+void dropEnds(Lines& lines, std::size_t prefix, std::size_t suffix) {
+  lines.erase(lines.end() - static_cast<std::ptrdiff_t>(suffix), lines.end());
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(prefix));
+}
+
 }  // namespace
 
 void UndoHistory::markStart(const TextPosition& position) {
@@ -62,33 +68,36 @@ std::optional<UndoHistory::Step> UndoHistory::trimmed(Step step) {
          step.before[step.before.size() - 1 - suffix] == step.after[step.after.size() - 1 - suffix])
     ++suffix;
   if (step.before.size() == step.after.size() && prefix + suffix == step.before.size()) return std::nullopt;
-  step.before = slice(step.before, prefix, step.before.size() - suffix);
-  step.after = slice(step.after, prefix, step.after.size() - suffix);
+  dropEnds(step.before, prefix, suffix);
+  dropEnds(step.after, prefix, suffix);
   step.first += prefix;
   return step;
 }
 
 // One step doing what `previous` and then `next` did; `lines` is the text
 // after both.
-std::optional<UndoHistory::Step> UndoHistory::compose(const Step& previous, const Step& next, const Lines& lines) {
+std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, const Lines& lines) {
   // Coordinates of the text between the two steps.
   const std::size_t previousEnd = previous.first + previous.after.size();
   const std::size_t nextEnd = next.first + next.before.size();
   const std::size_t begin = std::min(previous.first, next.first);
   const std::size_t end = std::max(previousEnd, nextEnd);
+  const std::size_t nextAfterSize = next.after.size();  // next.after is moved out below
   auto between = [&](std::size_t k) -> const std::string& {
     if (k >= next.first && k < nextEnd) return next.before[k - next.first];
     if (k >= previous.first && k < previousEnd) return previous.after[k - previous.first];
     // Untouched by both: as it is now.
-    return lines[k < next.first ? k : k + next.after.size() - next.before.size()];
+    return lines[k < next.first ? k : k + nextAfterSize - next.before.size()];
   };
   Step step;
   step.first = begin;
   for (std::size_t k = begin; k < previous.first; ++k) step.before.push_back(between(k));
-  step.before.insert(step.before.end(), previous.before.begin(), previous.before.end());
+  step.before.insert(step.before.end(), std::make_move_iterator(previous.before.begin()),
+                     std::make_move_iterator(previous.before.end()));
   for (std::size_t k = previousEnd; k < end; ++k) step.before.push_back(between(k));
   for (std::size_t k = begin; k < next.first; ++k) step.after.push_back(between(k));
-  step.after.insert(step.after.end(), next.after.begin(), next.after.end());
+  step.after.insert(step.after.end(), std::make_move_iterator(next.after.begin()),
+                    std::make_move_iterator(next.after.end()));
   for (std::size_t k = nextEnd; k < end; ++k) step.after.push_back(between(k));
   return trimmed(std::move(step));
 }
@@ -139,12 +148,14 @@ bool UndoHistory::close(const Lines& lines, const TextPosition& position, const 
     if (!undo_.empty() && redo_.empty() && extends(undo_.back(), *next)) {
       Step previous = std::move(undo_.back());
       undo_.pop_back();
-      std::optional<Step> both = compose(previous, *next, lines);
+      const TextPosition positionBefore = previous.positionBefore;
+      const std::uint64_t group = previous.tag.group;
+      std::optional<Step> both = compose(std::move(previous), std::move(*next), lines);
       if (both) {
-        both->positionBefore = previous.positionBefore;
+        both->positionBefore = positionBefore;
         both->positionAfter = position;
         both->tag = tag;
-        both->tag.group = previous.tag.group;
+        both->tag.group = group;
       }
       next = std::move(both);
     }

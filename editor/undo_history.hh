@@ -95,7 +95,7 @@ private:
   // The last announced edit has happened: the region grows by what it inserted.
   void settle(const std::vector<std::string>& lines);
   static std::optional<Step> trimmed(Step step);
-  static std::optional<Step> compose(const Step& previous, const Step& next, const std::vector<std::string>& lines);
+  static std::optional<Step> compose(Step previous, Step next, const std::vector<std::string>& lines);
   static void replace(std::vector<std::string>& lines, std::size_t first, std::size_t count,
                       const std::vector<std::string>& with);
   bool extends(const Step& previous, const Step& next) const;
