@@ -27,12 +27,20 @@ std::string upper(std::string_view text) {
 }
 
 bool equalIgnoreCase(std::string_view a, std::string_view b) {
+  // The usual case, commands written in capitals, needs no folding.
+  if (a == b) return true;
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
   });
 }
 
 namespace {
+
+// Letters of the case a fold makes fold to themselves (in every locale), so
+// a name that has only those is looked up as it stands.
+bool onlyIn(std::string_view name, char first, char last) {
+  return std::all_of(name.begin(), name.end(), [=](char c) { return c >= first && c <= last; });
+}
 
 std::optional<std::string_view> foldInto(std::string_view name, std::span<char> buffer, int (*fold)(int)) {
   if (name.size() > buffer.size()) return std::nullopt;
@@ -44,10 +52,12 @@ std::optional<std::string_view> foldInto(std::string_view name, std::span<char> 
 }  // namespace
 
 std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer) {
+  if (onlyIn(name, 'A', 'Z')) return name.size() > buffer.size() ? std::nullopt : std::optional(name);
   return foldInto(name, buffer, [](int c) { return std::toupper(c); });
 }
 
 std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer) {
+  if (onlyIn(name, 'a', 'z')) return name.size() > buffer.size() ? std::nullopt : std::optional(name);
   return foldInto(name, buffer, [](int c) { return std::tolower(c); });
 }
 

@@ -30,8 +30,9 @@ namespace text {
 
 std::string upper(std::string_view text);
 bool equalIgnoreCase(std::string_view a, std::string_view b);
-// `name` upper-cased (lower-cased) into `buffer`; nullopt when it is longer
-// than the buffer, which no command or primitive name is.
+// `name` upper-cased (lower-cased) into `buffer`, or `name` itself when it
+// is in that case already; nullopt when it is longer than the buffer, which
+// no command or primitive name is.
 std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer);
 std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer);
 std::string_view trim(std::string_view text);

@@ -14,15 +14,15 @@ using text::upper;
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
 
 std::optional<bool> parseOnOff(std::string_view value) {
-  std::string word = upper(text::trim(value));
-  if (word == "ON") return true;
-  if (word == "OFF") return false;
+  std::string_view word = text::trim(value);
+  if (text::equalIgnoreCase(word, "ON")) return true;
+  if (text::equalIgnoreCase(word, "OFF")) return false;
   return std::nullopt;
 }
 
 // "key.097", "action.310": the key code after the prefix, any padding.
 std::optional<Key> keyAfter(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || upper(name.substr(0, prefix.size())) != upper(prefix)) return std::nullopt;
+  if (name.size() <= prefix.size() || !text::equalIgnoreCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
   auto code = text::parseInteger(name.substr(prefix.size()));
   if (!code || *code < 0 || *code > 0x7FFFFFFF) return std::nullopt;
   return Key(static_cast<std::int32_t>(*code));
