@@ -60,17 +60,18 @@ struct GoArguments {
   long long number = 0;
 };
 
+// The recorder sends one of these for every line it writes, so the words
+// are taken one by one rather than collected.
 std::optional<GoArguments> parseGo(std::string_view argument, std::string_view keyword) {
-  auto parts = words(argument);
   GoArguments parsed;
-  std::size_t at = 0;
-  if (at < parts.size() && equalIgnoreCase(parts[at], "NOACT")) {
+  std::string_view word = text::nextWord(argument);
+  if (equalIgnoreCase(word, "NOACT")) {
     parsed.noact = true;
-    ++at;
+    word = text::nextWord(argument);
   }
-  if (parts.size() != at + 2 || !equalIgnoreCase(parts[at], keyword)) return std::nullopt;
-  auto number = text::parseInteger(parts[at + 1]);
-  if (!number) return std::nullopt;
+  if (!equalIgnoreCase(word, keyword)) return std::nullopt;
+  auto number = text::parseInteger(text::nextWord(argument));
+  if (!number || !text::nextWord(argument).empty()) return std::nullopt;
   parsed.number = *number;
   return parsed;
 }

@@ -22,6 +22,9 @@ namespace text {
 
 std::string upper(std::string_view text) {
   std::string result(text);
+  // ASCII other than small letters is its own capital in every locale.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80); }))
+    return result;
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return result;
 }
@@ -68,16 +71,22 @@ std::string_view trim(std::string_view text) {
   return text.substr(start, end - start + 1);
 }
 
+std::string_view nextWord(std::string_view& rest) {
+  std::size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  std::size_t end = std::min(rest.find(' '), rest.size());
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
 std::vector<std::string_view> words(std::string_view text) {
   std::vector<std::string_view> result;
-  while (true) {
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos) break;
-    text.remove_prefix(start);
-    std::size_t end = std::min(text.find(' '), text.size());
-    result.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
+  for (std::string_view word = nextWord(text); !word.empty(); word = nextWord(text)) result.push_back(word);
   return result;
 }
 

@@ -37,6 +37,8 @@ std::optional<std::string_view> upperInto(std::string_view name, std::span<char>
 std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer);
 std::string_view trim(std::string_view text);
 std::vector<std::string_view> words(std::string_view text);
+// The first of `rest`'s words (empty when there is none), taken off it.
+std::string_view nextWord(std::string_view& rest);
 std::optional<long long> parseInteger(std::string_view text);
 
 // The text an INSERTCHAR or REPLACECHAR operand stands for: what lies

@@ -66,8 +66,16 @@ int setFlag(Editor& editor, std::string_view what, std::string_view value, auto&
 }  // namespace
 
 std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::string_view name) {
-  auto document = editor.currentDocument(frame);
   const Frame::State& state = frame.state();
+  // Asked for every recorded key, so looked at before the names below (no
+  // name below has either prefix).
+  if (auto typed = keyAfter(name, "key.")) {
+    // The long-character code has no text of its own: it is the key being processed.
+    if (typed->code() == keycode::longCharacter) return state.processingCharacter;
+    return frame.keys().keyText(*typed);
+  }
+  if (auto bound = keyAfter(name, "action.")) return frame.keys().actionText(*bound);
+  auto document = editor.currentDocument(frame);
   std::string key = upper(name);
   if (key == "DOCNUM") return std::to_string(document ? document->number() : 0);
   if (key == "VIEWNUM") return std::to_string(frame.currentView().number);
@@ -94,12 +102,6 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
     if (!item) return std::nullopt;
     return onOff(frame.currentView().menu.active(*item));
   }
-  if (auto typed = keyAfter(name, "key.")) {
-    // The long-character code has no text of its own: it is the key being processed.
-    if (typed->code() == keycode::longCharacter) return state.processingCharacter;
-    return frame.keys().keyText(*typed);
-  }
-  if (auto bound = keyAfter(name, "action.")) return frame.keys().actionText(*bound);
   return std::nullopt;
 }
 
