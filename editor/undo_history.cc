@@ -83,6 +83,12 @@ std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, 
   const std::size_t begin = std::min(previous.first, next.first);
   const std::size_t end = std::max(previousEnd, nextEnd);
   const std::size_t nextAfterSize = next.after.size();  // next.after is moved out below
+  if (previous.first == next.first && previousEnd == nextEnd) {
+    // Both replaced the same lines (typing along one line): nothing lies
+    // between them, and the two ends are taken over whole.
+    previous.after = std::move(next.after);
+    return trimmed(std::move(previous));
+  }
   auto between = [&](std::size_t k) -> const std::string& {
     if (k >= next.first && k < nextEnd) return next.before[k - next.first];
     if (k >= previous.first && k < previousEnd) return previous.after[k - previous.first];
