@@ -1,7 +1,7 @@
 #include "command_interpreter.hh"
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "command_line.hh"
@@ -223,8 +223,9 @@ int closeInstance(const Context& context) {
   return result::ok;
 }
 
-const std::map<std::string, Command, std::less<>>& commands() {
-  static const std::map<std::string, Command, std::less<>> table = {
+// Hashed: a name is found with one comparison, not a walk down a tree of them.
+const std::unordered_map<std::string_view, Command>& commands() {
+  static const std::unordered_map<std::string_view, Command> table = {
       {"BLOCK", block},   {"BOTTOM", bottom},   {"CLOSE", closeInstance}, {"GODOC", goDocument},
       {"GOVIEW", goView}, {"INSERT", insert},   {"LINEREAD", lineRead},   {"MSG", showMessage},
       {"MULT", mult},     {"PRIMITIVE", primitive}, {"QQUIT", quitDroppingChanges}, {"QUIT", quit},
@@ -242,12 +243,12 @@ struct Primitive {
   std::function<void(Editor&, Frame&, Document*, const std::string&)> run;
 };
 
-const std::map<std::string, Primitive, std::less<>>& primitives() {
+const std::unordered_map<std::string_view, Primitive>& primitives() {
   using Kind = Primitive::Kind;
   auto onDocument = [](Kind kind, void (*action)(Document&)) {
     return Primitive{kind, [action](Editor&, Frame&, Document* document, const std::string&) { action(*document); }};
   };
-  static const std::map<std::string, Primitive, std::less<>> table = {
+  static const std::unordered_map<std::string_view, Primitive> table = {
       {"beginelement", onDocument(Kind::move, [](Document& d) { d.top(); })},
       {"beginline", onDocument(Kind::move, [](Document& d) { d.beginLine(); })},
       {"cursordown", onDocument(Kind::move, [](Document& d) { d.cursorDown(); })},
@@ -308,7 +309,7 @@ int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::strin
     editor.message("PRIMITIVE: unknown primitive " + std::string(name));
     return result::malformed;
   }
-  const std::string& key = found->first;
+  const std::string_view key = found->first;
   const Primitive& primitive = found->second;
   std::string text = literal ? std::string(operand) : text::operandText(operand);
   // A typed key (not the PRIMITIVE command) may join the typing before it in one undo step.
@@ -324,11 +325,11 @@ int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::strin
   // Typing into a view that shows nothing starts a new document, so no keystroke is lost.
   if (!document && primitive.kind == Primitive::Kind::edit) document = editor.document(editor.newDocument(frame).number());
   if (!document) {
-    editor.message("PRIMITIVE " + key + ": no document is current");
+    editor.message("PRIMITIVE " + std::string(key) + ": no document is current");
     return result::noDocument;
   }
   if (primitive.kind == Primitive::Kind::edit && document->readOnly()) {
-    editor.message("PRIMITIVE " + key + ": document " + std::to_string(document->number()) + " is read-only");
+    editor.message("PRIMITIVE " + std::string(key) + ": document " + std::to_string(document->number()) + " is read-only");
     return result::readOnly;
   }
   std::size_t lineBefore = document->line();
