@@ -135,9 +135,7 @@ bool UndoHistory::extends(const Step& previous, const Step& next) const {
   return false;
 }
 
-bool UndoHistory::close(const Lines& lines, const TextPosition& position, const StepTag& tag) {
-  start_.reset();
-  if (!pending_) return false;
+bool UndoHistory::closePending(const Lines& lines, const TextPosition& position, const StepTag& tag) {
   settle(lines);
   Pending region = std::move(*pending_);
   pending_.reset();

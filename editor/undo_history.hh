@@ -51,7 +51,11 @@ public:
   // Turns the edits since the copy into a step (or extends the last step);
   // false when they left the text as it was, which records nothing. The
   // start mark goes too.
-  bool close(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  // Inline: most closes (one per document at each host call) find nothing pending.
+  bool close(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag) {
+    start_.reset();
+    return pending_ && closePending(lines, position, tag);
+  }
 
   // The group of the step that undo (redo) would take back (do again).
   std::optional<std::uint64_t> undoGroup() const;
@@ -92,6 +96,7 @@ private:
     std::size_t sizeBeforeLastEdit = 0;  // the document's line count when the last edit was announced
   };
 
+  bool closePending(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
   // The last announced edit has happened: the region grows by what it inserted.
   void settle(const std::vector<std::string>& lines);
   static std::optional<Step> trimmed(Step step);
