@@ -288,17 +288,24 @@ constexpr std::size_t kNameBuffer = 16;
 }  // namespace
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
-  editor.journal().noteCommand();
   CommandLineView parsed = CommandLineView::parse(line);
-  if (parsed.name.empty()) return result::ok;
+  if (parsed.name.empty()) {
+    editor.journal().noteCommand();
+    return result::ok;
+  }
+  return runCommandParts(editor, frame, parsed.name, parsed.argument);
+}
+
+int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::string_view argument) {
+  editor.journal().noteCommand();
   char buffer[kNameBuffer];
-  auto name = text::upperInto(parsed.name, buffer);
-  auto found = name ? commands().find(*name) : commands().end();
+  auto folded = text::upperInto(name, buffer);
+  auto found = folded ? commands().find(*folded) : commands().end();
   if (found == commands().end()) {
-    editor.message("unknown command: " + std::string(parsed.name));
+    editor.message("unknown command: " + std::string(name));
     return result::malformed;
   }
-  return found->second(Context{editor, frame, parsed.argument});
+  return found->second(Context{editor, frame, argument});
 }
 
 int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal) {

@@ -23,6 +23,9 @@ inline constexpr int badName = -5;      // SET NAME with an invalid name
 
 // Runs one command line in the instance.
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line);
+// The same for a line already split: `name` (not empty, no blanks) and what
+// follows its blank.
+int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::string_view argument);
 // Runs one primitive by its name (any case) with its operand text. `literal`
 // operands are inserted as given (typed keys); others follow the quote rule.
 int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal = false);

@@ -304,7 +304,14 @@ int Editor::command(std::string_view commandLine) {
 }
 
 int Editor::call(std::string_view command, std::string_view parameter) {
-  return this->command(std::string(command) + " " + std::string(parameter));
+  // A plain name is already split the way the joined line would be, so it
+  // is run as it stands rather than joined and split again.
+  Frame* frame = current();
+  if (!frame || command.empty() || command.find(' ') != std::string_view::npos)
+    return this->command(std::string(command) + " " + std::string(parameter));
+  auto write = journal_.hostCall();
+  Scope scope(*this, *frame);
+  return runCommandParts(*this, *frame, command, parameter);
 }
 
 int Editor::setText(std::string_view text) {
