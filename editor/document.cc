@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,14 +134,21 @@ void Document::insertLineAfter(std::string_view text) {
   touch();
 }
 
+// The column after `text`, just put in at byte `at`, which is where the
+// cursor's column began. Counted in the line, since malformed bytes may join
+// the bytes around them; ASCII text joins nothing, so it just adds its bytes.
+std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::string_view text) const {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return column_ + text.size();
+  return utf8Length(line.substr(0, at + text.size())) + 1;
+}
+
 void Document::insertText(std::string_view text) {
   beforeLineEdit();
   padToCursor();
   std::string& line = currentText();
   std::size_t at = utf8::offsetOf(line, column_ - 1);
   line.insert(at, text);
-  // Counted in the line: malformed bytes may join the bytes around them.
-  column_ = utf8Length(std::string_view(line).substr(0, at + text.size())) + 1;
+  column_ = columnAfter(line, at, text);
   touch();
 }
 
@@ -152,7 +160,7 @@ void Document::replaceText(std::string_view text) {
   std::size_t start = utf8::offsetOf(line, column_ - 1);
   std::size_t end = utf8::offsetOf(line, column_ - 1 + count);
   line.replace(start, end - start, text);
-  column_ = utf8Length(std::string_view(line).substr(0, start + text.size())) + 1;
+  column_ = columnAfter(line, start, text);
   touch();
 }
 

@@ -98,6 +98,7 @@ private:
   // The current line and the one after it (a join).
   void beforeJoinEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, 2); }
   TextPosition position() const { return {line_, column_, blockFirst_, blockLast_}; }
+  std::size_t columnAfter(std::string_view line, std::size_t at, std::string_view text) const;
   bool restore(const std::optional<TextPosition>& position);
 
   int number_;
