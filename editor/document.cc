@@ -91,6 +91,17 @@ void Document::padToCursor() {
   if (column_ > length + 1) text.append(column_ - 1 - length, ' ');
 }
 
+std::size_t Document::padToCursorOffset() {
+  std::string& text = currentText();
+  utf8::Walk walk = utf8::walkTo(text, column_ - 1);
+  // Short of the cursor's column only when the line ended first: its length.
+  if (walk.characters < column_ - 1) {
+    text.append(column_ - 1 - walk.characters, ' ');
+    return text.size();
+  }
+  return walk.offset;
+}
+
 void Document::top() {
   line_ = lines_.empty() ? 0 : 1;
   column_ = 1;
@@ -144,9 +155,8 @@ std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::st
 
 void Document::insertText(std::string_view text) {
   beforeLineEdit();
-  padToCursor();
+  std::size_t at = padToCursorOffset();
   std::string& line = currentText();
-  std::size_t at = utf8::offsetOf(line, column_ - 1);
   line.insert(at, text);
   column_ = columnAfter(line, at, text);
   touch();
@@ -154,10 +164,9 @@ void Document::insertText(std::string_view text) {
 
 void Document::replaceText(std::string_view text) {
   beforeLineEdit();
-  padToCursor();
+  std::size_t start = padToCursorOffset();
   std::string& line = currentText();
   std::size_t count = utf8Length(text);
-  std::size_t start = utf8::offsetOf(line, column_ - 1);
   std::size_t end = utf8::offsetOf(line, column_ - 1 + count);
   line.replace(start, end - start, text);
   column_ = columnAfter(line, start, text);

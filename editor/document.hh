@@ -90,6 +90,8 @@ private:
   std::string& currentText();
   // Pads the current line with blanks so the cursor stands on or just after its text.
   void padToCursor();
+  // padToCursor, giving the byte offset of the cursor's column: one walk of the line.
+  std::size_t padToCursorOffset();
   void touch() { changed_ = true; }
   // Tells the history which lines an edit may replace: [first, first + count).
   void beforeEdit(std::size_t first, std::size_t count) { history_.beforeEdit(lines_, position(), first, count); }

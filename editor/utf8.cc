@@ -50,9 +50,10 @@ std::size_t length(std::string_view text) {
   return count;
 }
 
-std::size_t offsetOf(std::string_view text, std::size_t index) {
+Walk walkTo(std::string_view text, std::size_t index) {
   std::size_t at = 0;
-  for (std::size_t i = 0; i < index && at < text.size(); ++i) {
+  std::size_t i = 0;
+  for (; i < index && at < text.size(); ++i) {
     if (index - i >= kWord && asciiWordAt(text, at)) {
       at += kWord;
       i += kWord - 1;
@@ -60,8 +61,10 @@ std::size_t offsetOf(std::string_view text, std::size_t index) {
     }
     at += characterSize(text, at);
   }
-  return at < text.size() ? at : text.size();
+  return {at < text.size() ? at : text.size(), i};
 }
+
+std::size_t offsetOf(std::string_view text, std::size_t index) { return walkTo(text, index).offset; }
 
 std::vector<std::string> characters(std::string_view text, bool* valid) {
   std::vector<std::string> result;

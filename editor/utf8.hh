@@ -17,6 +17,13 @@ std::size_t sequenceLength(unsigned char lead);
 std::size_t length(std::string_view text);
 // Byte offset of the character at 0-based index `index` (text size when past the end).
 std::size_t offsetOf(std::string_view text, std::size_t index);
+// The same walk, also telling how many characters it passed: fewer than
+// `index` only when the text ends first.
+struct Walk {
+  std::size_t offset = 0;
+  std::size_t characters = 0;
+};
+Walk walkTo(std::string_view text, std::size_t index);
 // Splits the text into characters; an empty result with `valid` false
 // when the text is not well-formed UTF-8.
 std::vector<std::string> characters(std::string_view text, bool* valid = nullptr);
