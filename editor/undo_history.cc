@@ -20,10 +20,6 @@ void dropEnds(Lines& lines, std::size_t prefix, std::size_t suffix) {
 
 }  // namespace
 
-void UndoHistory::markStart(const TextPosition& position) {
-  if (!pending_) start_ = position;
-}
-
 void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, std::size_t first,
                              std::size_t count) {
   first = std::min(first, lines.size());

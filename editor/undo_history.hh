@@ -42,7 +42,9 @@ public:
 
   // Where the cursor stood when the action began: a step restores that
   // position, not the one its first edit found (a playback moves first).
-  void markStart(const TextPosition& position);
+  void markStart(const TextPosition& position) {
+    if (!pending_) start_ = position;
+  }
   // Called before every edit, with the lines [first, first + count) it may
   // replace (more is harmless; lines it inserts go at or after `first`).
   void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position, std::size_t first,
