@@ -300,8 +300,9 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
   editor.journal().noteCommand();
   char buffer[kNameBuffer];
   auto folded = text::upperInto(name, buffer);
-  auto found = folded ? commands().find(*folded) : commands().end();
-  if (found == commands().end()) {
+  const auto& table = commands();
+  auto found = folded ? table.find(*folded) : table.end();
+  if (found == table.end()) {
     editor.message("unknown command: " + std::string(name));
     return result::malformed;
   }
@@ -311,8 +312,9 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
 int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal) {
   char buffer[kNameBuffer];
   auto folded = text::lowerInto(name, buffer);
-  auto found = folded ? primitives().find(*folded) : primitives().end();
-  if (found == primitives().end()) {
+  const auto& table = primitives();
+  auto found = folded ? table.find(*folded) : table.end();
+  if (found == table.end()) {
     editor.message("PRIMITIVE: unknown primitive " + std::string(name));
     return result::malformed;
   }
