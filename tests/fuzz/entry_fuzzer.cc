@@ -82,10 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::resetWorld();
   FuzzedDataProvider data(bytes, size);
   Editor editor;
-  editor.instance(1);
-  editor.select(1);
+  fuzz::startInstance(editor);
   int created = 1;
-  fuzz::runScriptLine(editor, "set TQPATH TARQ_FUZZ_MACROS");
   fuzz::runScriptLine(editor, "open home.txt");
   for (int action = 0; action < kMaxActions && data.remaining_bytes() > 0; ++action) {
     switch (data.ConsumeIntegralInRange(0, 9)) {

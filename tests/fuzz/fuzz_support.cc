@@ -134,6 +134,12 @@ bool unsafeLine(std::string_view line) {
   return false;
 }
 
+void startInstance(Editor& editor) {
+  editor.instance(1);
+  editor.select(1);
+  runScriptLine(editor, "set TQPATH TARQ_FUZZ_MACROS");
+}
+
 void runScriptLine(Editor& editor, std::string_view line) {
   if (unsafeLine(line)) return;
   static std::ostringstream discarded;

@@ -34,6 +34,9 @@ std::string userLine(FuzzedDataProvider& data);
 // A RECORD parameter: a known option (any case, with trailing text) or bytes.
 std::string recorderParameter(FuzzedDataProvider& data);
 
+// Instance 1 selected, with TQPATH naming the scratch macro folder's variable.
+void startInstance(Editor& editor);
+
 // Runs one session-script line, ignoring the script errors a fuzzed line may
 // earn (they are the reader's clear answer, not a fault).
 void runScriptLine(Editor& editor, std::string_view line);

@@ -149,9 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::resetWorld();
   FuzzedDataProvider data(bytes, size);
   Editor editor;
-  editor.instance(1);
-  editor.select(1);
-  fuzz::runScriptLine(editor, "set TQPATH TARQ_FUZZ_MACROS");
+  fuzz::startInstance(editor);
   fuzz::runScriptLine(editor, "open home.txt");
   fuzz::runScriptLine(editor, "command RECORD /s");
   Frame& frame = *editor.findInstance(1);

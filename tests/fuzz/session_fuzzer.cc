@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::resetWorld();
   std::string_view input(reinterpret_cast<const char*>(bytes), size);
   Editor editor;
-  editor.instance(1);
-  editor.select(1);
-  fuzz::runScriptLine(editor, "set TQPATH TARQ_FUZZ_MACROS");
+  fuzz::startInstance(editor);
   std::size_t lines = 0;
   while (!input.empty() && lines++ < kMaxLines) {
     std::size_t end = input.find('\n');
