@@ -19,13 +19,7 @@ protected:
     RecordNotice made{code, second};
     recorder.writeValue(reinterpret_cast<unsigned long>(&made), 0);
   }
-  std::vector<std::string> writes() const {
-    std::vector<std::string> found;
-    for (const auto& entry : editor.log)
-      for (const char* kind : {"call INSERT ", "call MULT ", "call PRIMITIVE "})
-        if (entry.rfind(kind, 0) == 0) found.push_back(entry);
-    return found;
-  }
+  std::vector<std::string> writes() const { return editor.writes(); }
 
   LoadedMessages messages;
   ScriptedEditor editor;

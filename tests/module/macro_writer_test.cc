@@ -38,13 +38,7 @@ protected:
       handler.writeValue(reinterpret_cast<unsigned long>(&notice), 0);
     }
   }
-  std::vector<std::string> writes() const {
-    std::vector<std::string> found;
-    for (const auto& entry : editor.log)
-      for (const char* kind : {"call INSERT ", "call MULT ", "call PRIMITIVE "})
-        if (entry.rfind(kind, 0) == 0) found.push_back(entry);
-    return found;
-  }
+  std::vector<std::string> writes() const { return editor.writes(); }
   void resetCharacterCommand() {
     editor.parameters["INSERTING"] = "ON";
     RecordNotice toggle{318, 318};

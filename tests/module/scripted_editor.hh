@@ -57,6 +57,15 @@ public:
     return found;
   }
 
+  // The macro writer's writes (INSERT, MULT and PRIMITIVE calls), in order.
+  std::vector<std::string> writes() const {
+    std::vector<std::string> found;
+    for (const auto& entry : log)
+      for (const char* kind : {"call INSERT ", "call MULT ", "call PRIMITIVE "})
+        if (entry.rfind(kind, 0) == 0) found.push_back(entry);
+    return found;
+  }
+
   std::vector<std::string> log;
   std::map<std::string, std::string> parameters;
   std::function<int(const std::string&)> result;
