@@ -36,25 +36,19 @@ keys() { tm send-keys -t "$SESSION" "$@"; }
 text() { tm send-keys -t "$SESSION" -l "$1"; }
 
 # wait_for TEXT: waits until TEXT (fixed string) is on the screen.
-wait_for() {
-  local tenths=0
-  until screen | grep -qF -- "$1"; do
-    if [ "$tenths" -ge "$TIMEOUT_TENTHS" ]; then
-      echo "timed out waiting for: $1" >&2
-      screen >&2
-      return 1
-    fi
-    sleep 0.1
-    tenths=$((tenths + 1))
-  done
-}
+wait_for() { wait_screen on "$1" "timed out waiting for: $1"; }
 
 # wait_gone TEXT: waits until TEXT is no longer on the screen.
-wait_gone() {
-  local tenths=0
-  while screen | grep -qF -- "$1"; do
+wait_gone() { wait_screen off "$1" "timed out waiting for this to go: $1"; }
+
+# wait_screen on|off TEXT MESSAGE: the bounded wait behind both.
+wait_screen() {
+  local tenths=0 shown
+  while :; do
+    if screen | grep -qF -- "$2"; then shown=on; else shown=off; fi
+    [ "$shown" = "$1" ] && return 0
     if [ "$tenths" -ge "$TIMEOUT_TENTHS" ]; then
-      echo "timed out waiting for this to go: $1" >&2
+      echo "$3" >&2
       screen >&2
       return 1
     fi
