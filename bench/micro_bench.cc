@@ -49,17 +49,13 @@ struct Recording {
   TARQKeyHandler recorder{&messages.library, session.frame().windowHandle(), home, &controller, 0};
 };
 
-// Capture alone: the keyboard handler's dispatch and the queue add.
-void BM_CaptureHandlerAndQueue(benchmark::State& state) {
-  Messages messages;
-  auto window = IWindow::create([](const IEvent&) { return true; });
-  TARQKeyHandler recorder(&messages.library, window->handle(), "1", 0);
-  recorder.startRecording();
-  IKeyboardHandler& keyboard = recorder;
-  IKeyboardEvent event = IKeyboardEvent::make(window->handle(), 'a', 'a');
+// Times `capture` once per iteration, emptying the recorder's queue (off the
+// clock) every 2^20 events so memory stays bounded.
+template <typename Capture>
+void captureLoop(benchmark::State& state, TARQKeyHandler& recorder, Capture capture) {
   std::size_t queued = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(keyboard.dispatchHandlerEvent(event));
+    benchmark::DoNotOptimize(capture());
     if (++queued == (1u << 20)) {
       state.PauseTiming();
       recorder.queue.emptyQ();
@@ -68,6 +64,17 @@ void BM_CaptureHandlerAndQueue(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// Capture alone: the keyboard handler's dispatch and the queue add.
+void BM_CaptureHandlerAndQueue(benchmark::State& state) {
+  Messages messages;
+  auto window = IWindow::create([](const IEvent&) { return true; });
+  TARQKeyHandler recorder(&messages.library, window->handle(), "1", 0);
+  recorder.startRecording();
+  IKeyboardHandler& keyboard = recorder;
+  IKeyboardEvent event = IKeyboardEvent::make(window->handle(), 'a', 'a');
+  captureLoop(state, recorder, [&] { return keyboard.dispatchHandlerEvent(event); });
 }
 BENCHMARK(BM_CaptureHandlerAndQueue);
 
@@ -79,17 +86,7 @@ void BM_CaptureThroughWindow(benchmark::State& state) {
   TARQKeyHandler recorder(&messages.library, window->handle(), "1", 0);
   recorder.startRecording();
   IKeyboardEvent event = IKeyboardEvent::make(window->handle(), 'a', 'a');
-  std::size_t queued = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(window->deliver(event));
-    if (++queued == (1u << 20)) {
-      state.PauseTiming();
-      recorder.queue.emptyQ();
-      queued = 0;
-      state.ResumeTiming();
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
+  captureLoop(state, recorder, [&] { return window->deliver(event); });
 }
 BENCHMARK(BM_CaptureThroughWindow);
 
