@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "command_line.hh"
-#include "editor.hh"
-#include "keystroke_mix.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/core/editor.hh"
+#include "bench/keystroke_mix.hh"
 
 class BenchSession {
 public:

@@ -6,10 +6,10 @@
 
 #include <array>
 
-#include "bench_session.hh"
-#include "key_handler.hh"
-#include "message_module.hh"
-#include "recorder_module.hh"
+#include "bench/bench_session.hh"
+#include "recorder/key_handler.hh"
+#include "host/message_module.hh"
+#include "host/recorder_module.hh"
 
 extern "C" std::int32_t LScompCall(std::uint32_t instance, std::uint16_t callType, std::int32_t reserved,
                                    const char* parameters, void** slot);

@@ -17,8 +17,8 @@
 #include <iostream>
 #include <string>
 
-#include "bench_session.hh"
-#include "message_queue.hh"
+#include "bench/bench_session.hh"
+#include "recorder/message_queue.hh"
 
 namespace {
 

@@ -12,7 +12,6 @@ add_library(recorder_core STATIC
   entry/creation.cc
   entry/module_state.cc
   entry/lscompcall.cc)
-target_include_directories(recorder_core PUBLIC document recorder macro entry)
 target_link_libraries(recorder_core PUBLIC tarqhost)
 # GCC only: clang (the fuzz build) has no unique-symbol binding to turn off.
 target_compile_options(recorder_core PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)

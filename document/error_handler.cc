@@ -1,6 +1,6 @@
-#include "error_handler.hh"
+#include "document/error_handler.hh"
 
-#include "editor_interface.hh"
+#include "host/editor_interface.hh"
 
 TARQErrorHandler::TARQErrorHandler(IDynamicLinkLibrary* library, std::int32_t propagate)
     : IException("", 0, 0), propagate(propagate), library(library) {

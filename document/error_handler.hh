@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "iexception.hh"
-#include "istring.hh"
-#include "resource_library.hh"
+#include "host/iexception.hh"
+#include "host/istring.hh"
+#include "host/resource_library.hh"
 
 class TARQErrorHandler : public IException {
 public:

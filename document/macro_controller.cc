@@ -1,9 +1,9 @@
-#include "macro_controller.hh"
+#include "document/macro_controller.hh"
 
 #include <string>
 
-#include "instrumentation.hh"
-#include "path_search.hh"
+#include "host/instrumentation.hh"
+#include "host/path_search.hh"
 
 namespace {
 

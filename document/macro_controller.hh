@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "editor_interface.hh"
-#include "error_handler.hh"
-#include "istring.hh"
-#include "resource_library.hh"
+#include "host/editor_interface.hh"
+#include "document/error_handler.hh"
+#include "host/istring.hh"
+#include "host/resource_library.hh"
 
 class TARQMacroController {
 public:

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "editor.hh"
-#include "instrumentation.hh"
-#include "message_module.hh"
-#include "module_loader.hh"
-#include "session_script.hh"
-#include "terminal_ui.hh"
+#include "editor/core/editor.hh"
+#include "host/instrumentation.hh"
+#include "host/message_module.hh"
+#include "host/module_loader.hh"
+#include "editor/session/session_script.hh"
+#include "editor/terminal/terminal_ui.hh"
 
 namespace {
 

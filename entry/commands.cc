@@ -1,6 +1,6 @@
-#include "commands.hh"
+#include "entry/commands.hh"
 
-#include "key_handler.hh"
+#include "recorder/key_handler.hh"
 
 namespace recorder_commands {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "editor_interface.hh"
-#include "event.hh"
-#include "istring.hh"
-#include "resource_library.hh"
+#include "host/editor_interface.hh"
+#include "host/event.hh"
+#include "host/istring.hh"
+#include "host/resource_library.hh"
 
 class TARQKeyHandler;
 

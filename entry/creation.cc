@@ -2,9 +2,9 @@
 // recorder, tied to the document that is current now (the home document).
 #include <new>
 
-#include "commands.hh"
-#include "instrumentation.hh"
-#include "module_state.hh"
+#include "entry/commands.hh"
+#include "host/instrumentation.hh"
+#include "entry/module_state.hh"
 
 namespace {
 

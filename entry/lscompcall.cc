@@ -2,10 +2,10 @@
 #include <array>
 #include <string_view>
 
-#include "commands.hh"
-#include "key_handler.hh"
-#include "module_state.hh"
-#include "recorder_module.hh"
+#include "entry/commands.hh"
+#include "recorder/key_handler.hh"
+#include "entry/module_state.hh"
+#include "host/recorder_module.hh"
 
 namespace {
 

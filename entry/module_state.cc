@@ -1,6 +1,6 @@
-#include "module_state.hh"
+#include "entry/module_state.hh"
 
-#include "message_module.hh"
+#include "host/message_module.hh"
 
 ModuleState& ModuleState::instance() {
   static ModuleState state;

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "key_handler.hh"
-#include "macro_controller.hh"
-#include "resource_library.hh"
+#include "recorder/key_handler.hh"
+#include "document/macro_controller.hh"
+#include "host/resource_library.hh"
 
 class ModuleState {
 public:

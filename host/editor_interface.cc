@@ -1,9 +1,9 @@
-#include "editor_interface.hh"
+#include "host/editor_interface.hh"
 
 #include <algorithm>
 #include <cstring>
 
-#include "instrumentation.hh"
+#include "host/instrumentation.hh"
 
 namespace host {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "event.hh"
-#include "istring.hh"
+#include "host/event.hh"
+#include "host/istring.hh"
 
 using InstanceHandle = std::uint32_t;
 

@@ -1,11 +1,11 @@
-#include "instrumentation.hh"
+#include "host/instrumentation.hh"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <ostream>
 
-#include "iexception.hh"
+#include "host/iexception.hh"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "istring.hh"
+#include "host/istring.hh"
 
 #include <algorithm>
 #include <cctype>

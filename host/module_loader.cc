@@ -1,4 +1,4 @@
-#include "module_loader.hh"
+#include "host/module_loader.hh"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "iexception.hh"
+#include "host/iexception.hh"
 
 namespace host {
 

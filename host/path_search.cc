@@ -1,4 +1,4 @@
-#include "path_search.hh"
+#include "host/path_search.hh"
 
 #include <sys/stat.h>
 #include <unistd.h>

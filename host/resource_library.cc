@@ -1,7 +1,7 @@
-#include "resource_library.hh"
+#include "host/resource_library.hh"
 
-#include "iexception.hh"
-#include "message_module.hh"
+#include "host/iexception.hh"
+#include "host/message_module.hh"
 
 IDynamicLinkLibrary::IDynamicLinkLibrary(const IString& moduleName) : name_(moduleName) {}
 

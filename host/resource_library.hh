@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "istring.hh"
-#include "module_loader.hh"
+#include "host/istring.hh"
+#include "host/module_loader.hh"
 
 class IDynamicLinkLibrary {
 public:

@@ -7,8 +7,8 @@
 #include <deque>
 #include <new>
 
-#include "iexception.hh"
-#include "instrumentation.hh"
+#include "host/iexception.hh"
+#include "host/instrumentation.hh"
 
 template <typename Element>
 class ISequence {

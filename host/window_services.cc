@@ -1,4 +1,4 @@
-#include "window_services.hh"
+#include "host/window_services.hh"
 
 #include <algorithm>
 #include <array>

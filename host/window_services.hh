@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "event.hh"
+#include "host/event.hh"
 
 class IHandler;
 

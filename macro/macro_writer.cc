@@ -10,8 +10,8 @@
 // binding text are broken up.
 #include <string>
 
-#include "editor_interface.hh"
-#include "key_handler.hh"
+#include "host/editor_interface.hh"
+#include "recorder/key_handler.hh"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "primitive_table.hh"
+#include "macro/primitive_table.hh"
 
 #include <new>
 
-#include "iexception.hh"
-#include "instrumentation.hh"
-#include "key_handler.hh"
+#include "host/iexception.hh"
+#include "host/instrumentation.hh"
+#include "recorder/key_handler.hh"
 
 const PrimitiveRow kPrimitiveRows[33] = {
     {304, "rubout"},       {305, "nexttab"},     {306, "previoustab"}, {307, "newline"},

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "istring.hh"
+#include "host/istring.hh"
 
 struct PrimitiveEntry {
   std::int32_t code;

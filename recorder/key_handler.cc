@@ -1,7 +1,7 @@
-#include "key_handler.hh"
+#include "recorder/key_handler.hh"
 
-#include "editor_interface.hh"
-#include "instrumentation.hh"
+#include "host/editor_interface.hh"
+#include "host/instrumentation.hh"
 
 namespace {
 constexpr std::uint32_t kOutOfMemoryText = 4632;

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "error_handler.hh"
-#include "istring.hh"
-#include "macro_controller.hh"
-#include "message_queue.hh"
-#include "primitive_table.hh"
-#include "resource_library.hh"
-#include "window_services.hh"
+#include "document/error_handler.hh"
+#include "host/istring.hh"
+#include "document/macro_controller.hh"
+#include "recorder/message_queue.hh"
+#include "macro/primitive_table.hh"
+#include "host/resource_library.hh"
+#include "host/window_services.hh"
 
 // Sees event 4110 and hands it to record; any other event passes on.
 class TARQRecordHandler : public IHandler {

@@ -1,4 +1,4 @@
-#include "message_queue.hh"
+#include "recorder/message_queue.hh"
 
 #include <limits>
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "event.hh"
-#include "sequence.hh"
-#include "window_services.hh"
+#include "host/event.hh"
+#include "host/sequence.hh"
+#include "host/window_services.hh"
 
 // An event as the queue keeps it: the four 32-bit fields of a keystroke or
 // a menu command, 16 bytes where the event value takes 24.

@@ -1,7 +1,7 @@
 // The operations the recorder commands drive: start, halt, continue, play
 // back, erase and rename.
-#include "editor_interface.hh"
-#include "key_handler.hh"
+#include "host/editor_interface.hh"
+#include "recorder/key_handler.hh"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // into files or commands (4610, 4611, 4642) are part of the macro format.
 #include <cstdint>
 
-#include "message_module.hh"
+#include "host/message_module.hh"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "curses_screen.hh"
+#include "editor/terminal/curses_screen.hh"
 
 #include <curses.h>
 #include <langinfo.h>

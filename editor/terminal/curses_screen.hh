@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "key_input.hh"
+#include "editor/terminal/key_input.hh"
 
 struct screen;
 

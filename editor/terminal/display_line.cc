@@ -1,9 +1,9 @@
-#include "display_line.hh"
+#include "editor/terminal/display_line.hh"
 
 #include <cstdio>
 #include <cwchar>
 
-#include "utf8.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "key_input.hh"
+#include "editor/terminal/key_input.hh"
 
 #include <curses.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "key.hh"
+#include "editor/keys/key.hh"
 
 enum class UiAction {
   openMenu,       // F10, Alt-M

@@ -1,4 +1,4 @@
-#include "layout.hh"
+#include "editor/terminal/layout.hh"
 
 #include <algorithm>
 

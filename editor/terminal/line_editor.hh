@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "key_input.hh"
+#include "editor/terminal/key_input.hh"
 
 class LineEditor {
 public:

@@ -1,4 +1,4 @@
-#include "terminal_ui.hh"
+#include "editor/terminal/terminal_ui.hh"
 
 #include <curses.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "curses_screen.hh"
-#include "display_line.hh"
-#include "editor.hh"
-#include "layout.hh"
-#include "line_editor.hh"
+#include "editor/terminal/curses_screen.hh"
+#include "editor/terminal/display_line.hh"
+#include "editor/core/editor.hh"
+#include "editor/terminal/layout.hh"
+#include "editor/terminal/line_editor.hh"
 
 namespace {
 

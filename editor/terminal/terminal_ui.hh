@@ -5,7 +5,7 @@
 // the document windows.
 #pragma once
 
-#include "editor_interface.hh"
+#include "host/editor_interface.hh"
 
 class Editor;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "command_line.hh"
+#include "editor/commands/command_line.hh"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor.hh"
-#include "utf8.hh"
+#include "editor/core/editor.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 

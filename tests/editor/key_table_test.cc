@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "key.hh"
-#include "key_table.hh"
+#include "editor/keys/key.hh"
+#include "editor/keys/key_table.hh"
 
 namespace {
 

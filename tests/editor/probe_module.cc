@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor_interface.hh"
-#include "recorder_module.hh"
+#include "host/editor_interface.hh"
+#include "host/recorder_module.hh"
 
 namespace {
 

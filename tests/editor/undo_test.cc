@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "action_journal.hh"
-#include "document.hh"
+#include "editor/core/action_journal.hh"
+#include "editor/text/document.hh"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "utf8.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 

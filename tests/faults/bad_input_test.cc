@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor.hh"
-#include "module_loader.hh"
-#include "recorder_module.hh"
-#include "session_script.hh"
-#include "window_services.hh"
+#include "editor/core/editor.hh"
+#include "host/module_loader.hh"
+#include "host/recorder_module.hh"
+#include "editor/session/session_script.hh"
+#include "host/window_services.hh"
 
 namespace fs = std::filesystem;
 

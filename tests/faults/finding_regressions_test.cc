@@ -2,8 +2,8 @@
 // showed it, named after what broke.
 #include <gtest/gtest.h>
 
-#include "key_handler.hh"
-#include "scripted_editor.hh"
+#include "recorder/key_handler.hh"
+#include "tests/module/scripted_editor.hh"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <malloc.h>
 
-#include "key_handler.hh"
-#include "scripted_editor.hh"
+#include "recorder/key_handler.hh"
+#include "tests/module/scripted_editor.hh"
 
 // GCC says it builds with the address sanitizer by a macro, clang by a feature.
 #if defined(__has_feature)

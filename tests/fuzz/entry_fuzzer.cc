@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "editor.hh"
-#include "fuzz_support.hh"
-#include "module_loader.hh"
-#include "recorder_module.hh"
-#include "window_services.hh"
+#include "editor/core/editor.hh"
+#include "tests/fuzz/fuzz_support.hh"
+#include "host/module_loader.hh"
+#include "host/recorder_module.hh"
+#include "host/window_services.hh"
 
 namespace {
 

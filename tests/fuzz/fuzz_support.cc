@@ -1,4 +1,4 @@
-#include "fuzz_support.hh"
+#include "tests/fuzz/fuzz_support.hh"
 
 #include <array>
 #include <cctype>
@@ -8,11 +8,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "editor.hh"
-#include "instrumentation.hh"
-#include "module_loader.hh"
-#include "recorder_module.hh"
-#include "session_script.hh"
+#include "editor/core/editor.hh"
+#include "host/instrumentation.hh"
+#include "host/module_loader.hh"
+#include "host/recorder_module.hh"
+#include "editor/session/session_script.hh"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "editor.hh"
-#include "fuzz_support.hh"
-#include "macro_runner.hh"
-#include "window_services.hh"
+#include "editor/core/editor.hh"
+#include "tests/fuzz/fuzz_support.hh"
+#include "editor/macros/macro_runner.hh"
+#include "host/window_services.hh"
 
 namespace {
 

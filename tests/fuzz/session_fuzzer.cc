@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor.hh"
-#include "fuzz_support.hh"
+#include "editor/core/editor.hh"
+#include "tests/fuzz/fuzz_support.hh"
 
 namespace {
 

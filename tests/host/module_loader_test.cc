@@ -1,8 +1,8 @@
 // A dlopen'ed module shares the host's window registry with its loader.
 #include <gtest/gtest.h>
 
-#include "module_loader.hh"
-#include "window_services.hh"
+#include "host/module_loader.hh"
+#include "host/window_services.hh"
 
 TEST(ModuleLoader, ALoadedModuleFindsAttachesToAndDeliversToTheHostsWindow) {
   int windowKeys = 0;

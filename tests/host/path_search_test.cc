@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "path_search.hh"
+#include "host/path_search.hh"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // A module for the shared-registry test: loaded with dlopen, it reaches the
 // windows of the program that loaded it through the one host library.
-#include "window_services.hh"
+#include "host/window_services.hh"
 
 namespace {
 class CountingHandler : public IKeyboardHandler {

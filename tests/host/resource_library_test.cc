@@ -1,9 +1,9 @@
 // The message module, loaded for real, and the loader's error for a missing one.
 #include <gtest/gtest.h>
 
-#include "iexception.hh"
-#include "message_module.hh"
-#include "resource_library.hh"
+#include "host/iexception.hh"
+#include "host/message_module.hh"
+#include "host/resource_library.hh"
 
 TEST(ResourceLibrary, ReadsTheMessageTextsOfTheRealModule) {
   IDynamicLinkLibrary library(kMessageModuleName);

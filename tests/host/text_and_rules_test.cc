@@ -1,8 +1,8 @@
 // IString's 1-based operations and the fault-rule language.
 #include <gtest/gtest.h>
 
-#include "instrumentation.hh"
-#include "istring.hh"
+#include "host/instrumentation.hh"
+#include "host/istring.hh"
 
 TEST(IString, WordsPositionsAndComparisons) {
   IString text = "  12 7  9 ";

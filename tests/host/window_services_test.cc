@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "window_services.hh"
+#include "host/window_services.hh"
 
 namespace {
 

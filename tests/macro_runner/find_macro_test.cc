@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "macro_runner.hh"
+#include "editor/macros/macro_runner.hh"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The editor's MACRO command and profile: macros found along the search
 // path act on the instance's current document, and every problem is a
 // message naming the file and line that leaves earlier changes in place.
-#include "macro_commands.hh"
+#include "editor/macros/macro_commands.hh"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "command_interpreter.hh"
-#include "editor.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/core/editor.hh"
 
 namespace {
 

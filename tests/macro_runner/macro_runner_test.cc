@@ -1,4 +1,4 @@
-#include "macro_runner.hh"
+#include "editor/macros/macro_runner.hh"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -2,9 +2,9 @@
 // creation failures and the unload call.
 #include <gtest/gtest.h>
 
-#include "key_handler.hh"
-#include "recorder_module.hh"
-#include "scripted_editor.hh"
+#include "recorder/key_handler.hh"
+#include "host/recorder_module.hh"
+#include "tests/module/scripted_editor.hh"
 
 extern "C" std::int32_t LScompCall(std::uint32_t, std::uint16_t, std::int32_t, const char*, void**);
 

@@ -1,8 +1,8 @@
 // The return-code policy and formatted messages.
 #include <gtest/gtest.h>
 
-#include "error_handler.hh"
-#include "scripted_editor.hh"
+#include "document/error_handler.hh"
+#include "tests/module/scripted_editor.hh"
 
 TEST(ErrorHandler, PropagatesOnlyWhenAskedAndShowsTheMessageEitherWay) {
   LoadedMessages messages;

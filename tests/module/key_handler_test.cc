@@ -1,8 +1,8 @@
 // Capture through the real windowing layer, and the primitive table.
 #include <gtest/gtest.h>
 
-#include "key_handler.hh"
-#include "scripted_editor.hh"
+#include "recorder/key_handler.hh"
+#include "tests/module/scripted_editor.hh"
 
 namespace {
 

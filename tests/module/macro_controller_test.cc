@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "macro_controller.hh"
-#include "scripted_editor.hh"
+#include "document/macro_controller.hh"
+#include "tests/module/scripted_editor.hh"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 // table of notices with the editor's answers and the writes expected.
 #include <gtest/gtest.h>
 
-#include "key_handler.hh"
-#include "scripted_editor.hh"
+#include "recorder/key_handler.hh"
+#include "tests/module/scripted_editor.hh"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The event queue: arrival order, replay on a copy, refusals.
 #include <gtest/gtest.h>
 
-#include "message_queue.hh"
-#include "scripted_editor.hh"
+#include "recorder/message_queue.hh"
+#include "tests/module/scripted_editor.hh"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "editor_interface.hh"
-#include "instrumentation.hh"
-#include "message_module.hh"
-#include "resource_library.hh"
-#include "window_services.hh"
+#include "host/editor_interface.hh"
+#include "host/instrumentation.hh"
+#include "host/message_module.hh"
+#include "host/resource_library.hh"
+#include "host/window_services.hh"
 
 class ScriptedEditor : public host::EditorServices {
 public:

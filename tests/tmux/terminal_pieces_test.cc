@@ -6,10 +6,10 @@
 
 #include <clocale>
 
-#include "display_line.hh"
-#include "key_input.hh"
-#include "layout.hh"
-#include "line_editor.hh"
+#include "editor/terminal/display_line.hh"
+#include "editor/terminal/key_input.hh"
+#include "editor/terminal/layout.hh"
+#include "editor/terminal/line_editor.hh"
 
 namespace {
 

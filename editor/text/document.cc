@@ -1,4 +1,4 @@
-#include "document.hh"
+#include "editor/text/document.hh"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "utf8.hh"
+#include "editor/text/utf8.hh"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,11 @@
-#include "parameters.hh"
+#include "editor/commands/parameters.hh"
 
 #include <filesystem>
 #include <system_error>
 
-#include "command_interpreter.hh"
-#include "command_line.hh"
-#include "editor.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/core/editor.hh"
 
 namespace {
 

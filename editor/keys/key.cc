@@ -1,10 +1,10 @@
-#include "key.hh"
+#include "editor/keys/key.hh"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "utf8.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utf8.hh"
+#include "editor/text/utf8.hh"
 
 #include <cstring>
 

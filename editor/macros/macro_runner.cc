@@ -1,4 +1,4 @@
-#include "macro_runner.hh"
+#include "editor/macros/macro_runner.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT

@@ -1,13 +1,13 @@
-#include "editor.hh"
+#include "editor/core/editor.hh"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "command_interpreter.hh"
-#include "macro_commands.hh"
-#include "parameters.hh"
-#include "utf8.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/macros/macro_commands.hh"
+#include "editor/commands/parameters.hh"
+#include "editor/text/utf8.hh"
 
 namespace fs = std::filesystem;
 

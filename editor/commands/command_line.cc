@@ -1,4 +1,4 @@
-#include "command_line.hh"
+#include "editor/commands/command_line.hh"
 
 #include <algorithm>
 #include <cctype>

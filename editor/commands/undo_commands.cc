@@ -1,12 +1,12 @@
-#include "undo_commands.hh"
+#include "editor/commands/undo_commands.hh"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "command_interpreter.hh"
-#include "command_line.hh"
-#include "editor.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/core/editor.hh"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "session_script.hh"
+#include "editor/session/session_script.hh"
 
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
 
-#include "command_line.hh"
-#include "editor.hh"
-#include "instrumentation.hh"
-#include "utf8.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/core/editor.hh"
+#include "host/instrumentation.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 

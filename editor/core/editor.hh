@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "action_journal.hh"
-#include "document.hh"
-#include "editor_interface.hh"
-#include "frame.hh"
-#include "key.hh"
-#include "module_loader.hh"
-#include "recorder_module.hh"
+#include "editor/core/action_journal.hh"
+#include "editor/text/document.hh"
+#include "host/editor_interface.hh"
+#include "editor/core/frame.hh"
+#include "editor/keys/key.hh"
+#include "host/module_loader.hh"
+#include "host/recorder_module.hh"
 
 // The user's answer to the next one-line prompt.
 struct LineReadAnswer {

@@ -1,4 +1,4 @@
-#include "frame.hh"
+#include "editor/core/frame.hh"
 
 Frame::Frame(InstanceHandle handle, IWindow::Procedure procedure)
     : handle_(handle), window_(IWindow::create(std::move(procedure))) {

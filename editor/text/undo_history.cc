@@ -1,4 +1,4 @@
-#include "undo_history.hh"
+#include "editor/text/undo_history.hh"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "macro_commands.hh"
+#include "editor/macros/macro_commands.hh"
 
 #include <cstdlib>
 #include <string>
 
-#include "command_interpreter.hh"
-#include "command_line.hh"
-#include "editor.hh"
-#include "macro_runner.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/core/editor.hh"
+#include "editor/macros/macro_runner.hh"
 
 namespace macro {
 namespace {

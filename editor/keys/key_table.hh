@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "key.hh"
+#include "editor/keys/key.hh"
 
 struct KeyBinding {
   enum class Kind { own, action, otherKey };

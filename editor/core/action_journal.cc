@@ -1,6 +1,6 @@
-#include "action_journal.hh"
+#include "editor/core/action_journal.hh"
 
-#include "document.hh"
+#include "editor/text/document.hh"
 
 void ActionJournal::enterAction() {
   if (actionDepth_++ > 0) return;

@@ -1,4 +1,4 @@
-#include "key_table.hh"
+#include "editor/keys/key_table.hh"
 
 const KeyBinding& KeyTable::binding(Key key) const {
   static const KeyBinding kOwn;

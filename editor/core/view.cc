@@ -1,4 +1,4 @@
-#include "view.hh"
+#include "editor/core/view.hh"
 
 #include <algorithm>
 #include <cctype>

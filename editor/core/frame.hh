@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "editor_interface.hh"
-#include "key_table.hh"
-#include "view.hh"
-#include "window_services.hh"
+#include "host/editor_interface.hh"
+#include "editor/keys/key_table.hh"
+#include "editor/core/view.hh"
+#include "host/window_services.hh"
 
 class Frame {
 public:

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "undo_history.hh"
+#include "editor/text/undo_history.hh"
 
 class Document {
 public:

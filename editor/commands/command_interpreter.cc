@@ -1,15 +1,15 @@
-#include "command_interpreter.hh"
+#include "editor/commands/command_interpreter.hh"
 
 #include <functional>
 #include <unordered_map>
 #include <memory>
 
-#include "command_line.hh"
-#include "editor.hh"
-#include "macro_commands.hh"
-#include "parameters.hh"
-#include "undo_commands.hh"
-#include "utf8.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/core/editor.hh"
+#include "editor/macros/macro_commands.hh"
+#include "editor/commands/parameters.hh"
+#include "editor/commands/undo_commands.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 
