@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/commands/command_line.hh"
+#include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "bench/keystroke_mix.hh"
 
@@ -92,6 +93,6 @@ private:
 
   std::filesystem::path previous_;
   std::filesystem::path folder_;
-  Editor editor_;
+  Editor editor_{standardCommands()};
   Frame* frame_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "host/instrumentation.hh"
 #include "host/message_module.hh"
 #include "host/module_loader.hh"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     scriptName = options.session;
   }
 
-  Editor editor;
+  Editor editor{standardCommands()};
   if (!options.moduleName.empty()) editor.settings().moduleName = options.moduleName;
   Frame& first = editor.instance(1);
   editor.select(1);

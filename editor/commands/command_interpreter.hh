@@ -6,20 +6,11 @@
 
 #include <string_view>
 
+#include "editor/core/result.hh"
+
 class Editor;
 class Frame;
 
-namespace result {
-inline constexpr int ok = 0;
-inline constexpr int gone = 1;          // GODOC/GOVIEW of a document or view that is not there; SET NAME taken
-inline constexpr int unsaved = 2;       // QUIT of a document with unsaved changes
-inline constexpr int readOnly = 3;      // an edit of a read-only document
-inline constexpr int malformed = -1;    // unknown command or parameter, bad arguments
-inline constexpr int cannotOpen = -2;   // tq of a file that cannot be a document
-inline constexpr int cannotSave = -3;   // SAVE that failed
-inline constexpr int noDocument = -4;   // a command that needs a document when none is current
-inline constexpr int badName = -5;      // SET NAME with an invalid name
-}  // namespace result
 
 // Runs one command line in the instance.
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line);

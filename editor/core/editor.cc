@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "editor/commands/command_interpreter.hh"
-#include "editor/macros/macro_commands.hh"
-#include "editor/commands/parameters.hh"
 #include "editor/text/utf8.hh"
 
 namespace fs = std::filesystem;
@@ -43,7 +40,7 @@ std::string identity(const std::string& name) {
 
 }  // namespace
 
-Editor::Editor() { host::attachEditor(this); }
+Editor::Editor(CommandSet& commands) : commands_(commands) { host::attachEditor(this); }
 
 Editor::~Editor() {
   for (InstanceHandle handle : instanceHandles()) closeInstance(handle);
@@ -58,7 +55,7 @@ Frame& Editor::instance(InstanceHandle handle) {
     frame->focus(frame->focusedView().number);
     return *frames_.emplace(handle, std::move(frame)).first->second;
   };
-  macro::runProfile(*this, create());
+  commands_.instanceStarted(*this, create());
   if (Frame* started = findInstance(handle)) return *started;
   // A profile that closed its own instance does not leave the caller without one.
   message("the profile closed instance " + std::to_string(handle) + " as it started; it starts again without it");
@@ -102,7 +99,7 @@ Frame* Editor::current() {
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
   Scope scope(*this, frame);
-  return runCommandLine(*this, frame, line);
+  return commands_.run(*this, frame, line);
 }
 
 void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
@@ -142,7 +139,7 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
       auto item = MenuItems::fromCommandId(ICommandEvent(event).commandId());
       if (!item) return false;
       frame->focus(frame->focusedView().number);
-      runCommandLine(*this, *frame, MenuItems::kCommands[*item]);
+      commands_.run(*this, *frame, MenuItems::kCommands[*item]);
       return true;
     }
     default:
@@ -164,7 +161,7 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
       keyFunction(frame, key, text);
       break;
     case KeyBinding::Kind::action:
-      runCommandLine(*this, frame, binding.action);
+      commands_.run(*this, frame, binding.action);
       notice.secondCode = 0;
       break;
     case KeyBinding::Kind::otherKey:
@@ -180,11 +177,11 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
 void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
   if (key.isCharacter()) {
     if (text.empty()) return;
-    runPrimitive(*this, frame, frame.state().inserting ? "insertchar" : "replacechar", text, true);
+    commands_.runPrimitive(*this, frame, frame.state().inserting ? "insertchar" : "replacechar", text, true);
   } else if (std::string primitive = key.primitive(); !primitive.empty()) {
-    runPrimitive(*this, frame, primitive, "", true);
+    commands_.runPrimitive(*this, frame, primitive, "", true);
   } else if (std::string command = key.defaultCommand(); !command.empty()) {
-    runCommandLine(*this, frame, command);
+    commands_.run(*this, frame, command);
   } else {
     message("key " + key.name() + " has no function");
   }
@@ -311,7 +308,7 @@ int Editor::call(std::string_view command, std::string_view parameter) {
     return this->command(std::string(command) + " " + std::string(parameter));
   auto write = journal_.hostCall();
   Scope scope(*this, *frame);
-  return runCommandParts(*this, *frame, command, parameter);
+  return commands_.runParts(*this, *frame, command, parameter);
 }
 
 int Editor::setText(std::string_view text) {
@@ -319,7 +316,7 @@ int Editor::setText(std::string_view text) {
   if (!frame) return -1;
   auto write = journal_.hostCall();
   Scope scope(*this, *frame);
-  return setCurrentLine(*this, *frame, text);
+  return commands_.setCurrentLine(*this, *frame, text);
 }
 
 WindowHandle Editor::clientWindow(InstanceHandle instance) {
@@ -330,7 +327,7 @@ WindowHandle Editor::clientWindow(InstanceHandle instance) {
 std::optional<std::string> Editor::parameter(InstanceHandle instance, std::string_view name) {
   Frame* frame = instance == 0 ? current() : findInstance(instance);
   if (!frame) return std::nullopt;
-  return queryParameter(*this, *frame, name);
+  return commands_.query(*this, *frame, name);
 }
 
 int Editor::setParameter(std::string_view name, std::string_view value) {
@@ -338,5 +335,5 @@ int Editor::setParameter(std::string_view name, std::string_view value) {
   if (!frame) return -1;
   auto write = journal_.hostCall();
   Scope scope(*this, *frame);
-  return assignParameter(*this, *frame, name, value);
+  return commands_.assign(*this, *frame, name, value);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/core/action_journal.hh"
+#include "editor/core/command_set.hh"
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
 #include "editor/core/frame.hh"
@@ -30,7 +31,8 @@ struct LineReadAnswer {
 
 class Editor final : public host::EditorServices {
 public:
-  Editor();
+  // Commands, key functions and parameters go to `commands`, which outlives the editor.
+  explicit Editor(CommandSet& commands);
   ~Editor() override;
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -111,6 +113,7 @@ private:
   void finishClose(Frame& frame);
   int callModule(Frame& frame, std::uint16_t type, std::string_view parameters);
 
+  CommandSet& commands_;
   host::ModuleHandle module_;
   LScompCallFunction entry_ = nullptr;
   Settings settings_;

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/commands/command_interpreter.hh"
-#include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
+#include "editor/core/result.hh"
 #include "editor/macros/macro_runner.hh"
+#include "editor/text/strings.hh"
 
 namespace macro {
 namespace {

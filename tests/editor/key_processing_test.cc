@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -48,7 +49,7 @@ protected:
   }
   std::string content() { return editor_.currentDocument(*frame_)->content(); }
 
-  Editor editor_;
+  Editor editor_{standardCommands()};
   Frame* frame_ = nullptr;
   NoticeCollector collector_;
 };

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
 #include "editor/session/session_script.hh"
@@ -58,7 +59,7 @@ protected:
 
   fs::path previous;
   fs::path folder;
-  Editor editor;
+  Editor editor{standardCommands()};
   std::ostringstream output;
   SessionScript script{editor, output};
   host::ModuleHandle module = host::ModuleHandle::load(kRecorderModuleName);

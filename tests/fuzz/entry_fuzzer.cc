@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "tests/fuzz/fuzz_support.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::prepareWorld();
   fuzz::resetWorld();
   FuzzedDataProvider data(bytes, size);
-  Editor editor;
+  Editor editor{standardCommands()};
   fuzz::startInstance(editor);
   int created = 1;
   fuzz::runScriptLine(editor, "open home.txt");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "tests/fuzz/fuzz_support.hh"
 #include "editor/macros/macro_runner.hh"
 #include "host/window_services.hh"
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::prepareWorld();
   fuzz::resetWorld();
   FuzzedDataProvider data(bytes, size);
-  Editor editor;
+  Editor editor{standardCommands()};
   fuzz::startInstance(editor);
   fuzz::runScriptLine(editor, "open home.txt");
   fuzz::runScriptLine(editor, "command RECORD /s");

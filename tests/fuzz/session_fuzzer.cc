@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "tests/fuzz/fuzz_support.hh"
 
 namespace {
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::prepareWorld();
   fuzz::resetWorld();
   std::string_view input(reinterpret_cast<const char*>(bytes), size);
-  Editor editor;
+  Editor editor{standardCommands()};
   fuzz::startInstance(editor);
   std::size_t lines = 0;
   while (!input.empty() && lines++ < kMaxLines) {

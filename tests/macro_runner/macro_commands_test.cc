@@ -2,6 +2,7 @@
 // path act on the instance's current document, and every problem is a
 // message naming the file and line that leaves earlier changes in place.
 #include "editor/macros/macro_commands.hh"
+#include "editor/commands/standard_commands.hh"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -53,7 +54,7 @@ protected:
   Lines lines() { return editor_.currentDocument(*frame_)->lines(); }
 
   fs::path dir_;
-  Editor editor_;
+  Editor editor_{standardCommands()};
   Frame* frame_ = nullptr;
 };
 

@@ -1,0 +1,16 @@
+// The result codes of editor commands and operations. 0 done; negative for
+// malformed or failed commands; positive for refusals that leave everything
+// as it was (docs/session-scripts.md lists them).
+#pragma once
+
+namespace result {
+inline constexpr int ok = 0;
+inline constexpr int gone = 1;          // GODOC/GOVIEW of a document or view that is not there; SET NAME taken
+inline constexpr int unsaved = 2;       // QUIT of a document with unsaved changes
+inline constexpr int readOnly = 3;      // an edit of a read-only document
+inline constexpr int malformed = -1;    // unknown command or parameter, bad arguments
+inline constexpr int cannotOpen = -2;   // tq of a file that cannot be a document
+inline constexpr int cannotSave = -3;   // SAVE that failed
+inline constexpr int noDocument = -4;   // a command that needs a document when none is current
+inline constexpr int badName = -5;      // SET NAME with an invalid name
+}  // namespace result

@@ -1,0 +1,86 @@
+#include "editor/text/strings.hh"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace text {
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  // ASCII other than small letters is its own capital in every locale.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80); }))
+    return result;
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+bool equalIgnoreCase(std::string_view a, std::string_view b) {
+  // The usual case, commands written in capitals, needs no folding.
+  if (a == b) return true;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+namespace {
+
+// Letters of the case a fold makes fold to themselves (in every locale), so
+// a name that has only those is looked up as it stands.
+bool onlyIn(std::string_view name, char first, char last) {
+  return std::all_of(name.begin(), name.end(), [=](char c) { return c >= first && c <= last; });
+}
+
+std::optional<std::string_view> foldInto(std::string_view name, std::span<char> buffer, int (*fold)(int)) {
+  if (name.size() > buffer.size()) return std::nullopt;
+  std::transform(name.begin(), name.end(), buffer.begin(),
+                 [fold](char c) { return static_cast<char>(fold(static_cast<unsigned char>(c))); });
+  return std::string_view(buffer.data(), name.size());
+}
+
+}  // namespace
+
+std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer) {
+  if (onlyIn(name, 'A', 'Z')) return name.size() > buffer.size() ? std::nullopt : std::optional(name);
+  return foldInto(name, buffer, [](int c) { return std::toupper(c); });
+}
+
+std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer) {
+  if (onlyIn(name, 'a', 'z')) return name.size() > buffer.size() ? std::nullopt : std::optional(name);
+  return foldInto(name, buffer, [](int c) { return std::tolower(c); });
+}
+
+std::string_view trim(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(' ');
+  return text.substr(start, end - start + 1);
+}
+
+std::string_view nextWord(std::string_view& rest) {
+  std::size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  std::size_t end = std::min(rest.find(' '), rest.size());
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> result;
+  for (std::string_view word = nextWord(text); !word.empty(); word = nextWord(text)) result.push_back(word);
+  return result;
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace text

@@ -1,0 +1,26 @@
+// Small text rules every part of the editor shares: ASCII case folding,
+// blank-separated words and whole-text integers.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+std::string upper(std::string_view text);
+bool equalIgnoreCase(std::string_view a, std::string_view b);
+// `name` upper-cased (lower-cased) into `buffer`, or `name` itself when it
+// is in that case already; nullopt when it is longer than the buffer, which
+// no command or primitive name is.
+std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer);
+std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer);
+std::string_view trim(std::string_view text);
+std::vector<std::string_view> words(std::string_view text);
+// The first of `rest`'s words (empty when there is none), taken off it.
+std::string_view nextWord(std::string_view& rest);
+std::optional<long long> parseInteger(std::string_view text);
+
+}  // namespace text

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Fails when an include crosses the layering: the recorder module compiles
+against host/ only, and the editor's parts use only the parts below them
+(docs/architecture.md). Every project include must name its folder."""
+import re
+import sys
+from pathlib import Path
+
+root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+
+MODULE = {"entry", "recorder", "macro", "document"}
+# What each part may include, besides itself and host/.
+ALLOWED = {
+    **{part: MODULE for part in MODULE},
+    "resources": set(),
+    "host": set(),
+    "editor/text": set(),
+    "editor/keys": {"editor/text"},
+    "editor/core": {"editor/text", "editor/keys"},
+    "editor/macros": {"editor/core", "editor/text", "editor/keys"},
+    "editor/commands": {"editor/core", "editor/macros", "editor/text", "editor/keys"},
+    "editor/session": {"editor/commands", "editor/core", "editor/text", "editor/keys"},
+    "editor/terminal": {"editor/core", "editor/text", "editor/keys"},
+}
+
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def part_of(path: str) -> str:
+    pieces = path.split("/")
+    return "/".join(pieces[:2]) if pieces[0] == "editor" and len(pieces) > 2 else pieces[0]
+
+
+problems = []
+for source in sorted(list(root.rglob("*.cc")) + list(root.rglob("*.hh"))):
+    relative = source.relative_to(root).as_posix()
+    if relative.startswith(("build", ".git")):
+        continue
+    part = part_of(relative)
+    for name in include.findall(source.read_text(errors="replace")):
+        if "/" not in name:
+            problems.append(f"{relative}: include \"{name}\" does not name its folder")
+            continue
+        if not (root / name).is_file():
+            problems.append(f"{relative}: include \"{name}\" is not a file of the project")
+            continue
+        target = part_of(name)
+        if part in ALLOWED and target not in ALLOWED[part] | {part, "host"}:
+            problems.append(f"{relative}: {part} may not include {name}")
+
+for problem in problems:
+    print(problem)
+print(f"{len(problems)} layering problems" if problems else "includes follow the layering")
+sys.exit(1 if problems else 0)
