@@ -1,12 +1,14 @@
 #include "editor.hh"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "command_interpreter.hh"
 #include "macro_commands.hh"
 #include "parameters.hh"
+#include "user_macro_folder.hh"
 #include "utf8.hh"
 
 namespace fs = std::filesystem;
@@ -276,6 +278,11 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
     }
   }
   if (!frame.moduleLoaded()) {
+    // The recorder looks for its profile at the load call: the user's own
+    // macro folder, when it is the search path, gets one first.
+    const char* searchPath = std::getenv(settings_.tqPath.c_str());
+    if (auto folder = UserMacroFolder::find(); folder && searchPath)
+      if (std::string problem = folder->prepareFor(searchPath); !problem.empty()) message("RECORD: " + problem);
     frame.setModuleLoaded();
     if (int result = callModule(frame, call_type::load, ""); result != 0)
       message("RECORD: the module's load call answered " + std::to_string(result));
