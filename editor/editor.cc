@@ -116,8 +116,7 @@ void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
 bool Editor::selectMenu(Frame& frame, std::size_t item) {
   View& view = frame.focusedView();
   if (!view.menu.active(item)) {
-    message("menu item " + std::string(MenuItems::kNames[item]) + " is not active in view " +
-            std::to_string(view.number));
+    message(std::string(MenuItems::kLabels[item]) + " is not available in this view now");
     return false;
   }
   Scope scope(*this, frame);
