@@ -10,7 +10,7 @@ build=$root/build-bench
 
 scripts/ensure-packages.sh vim gnuplot-nox
 # -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON -DTARQ_WERROR=ON
 cmake --build "$build" --target tarq-micro-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 
 echo "== microbenchmarks"

@@ -30,7 +30,7 @@ TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, IString h
       isOpen(0) {
   if (host::faults().active()) host::raiseAtPoint("construct TARQMacroController");
   lookUpDefaultDirectory();
-  if (!defaultDirectory.empty()) fileName = defaultDirectory + fileName;
+  fileName = defaultName();
 }
 
 TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, const IString& fileName, IString homeDocnum,
@@ -68,13 +68,21 @@ void TARQMacroController::lookUpDefaultDirectory() {
       DosSearchPath(search_flags::environment | search_flags::ignoreNetErrors, searchVariable.value().c_str(),
                     kProfileName, found, sizeof found);
   if (result != 0) return;
+  profileFound_ = true;
   IString fullName(found);
   if (fullName.length() >= kProfileSuffixLength)
     defaultDirectory = fullName.leftChars(fullName.length() - kProfileSuffixLength);
 }
 
+// Without a profile there is no macro folder, and the default name (which
+// begins with a separator, to follow the folder) would name a file at the
+// root of the file system, where a user cannot write: it is then taken
+// relative to the editor's current folder.
 IString TARQMacroController::defaultName() const {
-  return defaultDirectory + textOf(errorHandler.library, kDefaultNameText);
+  IString name = textOf(errorHandler.library, kDefaultNameText);
+  if (profileFound_) return defaultDirectory + name;
+  std::size_t separators = name.view().find_first_not_of(kDirectorySeparator);
+  return separators == std::string_view::npos ? IString() : IString(name.view().substr(separators));
 }
 
 // A name without a separator of its own goes into the default directory,

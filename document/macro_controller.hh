@@ -45,6 +45,9 @@ private:
   // fileName is the name a document was opened (or renamed) under, to which
   // the name rules do not apply again.
   bool ruleApplied_ = false;
+  // "profile.tq" was found along the search path (defaultDirectory may
+  // still be empty: the profile is at the root).
+  bool profileFound_ = false;
 
   void lookUpDefaultDirectory();
   IString defaultName() const;

@@ -15,6 +15,7 @@
 #include "host/module_loader.hh"
 #include "editor/session/session_script.hh"
 #include "editor/terminal/terminal_ui.hh"
+#include "editor/core/user_macro_folder.hh"
 
 namespace {
 
@@ -29,7 +30,10 @@ constexpr char kUsage[] =
     "  --module-name NAME   load the recorder module NAME instead of DIZUZERE\n"
     "  --messages           print every message text as number<TAB>text\n"
     "  --help               show this help\n"
-    "  --version            show the version\n";
+    "  --version            show the version\n"
+    "\n"
+    "Macros and the recorder's macro files are in the folders that $TQPATH lists\n"
+    "(':' between them); unset, it is $XDG_CONFIG_HOME/tarq or ~/.config/tarq.\n";
 
 struct Options {
   std::string session;
@@ -143,6 +147,8 @@ int main(int argc, char** argv) {
 
   Editor editor{standardCommands()};
   if (!options.moduleName.empty()) editor.settings().moduleName = options.moduleName;
+  // Before the first instance runs its profile.
+  if (auto folder = UserMacroFolder::find()) folder->offerAsSearchPath(editor.settings().tqPath);
   Frame& first = editor.instance(1);
   editor.select(1);
   SessionScript session(editor, std::cout);

@@ -2,6 +2,7 @@
 // back, erase and rename.
 #include "host/editor_interface.hh"
 #include "recorder/key_handler.hh"
+#include "host/path_search.hh"
 
 namespace {
 
@@ -24,6 +25,16 @@ public:
 private:
   int& flag_;
 };
+
+// A name typed without an extension is meant as a macro: it gets ".tq", so
+// that the saved file runs as MACRO NAME. A name that ends in a separator
+// is no file name and is left for the editor to refuse.
+IString asMacroName(const IString& typed) {
+  std::string_view name = typed.view();
+  std::string_view last = name.substr(name.find_last_of(kDirectorySeparator) + 1);
+  if (last.empty() || last.find('.') != std::string_view::npos) return typed;
+  return typed + ".tq";
+}
 
 }  // namespace
 
@@ -104,7 +115,7 @@ int TARQKeyHandler::renameOutput() {
   TARQValue lastKey;
   if (lastKey.query("LASTKEY") == "ENTER") {
     TARQValue lastLine;
-    if (!lastLine.query("LASTLINE").empty()) rc = controller->renameIt(lastLine.value());
+    if (!lastLine.query("LASTLINE").empty()) rc = controller->renameIt(asMacroName(lastLine.value()));
   }
   return errorHandler.returnCode(rc);
 }

@@ -1,10 +1,12 @@
 #include "editor/core/editor.hh"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "editor/text/utf8.hh"
+#include "editor/core/user_macro_folder.hh"
 
 namespace fs = std::filesystem;
 
@@ -111,8 +113,7 @@ void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
 bool Editor::selectMenu(Frame& frame, std::size_t item) {
   View& view = frame.focusedView();
   if (!view.menu.active(item)) {
-    message("menu item " + std::string(MenuItems::kNames[item]) + " is not active in view " +
-            std::to_string(view.number));
+    message(std::string(MenuItems::kLabels[item]) + " is not available in this view now");
     return false;
   }
   Scope scope(*this, frame);
@@ -273,6 +274,11 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
     }
   }
   if (!frame.moduleLoaded()) {
+    // The recorder looks for its profile at the load call: the user's own
+    // macro folder, when it is the search path, gets one first.
+    const char* searchPath = std::getenv(settings_.tqPath.c_str());
+    if (auto folder = UserMacroFolder::find(); folder && searchPath)
+      if (std::string problem = folder->prepareFor(searchPath); !problem.empty()) message("RECORD: " + problem);
     frame.setModuleLoaded();
     if (int result = callModule(frame, call_type::load, ""); result != 0)
       message("RECORD: the module's load call answered " + std::to_string(result));

@@ -13,6 +13,9 @@ public:
   // Names in the order the items are listed; command ids follow the order.
   static constexpr std::array<std::string_view, kCount> kNames = {"TK_RECSTART", "TK_RECHALT",   "TK_RECPLAY",
                                                                   "TK_RECCONT",  "TK_RECRENAME", "TK_RECDELETE"};
+  // What a user reads: the items' labels in the Recorder menu.
+  static constexpr std::array<std::string_view, kCount> kLabels = {
+      "Start recording", "Halt recording", "Play back", "Continue recording", "Rename macro", "Erase macro"};
   // The recorder command each item runs.
   static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", "RECORD /p",
                                                                      "RECORD /c", "RECORD /r", "RECORD /d"};

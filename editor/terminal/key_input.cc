@@ -3,6 +3,8 @@
 #include <curses.h>
 
 #include <array>
+#include <cctype>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,20 @@ constexpr std::array<CodeKey, 14> kCursesKeys = {{
     {KEY_UP, 315},    {KEY_DOWN, 317},     {KEY_LEFT, 314},  {KEY_RIGHT, 316}, {KEY_HOME, 313},
     {KEY_END, 312},   {KEY_PPAGE, 310},    {KEY_NPAGE, 311}, {KEY_IC, 318},    {KEY_DC, 319},
     {KEY_BACKSPACE, 304}, {KEY_BTAB, 306}, {KEY_ENTER, 309}, {KEY_PRINT, 322},
+}};
+
+// Curses' short names of the keys that terminals send with modifiers.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kModifiedBases = {{
+    {"UP", "Up"}, {"DN", "Down"}, {"LFT", "Left"}, {"RIT", "Right"}, {"HOM", "Home"},
+    {"END", "End"}, {"IC", "Insert"}, {"DC", "Delete"}, {"NXT", "PageDown"}, {"PRV", "PageUp"},
+}};
+// The digit after the short name: xterm's modifier number.
+constexpr std::array<std::string_view, 7> kModifierPrefixes = {"S-", "A-", "S-A-", "C-", "C-S-", "C-A-", "C-S-A-"};
+// Curses' own names of shifted keys.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kShiftedKeys = {{
+    {"KEY_SLEFT", "S-Left"}, {"KEY_SRIGHT", "S-Right"}, {"KEY_SR", "S-Up"}, {"KEY_SF", "S-Down"},
+    {"KEY_SHOME", "S-Home"}, {"KEY_SEND", "S-End"}, {"KEY_SIC", "S-Insert"}, {"KEY_SDC", "S-Delete"},
+    {"KEY_SPREVIOUS", "S-PageUp"}, {"KEY_SNEXT", "S-PageDown"},
 }};
 
 std::string controlName(std::uint32_t value) { return "Ctrl-" + std::string(1, static_cast<char>(value + '@')); }
@@ -86,7 +102,25 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
     if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
   if (code >= KEY_F(0) && code <= KEY_F(63)) return Input::unknownKey("F" + std::to_string(code - KEY_F(0)));
   const char* name = keyname(code);
-  return Input::unknownKey(name ? name : "#" + std::to_string(code));
+  return Input::unknownKey(name ? userKeyName(name) : "#" + std::to_string(code));
+}
+
+std::string userKeyName(std::string_view name) {
+  for (auto [curses, user] : kShiftedKeys)
+    if (name == curses) return std::string(user);
+  if (name.size() > 2 && name.front() == 'k' && name.back() >= '2' && name.back() <= '8') {
+    std::string_view base = name.substr(1, name.size() - 2);
+    for (auto [curses, user] : kModifiedBases)
+      if (base == curses)
+        return std::string(kModifierPrefixes[static_cast<std::size_t>(name.back() - '2')]) + std::string(user);
+  }
+  // Any other key curses names: its name without the prefix, as a word ("KEY_BEG": "Beg").
+  if (name.substr(0, 4) == "KEY_" && name.size() > 4) {
+    std::string word(name.substr(4));
+    for (std::size_t i = 1; i < word.size(); ++i) word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+    return word;
+  }
+  return std::string(name);
 }
 
 Input translateAlt(std::uint32_t character) {

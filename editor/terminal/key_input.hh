@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/keys/key.hh"
 
@@ -53,5 +54,8 @@ struct ModifiedKeys {
 Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified);
 // The key typed with Alt held (it arrives as Escape followed by the key).
 Input translateAlt(std::uint32_t character);
+// A key curses knows by its own name ("kRIT5", "KEY_SLEFT") under the name
+// a user gives it, in the style of docs/keys.md ("C-Right", "S-Left").
+std::string userKeyName(std::string_view cursesName);
 // UTF-8 text of one code point.
 std::string encodeUtf8(std::uint32_t codePoint);

@@ -2,8 +2,10 @@
 
 #include <curses.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,9 +36,10 @@ struct Menu {
   std::vector<MenuEntry> entries;
 };
 
-// Labels of the recorder's items, in MenuItems order.
-constexpr const char* kRecorderLabels[MenuItems::kCount] = {"Start recording", "Halt recording", "Play back",
-                                                             "Continue recording", "Rename macro...", "Erase macro"};
+// Rename asks for the new name first.
+std::string recorderLabel(std::size_t item) {
+  return std::string(MenuItems::kLabels[item]) + (MenuItems::kCommands[item] == "RECORD /r" ? "..." : "");
+}
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
 
 bool isKey(const Input& input, std::int32_t code) { return input.kind == Input::Kind::key && input.key.code() == code; }
@@ -72,6 +75,9 @@ private:
   Frame* frame() { return editor_.findInstance(handle_); }
   void collectMessages();
   void handle(const Input& input);
+  bool recording();
+  std::set<int> readOnlyDocuments() const;
+  void sayWhereTheMacroGoes(const std::set<int>& readOnlyBefore);
   void handleCommandLine(Frame& frame, const Input& input);
   void handleAction(UiAction action);
   bool confirmExit();
@@ -119,7 +125,12 @@ int TerminalUi::run() {
     draw();
     doupdate();
     Input input = screen_.read();
+    // A message stays until the user's next key.
+    if (input.kind != Input::Kind::none && input.kind != Input::Kind::resize) message_.clear();
+    bool wasRecording = recording();
+    std::set<int> readOnlyBefore = readOnlyDocuments();
     handle(input);
+    if (!wasRecording && recording()) sayWhereTheMacroGoes(readOnlyBefore);
     if (exitAsked_) {
       exitAsked_ = false;
       if (confirmExit()) break;
@@ -132,6 +143,33 @@ int TerminalUi::run() {
 
 void TerminalUi::collectMessages() {
   for (std::string& text : editor_.takeMessages()) message_ = std::move(text);
+}
+
+bool TerminalUi::recording() {
+  Frame* current = frame();
+  return current && current->focusedView().menu.active(1);  // Halt is active only while recording
+}
+
+std::set<int> TerminalUi::readOnlyDocuments() const {
+  std::set<int> numbers;
+  for (const auto& document : editor_.documents())
+    if (document->readOnly()) numbers.insert(document->number());
+  return numbers;
+}
+
+// A recording that starts (or continues) makes its macro document
+// read-only: the one that just became so is where the macro goes. The
+// recorder's own messages, a failure to open it among them, come first.
+void TerminalUi::sayWhereTheMacroGoes(const std::set<int>& readOnlyBefore) {
+  collectMessages();
+  if (!message_.empty()) return;
+  for (const auto& document : editor_.documents()) {
+    if (!document->readOnly() || readOnlyBefore.count(document->number()) || document->name().empty()) continue;
+    std::error_code ignored;
+    std::string where = std::filesystem::absolute(document->name(), ignored).lexically_normal().string();
+    message_ = "Recording into " + where + " (not saved until you save it)";
+    return;
+  }
 }
 
 void TerminalUi::runCommand(const std::string& line) {
@@ -434,7 +472,7 @@ std::vector<Menu> TerminalUi::menus() {
   Menu recorder{"Recorder", {}};
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
     bool active = current && current->focusedView().menu.active(i);
-    recorder.entries.push_back({kRecorderLabels[i], std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
+    recorder.entries.push_back({recorderLabel(i), std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
                                 kRecorderKeys[i], active, [this, i] {
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
                                 }});

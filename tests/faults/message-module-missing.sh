@@ -7,6 +7,8 @@ set -u
 bin=$(dirname "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../isolation.sh"
+isolate "$work/.isolated" || exit 2
 # The host library's folder is where modules are looked for: a copy of the
 # editor, the host library and the recorder, without the message module.
 mkdir -p "$work/lib" "$work/session/macros"

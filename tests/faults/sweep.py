@@ -49,6 +49,22 @@ CREATION_POINTS = {"new TARQMacroController", "construct TARQMacroController", "
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|runtime error:|UndefinedBehaviorSanitizer")
 
 
+def isolated_environment(folder):
+    """The environment of a run: HOME, the XDG folders and TMPDIR inside the
+    run's own folder (as tests/isolation.sh makes them), no macro search path
+    of the user's."""
+    env = dict(os.environ)
+    env.pop("TQPATH", None)
+    home = os.path.join(folder, "home")
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_STATE_HOME=os.path.join(home, ".local", "state"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               TMPDIR=os.path.join(folder, "tmp"))
+    for name in ("HOME", "TMPDIR"):
+        os.makedirs(env[name], exist_ok=True)
+    return env
+
+
 def read_conf(folder):
     conf = {}
     with open(os.path.join(folder, "sweep.conf")) as f:
@@ -99,7 +115,7 @@ class Session:
             command = [self.tarq, "--session", "sweep.session", "--trace", "trace"]
             if rule:
                 command += ["--fail", rule]
-            env = dict(os.environ)
+            env = isolated_environment(os.path.join(work, ".isolated"))
             env.pop("TARQ_MODULE_PATH", None)
             done = subprocess.run(command, cwd=work, capture_output=True, text=True, env=env,
                                   errors="replace", timeout=120)

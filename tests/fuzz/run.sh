@@ -19,6 +19,12 @@ findings=${3:-$(pwd)/fuzz-findings}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$findings"
 findings=$(cd "$findings" && pwd)
+# The targets make their scratch folders under TMPDIR: all of it, HOME and
+# the XDG folders included, lives in one folder of this run's.
+. "$here/../isolation.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+isolate "$scratch" || exit 2
 status=0
 for target in entry macro_writer session; do
   binary=$build/bin/fuzz_$target

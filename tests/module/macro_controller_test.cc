@@ -59,11 +59,19 @@ TEST_F(Controller, TheDefaultNameComesFromTheDirectoryOfTheProfile) {
   EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq " + directory + "/record12.tq /asis"}));
 }
 
-TEST_F(Controller, WithoutAProfileTheDefaultNameStandsAlone) {
+// Never a file at the root of the file system: without a profile the name
+// is relative to the editor's folder, at the first open and after a close.
+TEST_F(Controller, WithoutAProfileTheDefaultNameIsRelative) {
+  ::setenv("TARQ_TEST_MACROS", "/nowhere", 1);
   TARQMacroController controller(&messages.library, "12", 0);
   EXPECT_EQ(controller.defaultDirectory, "");
+  EXPECT_EQ(controller.fileName, "record");
   controller.openIt();
-  EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq /record12.tq /asis"}));
+  controller.closeIt();
+  EXPECT_EQ(controller.fileName, "record");
+  controller.openIt();
+  EXPECT_EQ(editor.entries("call tq"),
+            (std::vector<std::string>{"call tq record12.tq /asis", "call tq record12.tq /asis"}));
 }
 
 TEST_F(Controller, OpeningAForeignFileSendsTheHeaderCommandsInOrder) {
@@ -72,7 +80,7 @@ TEST_F(Controller, OpeningAForeignFileSendsTheHeaderCommandsInOrder) {
   editor.log.clear();
   EXPECT_EQ(controller.openIt(), 0);
   EXPECT_EQ(sent(), (std::vector<std::string>{
-                        "command SET WINDOWSHOW USER", "call tq /record12.tq /asis", "command TOP",
+                        "command SET WINDOWSHOW USER", "call tq record12.tq /asis", "command TOP",
                         "command SPLITJOIN", "settext " + messages.text(4610), "command GODOC NOACT DOCNUM 2",
                         "command SET READONLY ON", "set WINDOWSHOW DEFAULT"}));
   EXPECT_EQ(controller.isOpen, 1);
@@ -85,7 +93,7 @@ TEST_F(Controller, AFileThatStartsWithTheHeaderIsLeftAsItIs) {
   TARQMacroController controller(&messages.library, "12", 0);
   editor.log.clear();
   controller.openIt();
-  EXPECT_EQ(sent(), (std::vector<std::string>{"command SET WINDOWSHOW USER", "call tq /record12.tq /asis",
+  EXPECT_EQ(sent(), (std::vector<std::string>{"command SET WINDOWSHOW USER", "call tq record12.tq /asis",
                                               "command TOP", "command BOTTOM", "command GODOC NOACT DOCNUM 2",
                                               "command SET READONLY ON", "command SET WINDOW MIN",
                                               "set WINDOWSHOW DEFAULT"}));
@@ -165,7 +173,7 @@ TEST_F(Controller, ARefusedQuitChangesNothingAndShowsNothing) {
   editor.result = nullptr;
   controller.closeIt();
   EXPECT_EQ(controller.isOpen, 0);
-  EXPECT_EQ(controller.fileName, messages.text(4611)) << "back to the default name";
+  EXPECT_EQ(controller.fileName, "record") << "back to the default name (no profile: relative)";
 }
 
 TEST_F(Controller, AfterARefusedQuitTheNextOpenReopensTheSameDocument) {
@@ -189,7 +197,7 @@ TEST_F(Controller, OperationsOnAClosedControllerSendNothing) {
   EXPECT_EQ(controller.setReadonly(1), 0);
   EXPECT_EQ(controller.writeIt("INSERT", "x"), 0);
   EXPECT_EQ(controller.eraseIt(), 0);
-  EXPECT_EQ(controller.getName(), messages.text(4611));
+  EXPECT_EQ(controller.getName(), "record");
   EXPECT_TRUE(sent().empty());
 }
 

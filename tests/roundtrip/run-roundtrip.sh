@@ -11,11 +11,14 @@
 # `expected-by-macro` (or `expected-by-playback`). `expected-macro`, when
 # present, is compared with the saved macro file.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 tarq=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 case_dir=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
+. "$here/../isolation.sh"
+isolate "$work/.isolated" || exit 2
 mkdir macros
 echo '/* profile */' >macros/profile.tq
 for copy in live macro playback; do

@@ -5,6 +5,7 @@
 # `expected-stderr`, the exit status with `expected-status`, when present).
 # Paths that differ between machines read as @BIN@ and @DIR@.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 tarq=$1
 case_dir=$2
 bin_dir=$(dirname "$tarq")
@@ -12,6 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$case_dir"/. "$work"/
 cd "$work" || exit 2
+. "$here/../isolation.sh"
+isolate "$work/.isolated" || exit 2
 env -u TARQ_MODULE_PATH "$tarq" --session session --trace trace >stdout.actual 2>stderr.actual
 status=$?
 normalize() { sed -e "s|$bin_dir|@BIN@|g" -e "s|$work|@DIR@|g" "$1"; }

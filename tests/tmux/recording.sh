@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A whole recording made by hand in the terminal editor: the recorder menu
-# greys exactly its inactive items, start, typing, a cursor key, halt, the
+# greys exactly its inactive items and refuses them by label, start (the
+# message line says where the macro goes until the next key), typing, a cursor key, halt, the
 # macro document's lines on screen (RING OFF: its window collapsed while
 # recording, open after the halt), playback, the rename prompt ended with
 # Escape and with Enter, a failure message, erase, save, and leaving, which
@@ -23,13 +24,22 @@ keys M-r
 wait_for "Start recording"
 check "before a start only Start recording is active" \
   eval 'is_not_dim "Start recording" && is_dim "Halt recording" && is_dim "Play back" && is_dim "Erase macro"'
+keys p
+wait_for "Play back is not available in this view now"
+check "a greyed item is refused under its label" not_on_screen "TK_REC"
+
+keys M-r
+wait_for "Start recording"
 keys s
 wait_for "REC"
 check "the macro document's window is minimised while recording" on_screen "macros/record1.tq  (minimised)"
+check "the message line says where the macro goes" \
+  on_screen "Recording into $WORK/macros/record1.tq (not saved until you save it)"
 
 text ab
 keys Left
 wait_for " notes.txt  1:2  changed  INS  REC"
+check "the next key clears the message line" not_on_screen "Recording into"
 check "typed text is in the document" line_on_screen "abone"
 
 keys M-r

@@ -87,6 +87,15 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAlt('z').kind, Input::Kind::unknown);
 }
 
+TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"kRIT5", "C-Right"}, {"kLFT3", "A-Left"},  {"kUP2", "S-Up"},          {"kDN6", "C-S-Down"},
+      {"kHOM7", "C-A-Home"}, {"kNXT8", "C-S-A-PageDown"}, {"kDC5", "C-Delete"}, {"KEY_SLEFT", "S-Left"},
+      {"KEY_SNEXT", "S-PageDown"}, {"KEY_BEG", "Beg"},  {"kRIT9", "kRIT9"},   {"kFOO5", "kFOO5"},
+  };
+  for (auto [curses, user] : cases) EXPECT_EQ(userKeyName(curses), user) << curses;
+}
+
 TEST(Layout, CollapsedWindowsTakeOneRowAndTheFocusedPaneTheRest) {
   std::vector<Pane> panes = {{1, 1, false, false}, {2, 1, false, true}, {0, 2, true, false}};
   arrange(panes, 1, 20);

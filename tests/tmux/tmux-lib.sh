@@ -7,6 +7,11 @@ set -euo pipefail
 
 TARQ=${1:?usage: $0 TARQ-BINARY}
 WORK=$(mktemp -d)
+# shellcheck source=../isolation.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../isolation.sh"
+isolate "$WORK/.isolated"
+# The tmux server's socket goes into the test's folder as well.
+export TMUX_TMPDIR=$TMPDIR
 SOCKET="tarq-test-$$"
 SESSION=editor
 TIMEOUT_TENTHS=${TARQ_TMUX_TIMEOUT_TENTHS:-150}
