@@ -61,8 +61,12 @@ public:
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
+    editor_.setConflictAsker([this](Frame&, const Document& document) { return askAboutConflict(document); });
   }
-  ~TerminalUi() { editor_.setLineReader(nullptr); }
+  ~TerminalUi() {
+    editor_.setLineReader(nullptr);
+    editor_.setConflictAsker(nullptr);
+  }
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
 
@@ -75,6 +79,7 @@ private:
   void handleCommandLine(Frame& frame, const Input& input);
   void handleAction(UiAction action);
   bool confirmExit();
+  Editor::DiskConflict askAboutConflict(const Document& document);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   void switchDocument(int step);
   void otherView();
@@ -243,7 +248,7 @@ bool TerminalUi::confirmExit() {
     if (input.text == "s" || input.text == "S") {
       for (const auto& document : editor_.documents()) {
         std::string error;
-        if (document->changed() && !document->save(error)) {
+        if (document->changed() && document->save(error) != Document::SaveResult::ok) {
           message_ = "SAVE: " + error + "; nothing more was saved, the editor goes on";
           return false;
         }
@@ -251,6 +256,27 @@ bool TerminalUi::confirmExit() {
       return true;
     }
   }
+}
+
+Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document) {
+  message_ = documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
+  while (true) {
+    draw();
+    doupdate();
+    Input input = screen_.read();
+    if (isKey(input, kEscape)) break;
+    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
+    if (input.text == "o" || input.text == "O") {
+      message_.clear();
+      return Editor::DiskConflict::overwrite;
+    }
+    if (input.text == "r" || input.text == "R") {
+      message_.clear();
+      return Editor::DiskConflict::reload;
+    }
+  }
+  message_.clear();
+  return Editor::DiskConflict::cancel;
 }
 
 std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_view initial, std::size_t limit) {
