@@ -345,26 +345,24 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
     if (first < 1) first = line > rows ? line - rows + 1 : 1;
     if (line < first) first = line;
     if (line >= first + rows) first = line - rows + 1;
-    auto current_pieces = displayPieces(document->content());
-    int cursor = cursorCell(current_pieces, document->column());
-    int left = scrollFor(cursor, COLS);
+    // Every line of the pane starts at the same column; only what fits is laid out.
     const auto& lines = document->lines();
+    std::string_view current = document->line() ? std::string_view(lines[document->line() - 1]) : std::string_view();
+    std::size_t leftColumn = firstShownColumn(current, document->column(), COLS);
     for (std::size_t r = 0; r < rows && first + r <= lines.size(); ++r) {
       int row = pane.top + static_cast<int>(r);
       int cell = 0;
-      for (const DisplayPiece& piece : displayPieces(lines[first + r - 1])) {
-        if (cell >= left && cell - left + piece.width <= COLS) {
-          if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
-          mvaddstr(row, cell - left, piece.text.c_str());
-          if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
-        }
+      for (const DisplayPiece& piece : visiblePieces(lines[first + r - 1], leftColumn, COLS)) {
+        if (cell + piece.width > COLS) break;
+        if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
+        mvaddstr(row, cell, piece.text.c_str());
+        if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
         cell += piece.width;
-        if (cell - left >= COLS) break;
       }
     }
     if (pane.focused) {
       cursorRow_ = pane.top + static_cast<int>(line - first);
-      cursorColumn_ = std::min(cursor - left, COLS - 1);
+      cursorColumn_ = std::min(cellFrom(current, leftColumn, document->column()), COLS - 1);
     }
   } else if (pane.focused) {
     cursorRow_ = pane.top;
