@@ -201,12 +201,28 @@ int openFile(const Context& context) {
 
 int runText(const Context& context) { return runCommandLine(context.editor, context.frame, context.argument); }
 
+// SAVE [/force]: /force writes even over a file changed on disk since it was read.
 int save(const Context& context) {
   context.editor.journal().closeSteps();
+  std::string_view option = text::trim(context.argument);
+  bool force = equalIgnoreCase(option, "/force");
+  if (!force && !option.empty()) return context.fail(result::malformed, "SAVE: expected nothing or /force");
   auto document = context.document();
   if (!document) return context.fail(result::noDocument, "SAVE: no document is current");
   std::string error;
-  if (!document->save(error)) return context.fail(result::cannotSave, "SAVE: " + error);
+  Document::SaveResult saved = document->save(error, force);
+  if (saved == Document::SaveResult::changedOnDisk) {
+    switch (context.editor.askAboutConflict(context.frame, *document)) {
+      case Editor::DiskConflict::overwrite: saved = document->save(error, true); break;
+      case Editor::DiskConflict::reload:
+        if (!document->reload(error)) return context.fail(result::cannotOpen, "SAVE: " + error);
+        context.editor.message("SAVE: " + document->name() + " was read again from disk; UNDO brings back your text");
+        return result::ok;
+      case Editor::DiskConflict::cancel:
+        return context.fail(result::changedOnDisk, "SAVE: " + error + "; nothing was written (SAVE /force overwrites it)");
+    }
+  }
+  if (saved != Document::SaveResult::ok) return context.fail(result::cannotSave, "SAVE: " + error);
   return result::ok;
 }
 

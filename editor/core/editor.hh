@@ -58,6 +58,15 @@ public:
     return lineReader_ ? lineReader_(frame, initial, limit) : std::nullopt;
   }
 
+  // What SAVE does when the file changed on disk since it was read: the
+  // terminal asks the user; with nobody to ask SAVE refuses (cancel).
+  enum class DiskConflict { cancel, overwrite, reload };
+  using ConflictAsker = std::function<DiskConflict(Frame&, const Document&)>;
+  void setConflictAsker(ConflictAsker asker) { conflictAsker_ = std::move(asker); }
+  DiskConflict askAboutConflict(Frame& frame, const Document& document) {
+    return conflictAsker_ ? conflictAsker_(frame, document) : DiskConflict::cancel;
+  }
+
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
   std::vector<std::string> takeMessages();
@@ -126,4 +135,5 @@ private:
   std::vector<std::string> messages_;
   std::deque<LineReadAnswer> answers_;
   LineReader lineReader_;
+  ConflictAsker conflictAsker_;
 };

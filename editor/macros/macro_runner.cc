@@ -4,6 +4,9 @@
 #define INCL_RXSYSEXIT
 #include <rexxsaa.h>
 
+#include <signal.h>
+
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -257,6 +260,25 @@ LONG APIENTRY sayAndTraceExit(LONG function, LONG subfunction, PEXIT parameters)
   }
 }
 
+// The signal dispositions of the editor, put back after a run: the
+// interpreter installs handlers of its own and leaves them.
+class SavedSignals {
+public:
+  SavedSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
+  }
+  ~SavedSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  SavedSignals(const SavedSignals&) = delete;
+  SavedSignals& operator=(const SavedSignals&) = delete;
+
+private:
+  static constexpr std::array<int, 11> kSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
+                                                  SIGUSR1, SIGUSR2, SIGCHLD, SIGSEGV, SIGBUS};
+  std::array<struct sigaction, kSignals.size()> saved_{};
+};
+
 // Registrations belong to the thread that made them.
 bool registerHandlers() {
   thread_local const bool registered = [] {
@@ -333,6 +355,8 @@ MacroOutcome conclude(const std::string& path, const RunState& run, APIRET statu
 
 MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink) const {
   if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  // Before the interpreter is first touched: registering with it installs handlers too.
+  SavedSignals signals;
   if (!registerHandlers()) return failure(path, "cannot register the command environment with the interpreter");
 
   // The interpreter does not look a bare name up in the current directory.

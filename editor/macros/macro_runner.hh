@@ -40,7 +40,8 @@ public:
   static constexpr const char* kExtension = ".tq";
 
   // Runs the macro in `path` on the calling thread. Safe to call from inside
-  // a sink that is serving an outer run.
+  // a sink that is serving an outer run. The signal handlers the
+  // interpreter installs are taken away again when it returns.
   MacroOutcome runMacroFile(const std::string& path, const CommandSink& sink) const;
 
   // A name with a '/' is used as it is; otherwise it is looked for in each

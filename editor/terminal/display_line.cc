@@ -68,3 +68,48 @@ int cursorCell(const std::vector<DisplayPiece>& pieces, std::size_t column) {
 }
 
 int scrollFor(int cell, int width) { return width <= 0 || cell < width ? 0 : cell - width + 1; }
+
+namespace {
+
+// The pieces of the characters from column `first` on, until `enough` says stop.
+template <typename Enough>
+std::vector<DisplayPiece> piecesFrom(std::string_view line, std::size_t first, Enough&& enough) {
+  std::vector<DisplayPiece> pieces;
+  int cells = 0;
+  for (std::size_t at = utf8::offsetOf(line, first - 1); at < line.size() && !enough(pieces.size(), cells);) {
+    std::size_t size = std::min(utf8::sequenceLength(static_cast<unsigned char>(line[at])), line.size() - at);
+    pieces.push_back(pieceFor(line.substr(at, size)));
+    cells += pieces.back().width;
+    at += size;
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<DisplayPiece> visiblePieces(std::string_view line, std::size_t first, int width) {
+  if (first == 0) first = 1;
+  return piecesFrom(line, first, [width](std::size_t, int cells) { return cells >= width; });
+}
+
+int cellFrom(std::string_view line, std::size_t first, std::size_t cursor) {
+  if (first == 0) first = 1;
+  if (cursor <= first) return 0;
+  std::size_t count = cursor - first;
+  auto pieces = piecesFrom(line, first, [count](std::size_t made, int) { return made >= count; });
+  return cursorCell(pieces, count + 1);
+}
+
+std::size_t firstShownColumn(std::string_view line, std::size_t cursor, int width) {
+  if (cursor == 0) cursor = 1;
+  if (width <= 1) return cursor;
+  auto before = static_cast<std::size_t>(width - 1);  // cells the cursor may have before it
+  // Every character takes a cell or two (a zero-width one none): start
+  // `before` columns back, then drop columns until what is left fits.
+  std::size_t first = cursor > before ? cursor - before : 1;
+  auto pieces = piecesFrom(line, first, [&](std::size_t made, int) { return first + made >= cursor; });
+  int cells = static_cast<int>(cursor - first) - static_cast<int>(pieces.size());  // columns past the end
+  for (const DisplayPiece& piece : pieces) cells += piece.width;
+  for (std::size_t i = 0; cells > static_cast<int>(before) && i < pieces.size(); ++i, ++first) cells -= pieces[i].width;
+  return first;
+}

@@ -22,3 +22,17 @@ std::vector<DisplayPiece> displayPieces(std::string_view line);
 int cursorCell(const std::vector<DisplayPiece>& pieces, std::size_t column);
 // The first cell to show so that `cell` lies within `width` cells.
 int scrollFor(int cell, int width);
+
+// Long lines: the work below is one walk to the first column shown and then
+// only what fits on the screen, so a line of megabytes draws as fast as a
+// short one.
+//
+// The first column (1-based) to show so that the cursor's column lies
+// within `width` cells: 1 while it fits, else the column that puts the
+// cursor in the last cell.
+std::size_t firstShownColumn(std::string_view line, std::size_t cursor, int width);
+// The pieces of the characters from column `first` on that fit in `width` cells.
+std::vector<DisplayPiece> visiblePieces(std::string_view line, std::size_t first, int width);
+// The cell of the cursor's column counted from column `first` (the cursor
+// is not before it); past the end of the line every column is one cell.
+int cellFrom(std::string_view line, std::size_t first, std::size_t cursor);

@@ -64,8 +64,12 @@ public:
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
+    editor_.setConflictAsker([this](Frame&, const Document& document) { return askAboutConflict(document); });
   }
-  ~TerminalUi() { editor_.setLineReader(nullptr); }
+  ~TerminalUi() {
+    editor_.setLineReader(nullptr);
+    editor_.setConflictAsker(nullptr);
+  }
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
 
@@ -81,6 +85,7 @@ private:
   void handleCommandLine(Frame& frame, const Input& input);
   void handleAction(UiAction action);
   bool confirmExit();
+  Editor::DiskConflict askAboutConflict(const Document& document);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   void switchDocument(int step);
   void otherView();
@@ -281,7 +286,7 @@ bool TerminalUi::confirmExit() {
     if (input.text == "s" || input.text == "S") {
       for (const auto& document : editor_.documents()) {
         std::string error;
-        if (document->changed() && !document->save(error)) {
+        if (document->changed() && document->save(error) != Document::SaveResult::ok) {
           message_ = "SAVE: " + error + "; nothing more was saved, the editor goes on";
           return false;
         }
@@ -289,6 +294,27 @@ bool TerminalUi::confirmExit() {
       return true;
     }
   }
+}
+
+Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document) {
+  message_ = documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
+  while (true) {
+    draw();
+    doupdate();
+    Input input = screen_.read();
+    if (isKey(input, kEscape)) break;
+    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
+    if (input.text == "o" || input.text == "O") {
+      message_.clear();
+      return Editor::DiskConflict::overwrite;
+    }
+    if (input.text == "r" || input.text == "R") {
+      message_.clear();
+      return Editor::DiskConflict::reload;
+    }
+  }
+  message_.clear();
+  return Editor::DiskConflict::cancel;
 }
 
 std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_view initial, std::size_t limit) {
@@ -357,26 +383,24 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
     if (first < 1) first = line > rows ? line - rows + 1 : 1;
     if (line < first) first = line;
     if (line >= first + rows) first = line - rows + 1;
-    auto current_pieces = displayPieces(document->content());
-    int cursor = cursorCell(current_pieces, document->column());
-    int left = scrollFor(cursor, COLS);
+    // Every line of the pane starts at the same column; only what fits is laid out.
     const auto& lines = document->lines();
+    std::string_view current = document->line() ? std::string_view(lines[document->line() - 1]) : std::string_view();
+    std::size_t leftColumn = firstShownColumn(current, document->column(), COLS);
     for (std::size_t r = 0; r < rows && first + r <= lines.size(); ++r) {
       int row = pane.top + static_cast<int>(r);
       int cell = 0;
-      for (const DisplayPiece& piece : displayPieces(lines[first + r - 1])) {
-        if (cell >= left && cell - left + piece.width <= COLS) {
-          if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
-          mvaddstr(row, cell - left, piece.text.c_str());
-          if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
-        }
+      for (const DisplayPiece& piece : visiblePieces(lines[first + r - 1], leftColumn, COLS)) {
+        if (cell + piece.width > COLS) break;
+        if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
+        mvaddstr(row, cell, piece.text.c_str());
+        if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
         cell += piece.width;
-        if (cell - left >= COLS) break;
       }
     }
     if (pane.focused) {
       cursorRow_ = pane.top + static_cast<int>(line - first);
-      cursorColumn_ = std::min(cursor - left, COLS - 1);
+      cursorColumn_ = std::min(cellFrom(current, leftColumn, document->column()), COLS - 1);
     }
   } else if (pane.focused) {
     cursorRow_ = pane.top;

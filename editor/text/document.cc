@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "editor/text/utf8.hh"
@@ -41,28 +38,18 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
     error = "no file name given";
     return std::nullopt;
   }
-  std::error_code code;
-  fs::file_status status = fs::status(name, code);
-  if (fs::is_directory(status)) {
-    error = name + " is a directory";
-    return std::nullopt;
-  }
   Document document(number, name);
-  if (fs::exists(status)) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in.is_open()) {
-      error = name + " cannot be read";
-      return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      error = name + " cannot be read";
-      return std::nullopt;
-    }
-    document.lines_ = splitLines(text, document.endsWithNewline_);
-    document.line_ = document.lines_.empty() ? 0 : 1;
-    return document;
+  std::string text;
+  switch (document.file_.read(text, error)) {
+    case FileStore::Read::failed: return std::nullopt;
+    case FileStore::Read::ok:
+      document.lines_ = splitLines(text, document.endsWithNewline_);
+      document.line_ = document.lines_.empty() ? 0 : 1;
+      document.readOnly_ = !document.file_.writable();
+      return document;
+    case FileStore::Read::missing: break;
   }
+  std::error_code code;
   std::string directory = directoryOf(name);
   if (!fs::is_directory(directory, code)) {
     error = "the directory " + directory + " of " + name + " does not exist";
@@ -283,35 +270,37 @@ void Document::deleteBlock() {
   touch();
 }
 
-bool Document::save(std::string& error) {
-  if (name_.empty()) {
+std::string Document::fileText() const {
+  std::string text;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    text += lines_[i];
+    if (i + 1 < lines_.size() || endsWithNewline_) text += '\n';
+  }
+  return text;
+}
+
+Document::SaveResult Document::save(std::string& error, bool force) {
+  if (name().empty()) {
     error = "document " + std::to_string(number_) + " has no file name (SET NAME gives it one)";
-    return false;
+    return SaveResult::failed;
   }
-  // Written beside the file and renamed over it, so a failed write never
-  // leaves a half-written file behind.
-  std::string temporary = name_ + ".tarq-save";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (std::size_t i = 0; out && i < lines_.size(); ++i) {
-      out << lines_[i];
-      if (i + 1 < lines_.size() || endsWithNewline_) out << '\n';
-    }
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      error = name_ + " cannot be written";
-      return false;
-    }
-  }
-  std::error_code code;
-  fs::rename(temporary, name_, code);
-  if (code) {
-    fs::remove(temporary, code);
-    error = name_ + " cannot be written";
-    return false;
-  }
+  SaveResult result = file_.write(fileText(), force, error);
+  if (result != SaveResult::ok) return result;
+  changed_ = false;
+  history_.markSaved();
+  return result;
+}
+
+bool Document::reload(std::string& error) {
+  std::string text;
+  FileStore::Read read = file_.read(text, error);
+  if (read == FileStore::Read::failed) return false;
+  beforeEdit(0, lines_.size());
+  lines_ = splitLines(text, endsWithNewline_);
+  line_ = lines_.empty() ? 0 : std::min(std::max<std::size_t>(line_, 1), lines_.size());
+  column_ = 1;
+  unmarkBlock();
+  readOnly_ = !file_.writable();
   changed_ = false;
   history_.markSaved();
   return true;

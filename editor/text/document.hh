@@ -11,19 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/text/file_store.hh"
 #include "editor/text/undo_history.hh"
 
 class Document {
 public:
-  Document(int number, std::string name) : number_(number), name_(std::move(name)) {}
+  Document(int number, std::string name) : number_(number), file_(std::move(name)) {}
 
   // Reads the file `name`; a name with no file yet gives an empty new
-  // document. Nullopt and `error` when it cannot be a document.
+  // document. Nullopt and `error` when it cannot be a document (not a
+  // regular file, too large, unreadable). A file nobody may write opens
+  // read-only.
   static std::optional<Document> open(int number, const std::string& name, std::string& error);
 
   int number() const { return number_; }
-  const std::string& name() const { return name_; }
-  void rename(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return file_.name(); }
+  void rename(std::string name) { file_.rename(std::move(name)); }
 
   std::size_t lineCount() const { return lines_.size(); }
   const std::vector<std::string>& lines() const { return lines_; }
@@ -70,9 +73,14 @@ public:
   std::size_t blockLast() const { return std::max(blockFirst_, blockLast_); }
   void deleteBlock();
 
-  // Writes the lines to the file; false and `error` on failure, the file
-  // then keeps its old content.
-  bool save(std::string& error);
+  // Writes the lines to the file; on failure, or refused because the file
+  // changed on disk since it was read (unless `force`), `error` says why
+  // and the file keeps its old content.
+  using SaveResult = FileStore::Write;
+  SaveResult save(std::string& error, bool force = false);
+  // Reads the file again in place of the text, as one undoable edit; false
+  // and `error` when it cannot be read, the text then stays.
+  bool reload(std::string& error);
 
   // Undo: every edit above is noted in the history; the editor closes the
   // steps (see action_journal.hh). Undo and redo restore the text, cursor
@@ -103,8 +111,11 @@ private:
   std::size_t columnAfter(std::string_view line, std::size_t at, std::string_view text) const;
   bool restore(const std::optional<TextPosition>& position);
 
+  // The text as it is written to the file.
+  std::string fileText() const;
+
   int number_;
-  std::string name_;
+  FileStore file_;
   std::vector<std::string> lines_;
   std::size_t line_ = 0;
   std::size_t column_ = 1;

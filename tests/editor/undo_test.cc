@@ -105,7 +105,7 @@ TEST(UndoHistory, SavingWithAnEditPendingMakesThatEditTheSavedState) {
   document.closeStep(actionTag(1));
   document.insertLineAfter("saved");
   std::string error;
-  ASSERT_TRUE(document.save(error)) << error;
+  ASSERT_EQ(document.save(error), Document::SaveResult::ok) << error;
   document.closeStep(actionTag(2));
   EXPECT_FALSE(document.changed());
   ASSERT_TRUE(document.undo());

@@ -1,6 +1,7 @@
 #include "editor/macros/macro_runner.hh"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -303,6 +304,29 @@ TEST_F(MacroRunnerTest, RunsOnAnyThread) {
   worker.join();
   EXPECT_TRUE(outcome.ok) << outcome.error;
   EXPECT_EQ(recorder.commands, Commands{"ON THREAD"});
+}
+
+}  // namespace
+
+namespace {
+
+void noteSignal(int) {}
+
+// The interpreter installs handlers of its own (SIGINT, SIGTERM, SIGHUP...);
+// left in place they would swallow the editor's SIGTERM after any macro.
+TEST_F(MacroRunnerTest, TheEditorsSignalHandlersAreBackAfterARun) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  struct sigaction mine {}, before[4];
+  mine.sa_handler = noteSignal;
+  sigemptyset(&mine.sa_mask);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(sigaction(signals[i], &mine, &before[i]), 0);
+  auto outcome = run(write("quiet.tq", "x = 1\nsay x\n"));
+  EXPECT_TRUE(outcome.ok) << outcome.error;
+  for (int i = 0; i < 4; ++i) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(signals[i], &before[i], &now), 0);
+    EXPECT_EQ(now.sa_handler, &noteSignal) << "signal " << signals[i];
+  }
 }
 
 }  // namespace

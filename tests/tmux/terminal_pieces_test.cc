@@ -55,6 +55,43 @@ TEST(DisplayLine, ScrollKeepsTheCursorCellInside) {
   EXPECT_EQ(scrollFor(25, 10), 16);
 }
 
+TEST(DisplayLine, AScrolledLineShowsFromTheColumnThatKeepsTheCursorInside) {
+  std::string wide;
+  for (int i = 0; i < 50; ++i) wide += "\xe7\x95\x8c";  // two cells each
+  struct Case {
+    std::string line;
+    std::size_t cursor;
+    int width;
+    std::size_t first;
+    int cell;
+  };
+  const Case cases[] = {
+      {"abc", 2, 10, 1, 1},
+      {"abc", 20, 10, 11, 9},      // past the end every column is a cell
+      {"abcdefghijkl", 10, 10, 1, 9},
+      {"abcdefghijkl", 11, 10, 2, 9},
+      {wide, 30, 10, 26, 8},       // wide characters: fewer columns fit
+      {wide, 3, 10, 1, 4},
+  };
+  for (const Case& c : cases) {
+    std::size_t first = firstShownColumn(c.line, c.cursor, c.width);
+    EXPECT_EQ(first, c.first) << c.line << " cursor " << c.cursor;
+    EXPECT_EQ(cellFrom(c.line, first, c.cursor), c.cell) << c.line << " cursor " << c.cursor;
+  }
+  EXPECT_EQ(joined(visiblePieces("abcdefghijkl", 3, 4)), "cdef");
+  EXPECT_EQ(joined(visiblePieces(wide, 1, 5)), wide.substr(0, 9));  // the cut piece is drawn only if it fits
+}
+
+TEST(DisplayLine, AHugeLineIsLaidOutOnlyAsFarAsTheScreenShows) {
+  std::string huge(10'000'000, 'x');
+  std::size_t end = huge.size() + 1;
+  std::size_t first = firstShownColumn(huge, end, 80);
+  EXPECT_EQ(first, end - 79);
+  EXPECT_EQ(cellFrom(huge, first, end), 79);
+  EXPECT_LE(visiblePieces(huge, first, 80).size(), 80u);
+  EXPECT_EQ(visiblePieces(huge, 1, 80).size(), 80u);
+}
+
 TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   ModifiedKeys modified{600, 601, -1, -1, -1};
   struct Case {

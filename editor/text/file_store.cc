@@ -1,0 +1,301 @@
+#include "editor/text/file_store.hh"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that a failing close (a full disk on some file systems) is seen.
+  bool close() {
+    int status = ::close(fd_);
+    fd_ = -1;
+    return status == 0;
+  }
+
+private:
+  int fd_;
+};
+
+// A file made for a save: removed when it goes unless kept.
+class TemporaryPath {
+public:
+  explicit TemporaryPath(std::string path) : path_(std::move(path)) {}
+  ~TemporaryPath() {
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  TemporaryPath(const TemporaryPath&) = delete;
+  TemporaryPath& operator=(const TemporaryPath&) = delete;
+  const std::string& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+std::string reason() { return std::strerror(errno); }
+
+// FNV-1a: enough to tell whether the bytes on disk are the bytes read.
+std::uint64_t hashOf(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+// What a path is when it is not a regular file; nullptr for a regular file.
+const char* notAFile(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO), not a file the editor can open";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file the editor can open";
+  if (S_ISSOCK(mode)) return "a socket, not a file the editor can open";
+  return "not a regular file";
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Reads to the end; false with errno set on a read error, or with EFBIG
+// when the file grows beyond `limit` while it is read.
+bool readAll(int fd, std::string& text, std::uintmax_t limit) {
+  char buffer[65536];
+  while (true) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (text.size() + static_cast<std::size_t>(got) > limit) {
+      errno = EFBIG;
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+// The file a save writes: through a symlink, the file it points to.
+std::string targetOf(const std::string& name) {
+  std::error_code code;
+  if (!fs::is_symlink(fs::symlink_status(name, code))) return name;
+  fs::path target = fs::weakly_canonical(name, code);
+  return code ? name : target.string();
+}
+
+std::string directoryOf(const std::string& name) {
+  fs::path parent = fs::path(name).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Makes the rename itself durable.
+void syncDirectory(const std::string& directory) {
+  Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+}
+
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A fresh file beside `target`, never an existing name (a planted symlink
+// there is not followed). Its descriptor, or -1 with `error`.
+int makeTemporary(const std::string& target, const char* kind, std::string& path, std::string& error) {
+  std::string pattern = directoryOf(target) + "/." + fs::path(target).filename().string() + kind + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0)
+    error = "cannot be written: no temporary file can be made in " + directoryOf(target) + ": " + reason();
+  else
+    path = name.data();
+  return fd;
+}
+
+bool syncAndClose(Descriptor& file) { return ::fsync(file.get()) == 0 && file.close(); }
+
+// A new file renamed over the old one: the old content stays whole until
+// the new one is on disk.
+bool replace(const std::string& target, const struct stat* original, const std::string& text, std::string& error) {
+  std::string path;
+  Descriptor file(makeTemporary(target, ".tarq-", path, error));
+  if (!file.valid()) return false;
+  TemporaryPath temporary(path);
+  // Owner first: a change of owner clears the set-id bits that the mode then puts back.
+  if (original && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
+    if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
+      (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
+  if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 || !writeAll(file.get(), text) ||
+      !syncAndClose(file) || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+    error = "cannot be written: " + reason();
+    return false;
+  }
+  temporary.keep();
+  syncDirectory(directoryOf(target));
+  return true;
+}
+
+bool readWhole(const std::string& name, std::string& text) {
+  Descriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  return file.valid() && readAll(file.get(), text, FileStore::sizeLimit());
+}
+
+// A file with other hard links keeps its inode, so the links stay one
+// file; a backup copy holds the old content until the new one is on disk.
+bool writeInPlace(const std::string& target, const std::string& text, std::string& error) {
+  std::string old;
+  if (!readWhole(target, old)) {
+    error = "cannot be read for its backup copy: " + reason();
+    return false;
+  }
+  std::string path;
+  Descriptor backupFile(makeTemporary(target, ".tarq-backup-", path, error));
+  if (!backupFile.valid()) return false;
+  TemporaryPath backup(path);
+  if (!writeAll(backupFile.get(), old) || !syncAndClose(backupFile)) {
+    error = "cannot be written: its backup copy failed: " + reason();
+    return false;
+  }
+  Descriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (!file.valid() || !writeAll(file.get(), text) || !syncAndClose(file)) {
+    error = "cannot be written: " + reason() + "; its old content is kept in " + backup.path();
+    backup.keep();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uintmax_t FileStore::sizeLimit() {
+  long pages = ::sysconf(_SC_PHYS_PAGES);
+  long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::uintmax_t(1) << 30;
+  return static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize) / 4;
+}
+
+void FileStore::rename(std::string name) {
+  name_ = std::move(name);
+  known_ = Known::nothing;
+}
+
+FileStore::Read FileStore::read(std::string& text, std::string& error) {
+  // Looked at before it is opened: opening a FIFO would wait for a writer.
+  struct stat before {};
+  if (::stat(name_.c_str(), &before) != 0) {
+    if (errno == ENOENT) {
+      known_ = Known::absent;
+      return Read::missing;
+    }
+    error = name_ + " cannot be read: " + reason();
+    return Read::failed;
+  }
+  if (const char* kind = notAFile(before.st_mode)) {
+    error = name_ + " is " + kind;
+    return Read::failed;
+  }
+  auto tooLarge = [&](std::uintmax_t size) {
+    error = name_ + " is too large to edit (" + std::to_string(size) + " bytes; the limit is " +
+            std::to_string(sizeLimit()) + ")";
+    return Read::failed;
+  };
+  if (static_cast<std::uintmax_t>(before.st_size) > sizeLimit()) return tooLarge(static_cast<std::uintmax_t>(before.st_size));
+  Descriptor file(::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (!file.valid() || ::fstat(file.get(), &opened) != 0) {
+    error = name_ + " cannot be read: " + reason();
+    return Read::failed;
+  }
+  if (const char* kind = notAFile(opened.st_mode)) {
+    error = name_ + " is " + kind;
+    return Read::failed;
+  }
+  try {
+    if (!readAll(file.get(), text, sizeLimit())) {
+      if (errno == EFBIG) return tooLarge(text.size());
+      error = name_ + " cannot be read: " + reason();
+      return Read::failed;
+    }
+  } catch (const std::bad_alloc&) {
+    text.clear();
+    text.shrink_to_fit();
+    return tooLarge(static_cast<std::uintmax_t>(opened.st_size));
+  }
+  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hashOf(text)};
+  known_ = Known::present;
+  // By mode as well as by access: root may write anything, but a file
+  // nobody may write is meant to stay as it is.
+  writable_ = (opened.st_mode & 0222) != 0 && ::access(name_.c_str(), W_OK) == 0;
+  return Read::ok;
+}
+
+bool FileStore::changedOnDisk(const std::string& target) const {
+  struct stat now {};
+  bool exists = ::stat(target.c_str(), &now) == 0;
+  switch (known_) {
+    case Known::nothing: return false;
+    case Known::absent: return exists;
+    case Known::present: break;
+  }
+  // A file deleted since is simply written again.
+  if (!exists) return false;
+  if (now.st_dev == snapshot_.device && now.st_ino == snapshot_.inode && now.st_size == snapshot_.size &&
+      now.st_mtim.tv_sec == snapshot_.modified.tv_sec && now.st_mtim.tv_nsec == snapshot_.modified.tv_nsec)
+    return false;
+  if (now.st_size != snapshot_.size) return true;
+  // Touched or copied but the same bytes: nothing would be lost.
+  std::string text;
+  return !readWhole(target, text) || hashOf(text) != snapshot_.hash;
+}
+
+FileStore::Write FileStore::write(const std::string& text, bool force, std::string& error) {
+  std::string target = targetOf(name_);
+  if (!force && changedOnDisk(target)) {
+    error = name_ + " has changed on disk since it was read";
+    return Write::changedOnDisk;
+  }
+  struct stat original {};
+  bool exists = ::stat(target.c_str(), &original) == 0;
+  std::string why;
+  bool written = exists && original.st_nlink > 1 ? writeInPlace(target, text, why)
+                                                  : replace(target, exists ? &original : nullptr, text, why);
+  if (!written) {
+    error = name_ + " " + why;
+    return Write::failed;
+  }
+  struct stat now {};
+  if (::stat(target.c_str(), &now) == 0) {
+    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text)};
+    known_ = Known::present;
+  } else {
+    known_ = Known::nothing;
+  }
+  return Write::ok;
+}

@@ -1,0 +1,59 @@
+// FileStore: the file behind a document, read and written so that nothing
+// is lost: only regular files of a size the editor can hold are read; a
+// save goes to a fresh temporary file beside the target that keeps the
+// original's mode and owner, is synced and renamed over it; a file with
+// other hard links is rewritten in place after a backup copy; and a file
+// that changed on disk since it was read is not overwritten unless forced.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+class FileStore {
+public:
+  explicit FileStore(std::string name = {}) : name_(std::move(name)) {}
+
+  enum class Read { ok, missing, failed };
+  // Reads the whole file into `text`. `missing`: there is no file yet (a
+  // new document); `failed`: `error` says why it cannot be a document.
+  Read read(std::string& text, std::string& error);
+
+  enum class Write { ok, changedOnDisk, failed };
+  // Writes `text` to the file. Unless `force`, refuses with changedOnDisk
+  // when what is on disk is no longer what was read or last written. On
+  // failure the file keeps its old content and `error` says why.
+  Write write(const std::string& text, bool force, std::string& error);
+
+  // False when the file read had no write permission for anyone, or not
+  // for this user: such a file opens read-only.
+  bool writable() const { return writable_; }
+  const std::string& name() const { return name_; }
+  // A new name forgets what was read: the next save writes without comparing.
+  void rename(std::string name);
+
+  // The largest file read, in bytes: a quarter of the physical memory, as
+  // the lines take more room than the file.
+  static std::uintmax_t sizeLimit();
+
+private:
+  // What the file was when it was read or last written.
+  struct Snapshot {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    std::uint64_t hash = 0;
+  };
+  enum class Known { nothing, absent, present };
+
+  bool changedOnDisk(const std::string& target) const;
+
+  std::string name_;
+  Known known_ = Known::nothing;
+  Snapshot snapshot_;
+  bool writable_ = true;
+};
