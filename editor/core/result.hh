@@ -8,6 +8,7 @@ inline constexpr int ok = 0;
 inline constexpr int gone = 1;          // GODOC/GOVIEW of a document or view that is not there; SET NAME taken
 inline constexpr int unsaved = 2;       // QUIT of a document with unsaved changes
 inline constexpr int readOnly = 3;      // an edit of a read-only document
+inline constexpr int notFound = 4;      // LOCATE or CHANGE found nothing
 inline constexpr int malformed = -1;    // unknown command or parameter, bad arguments
 inline constexpr int cannotOpen = -2;   // tq of a file that cannot be a document
 inline constexpr int cannotSave = -3;   // SAVE that failed
