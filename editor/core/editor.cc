@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor/core/result.hh"
+#include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 
 namespace fs = std::filesystem;
@@ -111,6 +112,8 @@ void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
 }
 
 int Editor::enterCommand(Frame& frame, std::string_view line) {
+  // An empty command line does nothing, and so is nothing to record.
+  if (text::trim(line).empty()) return result::ok;
   auto known = enteredNumbers_.find(line);
   std::uint32_t number = 0;
   if (known != enteredNumbers_.end()) {

@@ -470,8 +470,7 @@ void TerminalUi::drawBottom(Frame* current) {
   } else {
     attron(A_DIM);
     putText(hintRow, 0,
-            "F2 save  F3 close  Esc command  F10 menu  Ctrl-F find  F9 next  Ctrl-R replace  Ctrl-N/P document  "
-            "Ctrl-W split  Ctrl-O view  Ctrl-Q exit",
+            "F2 save  F3 close  Esc command  F10 menu  Ctrl-F find  F9 next  Ctrl-R replace  Ctrl-Q exit",
             COLS);
     attroff(A_DIM);
   }
