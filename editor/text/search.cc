@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <new>
+
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -22,7 +24,12 @@ PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(te
 // one thread, as the editor is.
 class Search::Compiled {
 public:
-  Compiled(pcre2_code* code) : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)) {}
+  explicit Compiled(pcre2_code* code) : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)) {
+    if (!data_) {
+      pcre2_code_free(code_);
+      throw std::bad_alloc();
+    }
+  }
   ~Compiled() {
     pcre2_match_data_free(data_);
     pcre2_code_free(code_);
