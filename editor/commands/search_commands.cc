@@ -182,6 +182,8 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   std::size_t linesChanged = 0;
   const auto& lines = document->lines();
   for (std::size_t number = std::max<std::size_t>(first, 1); number <= last && number <= lines.size(); ++number) {
+    // Most lines of a large document hold nothing to change: no copy is made of them.
+    if (!search->firstIn(lines[number - 1])) continue;
     std::size_t count = 0;
     auto replaced = search->replaceIn(lines[number - 1], request->to, request->perLine, count, error);
     if (!replaced) return fail(result::malformed, error);
