@@ -7,8 +7,10 @@
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
+#include "editor/macros/extract_command.hh"
 #include "editor/commands/parameters.hh"
 #include "editor/commands/undo_commands.hh"
+#include "editor/commands/search_commands.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -234,6 +236,13 @@ int repeat(const Context& context) { return repeatCommand(context.editor, contex
 
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
+int locate(const Context& context) { return locateCommand(context.editor, context.frame, context.argument); }
+int change(const Context& context) { return changeCommand(context.editor, context.frame, context.argument); }
+int enteredLine(const Context& context) {
+  return macro::commandLineCommand(context.editor, context.frame, context.argument);
+}
+int extract(const Context& context) { return macro::extractCommand(context.editor, context.frame, context.argument); }
+
 int closeInstance(const Context& context) {
   context.editor.closeInstance(context.frame.handle());
   return result::ok;
@@ -249,6 +258,7 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"TOP", top},       {"TQ", openFile},     {"TQI", runText},
       {"MACRO", runMacro},
       {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
+      {"LOCATE", locate}, {"CHANGE", change},   {"COMMANDLINE", enteredLine}, {"EXTRACT", extract},
   };
   return table;
 }

@@ -69,6 +69,16 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
   const Frame::State& state = frame.state();
   // Asked for every recorded key, so looked at before the names below (no
   // name below has either prefix).
+  // The command-line key's text is the command line it is running; recorded
+  // as COMMANDLINE so a macro stops where a playback does. A RECORD command is
+  // answered as it stands, which the recorder leaves out of the macro.
+  auto entered = keyAfter(name, "action.");
+  if (!entered) entered = keyAfter(name, "key.");
+  if (entered && entered->code() == keycode::commandLine) {
+    std::string_view line = text::trim(state.processingCommand);
+    if (line.empty() || (line.size() >= 7 && text::equalIgnoreCase(line.substr(0, 7), "RECORD "))) return std::string(line);
+    return "COMMANDLINE " + std::string(line);
+  }
   if (auto typed = keyAfter(name, "key.")) {
     // The long-character code has no text of its own: it is the key being processed.
     if (typed->code() == keycode::longCharacter) return state.processingCharacter;

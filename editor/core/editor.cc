@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "editor/core/result.hh"
+#include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 #include "editor/core/user_macro_folder.hh"
 
@@ -110,6 +113,24 @@ void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
   frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
 }
 
+int Editor::enterCommand(Frame& frame, std::string_view line) {
+  // An empty command line does nothing, and so is nothing to record.
+  if (text::trim(line).empty()) return result::ok;
+  auto known = enteredNumbers_.find(line);
+  std::uint32_t number = 0;
+  if (known != enteredNumbers_.end()) {
+    number = known->second;
+  } else {
+    enteredCommands_.emplace_back(line);
+    number = static_cast<std::uint32_t>(enteredCommands_.size());
+    enteredNumbers_.emplace(std::string(line), number);
+  }
+  Scope scope(*this, frame);
+  enteredResult_ = result::ok;
+  frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
+  return enteredResult_;
+}
+
 bool Editor::selectMenu(Frame& frame, std::size_t item) {
   View& view = frame.focusedView();
   if (!view.menu.active(item)) {
@@ -130,6 +151,8 @@ std::vector<std::string> Editor::takeMessages() {
 bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   Frame* frame = findInstance(handle);
   if (!frame) return false;
+  // The rest of a playback whose command line failed is dropped, as a macro stops there.
+  if (abandonedReplay_ && moduleCalls_ > 0) return true;
   auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {
@@ -151,6 +174,7 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
 
 void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   Key key(event.keyCode());
+  if (key.code() == keycode::commandLine) return onCommandKey(frame, event);
   std::string text = key.isCharacter() && event.characterBytes() != 0 ? utf8::unpack(event.characterBytes())
                                                                        : key.characterText();
   frame.state().processingCharacter = text;
@@ -173,6 +197,25 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   // Sent even when the instance is being closed: it lives until this delivery ends.
   frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
   frame.state().processingCharacter.clear();
+}
+
+void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
+  std::uint32_t number = event.characterBytes();
+  if (number == 0 || number > enteredCommands_.size()) {
+    message("key #" + std::to_string(keycode::commandLine) + " carries no command line; nothing was run");
+    return;
+  }
+  const std::string line = enteredCommands_[number - 1];
+  frame.state().processingCommand = line;
+  // As for every key: the command acts where the user is, not where the recorder last wrote.
+  frame.focus(frame.focusedView().number);
+  int code = commands_.run(*this, frame, line);
+  enteredResult_ = code;
+  if (code != result::ok && moduleCalls_ > 0 && !abandonedReplay_) abandonedReplay_ = code;
+  // Reported as a bound action: the recorder asks "action.1000" for the text.
+  RecordNotice notice{keycode::commandLine, 0};
+  frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
+  frame.state().processingCommand.clear();
 }
 
 void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
@@ -283,12 +326,24 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
     if (int result = callModule(frame, call_type::load, ""); result != 0)
       message("RECORD: the module's load call answered " + std::to_string(result));
   }
-  return callModule(frame, call_type::command, parameters);
+  int answer = callModule(frame, call_type::command, parameters);
+  if (abandonedReplay_ && moduleCalls_ == 0) {
+    int failed = *std::exchange(abandonedReplay_, std::nullopt);
+    message("RECORD: the playback stopped at a command line that failed with result " + std::to_string(failed) +
+            "; the rest of the recording was not played");
+    return failed;
+  }
+  return answer;
 }
 
 int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parameters) {
   std::string text(parameters);
   auto inModule = journal_.moduleCall();
+  ++moduleCalls_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{moduleCalls_};
   try {
     return entry_(frame.handle(), type, 0, text.c_str(), frame.moduleSlot());
   } catch (const std::exception& error) {

@@ -48,6 +48,10 @@ public:
   int runCommand(Frame& frame, std::string_view line);
   // Delivers the keystroke to the instance's client window.
   void pressKey(Frame& frame, Key key, std::string_view characterText);
+  // A command line the user ran from the command line or a prompt: delivered
+  // as the command-line key, so that a recorder queues it and records its
+  // text as one action. A playback stops at one that fails. Gives its result.
+  int enterCommand(Frame& frame, std::string_view line);
   // Selects a menu item in the focused view; false and a message when it is inactive.
   bool selectMenu(Frame& frame, std::size_t item);
   void queueAnswer(LineReadAnswer answer) { answers_.push_back(std::move(answer)); }
@@ -119,6 +123,8 @@ private:
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   void keyFunction(Frame& frame, Key key, const std::string& text);
+  // The command-line key: runs the command its event names.
+  void onCommandKey(Frame& frame, const IKeyboardEvent& event);
   void finishClose(Frame& frame);
   int callModule(Frame& frame, std::uint16_t type, std::string_view parameters);
 
@@ -136,4 +142,14 @@ private:
   std::deque<LineReadAnswer> answers_;
   LineReader lineReader_;
   ConflictAsker conflictAsker_;
+  // Command lines the command-line key carries, by number (the event's
+  // second parameter, from 1); a text keeps its number, so the table holds
+  // each distinct command line once.
+  std::vector<std::string> enteredCommands_;
+  std::map<std::string, std::uint32_t, std::less<>> enteredNumbers_;
+  int enteredResult_ = 0;
+  int moduleCalls_ = 0;  // depth of calls into the recorder module
+  // Set when a replayed command-line key's command failed: the rest of that
+  // playback is not processed, and RECORD gives the command's result.
+  std::optional<int> abandonedReplay_;
 };

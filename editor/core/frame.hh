@@ -11,6 +11,7 @@
 
 #include "host/editor_interface.hh"
 #include "editor/keys/key_table.hh"
+#include "editor/core/search_state.hh"
 #include "editor/core/view.hh"
 #include "host/window_services.hh"
 
@@ -53,6 +54,9 @@ public:
     std::string lastLine;
     // The text of the character key being processed, for "key.256".
     std::string processingCharacter;
+    // The command line the command-line key being processed runs, for "action.1000".
+    std::string processingCommand;
+    SearchState search;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }

@@ -19,6 +19,10 @@ inline constexpr std::int32_t enter = 307;
 inline constexpr std::int32_t pageUp = 310;
 inline constexpr std::int32_t pageDown = 311;
 inline constexpr std::int32_t insert = 318;
+// Not a key of the keyboard: a command line run from the command line or a
+// prompt travels to the client window as this key, so that a recorder queues
+// it for playback and records its text (docs/keys.md).
+inline constexpr std::int32_t commandLine = 1000;
 }  // namespace keycode
 
 class Key {

@@ -1,7 +1,9 @@
 #include "editor/macros/macro_commands.hh"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
@@ -15,6 +17,8 @@ namespace {
 // out; real macros nest a few levels at most.
 constexpr int kMaxNesting = 32;
 thread_local int nesting = 0;
+// Per running macro, innermost last: the result of a COMMANDLINE that failed in it.
+thread_local std::vector<std::optional<int>> abandoned;
 
 class NestingLevel {
 public:
@@ -37,9 +41,14 @@ int run(Editor& editor, Frame& frame, const std::string& path) {
     return result::malformed;
   }
   NestingLevel level;
+  abandoned.emplace_back();
+  struct Leave {
+    ~Leave() { abandoned.pop_back(); }
+  } leave;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.
-  auto sink = [&editor, handle = frame.handle()](std::string_view line) {
+  auto sink = [&editor, handle = frame.handle(), depth = abandoned.size()](std::string_view line) {
+    if (std::optional<int> stopped = abandoned[depth - 1]) return *stopped;
     Frame* alive = editor.findInstance(handle);
     if (!alive) return result::gone;
     return editor.runCommand(*alive, line);
@@ -76,6 +85,12 @@ int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
     return result::cannotOpen;
   }
   return run(editor, frame, *path);
+}
+
+int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {
+  int code = editor.runCommand(frame, line);
+  if (code != result::ok && !abandoned.empty() && !abandoned.back()) abandoned.back() = code;
+  return code;
 }
 
 void runProfile(Editor& editor, Frame& frame) {

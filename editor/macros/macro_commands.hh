@@ -23,6 +23,12 @@ inline constexpr std::string_view kProfileName = "profile.tq";
 // naming the file and line.
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name);
 
+// COMMANDLINE text: runs text as the user's command line. The command-line
+// key is recorded as this, so that a macro, like a playback, goes no further
+// than a command line that fails: the macro's later commands are not run
+// (each answers the failure's result).
+int commandLineCommand(Editor& editor, Frame& frame, std::string_view line);
+
 // Runs profile.tq in a new instance when the search path holds one; says
 // nothing when there is none.
 void runProfile(Editor& editor, Frame& frame);

@@ -88,6 +88,9 @@ void SessionScript::runLine(std::string_view line) {
     pressKey(parts[0], parts.size() == 2 ? positiveNumber(parts[1], "key count") : 1);
   } else if (action == "COMMAND") {
     lastResult_ = editor_.runCommand(frame(), argument);
+  } else if (action == "CMDLINE") {
+    // As typed on the terminal's command line (or accepted in its find prompt) and ended with Enter.
+    lastResult_ = editor_.enterCommand(frame(), argument);
   } else if (action == "MACRO") {
     if (text::trim(argument).empty()) throw Error("macro: expected a macro name or path");
     lastResult_ = editor_.runCommand(frame(), "MACRO " + std::string(argument));

@@ -44,6 +44,8 @@ Input controlKey(std::uint32_t value) {
     case 10:
     case 13: return Input::ofKey(Key(keycode::enter));
     case 12: return Input::ofAction(UiAction::redraw);
+    case 6: return Input::ofAction(UiAction::find);
+    case 18: return Input::ofAction(UiAction::replace);
     case 14: return Input::ofAction(UiAction::nextDocument);
     case 15: return Input::ofAction(UiAction::otherView);
     case 16: return Input::ofAction(UiAction::previousDocument);
@@ -93,6 +95,7 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
     if (mapped.code == code) return Input::ofKey(Key(mapped.key));
   if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(324 + code - KEY_F(1)));
   if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
+  if (code == KEY_F(9)) return Input::ofAction(UiAction::findNext);
   const std::array<std::pair<int, std::int32_t>, 5> modifiedKeys = {{{modified.ctrlHome, 618},
                                                                      {modified.ctrlEnd, 620},
                                                                      {modified.ctrlDelete, 623},

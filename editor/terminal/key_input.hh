@@ -25,6 +25,9 @@ enum class UiAction {
   redo,           // Ctrl-Y
   redraw,         // Ctrl-L
   clearLine,      // Ctrl-U: empties a prompt's line
+  find,           // Ctrl-F: prompts for a text and finds it
+  findNext,       // F9: runs the last find again
+  replace,        // Ctrl-R: prompts for a text and its replacement
 };
 
 struct Input {

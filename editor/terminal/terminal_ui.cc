@@ -14,6 +14,7 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/search_prompt.hh"
 
 namespace {
 
@@ -87,6 +88,16 @@ private:
   bool confirmExit();
   Editor::DiskConflict askAboutConflict(const Document& document);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
+  // The one-line prompt with this label; the answer's text, or nullopt for Escape.
+  std::optional<std::string> ask(const std::string& label, std::string_view initial = {},
+                                 std::size_t limit = LineEditor::kNoLimit);
+  // The line the user types after the label, and whether Enter (not Escape) ended it.
+  LineReadAnswer prompt(const std::string& label, std::string_view initial, std::size_t limit);
+  // Find and replace: the prompts' answers run as entered command lines.
+  void find();
+  void findNext();
+  void replace();
+  void enter(const std::string& line);
   void switchDocument(int step);
   void otherView();
   void runCommand(const std::string& line);
@@ -114,6 +125,7 @@ private:
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
+  std::string lastFind_;  // offered again by the find and replace prompts
 };
 
 int TerminalUi::run() {
@@ -208,7 +220,7 @@ void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
   if (isKey(input, keycode::enter) || isKey(input, 309)) {
     std::string line = commandLine_.text();
     commandLine_.clear();
-    editor_.runCommand(current, line);
+    editor_.enterCommand(current, line);
   } else if (isKey(input, kEscape)) {
     // Escape is the togglecommand key: it goes to the editor, which switches back.
     editor_.pressKey(current, input.key, input.text);
@@ -235,6 +247,9 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::redo: runCommand("REDO"); break;
     case UiAction::redraw: clearok(curscr, TRUE); break;
     case UiAction::clearLine: message_ = "Ctrl-U has no function outside a prompt"; break;
+    case UiAction::find: find(); break;
+    case UiAction::findNext: findNext(); break;
+    case UiAction::replace: replace(); break;
   }
 }
 
@@ -321,6 +336,16 @@ std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_vi
   const Frame::State& state = asking.state();
   std::string label = state.lineReadTitle;
   if (!state.lineReadPrompt.empty()) label += (label.empty() ? "" : " - ") + state.lineReadPrompt;
+  return prompt(label, initial, limit);
+}
+
+std::optional<std::string> TerminalUi::ask(const std::string& label, std::string_view initial, std::size_t limit) {
+  LineReadAnswer answer = prompt(label, initial, limit);
+  if (!answer.enter) return std::nullopt;
+  return answer.text;
+}
+
+LineReadAnswer TerminalUi::prompt(const std::string& label, std::string_view initial, std::size_t limit) {
   LineEditor line(initial, limit);
   while (true) {
     collectMessages();
@@ -334,6 +359,50 @@ std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_vi
     }
     line.apply(input);
   }
+}
+
+void TerminalUi::enter(const std::string& line) {
+  if (Frame* current = frame()) editor_.enterCommand(*current, line);
+}
+
+void TerminalUi::find() {
+  auto text = ask("Find (Enter finds, F9 finds the next, Escape cancels):", lastFind_);
+  if (!text || text->empty()) return;
+  lastFind_ = *text;
+  auto line = findCommand(*text);
+  if (!line) {
+    message_ = "Find: the text uses every punctuation character; it cannot be looked for";
+    return;
+  }
+  enter(*line);
+}
+
+void TerminalUi::findNext() {
+  Frame* current = frame();
+  if (!current) return;
+  const std::string& last = current->state().search.lastLocate;
+  if (last.empty()) {
+    message_ = "nothing was looked for yet: Ctrl-F finds";
+    return;
+  }
+  enter(last);
+}
+
+void TerminalUi::replace() {
+  Frame* current = frame();
+  if (!current) return;
+  auto old = ask("Replace (Escape cancels):", lastFind_);
+  if (!old || old->empty()) return;
+  auto replacement = ask("Replace \"" + *old + "\" with:");
+  if (!replacement) return;
+  lastFind_ = *old;
+  auto document = editor_.currentDocument(*current);
+  auto line = replaceCommand(*old, *replacement, document && document->hasBlock());
+  if (!line) {
+    message_ = "Replace: the texts use every punctuation character; they cannot be replaced";
+    return;
+  }
+  enter(*line);
 }
 
 // ---- drawing ----
@@ -385,22 +454,32 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
     if (line >= first + rows) first = line - rows + 1;
     // Every line of the pane starts at the same column; only what fits is laid out.
     const auto& lines = document->lines();
-    std::string_view current = document->line() ? std::string_view(lines[document->line() - 1]) : std::string_view();
-    std::size_t leftColumn = firstShownColumn(current, document->column(), COLS);
+    std::string_view cursorLine = document->line() ? std::string_view(lines[document->line() - 1]) : std::string_view();
+    std::size_t leftColumn = firstShownColumn(cursorLine, document->column(), COLS);
+    // The last find's match, while the cursor is still on it.
+    const SearchState& search = current.state().search;
+    bool onMatch = search.found && search.document == document->number() && search.line == document->line() &&
+                   search.column == document->column();
     for (std::size_t r = 0; r < rows && first + r <= lines.size(); ++r) {
       int row = pane.top + static_cast<int>(r);
       int cell = 0;
+      std::size_t column = leftColumn;
+      bool matchRow = onMatch && first + r == search.line;
       for (const DisplayPiece& piece : visiblePieces(lines[first + r - 1], leftColumn, COLS)) {
         if (cell + piece.width > COLS) break;
+        bool matched = matchRow && column >= search.column && column < search.column + search.length;
         if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
+        if (matched) attron(A_REVERSE);
         mvaddstr(row, cell, piece.text.c_str());
+        if (matched) attroff(A_REVERSE);
         if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
         cell += piece.width;
+        ++column;
       }
     }
     if (pane.focused) {
       cursorRow_ = pane.top + static_cast<int>(line - first);
-      cursorColumn_ = std::min(cellFrom(current, leftColumn, document->column()), COLS - 1);
+      cursorColumn_ = std::min(cellFrom(cursorLine, leftColumn, document->column()), COLS - 1);
     }
   } else if (pane.focused) {
     cursorRow_ = pane.top;
@@ -453,7 +532,7 @@ void TerminalUi::drawBottom(Frame* current) {
   } else {
     attron(A_DIM);
     putText(hintRow, 0,
-            "F2 save  F3 close  Esc command  F10 menu  Ctrl-N/P document  Ctrl-W split  Ctrl-O view  Ctrl-Q exit",
+            "F2 save  F3 close  Esc command  F10 menu  Ctrl-F find  F9 next  Ctrl-R replace  Ctrl-Q exit",
             COLS);
     attroff(A_DIM);
   }

@@ -124,6 +124,20 @@ void Document::goLine(std::size_t line) {
   if (!lines_.empty()) line_ = std::clamp<std::size_t>(line, 1, lines_.size());
 }
 
+void Document::moveTo(std::size_t line, std::size_t column) {
+  goLine(line);
+  column_ = std::max<std::size_t>(column, 1);
+}
+
+void Document::replaceLines(std::size_t first, std::vector<std::string> texts) {
+  if (first < 1 || first > lines_.size() || texts.empty()) return;
+  std::size_t count = std::min(texts.size(), lines_.size() - first + 1);
+  beforeEdit(first - 1, count);
+  std::move(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count),
+            lines_.begin() + static_cast<std::ptrdiff_t>(first - 1));
+  touch();
+}
+
 void Document::insertLineAfter(std::string_view text) {
   beforeEdit(line_, 0);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));

@@ -53,6 +53,8 @@ public:
   void previousTab();
   void page(int direction);
   void goLine(std::size_t line);
+  // To the line (clamped to the document) and the column (at least 1).
+  void moveTo(std::size_t line, std::size_t column);
 
   // Edits; the caller has checked that the document is writable.
   void insertLineAfter(std::string_view text);
@@ -64,6 +66,9 @@ public:
   void splitJoin();
   void truncate();
   void setText(std::string_view text);
+  // Lines first, first + 1, ... (1-based) get `texts`, one undo region for
+  // them all; the cursor stays. Lines past the end are not added.
+  void replaceLines(std::size_t first, std::vector<std::string> texts);
 
   // Line block: the first mark sets both ends, later marks move one end.
   void markBlock();

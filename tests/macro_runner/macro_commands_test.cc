@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,3 +134,39 @@ TEST_F(MacroCommands, ProfileThatClosesItsInstanceStillLeavesOne) {
 }
 
 }  // namespace
+
+// A macro reads the document with EXTRACT and decides with the result of
+// LOCATE: each "name, value" line becomes "value = name;", other lines stay.
+TEST_F(MacroCommands, ExtractLetsAMacroLoopOverWhatItFinds) {
+  ASSERT_EQ(command("INSERT alpha, 1"), 0);
+  ASSERT_EQ(command("INSERT no pair here"), 0);
+  ASSERT_EQ(command("INSERT longer name, 22"), 0);
+  writeMacro("swap.tq",
+             "/* swap */\n"
+             "\"TOP\"\n"
+             "do forever\n"
+             "  \"LOCATE /, /\"\n"
+             "  if rc <> 0 then leave\n"
+             "  \"EXTRACT\"\n"
+             "  parse var tarq.content name ', ' value\n"
+             "  \"SET CONTENT\" value '=' name || ';'\n"
+             "end\n"
+             "\"EXTRACT pos.\"\n"
+             "say pos.found pos.lines pos.line pos.docnum pos.content\n"
+             "exit 0\n");
+  // The LOCATE that ends the loop is the macro's first failing command.
+  EXPECT_EQ(command("MACRO swap"), result::notFound);
+  EXPECT_EQ(lines(), (Lines{"kept", "1 = alpha;", "no pair here", "22 = longer name;"}));
+  auto messages = editor_.takeMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "0 4 4 1 22 = longer name;"), messages.end())
+      << testing::PrintToString(messages);
+}
+
+TEST_F(MacroCommands, ExtractOutsideAMacroOrWithABadStemIsRefused) {
+  for (const char* line : {"EXTRACT", "EXTRACT 1x.", "EXTRACT no-stem"}) {
+    EXPECT_EQ(command(line), result::malformed) << line;
+    EXPECT_EQ(editor_.takeMessages().size(), 1u) << line;
+  }
+  writeMacro("bad.tq", "\"EXTRACT 9.\"\nexit rc\n");
+  EXPECT_EQ(command("MACRO bad"), result::malformed);
+}

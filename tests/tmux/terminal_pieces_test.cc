@@ -10,6 +10,7 @@
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/search_prompt.hh"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
       {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "Click"},
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
-      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(9), "unknown F9"},
+      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "unknown F11"},  {false, 6, "action 14"},
+      {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
@@ -176,3 +178,13 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
 }
 
 }  // namespace
+
+// The prompts' texts go between a delimiter neither of them holds.
+TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
+  EXPECT_EQ(findCommand("a b"), "LOCATE /a b/ WRAP");
+  EXPECT_EQ(findCommand("x/y"), "LOCATE |x/y| WRAP");
+  EXPECT_EQ(replaceCommand("a/b", "c|d", false), "CHANGE ,a/b,c|d, * ALL");
+  EXPECT_EQ(replaceCommand("a", "", true), "CHANGE /a// * BLOCK");
+  std::string every = "/|,;:!#%&=~^@+-_'\"?.<>*()[]{}$\\`";
+  EXPECT_EQ(findCommand(every), std::nullopt);
+}

@@ -1,0 +1,204 @@
+#include "editor/commands/search_commands.hh"
+
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/core/editor.hh"
+#include "editor/core/result.hh"
+#include "editor/text/search.hh"
+#include "editor/text/strings.hh"
+#include "editor/text/utf8.hh"
+
+namespace {
+
+// "/one/two/ rest": the texts between a punctuation delimiter (any one) and
+// its next occurrences; the last text may run to the end of the line. There
+// is no escape: a text that holds the delimiter takes another one.
+struct Delimited {
+  std::vector<std::string_view> texts;
+  std::string_view rest;
+};
+
+std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count) {
+  std::string_view line = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
+  if (line.empty() || !std::ispunct(static_cast<unsigned char>(line[0]))) return std::nullopt;
+  char delimiter = line[0];
+  line.remove_prefix(1);
+  Delimited split;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t end = line.find(delimiter);
+    split.texts.push_back(line.substr(0, end));
+    if (end == std::string_view::npos) {
+      if (i + 1 < count) return std::nullopt;
+      line = {};
+    } else {
+      line.remove_prefix(end + 1);
+    }
+  }
+  split.rest = line;
+  return split;
+}
+
+// The option words both commands take; a word neither knows is left to the caller.
+bool takeSearchOption(std::string_view word, SearchOptions& options) {
+  if (text::equalIgnoreCase(word, "REGEX")) return options.pattern = true;
+  if (text::equalIgnoreCase(word, "ANYCASE")) return options.anyCase = true;
+  return false;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::size_t columnOf(std::string_view line, std::size_t offset) { return utf8::length(line.substr(0, offset)) + 1; }
+
+struct Locate {
+  std::string_view text;
+  SearchOptions options;
+  bool back = false;
+  bool wrap = false;
+};
+
+std::optional<Locate> parseLocate(std::string_view argument) {
+  auto split = splitDelimited(argument, 1);
+  if (!split) return std::nullopt;
+  Locate request{split->texts[0], {}, false, false};
+  for (std::string_view word : text::words(split->rest)) {
+    if (takeSearchOption(word, request.options)) continue;
+    if (text::equalIgnoreCase(word, "BACK")) request.back = true;
+    else if (text::equalIgnoreCase(word, "WRAP")) request.wrap = true;
+    else return std::nullopt;
+  }
+  return request;
+}
+
+// Searching down starts after the cursor's character; up, before it. A cursor
+// at or past the end of its line searches down from the next line.
+std::optional<TextMatch> find(const Search& search, const Document& document, const Locate& request) {
+  const auto& lines = document.lines();
+  if (lines.empty()) return std::nullopt;
+  std::size_t index = document.line() - 1;
+  std::string_view line = lines[index];
+  std::size_t length = utf8::length(line);
+  std::size_t column = document.column();
+  if (request.back) {
+    std::size_t before = column - 1 > length ? line.size() + 1 : utf8::offsetOf(line, column - 1);
+    return search.previous(lines, index, before, request.wrap);
+  }
+  if (column > length) return search.next(lines, index + 1, 0, request.wrap);
+  return search.next(lines, index, utf8::offsetOf(line, column), request.wrap);
+}
+
+struct Change {
+  std::string_view from;
+  std::string_view to;
+  SearchOptions options;
+  std::optional<std::size_t> perLine = 1;  // nullopt: every occurrence
+  enum class Where { line, block, all } where = Where::line;
+};
+
+std::optional<Change> parseChange(std::string_view argument) {
+  auto split = splitDelimited(argument, 2);
+  if (!split) return std::nullopt;
+  Change request{split->texts[0], split->texts[1], {}};
+  for (std::string_view word : text::words(split->rest)) {
+    if (takeSearchOption(word, request.options)) continue;
+    if (word == "*") request.perLine = std::nullopt;
+    else if (text::equalIgnoreCase(word, "BLOCK")) request.where = Change::Where::block;
+    else if (text::equalIgnoreCase(word, "ALL")) request.where = Change::Where::all;
+    else if (auto count = text::parseInteger(word); count && *count >= 1) request.perLine = static_cast<std::size_t>(*count);
+    else return std::nullopt;
+  }
+  return request;
+}
+
+std::string plural(std::size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto fail = [&editor](int code, const std::string& text) {
+    editor.message("LOCATE: " + text);
+    return code;
+  };
+  auto request = parseLocate(argument);
+  if (!request) return fail(result::malformed, "expected /text/ and any of REGEX ANYCASE BACK WRAP");
+  std::string error;
+  auto search = Search::compile(request->text, request->options, error);
+  if (!search) return fail(result::malformed, error);
+  SearchState& state = frame.state().search;
+  state = SearchState{"LOCATE " + std::string(text::trim(argument))};
+  auto document = editor.currentDocument(frame);
+  if (!document) return fail(result::noDocument, "no document is current");
+  auto found = find(*search, *document, *request);
+  if (!found) return fail(result::notFound, quoted(request->text) + " not found");
+  std::string_view line = document->lines()[found->line];
+  std::size_t column = columnOf(line, found->match.offset);
+  document->moveTo(found->line + 1, column);
+  state.found = true;
+  state.document = document->number();
+  state.line = found->line + 1;
+  state.column = column;
+  state.length = utf8::length(line.substr(found->match.offset, found->match.length));
+  if (found->wrapped)
+    editor.message("LOCATE: wrapped past the " + std::string(request->back ? "start" : "end") +
+                   " of the document to line " + std::to_string(found->line + 1));
+  return result::ok;
+}
+
+int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto fail = [&editor](int code, const std::string& text) {
+    editor.message("CHANGE: " + text);
+    return code;
+  };
+  auto request = parseChange(argument);
+  if (!request) return fail(result::malformed, "expected /old/new/ and any of N * BLOCK ALL REGEX ANYCASE");
+  std::string error;
+  auto search = Search::compile(request->from, request->options, error);
+  if (!search) return fail(result::malformed, error);
+  SearchState& state = frame.state().search;
+  state.found = false;
+  auto document = editor.currentDocument(frame);
+  if (!document) return fail(result::noDocument, "no document is current");
+  if (document->readOnly())
+    return fail(result::readOnly, "document " + std::to_string(document->number()) + " is read-only");
+  std::size_t first = document->line();
+  std::size_t last = document->line();
+  if (request->where == Change::Where::block) {
+    if (!document->hasBlock()) return fail(result::gone, "no block is marked");
+    first = document->blockFirst();
+    last = document->blockLast();
+  } else if (request->where == Change::Where::all) {
+    first = 1;
+    last = document->lineCount();
+  }
+  // Every line is worked out before any changes, so a bad group reference changes nothing.
+  std::vector<std::string> changed;
+  std::size_t firstChanged = 0;
+  std::size_t occurrences = 0;
+  std::size_t linesChanged = 0;
+  const auto& lines = document->lines();
+  for (std::size_t number = std::max<std::size_t>(first, 1); number <= last && number <= lines.size(); ++number) {
+    // Most lines of a large document hold nothing to change: no copy is made of them.
+    if (!search->firstIn(lines[number - 1])) continue;
+    std::size_t count = 0;
+    auto replaced = search->replaceIn(lines[number - 1], request->to, request->perLine, count, error);
+    if (!replaced) return fail(result::malformed, error);
+    if (count == 0) continue;
+    if (firstChanged == 0) firstChanged = number;
+    // Lines between two changed ones go along unchanged: one region for the undo step.
+    for (std::size_t between = firstChanged + changed.size(); between < number; ++between)
+      changed.push_back(lines[between - 1]);
+    changed.push_back(std::move(*replaced));
+    occurrences += count;
+    ++linesChanged;
+  }
+  if (occurrences == 0) return fail(result::notFound, quoted(request->from) + " not found");
+  document->replaceLines(firstChanged, std::move(changed));
+  state.found = true;
+  editor.message("CHANGE: " + plural(occurrences, "occurrence") + " changed in " + plural(linesChanged, "line"));
+  return result::ok;
+}

@@ -1,0 +1,184 @@
+#include "editor/text/search.hh"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <new>
+
+#include "editor/text/utf8.hh"
+
+namespace {
+
+std::string errorText(int code) {
+  PCRE2_UCHAR buffer[256];
+  int length = pcre2_get_error_message(code, buffer, sizeof buffer);
+  return length < 0 ? "error " + std::to_string(code) : std::string(reinterpret_cast<const char*>(buffer));
+}
+
+PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
+
+}  // namespace
+
+// Owns the compiled pattern and one match data block. The match data is
+// reused by every match, so a Search (and its copies, which share it) is for
+// one thread, as the editor is.
+class Search::Compiled {
+public:
+  explicit Compiled(pcre2_code* code) : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)) {
+    if (!data_) {
+      pcre2_code_free(code_);
+      throw std::bad_alloc();
+    }
+  }
+  ~Compiled() {
+    pcre2_match_data_free(data_);
+    pcre2_code_free(code_);
+  }
+  Compiled(const Compiled&) = delete;
+  Compiled& operator=(const Compiled&) = delete;
+
+  std::optional<LineMatch> match(std::string_view line, std::size_t from) const {
+    if (from > line.size()) return std::nullopt;
+    int found = pcre2_match(code_, bytes(line), line.size(), from, 0, data_, nullptr);
+    if (found < 0) return std::nullopt;  // no match (invalid UTF-8 in the line only fails to match)
+    PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data_);
+    // \K in a lookbehind can put the end before the start; such a match is taken as empty.
+    return LineMatch{offsets[0], offsets[1] > offsets[0] ? offsets[1] - offsets[0] : 0};
+  }
+
+  // The replacement for the match just found in `line`, its groups filled in.
+  std::optional<std::string> expand(std::string_view line, std::string_view replacement, std::string& error) const {
+    std::string out(replacement.size() * 2 + 64, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      PCRE2_SIZE length = out.size();
+      int done = pcre2_substitute(
+          code_, bytes(line), line.size(), 0,
+          PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, data_,
+          nullptr, bytes(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+      if (done >= 0) {
+        out.resize(length);
+        return out;
+      }
+      if (done != PCRE2_ERROR_NOMEMORY) {
+        error = "the replacement \"" + std::string(replacement) + "\": " + errorText(done);
+        return std::nullopt;
+      }
+      out.resize(length);  // OVERFLOW_LENGTH gave the size needed
+    }
+    error = "the replacement did not fit";
+    return std::nullopt;
+  }
+
+private:
+  pcre2_code* code_;
+  pcre2_match_data* data_;
+};
+
+std::optional<Search> Search::compile(std::string_view text, SearchOptions options, std::string& error) {
+  if (text.empty()) {
+    error = "nothing to find: the text is empty";
+    return std::nullopt;
+  }
+  // A case-sensitive literal needs no engine: string_view::find scans with memchr.
+  if (!options.pattern && !options.anyCase) return Search(std::string(text), nullptr);
+  uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  if (!options.pattern) flags |= PCRE2_LITERAL;
+  if (options.anyCase) flags |= PCRE2_CASELESS;
+  int code = 0;
+  PCRE2_SIZE at = 0;
+  pcre2_code* compiled = pcre2_compile(bytes(text), text.size(), flags, &code, &at, nullptr);
+  if (!compiled) {
+    error = "the pattern \"" + std::string(text) + "\" is wrong at character " + std::to_string(at + 1) + ": " +
+            errorText(code);
+    return std::nullopt;
+  }
+  // Without JIT (a platform that lacks it) the interpreter matches the same, only slower.
+  pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
+  return Search(std::string(), std::make_shared<Compiled>(compiled));
+}
+
+std::optional<LineMatch> Search::firstIn(std::string_view line, std::size_t from) const {
+  if (compiled_) return compiled_->match(line, from);
+  std::size_t at = line.find(text_, from);
+  if (at == std::string_view::npos) return std::nullopt;
+  return LineMatch{at, text_.size()};
+}
+
+std::optional<LineMatch> Search::lastIn(std::string_view line, std::size_t before) const {
+  if (before == 0) return std::nullopt;
+  if (!compiled_) {
+    std::size_t at = line.rfind(text_, before - 1);
+    if (at == std::string_view::npos) return std::nullopt;
+    return LineMatch{at, text_.size()};
+  }
+  std::optional<LineMatch> last;
+  for (std::size_t from = 0;;) {
+    auto found = compiled_->match(line, from);
+    if (!found || found->offset >= before) return last;
+    last = found;
+    std::size_t end = found->offset + found->length;
+    if (found->length == 0) {
+      if (end >= line.size()) return last;
+      end += utf8::sequenceLength(static_cast<unsigned char>(line[end]));
+    }
+    from = end;
+  }
+}
+
+std::optional<TextMatch> Search::next(const std::vector<std::string>& lines, std::size_t line, std::size_t from,
+                                      bool wrap) const {
+  for (std::size_t i = line; i < lines.size(); ++i)
+    if (auto found = firstIn(lines[i], i == line ? from : 0)) return TextMatch{i, *found, false};
+  if (!wrap) return std::nullopt;
+  for (std::size_t i = 0; i <= line && i < lines.size(); ++i) {
+    auto found = firstIn(lines[i]);
+    if (found && (i < line || found->offset < from)) return TextMatch{i, *found, true};
+  }
+  return std::nullopt;
+}
+
+std::optional<TextMatch> Search::previous(const std::vector<std::string>& lines, std::size_t line, std::size_t before,
+                                          bool wrap) const {
+  if (lines.empty()) return std::nullopt;
+  line = std::min(line, lines.size() - 1);
+  for (std::size_t i = line + 1; i-- > 0;)
+    if (auto found = lastIn(lines[i], i == line ? before : lines[i].size() + 1)) return TextMatch{i, *found, false};
+  if (!wrap) return std::nullopt;
+  for (std::size_t i = lines.size(); i-- > line;) {
+    auto found = lastIn(lines[i], lines[i].size() + 1);
+    if (found && (i > line || found->offset >= before)) return TextMatch{i, *found, true};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Search::replaceIn(std::string_view line, std::string_view replacement,
+                                             std::optional<std::size_t> limit, std::size_t& count,
+                                             std::string& error) const {
+  count = 0;
+  std::string out;
+  std::size_t copied = 0;  // line[0, copied) is in `out` already
+  std::size_t from = 0;
+  while (!limit || count < *limit) {
+    auto found = firstIn(line, from);
+    if (!found) break;
+    out.append(line.substr(copied, found->offset - copied));
+    if (compiled_) {
+      auto expanded = compiled_->expand(line, replacement, error);
+      if (!expanded) return std::nullopt;
+      out += *expanded;
+    } else {
+      out += replacement;
+    }
+    ++count;
+    copied = from = found->offset + found->length;
+    if (found->length == 0) {
+      // An empty match: keep the character after it and look on from the next one.
+      if (from >= line.size()) break;
+      std::size_t step = utf8::sequenceLength(static_cast<unsigned char>(line[from]));
+      out.append(line.substr(from, step));
+      copied = from = from + step;
+    }
+  }
+  out.append(line.substr(std::min(copied, line.size())));
+  return out;
+}
