@@ -16,6 +16,7 @@
 
 #include "editor/core/action_journal.hh"
 #include "editor/core/command_set.hh"
+#include "editor/text/clipboard.hh"
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
 #include "editor/core/frame.hh"
@@ -48,6 +49,9 @@ public:
   int runCommand(Frame& frame, std::string_view line);
   // Delivers the keystroke to the instance's client window.
   void pressKey(Frame& frame, Key key, std::string_view characterText);
+  // A mouse click at a place of the document: the Click key, its event
+  // carrying the line and column, so a playback clicks the same place.
+  void pressClick(Frame& frame, std::size_t line, std::size_t column);
   // Selects a menu item in the focused view; false and a message when it is inactive.
   bool selectMenu(Frame& frame, std::size_t item);
   void queueAnswer(LineReadAnswer answer) { answers_.push_back(std::move(answer)); }
@@ -86,6 +90,8 @@ public:
   bool moduleLoaded() const { return entry_ != nullptr; }
   // Where undo steps begin and end (UNDO, REDO, REPEAT).
   ActionJournal& journal() { return journal_; }
+  // What BLOCK COPY and CUT put aside and BLOCK PASTE inserts: one for the process.
+  Clipboard& clipboard() { return clipboard_; }
 
   // RECORD: loads the module on first use and makes the instance's load call first.
   int runRecorder(Frame& frame, std::string_view parameters);
@@ -126,4 +132,5 @@ private:
   std::vector<std::string> messages_;
   std::deque<LineReadAnswer> answers_;
   LineReader lineReader_;
+  Clipboard clipboard_;
 };

@@ -53,6 +53,8 @@ public:
     std::string lastLine;
     // The text of the character key being processed, for "key.256".
     std::string processingCharacter;
+    // SET TABKEY SPACES: the Tab key types blanks up to the next tab stop.
+    bool tabBlanks = false;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keycode {
 // A one-byte character has its byte as code; a two-byte UTF-8 character
@@ -19,6 +20,7 @@ inline constexpr std::int32_t enter = 307;
 inline constexpr std::int32_t pageUp = 310;
 inline constexpr std::int32_t pageDown = 311;
 inline constexpr std::int32_t insert = 318;
+inline constexpr std::int32_t click = 323;
 }  // namespace keycode
 
 class Key {
@@ -26,6 +28,8 @@ public:
   constexpr Key() = default;
   constexpr explicit Key(std::int32_t code) : code_(code) {}
 
+  // Every key with a name of its own (not a character), in code order.
+  static std::vector<Key> specialKeys();
   // The key that types this one UTF-8 character.
   static Key forCharacter(std::string_view character);
   // A special key's name ("Enter", "F1"), a single character ("a", "é"),

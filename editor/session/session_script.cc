@@ -23,7 +23,7 @@ std::string describe(const Document& document) {
                      std::to_string(document.column()) + " changed " + yesNo(document.changed()) + " readonly " +
                      yesNo(document.readOnly()) + " window " + (document.visible() ? "VISIBLE" : "MIN");
   if (document.hasBlock())
-    line += " block " + std::to_string(document.blockFirst()) + "-" + std::to_string(document.blockLast());
+    line += " block " + document.blockExtent();
   return line;
 }
 
