@@ -27,16 +27,19 @@ enum class UiAction {
 };
 
 struct Input {
-  enum class Kind { none, key, action, resize, unknown };
+  enum class Kind { none, key, action, resize, unknown, click };
   Kind kind = Kind::none;
   Key key;           // Kind::key
   std::string text;  // the character a character key types
   UiAction action = UiAction::redraw;
   std::string name;  // Kind::unknown: how the user would call the key
+  int row = 0;       // Kind::click: the screen cell the mouse button went down on
+  int column = 0;
 
   static Input ofKey(Key key, std::string text = {}) { return {Kind::key, key, std::move(text), {}, {}}; }
   static Input ofAction(UiAction action) { return {Kind::action, {}, {}, action, {}}; }
   static Input unknownKey(std::string name) { return {Kind::unknown, {}, {}, {}, std::move(name)}; }
+  static Input ofClick(int row, int column) { return {Kind::click, {}, {}, {}, {}, row, column}; }
 };
 
 // Codes the terminal gives to Ctrl with Home, End, Delete, PageUp and
@@ -47,6 +50,9 @@ struct ModifiedKeys {
   int ctrlDelete = -1;
   int ctrlPageUp = -1;
   int ctrlPageDown = -1;
+  int ctrlLeft = -1;
+  int ctrlRight = -1;
+  int altDelete = -1;
 };
 
 // A character as curses delivers it (`isKeyCode`: a KEY_* code) to its meaning.

@@ -74,6 +74,7 @@ private:
   void handle(const Input& input);
   void handleCommandLine(Frame& frame, const Input& input);
   void handleAction(UiAction action);
+  void click(Frame& frame, int row, int column);
   bool confirmExit();
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   void switchDocument(int step);
@@ -100,6 +101,8 @@ private:
   std::string message_;
   LineEditor commandLine_;
   std::map<int, std::size_t> firstLines_;  // per pane: the document line shown at its top
+  std::map<int, int> leftCells_;           // per pane: the first cell shown of its lines
+  std::vector<Pane> drawnPanes_;           // where the panes were drawn last, for clicks
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
@@ -148,6 +151,9 @@ void TerminalUi::handle(const Input& input) {
     case Input::Kind::unknown:
       message_ = input.name + " has no function";
       return;
+    case Input::Kind::click:
+      click(*current, input.row, input.column);
+      return;
     case Input::Kind::action:
       if (current->state().commandLine && commandLine_.apply(input)) return;
       handleAction(input.action);
@@ -171,6 +177,22 @@ void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
     editor_.pressKey(current, input.key, input.text);
   } else if (!commandLine_.apply(input)) {
     message_ = input.key.name() + " does nothing in the command line; Escape goes back to the text";
+  }
+}
+
+// A click on a pane's text places the cursor there (the pane's view gets
+// the focus first); clicks elsewhere do nothing.
+void TerminalUi::click(Frame& current, int row, int column) {
+  for (const Pane& pane : drawnPanes_) {
+    if (pane.hidden || pane.view == 0 || row < pane.top || row >= pane.top + pane.rows) continue;
+    auto document = editor_.document(pane.document);
+    if (!document) return;
+    std::size_t line = firstLines_[pane.view] + static_cast<std::size_t>(row - pane.top);
+    if (line > document->lineCount()) return;
+    current.focus(pane.view);
+    auto pieces = displayPieces(document->lines()[line - 1]);
+    editor_.pressClick(current, line, columnAtCell(pieces, column + leftCells_[pane.view]));
+    return;
   }
 }
 
@@ -303,6 +325,7 @@ void TerminalUi::draw() {
     arrange(all, 1, LINES - 3);
     for (const Pane& pane : all)
       if (!pane.hidden) drawPane(*current, pane);
+    drawnPanes_ = all;
   }
   drawBottom(current);
   move(cursorRow_, cursorColumn_);
@@ -322,17 +345,23 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
     auto current_pieces = displayPieces(document->content());
     int cursor = cursorCell(current_pieces, document->column());
     int left = scrollFor(cursor, COLS);
+    leftCells_[key] = left;
     const auto& lines = document->lines();
     for (std::size_t r = 0; r < rows && first + r <= lines.size(); ++r) {
       int row = pane.top + static_cast<int>(r);
       int cell = 0;
+      std::size_t column = 1;
       for (const DisplayPiece& piece : displayPieces(lines[first + r - 1])) {
         if (cell >= left && cell - left + piece.width <= COLS) {
-          if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
+          // The block shows in reverse video.
+          attr_t look = (piece.escaped ? A_BOLD | A_UNDERLINE : A_NORMAL) |
+                        (document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL);
+          attron(look);
           mvaddstr(row, cell - left, piece.text.c_str());
-          if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
+          attroff(look);
         }
         cell += piece.width;
+        ++column;
         if (cell - left >= COLS) break;
       }
     }
@@ -359,6 +388,7 @@ std::string TerminalUi::statusText(Frame& current, const Pane& pane) const {
     text += "  " + std::to_string(document->line()) + ":" + std::to_string(document->column());
     if (document->changed()) text += "  changed";
     if (document->readOnly()) text += "  read-only";
+    if (document->hasBlock()) text += "  block " + document->blockExtent();
   }
   if (pane.view == 0) return text + "  (window)";
   text += current.state().inserting ? "  INS" : "  REP";

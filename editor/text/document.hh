@@ -111,6 +111,13 @@ public:
   Place blockStart() const { return std::min(anchor(), movingEnd()); }
   Place blockEnd() const { return std::max(anchor(), movingEnd()); }
   void deleteBlock();
+  // Whether the character at (line, column) lies in the block.
+  bool inBlock(std::size_t line, std::size_t column) const {
+    if (!hasBlock()) return false;
+    if (!characterBlock()) return line >= blockFirst() && line <= blockLast();
+    Place at{line, column};
+    return at >= blockStart() && at < blockEnd();
+  }
   // Where the block lies, as the status line shows it: "F-L" for lines,
   // "L.C-L.C" (line.column of its start and of the place after it) for characters.
   std::string blockExtent() const;
