@@ -33,30 +33,29 @@ int plainEdit(Editor& editor, Frame& frame, std::string_view what, std::string_v
   });
 }
 
-}  // namespace
-
-int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+// WORD and DELETEWORD: LEFT or RIGHT picks the document's operation.
+int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, std::string_view argument,
+          void (Document::*left)(), void (Document::*right)()) {
   auto side = sideOf(argument);
   if (!side) {
-    editor.message("WORD: expected LEFT or RIGHT");
+    editor.message(std::string(what) + ": expected LEFT or RIGHT");
     return result::malformed;
   }
-  return onCurrentDocument(editor, frame, "WORD", Touches::cursor, [&](Document& document) {
-    *side == Side::left ? document.wordLeft() : document.wordRight();
+  return onCurrentDocument(editor, frame, what, touches, [&](Document& document) {
+    (document.*(*side == Side::left ? left : right))();
     return result::ok;
   });
 }
 
+}  // namespace
+
+int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return sided(editor, frame, "WORD", Touches::cursor, argument, &Document::wordLeft, &Document::wordRight);
+}
+
 int deleteWordCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto side = sideOf(argument);
-  if (!side) {
-    editor.message("DELETEWORD: expected LEFT or RIGHT");
-    return result::malformed;
-  }
-  return onCurrentDocument(editor, frame, "DELETEWORD", Touches::text, [&](Document& document) {
-    *side == Side::left ? document.deleteWordLeft() : document.deleteWordRight();
-    return result::ok;
-  });
+  return sided(editor, frame, "DELETEWORD", Touches::text, argument, &Document::deleteWordLeft,
+               &Document::deleteWordRight);
 }
 
 int deleteLineCommand(Editor& editor, Frame& frame, std::string_view argument) {
