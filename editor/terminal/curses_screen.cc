@@ -92,7 +92,11 @@ Input CursesScreen::read() {
     nodelay(stdscr, FALSE);
     if (following == OK && next != 27) return translateAlt(next);
     if (following == OK) unget_wch(static_cast<wchar_t>(next));
-    if (following == KEY_CODE_YES) ungetch(static_cast<int>(next));
+    if (following == KEY_CODE_YES) {
+      // Alt-Backspace comes as Escape and the terminal's Backspace key.
+      if (auto alt = translateAltKeyCode(static_cast<int>(next))) return *alt;
+      ungetch(static_cast<int>(next));
+    }
   }
   if (status == KEY_CODE_YES && character == KEY_MOUSE) {
     MEVENT event{};

@@ -101,6 +101,12 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
   return Input::unknownKey(name ? name : "#" + std::to_string(code));
 }
 
+std::optional<Input> translateAltKeyCode(int code) {
+  if (code == KEY_BACKSPACE) return Input::ofKey(Key(702));
+  if (code == KEY_DC) return Input::ofKey(Key(703));
+  return std::nullopt;
+}
+
 Input translateAlt(std::uint32_t character) {
   switch (character) {
     case 'm': case 'M': return Input::ofAction(UiAction::openMenu);

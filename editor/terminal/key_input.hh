@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "editor/keys/key.hh"
@@ -59,5 +60,8 @@ struct ModifiedKeys {
 Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified);
 // The key typed with Alt held (it arrives as Escape followed by the key).
 Input translateAlt(std::uint32_t character);
+// The same for a key that curses reports as a KEY_* code; nullopt when Alt
+// with it means nothing (the Escape is then a key of its own).
+std::optional<Input> translateAltKeyCode(int code);
 // UTF-8 text of one code point.
 std::string encodeUtf8(std::uint32_t codePoint);

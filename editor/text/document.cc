@@ -441,7 +441,7 @@ void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
   std::string next = lines_[line_];
-  next.erase(0, next.find_first_not_of(' ') == std::string::npos ? next.size() : next.find_first_not_of(' '));
+  next.erase(0, std::min(next.find_first_not_of(" \t"), next.size()));
   std::string& line = lines_[line_ - 1];
   column_ = utf8Length(line) + 1;
   if (!line.empty() && !next.empty()) {

@@ -79,8 +79,8 @@ public:
   void deleteWordRight();
   // Line edits: delete the current line (the cursor stays in its column on
   // the line that takes its place); add a copy after it and go to the copy;
-  // add the next line to its end, the next line's leading blanks made one
-  // blank (none when either side is empty), the cursor at the join.
+  // add the next line to its end, the next line's leading blanks and tabs
+  // made one blank (none when either side is empty), the cursor at the join.
   void deleteLine();
   void duplicateLine();
   void joinLines();

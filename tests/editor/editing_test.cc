@@ -68,7 +68,7 @@ TEST(Document, WordDeletionTakesTheWordOrJoinsAtTheEdges) {
 }
 
 TEST(Document, LineEdits) {
-  Document document = withLines({"a", "  b", "c"}, 1, 1);
+  Document document = withLines({"a", " \tb", "c"}, 1, 1);
   document.joinLines();
   EXPECT_EQ(document.lines(), (std::vector<std::string>{"a b", "c"}));
   EXPECT_EQ(document.column(), 3u);

@@ -93,6 +93,8 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAlt('z').kind, Input::Kind::unknown);
   EXPECT_EQ(translateAlt('j').key.name(), "A-J");
   EXPECT_EQ(translateAlt(127).key.name(), "A-Backspace");
+  EXPECT_EQ(translateAltKeyCode(KEY_BACKSPACE)->key.name(), "A-Backspace");
+  EXPECT_FALSE(translateAltKeyCode(KEY_LEFT));
 }
 
 TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
