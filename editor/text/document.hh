@@ -50,10 +50,12 @@ public:
   void previousTab();
   void page(int direction);
   void goLine(std::size_t line);
-  // Where a click points: the line (clamped to the document) and column.
+  // Where a click points: the line and column, clamped to the document and
+  // to just after the line's end (a far-off column would make typing there
+  // fill the line with that many blanks).
   void setCursor(std::size_t line, std::size_t column) {
     goLine(line);
-    column_ = std::max<std::size_t>(column, 1);
+    column_ = std::clamp<std::size_t>(column, 1, utf8Length(content()) + 1);
   }
   // To the start of the word before the cursor (from column 1: the end of
   // the line before); to the start of the next word (from the end of the

@@ -39,6 +39,14 @@ TEST(WordBoundaries, StopAtTheStartsOfWordsAndPunctuationRuns) {
   }
 }
 
+TEST(Document, AClickFarOffLandsJustAfterTheLastLinesEnd) {
+  Document document = withLines({"one", "two"}, 9, 4000000000);
+  EXPECT_EQ(document.line(), 2u);
+  EXPECT_EQ(document.column(), 4u);
+  document.insertText("!");
+  EXPECT_EQ(document.content(), "two!");
+}
+
 TEST(Document, WordMotionCrossesLineEnds) {
   Document document = withLines({"one two", "three"}, 1, 5);
   document.wordRight();
