@@ -131,6 +131,13 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
   return enteredResult_;
 }
 
+void Editor::pressClick(Frame& frame, std::size_t line, std::size_t column) {
+  Scope scope(*this, frame);
+  auto place = static_cast<EventParameter>(std::min<std::size_t>(line, 0xFFFFFFFF)) << 32 |
+               static_cast<EventParameter>(std::min<std::size_t>(column, 0xFFFFFFFF));
+  frame.window().deliver(IKeyboardEvent(frame.windowHandle(), event_id::key, keycode::click, place));
+}
+
 bool Editor::selectMenu(Frame& frame, std::size_t item) {
   View& view = frame.focusedView();
   if (!view.menu.active(item)) {
@@ -177,7 +184,10 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   if (key.code() == keycode::commandLine) return onCommandKey(frame, event);
   std::string text = key.isCharacter() && event.characterBytes() != 0 ? utf8::unpack(event.characterBytes())
                                                                        : key.characterText();
-  frame.state().processingCharacter = text;
+  // A click's event carries its place, which setcursor takes as "line column".
+  if (key.code() == keycode::click && event.parameter2() != 0)
+    text = std::to_string(event.parameter2() >> 32) + " " + std::to_string(event.parameter2() & 0xFFFFFFFF);
+  frame.state().processingCharacter = key.isCharacter() ? text : std::string();
   frame.focus(frame.focusedView().number);
   const KeyBinding binding = frame.keys().binding(key);
   RecordNotice notice{key.code(), key.code()};
@@ -223,7 +233,7 @@ void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
     if (text.empty()) return;
     commands_.runPrimitive(*this, frame, frame.state().inserting ? "insertchar" : "replacechar", text, true);
   } else if (std::string primitive = key.primitive(); !primitive.empty()) {
-    commands_.runPrimitive(*this, frame, primitive, "", true);
+    commands_.runPrimitive(*this, frame, primitive, text, true);
   } else if (std::string command = key.defaultCommand(); !command.empty()) {
     commands_.run(*this, frame, command);
   } else {

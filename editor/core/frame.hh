@@ -57,6 +57,8 @@ public:
     // The command line the command-line key being processed runs, for "action.1000".
     std::string processingCommand;
     SearchState search;
+    // SET TABKEY SPACES: the Tab key types blanks up to the next tab stop.
+    bool tabBlanks = false;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }

@@ -52,6 +52,25 @@ constexpr SpecialKey kSpecialKeys[] = {
     {618, "C-Home", "beginelement", ""},
     {620, "C-End", "endelement", ""},
     {623, "C-Delete", "truncate", ""},
+    // Words, lines and blocks: editor commands, so a recording writes their command line.
+    {700, "C-Left", "", "WORD LEFT"},
+    {701, "C-Right", "", "WORD RIGHT"},
+    {702, "A-Backspace", "", "DELETEWORD LEFT"},
+    {703, "A-Delete", "", "DELETEWORD RIGHT"},
+    {704, "C-K", "", "DELETELINE"},
+    {705, "C-D", "", "DUPLICATE"},
+    {706, "A-J", "", "JOIN"},
+    {707, "C-G", "", "GOTO"},
+    {708, "S-Left", "", "BLOCK EXTEND LEFT"},
+    {709, "S-Right", "", "BLOCK EXTEND RIGHT"},
+    {710, "S-Up", "", "BLOCK EXTEND UP"},
+    {711, "S-Down", "", "BLOCK EXTEND DOWN"},
+    {712, "S-Home", "", "BLOCK EXTEND HOME"},
+    {713, "S-End", "", "BLOCK EXTEND END"},
+    {714, "C-C", "", "BLOCK COPY"},
+    {715, "C-X", "", "BLOCK CUT"},
+    {716, "C-V", "", "BLOCK PASTE"},
+    {717, "A-U", "", "BLOCK UNMARK"},
 };
 
 const SpecialKey* special(std::int32_t code) {
@@ -76,6 +95,12 @@ bool isWideCode(std::int32_t code) {
 }
 
 }  // namespace
+
+std::vector<Key> Key::specialKeys() {
+  std::vector<Key> keys;
+  for (const SpecialKey& key : kSpecialKeys) keys.emplace_back(key.code);
+  return keys;
+}
 
 Key Key::forCharacter(std::string_view character) {
   if (character.size() == 1) return Key(static_cast<unsigned char>(character[0]));

@@ -85,6 +85,7 @@ private:
   void sayWhereTheMacroGoes(const std::set<int>& readOnlyBefore);
   void handleCommandLine(Frame& frame, const Input& input);
   void handleAction(UiAction action);
+  void click(Frame& frame, int row, int column);
   bool confirmExit();
   Editor::DiskConflict askAboutConflict(const Document& document);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
@@ -122,6 +123,8 @@ private:
   std::string message_;
   LineEditor commandLine_;
   std::map<int, std::size_t> firstLines_;  // per pane: the document line shown at its top
+  std::map<int, std::size_t> leftColumns_; // per pane: the first column shown of its lines
+  std::vector<Pane> drawnPanes_;           // where the panes were drawn last, for clicks
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
@@ -203,6 +206,9 @@ void TerminalUi::handle(const Input& input) {
     case Input::Kind::unknown:
       message_ = input.name + " has no function";
       return;
+    case Input::Kind::click:
+      click(*current, input.row, input.column);
+      return;
     case Input::Kind::action:
       if (current->state().commandLine && commandLine_.apply(input)) return;
       handleAction(input.action);
@@ -226,6 +232,23 @@ void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
     editor_.pressKey(current, input.key, input.text);
   } else if (!commandLine_.apply(input)) {
     message_ = input.key.name() + " does nothing in the command line; Escape goes back to the text";
+  }
+}
+
+// A click on a pane's text places the cursor there (the pane's view gets
+// the focus first); clicks elsewhere do nothing.
+void TerminalUi::click(Frame& current, int row, int column) {
+  for (const Pane& pane : drawnPanes_) {
+    if (pane.hidden || pane.view == 0 || row < pane.top || row >= pane.top + pane.rows) continue;
+    auto document = editor_.document(pane.document);
+    if (!document) return;
+    std::size_t line = firstLines_[pane.view] + static_cast<std::size_t>(row - pane.top);
+    if (line > document->lineCount()) return;
+    current.focus(pane.view);
+    std::size_t left = leftColumns_[pane.view];
+    auto pieces = visiblePieces(document->lines()[line - 1], left, COLS);
+    editor_.pressClick(current, line, left - 1 + columnAtCell(pieces, column));
+    return;
   }
 }
 
@@ -436,6 +459,7 @@ void TerminalUi::draw() {
     arrange(all, 1, LINES - 3);
     for (const Pane& pane : all)
       if (!pane.hidden) drawPane(*current, pane);
+    drawnPanes_ = all;
   }
   drawBottom(current);
   move(cursorRow_, cursorColumn_);
@@ -456,6 +480,7 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
     const auto& lines = document->lines();
     std::string_view cursorLine = document->line() ? std::string_view(lines[document->line() - 1]) : std::string_view();
     std::size_t leftColumn = firstShownColumn(cursorLine, document->column(), COLS);
+    leftColumns_[key] = leftColumn;
     // The last find's match, while the cursor is still on it.
     const SearchState& search = current.state().search;
     bool onMatch = search.found && search.document == document->number() && search.line == document->line() &&
@@ -468,11 +493,12 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
       for (const DisplayPiece& piece : visiblePieces(lines[first + r - 1], leftColumn, COLS)) {
         if (cell + piece.width > COLS) break;
         bool matched = matchRow && column >= search.column && column < search.column + search.length;
-        if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
-        if (matched) attron(A_REVERSE);
+        // The block and the last find's match show in reverse video.
+        attr_t look = (piece.escaped ? A_BOLD | A_UNDERLINE : A_NORMAL) |
+                      (matched || document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL);
+        attron(look);
         mvaddstr(row, cell, piece.text.c_str());
-        if (matched) attroff(A_REVERSE);
-        if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
+        attroff(look);
         cell += piece.width;
         ++column;
       }
@@ -500,6 +526,7 @@ std::string TerminalUi::statusText(Frame& current, const Pane& pane) const {
     text += "  " + std::to_string(document->line()) + ":" + std::to_string(document->column());
     if (document->changed()) text += "  changed";
     if (document->readOnly()) text += "  read-only";
+    if (document->hasBlock()) text += "  block " + document->blockExtent();
   }
   if (pane.view == 0) return text + "  (window)";
   text += current.state().inserting ? "  INS" : "  REP";

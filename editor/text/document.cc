@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
+#include "editor/text/word_boundaries.hh"
 
 namespace fs = std::filesystem;
 
@@ -268,11 +270,41 @@ void Document::setText(std::string_view text) {
 
 void Document::markBlock() {
   if (lines_.empty()) return;
+  if (characterBlock()) unmarkBlock();
   if (!hasBlock()) blockFirst_ = line_;
   blockLast_ = line_;
 }
 
+void Document::markCharacters() {
+  if (lines_.empty()) return;
+  if (hasBlock() && !characterBlock()) unmarkBlock();
+  if (!hasBlock()) {
+    blockFirst_ = line_;
+    blockFirstColumn_ = column_;
+  }
+  blockLast_ = line_;
+  blockLastColumn_ = column_;
+}
+
 void Document::deleteBlock() {
+  if (characterBlock()) {
+    Place start = blockStart();
+    Place end = blockEnd();
+    unmarkBlock();
+    if (end.line > lines_.size()) return;
+    beforeEdit(start.line - 1, end.line - start.line + 1);
+    std::string& last = lines_[end.line - 1];
+    std::string tail = last.substr(utf8::offsetOf(last, end.column - 1));
+    std::string& first = lines_[start.line - 1];
+    first.erase(utf8::offsetOf(first, start.column - 1));
+    first += tail;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(start.line),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end.line));
+    line_ = start.line;
+    column_ = start.column;
+    touch();
+    return;
+  }
   std::size_t first = blockFirst();
   std::size_t last = std::min(blockLast(), lines_.size());
   beforeEdit(first > 0 ? first - 1 : 0, first > 0 && first <= last ? last - first + 1 : 0);
@@ -282,6 +314,153 @@ void Document::deleteBlock() {
   line_ = lines_.empty() ? 0 : std::min(first, lines_.size());
   column_ = 1;
   touch();
+}
+
+std::string Document::blockExtent() const {
+  if (!characterBlock()) return std::to_string(blockFirst()) + "-" + std::to_string(blockLast());
+  auto place = [](Place at) { return std::to_string(at.line) + "." + std::to_string(at.column); };
+  return place(blockStart()) + "-" + place(blockEnd());
+}
+
+Clipboard Document::copyBlock() const {
+  Clipboard copy;
+  if (!hasBlock()) return copy;
+  if (!characterBlock()) {
+    std::size_t last = std::min(blockLast(), lines_.size());
+    std::vector<std::string> lines;
+    for (std::size_t line = blockFirst(); line <= last; ++line) lines.push_back(lines_[line - 1]);
+    copy.hold(Clipboard::Kind::lines, std::move(lines));
+    return copy;
+  }
+  Place start = blockStart();
+  Place end = blockEnd();
+  std::vector<std::string> pieces;
+  for (std::size_t line = start.line; line <= end.line && line <= lines_.size(); ++line) {
+    const std::string& text = lines_[line - 1];
+    std::size_t from = line == start.line ? utf8::offsetOf(text, start.column - 1) : 0;
+    std::size_t to = line == end.line ? utf8::offsetOf(text, end.column - 1) : text.size();
+    pieces.push_back(text.substr(from, to > from ? to - from : 0));
+  }
+  copy.hold(Clipboard::Kind::characters, std::move(pieces));
+  return copy;
+}
+
+void Document::paste(const Clipboard& clipboard) {
+  const std::vector<std::string>& pieces = clipboard.pieces();
+  if (clipboard.empty() || pieces.empty()) return;
+  if (clipboard.kind() == Clipboard::Kind::lines) {
+    beforeEdit(line_, 0);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), pieces.begin(), pieces.end());
+    ++line_;
+    column_ = 1;
+    touch();
+    return;
+  }
+  if (pieces.size() == 1) {
+    insertText(pieces.front());
+    return;
+  }
+  beforeLineEdit();
+  std::size_t at = padToCursorOffset();
+  std::string& line = currentText();
+  std::string tail = line.substr(at);
+  line.erase(at);
+  line += pieces.front();
+  auto where = lines_.begin() + static_cast<std::ptrdiff_t>(line_);
+  where = lines_.insert(where, pieces.begin() + 1, pieces.end());
+  line_ += pieces.size() - 1;
+  column_ = utf8Length(pieces.back()) + 1;
+  lines_[line_ - 1] += tail;
+  touch();
+}
+
+void Document::wordLeft() {
+  if (column_ > 1) {
+    column_ = words::previousStart(content(), column_);
+  } else if (line_ > 1) {
+    --line_;
+    endLine();
+  }
+}
+
+void Document::wordRight() {
+  std::size_t length = utf8Length(content());
+  if (column_ <= length) {
+    column_ = words::nextStart(content(), column_);
+  } else if (line_ < lines_.size()) {
+    ++line_;
+    column_ = 1;
+  }
+}
+
+void Document::eraseColumns(std::size_t from, std::size_t to) {
+  std::string& line = currentText();
+  std::size_t start = utf8::offsetOf(line, from - 1);
+  std::size_t end = utf8::offsetOf(line, to - 1);
+  if (end <= start) return;
+  line.erase(start, end - start);
+  touch();
+}
+
+void Document::deleteWordLeft() {
+  if (column_ == 1 || lines_.empty()) {
+    rubout();
+    return;
+  }
+  beforeLineEdit();
+  std::size_t start = words::previousStart(content(), column_);
+  eraseColumns(start, column_);
+  column_ = start;
+}
+
+void Document::deleteWordRight() {
+  if (lines_.empty() || column_ > utf8Length(content())) {
+    deleteChar();
+    return;
+  }
+  beforeLineEdit();
+  eraseColumns(column_, words::nextStart(content(), column_));
+}
+
+void Document::deleteLine() {
+  if (lines_.empty()) return;
+  beforeLineEdit();
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_ - 1));
+  line_ = std::min(line_, lines_.size());
+  touch();
+}
+
+void Document::duplicateLine() {
+  if (lines_.empty()) return;
+  beforeEdit(line_, 0);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), lines_[line_ - 1]);
+  ++line_;
+  touch();
+}
+
+void Document::joinLines() {
+  if (line_ == 0 || line_ == lines_.size()) return;
+  beforeJoinEdit();
+  std::string next = lines_[line_];
+  next.erase(0, std::min(next.find_first_not_of(" \t"), next.size()));
+  std::string& line = lines_[line_ - 1];
+  column_ = utf8Length(line) + 1;
+  if (!line.empty() && !next.empty()) {
+    line += ' ';
+    ++column_;
+  }
+  line += next;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+  touch();
+}
+
+void Document::insertTab(bool blanks) {
+  if (!blanks) {
+    insertText("\t");
+    return;
+  }
+  std::size_t cell = tabs::cellOf(content(), column_);
+  insertText(std::string(tabs::blanksToNextStop(cell), ' '));
 }
 
 std::string Document::fileText() const {
@@ -326,6 +505,8 @@ bool Document::restore(const std::optional<TextPosition>& position) {
   column_ = position->column;
   blockFirst_ = position->blockFirst;
   blockLast_ = position->blockLast;
+  blockFirstColumn_ = position->blockFirstColumn;
+  blockLastColumn_ = position->blockLastColumn;
   changed_ = !history_.atSavedState();
   return true;
 }

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
-// Where the cursor and the line block stand; restored with the text.
+// Where the cursor and the block stand; restored with the text. The block
+// columns are 0 for a line block.
 struct TextPosition {
   std::size_t line = 0;
   std::size_t column = 1;
   std::size_t blockFirst = 0;
   std::size_t blockLast = 0;
+  std::size_t blockFirstColumn = 0;
+  std::size_t blockLastColumn = 0;
   friend bool operator==(const TextPosition&, const TextPosition&) = default;
 };
 

@@ -77,9 +77,13 @@ TEST(KeyTable, BindingsChangeBindingAndActionTexts) {
   EXPECT_EQ(table.keyText(f2), "=Right");
   EXPECT_EQ(table.actionText(f2), "");
   EXPECT_EQ(table.binding(f2).kind, KeyBinding::Kind::otherKey);
+  // Back to its own function: a function key is bound to its command line.
   table.bindToKey(f2, f2);
-  EXPECT_EQ(table.binding(f2).kind, KeyBinding::Kind::own);
+  EXPECT_EQ(table.binding(f2).kind, KeyBinding::Kind::action);
+  EXPECT_EQ(table.actionText(f2), "SAVE");
   EXPECT_EQ(table.keyText(f2), "SAVE");
+  // Paging keeps its own function: how far it goes depends on the window.
+  EXPECT_EQ(table.binding(Key(keycode::pageUp)).kind, KeyBinding::Kind::own);
 }
 
 }  // namespace

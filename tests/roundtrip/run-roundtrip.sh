@@ -9,7 +9,9 @@
 # `expected`. A case that cannot hold by design says why in `macro-differs`
 # (or `playback-differs`) and gives what that copy ends as in
 # `expected-by-macro` (or `expected-by-playback`). `expected-macro`, when
-# present, is compared with the saved macro file.
+# present, is compared with the saved macro file. A case with `any-result`
+# (the key-table walk) only asks the three documents to agree, whatever the
+# commands answered.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tarq=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -83,7 +85,7 @@ section replay.out macro >macro.state
 section record.out macro-text | tail -n +2 | sed -e 's/^. *[0-9]* |//' -e 's/|$//' >macro.text
 
 [ "$(section record.out saved)" = "result 0" ] || fail "the macro document was not saved"
-[ "$(section replay.out result)" = "result 0" ] || fail "the macro did not run clean: $(section replay.out result)"
+[ -f "$case_dir/any-result" ] || [ "$(section replay.out result)" = "result 0" ] || fail "the macro did not run clean: $(section replay.out result)"
 
 # compare EXPECTED ACTUAL WHAT: EXPECTED is the start of ACTUAL.
 starts() {
@@ -99,7 +101,9 @@ same() {
   failed=1
 }
 
-if [ -s "$case_dir/expected" ]; then
+if [ -f "$case_dir/any-result" ]; then
+  :
+elif [ -s "$case_dir/expected" ]; then
   starts "$case_dir/expected" live.state "the live document"
 else
   fail "the case has no expected document; the live one is:"

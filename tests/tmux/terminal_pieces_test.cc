@@ -36,7 +36,9 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
   const Case cases[] = {
       {"abc", "abc", 3, 3},
       {"a\xff" "bc", "a\\xFFbc", 4, 6},
-      {"\tx", "^Ix", 2, 4},
+      {"\tx", "        x", 2, 10},  // a tab reaches the next tab stop
+      {"ab\tx", "ab      x", 4, 8},
+      {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
       // A lead byte without its continuation is one model character: both bytes show.
       {"\xc3" "A", "\\xC3A", 1, 7},
@@ -94,7 +96,7 @@ TEST(DisplayLine, AHugeLineIsLaidOutOnlyAsFarAsTheScreenShows) {
 }
 
 TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
-  ModifiedKeys modified{600, 601, -1, -1, -1};
+  ModifiedKeys modified{600, 601, -1, -1, -1, 602, 603, 604};
   struct Case {
     bool keyCode;
     std::uint32_t value;
@@ -106,7 +108,11 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {false, 127, "Backspace"},       {false, 9, "Tab"},                 {false, 13, "Enter"},
       {false, 27, "Escape"},           {true, KEY_F(1), "F1"},            {true, KEY_F(8), "F8"},
       {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
-      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "Click"},
+      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "C-G"},
+      {true, 602, "C-Left"},           {true, 603, "C-Right"},            {true, 604, "A-Delete"},
+      {true, KEY_SLEFT, "S-Left"},     {true, KEY_SR, "S-Up"},            {true, KEY_SEND, "S-End"},
+      {false, 3, "C-C"},               {false, 24, "C-X"},                {false, 22, "C-V"},
+      {false, 11, "C-K"},              {false, 4, "C-D"},
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
       {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "unknown F11"},  {false, 6, "action 14"},
       {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},
@@ -124,6 +130,17 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAlt('r').action, UiAction::recorderMenu);
   EXPECT_EQ(translateAlt('M').action, UiAction::openMenu);
   EXPECT_EQ(translateAlt('z').kind, Input::Kind::unknown);
+  EXPECT_EQ(translateAlt('j').key.name(), "A-J");
+  EXPECT_EQ(translateAlt(127).key.name(), "A-Backspace");
+  EXPECT_EQ(translateAltKeyCode(KEY_BACKSPACE)->key.name(), "A-Backspace");
+  EXPECT_FALSE(translateAltKeyCode(KEY_LEFT));
+}
+
+TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
+  auto pieces = displayPieces("a\tb");
+  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
+           {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
+    EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
 }
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
