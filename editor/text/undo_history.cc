@@ -25,7 +25,7 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
   if (!pending_) {
-    pending_ = Pending{first, count, slice(lines, first, first + count), start_.value_or(position), lines.size()};
+    pending_ = Pending{first, count, copyOf(lines, first, count), start_.value_or(position), lines.size()};
     return;
   }
   settle(lines);
@@ -43,6 +43,12 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   region.first = begin;
   region.count = end - begin;
   region.sizeBeforeLastEdit = lines.size();
+}
+
+UndoHistory::Lines UndoHistory::copyOf(const Lines& lines, std::size_t first, std::size_t count) {
+  if (count != 1 || spare_.size() != 1) return slice(lines, first, first + count);
+  spare_.front().assign(lines[first]);
+  return std::move(spare_);
 }
 
 void UndoHistory::settle(const Lines& lines) {
@@ -131,8 +137,49 @@ bool UndoHistory::extends(const Step& previous, const Step& next) const {
   return false;
 }
 
+// Typing along a line and the recorder writing its open line close a step
+// on every keystroke: when the edits stayed on the one line the last step
+// replaced, that step takes the line's new text in place (no new step, no
+// allocation once its string has grown). The same outcome as composing.
+bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+  const Pending& region = *pending_;
+  if (region.count != 1 || region.original.size() != 1 || undo_.empty() || !redo_.empty()) return false;
+  Step& last = undo_.back();
+  if (last.first != region.first || last.before.size() != 1 || last.after.size() != 1) return false;
+  const std::string& now = lines[region.first];
+  if (now == region.original.front()) return false;  // nothing changed: the general path records nothing
+  Step probe;
+  probe.first = region.first;
+  probe.positionBefore = region.position;
+  probe.tag = tag;
+  probe.before.resize(1);  // sizes are all `extends` reads of the lines
+  probe.after.resize(1);
+  if (!extends(last, probe)) return false;
+  if (last.before.front() == now) {
+    // Back where the step began: the two steps cancel.
+    undo_.pop_back();
+  } else {
+    last.after.front().assign(now);
+    last.positionAfter = position;
+    const std::uint64_t group = last.tag.group;
+    last.tag = tag;
+    last.tag.group = group;
+    last.state = nextState_++;
+  }
+  return true;
+}
+
 bool UndoHistory::closePending(const Lines& lines, const TextPosition& position, const StepTag& tag) {
   settle(lines);
+  if (extendLastInPlace(lines, position, tag)) {
+    spare_ = std::move(pending_->original);
+    pending_.reset();
+    if (savedPending_) {
+      savedState_ = currentState();
+      savedPending_ = false;
+    }
+    return true;
+  }
   Pending region = std::move(*pending_);
   pending_.reset();
   Step edits;
