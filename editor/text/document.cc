@@ -21,17 +21,42 @@ std::string directoryOf(const std::string& name) {
 }
 
 // Keeps every byte: a line ends at '\n' only, so '\r' and NUL survive a save.
-std::vector<std::string> splitLines(const std::string& text, bool& endsWithNewline) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+// Reads a block at a time and splits as it goes, so a big file is never held
+// twice (once as read, once as lines); false when reading fails.
+bool readLines(std::istream& in, std::uintmax_t fileSize, std::vector<std::string>& lines, bool& endsWithNewline) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string block(kBlock, '\0');
+  std::string partial;  // the start of a line the last block cut off
+  std::uintmax_t consumed = 0;
+  bool guessed = false;
+  char last = '\n';
+  while (in.read(block.data(), static_cast<std::streamsize>(kBlock)) || in.gcount() > 0) {
+    std::string_view view(block.data(), static_cast<std::size_t>(in.gcount()));
+    consumed += view.size();
+    last = view.back();
+    for (auto end = view.find('\n'); end != std::string_view::npos; end = view.find('\n')) {
+      if (partial.empty()) {
+        lines.emplace_back(view.substr(0, end));
+      } else {
+        partial.append(view.substr(0, end));
+        lines.push_back(std::move(partial));
+        partial.clear();
+      }
+      view.remove_prefix(end + 1);
+    }
+    partial.append(view);
+    // A guess from the first block at the number of lines spares the line
+    // list its doublings (the copies they leave behind are much of the peak);
+    // capped, so that a block of short lines cannot reserve a huge list.
+    if (!guessed && !lines.empty()) {
+      guessed = true;
+      std::uintmax_t estimate = fileSize / (consumed / lines.size());  // each line took at least its '\n'
+      lines.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 16, fileSize / 8) + 16));
+    }
   }
-  endsWithNewline = text.empty() || text.back() == '\n';
-  return lines;
+  if (!partial.empty()) lines.push_back(std::move(partial));
+  endsWithNewline = last == '\n';
+  return !in.bad();
 }
 
 }  // namespace
@@ -54,12 +79,11 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
       error = name + " cannot be read";
       return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::uintmax_t size = fs::file_size(name, code);
+    if (!readLines(in, code ? 0 : size, document.lines_, document.endsWithNewline_)) {
       error = name + " cannot be read";
       return std::nullopt;
     }
-    document.lines_ = splitLines(text, document.endsWithNewline_);
     document.line_ = document.lines_.empty() ? 0 : 1;
     return document;
   }
