@@ -121,18 +121,23 @@ void UndoHistory::replace(Lines& lines, std::size_t first, std::size_t count, co
 // recorder's writes join while they stay on the line the last one wrote;
 // the parts of one action that a write of the recorder split apart join again.
 bool UndoHistory::extends(const Step& previous, const Step& next) const {
+  return joins(previous, next.first, changesOneLine(next.before.size(), next.after.size()), next.positionBefore,
+               next.tag);
+}
+
+bool UndoHistory::joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
+                        const StepTag& tag) {
   using Kind = StepTag::Kind;
-  if (previous.tag.kind != next.tag.kind) return false;
-  bool onPreviousLine = changesOneLine(next.before.size(), next.after.size()) &&
-                        next.first + 1 == previous.positionAfter.line;
-  switch (next.tag.kind) {
+  if (previous.tag.kind != tag.kind) return false;
+  bool onPreviousLine = oneLine && first + 1 == previous.positionAfter.line;
+  switch (tag.kind) {
     case Kind::typing:
-      return onPreviousLine && next.tag.action == previous.tag.action + 1 &&
-             next.positionBefore == previous.positionAfter && !(previous.tag.typedBlank && !next.tag.typedBlank);
+      return onPreviousLine && tag.action == previous.tag.action + 1 && positionBefore == previous.positionAfter &&
+             !(previous.tag.typedBlank && !tag.typedBlank);
     case Kind::recorderWrite:
       return onPreviousLine;
     case Kind::action:
-      return next.tag.group == previous.tag.group;
+      return tag.group == previous.tag.group;
   }
   return false;
 }
@@ -145,17 +150,12 @@ bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& posi
   const Pending& region = *pending_;
   if (region.count != 1 || region.original.size() != 1 || undo_.empty() || !redo_.empty()) return false;
   Step& last = undo_.back();
-  if (last.first != region.first || last.before.size() != 1 || last.after.size() != 1) return false;
+  // The last step put this one line here, over one line or none (a line it inserted).
+  if (last.first != region.first || last.before.size() > 1 || last.after.size() != 1) return false;
   const std::string& now = lines[region.first];
   if (now == region.original.front()) return false;  // nothing changed: the general path records nothing
-  Step probe;
-  probe.first = region.first;
-  probe.positionBefore = region.position;
-  probe.tag = tag;
-  probe.before.resize(1);  // sizes are all `extends` reads of the lines
-  probe.after.resize(1);
-  if (!extends(last, probe)) return false;
-  if (last.before.front() == now) {
+  if (!joins(last, region.first, true, region.position, tag)) return false;
+  if (last.before.size() == 1 && last.before.front() == now) {
     // Back where the step began: the two steps cancel.
     undo_.pop_back();
   } else {

@@ -110,6 +110,9 @@ private:
   static void replace(std::vector<std::string>& lines, std::size_t first, std::size_t count,
                       const std::vector<std::string>& with);
   bool extends(const Step& previous, const Step& next) const;
+  // Whether a step with these properties extends `previous` (`oneLine`: it replaced one line by one).
+  static bool joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
+                    const StepTag& tag);
   void push(Step step);
   std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
 
