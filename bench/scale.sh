@@ -17,7 +17,8 @@ data=$out/scaling.dat
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 "$perf" columns >"$data"
-for n in 1000 10000 100000 1000000; do
+# TARQ_SCALE_SIZES replaces the series (the CI's smoke run uses tiny ones).
+for n in ${TARQ_SCALE_SIZES:-1000 10000 100000 1000000}; do
   runs=$(mktemp)
   # A run that grows worse than linearly would not end: past the limit the
   # larger N are skipped and said to be.
