@@ -129,6 +129,10 @@ std::vector<std::string> Editor::takeMessages() {
 bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   Frame* frame = findInstance(handle);
   if (!frame) return false;
+  // The record notification comes back here after each key: with this
+  // instance's work already running, a scope would change nothing.
+  const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
+  if (ignored && !running_.empty() && running_.back() == frame) return false;
   auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {
