@@ -30,6 +30,8 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   }
   settle(lines);
   Pending& region = *pending_;
+  // Inside the region already (a playback typing along its lines): nothing new to keep.
+  if (first >= region.first && first + count <= region.first + region.count) return;
   // Widen the region to cover the new edit; lines outside it are still as
   // they were when the step began.
   std::size_t begin = std::min(region.first, first);
