@@ -50,7 +50,7 @@ set logscale x
 set xlabel 'keystrokes N'
 set ylabel 'ns per keystroke'
 set yrange [0:*]
-set key top left
+set key below
 set grid
 plot '$data' using 1:2 with linespoints lw 2 title 'recorded end to end', \
      '$data' using 1:3 with linespoints lw 2 title 'played back', \
