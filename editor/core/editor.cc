@@ -160,6 +160,10 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   if (!frame) return false;
   // The rest of a playback whose command line failed is dropped, as a macro stops there.
   if (abandonedReplay_ && moduleCalls_ > 0) return true;
+  // The record notification comes back here after each key: with this
+  // instance's work already running, a scope would change nothing.
+  const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
+  if (ignored && !running_.empty() && running_.back() == frame) return false;
   auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {

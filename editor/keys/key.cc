@@ -85,13 +85,14 @@ bool equalIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
-// A two-byte character's code: lead byte in the low byte.
+// A two-byte character's code: lead byte in the low byte. Asked on every
+// keystroke, so it reads the two bytes in place: a lead byte that starts a
+// two-byte sequence (not overlong) and one continuation byte.
 bool isWideCode(std::int32_t code) {
   if (code < keycode::firstWide || code > 0xFFFF) return false;
-  auto text = utf8::unpack(static_cast<std::uint32_t>(code));
-  bool valid = false;
-  auto characters = utf8::characters(text, &valid);
-  return valid && characters.size() == 1 && text.size() == 2;
+  unsigned lead = static_cast<unsigned>(code) & 0xFF;
+  unsigned trail = static_cast<unsigned>(code) >> 8;
+  return lead >= 0xC2 && lead <= 0xDF && (trail & 0xC0) == 0x80;
 }
 
 }  // namespace

@@ -20,17 +20,61 @@ std::string directoryOf(const std::string& name) {
 }
 
 // Keeps every byte: a line ends at '\n' only, so '\r' and NUL survive a save.
-std::vector<std::string> splitLines(const std::string& text, bool& endsWithNewline) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+// Splits a file into lines as its blocks arrive, so that a big file is
+// never held twice (once as read, once as lines).
+class LineSplitter {
+public:
+  explicit LineSplitter(std::vector<std::string>& lines) : lines_(lines) {}
+
+  void add(std::string_view block, std::uintmax_t fileSize) {
+    if (block.empty()) return;
+    consumed_ += block.size();
+    last_ = block.back();
+    for (auto end = block.find('\n'); end != std::string_view::npos; end = block.find('\n')) {
+      if (partial_.empty()) {
+        lines_.emplace_back(block.substr(0, end));
+      } else {
+        partial_.append(block.substr(0, end));
+        lines_.push_back(std::move(partial_));
+        partial_.clear();
+      }
+      block.remove_prefix(end + 1);
+    }
+    partial_.append(block);
+    // A guess from the first block at the number of lines spares the line
+    // list its doublings (the copies they leave behind are much of the peak);
+    // capped, so that a block of short lines cannot reserve a huge list.
+    if (!guessed_ && !lines_.empty()) {
+      guessed_ = true;
+      std::uintmax_t estimate = fileSize / (consumed_ / lines_.size());  // each line took at least its '\n'
+      lines_.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 16, fileSize / 8) + 16));
+    }
   }
-  endsWithNewline = text.empty() || text.back() == '\n';
-  return lines;
+  // The last line, when the file does not end with a line break; whether it did.
+  bool finish() {
+    if (!partial_.empty()) lines_.push_back(std::move(partial_));
+    return last_ == '\n';
+  }
+
+private:
+  std::vector<std::string>& lines_;
+  std::string partial_;  // the start of a line the last block cut off
+  std::uintmax_t consumed_ = 0;
+  bool guessed_ = false;
+  char last_ = '\n';
+};
+
+// Reads the file into `lines`; what FileStore::read answers.
+FileStore::Read readLines(FileStore& file, std::vector<std::string>& lines, bool& endsWithNewline,
+                          std::string& error) {
+  std::vector<std::string> read;
+  LineSplitter splitter(read);
+  FileStore::Read result =
+      file.read([&splitter](std::string_view block, std::uintmax_t size) { splitter.add(block, size); }, error);
+  if (result != FileStore::Read::ok) return result;
+  endsWithNewline = splitter.finish();
+  lines = std::move(read);
+  return result;
 }
 
 }  // namespace
@@ -41,11 +85,9 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
     return std::nullopt;
   }
   Document document(number, name);
-  std::string text;
-  switch (document.file_.read(text, error)) {
+  switch (readLines(document.file_, document.lines_, document.endsWithNewline_, error)) {
     case FileStore::Read::failed: return std::nullopt;
     case FileStore::Read::ok:
-      document.lines_ = splitLines(text, document.endsWithNewline_);
       document.line_ = document.lines_.empty() ? 0 : 1;
       document.readOnly_ = !document.file_.writable();
       return document;
@@ -485,11 +527,12 @@ Document::SaveResult Document::save(std::string& error, bool force) {
 }
 
 bool Document::reload(std::string& error) {
-  std::string text;
-  FileStore::Read read = file_.read(text, error);
-  if (read == FileStore::Read::failed) return false;
+  std::vector<std::string> lines;
+  bool endsWithNewline = true;
+  if (readLines(file_, lines, endsWithNewline, error) == FileStore::Read::failed) return false;
   beforeEdit(0, lines_.size());
-  lines_ = splitLines(text, endsWithNewline_);
+  lines_ = std::move(lines);
+  endsWithNewline_ = endsWithNewline;
   line_ = lines_.empty() ? 0 : std::min(std::max<std::size_t>(line_, 1), lines_.size());
   column_ = 1;
   unmarkBlock();

@@ -2,6 +2,7 @@
 
 #include "editor/keys/key.hh"
 #include "editor/keys/key_table.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 
@@ -63,6 +64,18 @@ TEST(KeyTable, CharacterCodesFollowTheirLength) {
   EXPECT_TRUE(Key(0xA9C3).isCharacter());
   EXPECT_FALSE(Key(307).isCharacter());
   EXPECT_FALSE(Key(0x1234).isCharacter());  // not a two-byte UTF-8 character
+}
+
+// Every code that could hold two bytes: a character key exactly when its two
+// bytes, low byte first, are one well-formed UTF-8 character.
+TEST(KeyTable, TwoByteCodesAreCharactersExactlyWhenWellFormed) {
+  for (std::int32_t code = keycode::firstWide; code <= 0xFFFF; ++code) {
+    std::string text = utf8::unpack(static_cast<std::uint32_t>(code));
+    bool valid = false;
+    bool oneCharacter = text.size() == 2 && utf8::characters(text, &valid).size() == 1 && valid;
+    ASSERT_EQ(Key(code).isCharacter(), oneCharacter) << code;
+    ASSERT_EQ(Key(code).characterText(), oneCharacter ? text : "") << code;
+  }
 }
 
 TEST(KeyTable, BindingsChangeBindingAndActionTexts) {
