@@ -2,7 +2,6 @@
 // the macro document holds, which document the user's commands act on, and
 // what the module sees while its instance closes.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -149,8 +148,16 @@ TEST(RecordedLine, TheWellFormedTestTellsCompleteLinesFromBrokenOnes) {
 TEST_F(RecorderInEditor, NoInterleavingOfRecorderCommandsLeavesALineOpen) {
   const std::vector<std::string> first = {"type ab", "command RECORD /s", "type cd", "command RECORD /h"};
   const std::vector<std::string> steps = {
-      "type x",          "type  ",           "key Left",         "key Enter",          "command RECORD /s",
-      "command RECORD /c", "command RECORD /h", "command RECORD /d", "save macro",         "command RECORD /inverse",
+      "type x",
+      "type  ",
+      "key Left",
+      "key Enter",
+      "command RECORD /s",
+      "command RECORD /c",
+      "command RECORD /h",
+      "command RECORD /d",
+      "save macro",
+      "command RECORD /inverse",
   };
   for (unsigned seed = 0; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -185,6 +192,38 @@ TEST_F(RecorderInEditor, NoInterleavingOfRecorderCommandsLeavesALineOpen) {
     EXPECT_EQ(editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro), 0) << messages();
     run("command QQUIT");
     run("command GODOC DOCNUM 1");
+  }
+}
+
+// The erase marked the whole document as a block, but marking extends a
+// block the user had marked, so part of the recording stayed and a second
+// header followed it.
+TEST_F(RecorderInEditor, EraseLeavesOnlyTheHeaderWhateverBlockTheUserMarked) {
+  run("command RECORD /s");
+  run("type ab");
+  run("key Enter");
+  run("type cd");
+  run("key Enter");
+  run("command RECORD /h");
+  const std::string header = macro()->lines().front();
+  ASSERT_EQ(macro()->lines().size(), 5u);
+  const std::string goMacro = "command GODOC DOCNUM " + std::to_string(macro()->number());
+  for (int markedLine : {1, 3, 5}) {
+    SCOPED_TRACE("block marked at line " + std::to_string(markedLine));
+    run(goMacro);
+    run("command TOP");
+    for (int i = 1; i < markedLine; ++i) run("command PRIMITIVE CURSORDOWN");
+    run("command BLOCK MARK");
+    run("command GODOC DOCNUM 1");
+    run("command RECORD /d");
+    EXPECT_EQ(macro()->lines(), std::vector<std::string>{header});
+    EXPECT_FALSE(macro()->hasBlock());
+    run("command RECORD /c");
+    run("type ef");
+    run("key Enter");
+    run("type gh");
+    run("command RECORD /h");
+    ASSERT_EQ(macro()->lines().size(), 4u);
   }
 }
 
