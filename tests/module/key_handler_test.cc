@@ -124,6 +124,9 @@ TEST(PrimitiveTable, HoldsTheThirtyThreeRows) {
   TARQKeyHandler withoutController(&messages.library, editor.client->handle(), "1", 100, 0);
   EXPECT_TRUE(withoutController.primTable.isEmpty());
   EXPECT_EQ(withoutController.getPrim(314), "");
+  // On an empty table these read past the end of the map.
+  EXPECT_EQ(withoutController.primTable.lowestCode(), std::nullopt);
+  EXPECT_EQ(withoutController.primTable.highestCode(), std::nullopt);
 }
 
 TEST(PrimitiveTable, AFailureWhileFillingKeepsTheRowsAddedBefore) {
