@@ -70,6 +70,11 @@ Frame* Editor::findInstance(InstanceHandle handle) {
   return it == frames_.end() || it->second->closing() ? nullptr : it->second.get();
 }
 
+Frame* Editor::answeringInstance(InstanceHandle handle) {
+  auto it = frames_.find(handle);
+  return it == frames_.end() ? nullptr : it->second.get();
+}
+
 std::vector<InstanceHandle> Editor::instanceHandles() const {
   std::vector<InstanceHandle> handles;
   for (const auto& [handle, frame] : frames_)
@@ -323,12 +328,12 @@ int Editor::setText(std::string_view text) {
 }
 
 WindowHandle Editor::clientWindow(InstanceHandle instance) {
-  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  Frame* frame = instance == 0 ? current() : answeringInstance(instance);
   return frame ? frame->windowHandle() : 0;
 }
 
 std::optional<std::string> Editor::parameter(InstanceHandle instance, std::string_view name) {
-  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  Frame* frame = instance == 0 ? current() : answeringInstance(instance);
   if (!frame) return std::nullopt;
   return queryParameter(*this, *frame, name);
 }
