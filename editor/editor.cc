@@ -281,6 +281,12 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
     }
   }
   if (!frame.moduleLoaded()) {
+    // The load call ties the recorder to the current document for good;
+    // with none it would record into its own macro document.
+    if (!currentDocument(frame)) {
+      message("RECORD: open a document first; a recording belongs to the document it starts in");
+      return result::noDocument;
+    }
     frame.setModuleLoaded();
     if (int result = callModule(frame, call_type::load, ""); result != 0)
       message("RECORD: the module's load call answered " + std::to_string(result));
