@@ -106,6 +106,7 @@ Frame* Editor::current() {
 }
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
+  frame.giveBackUserContext();
   Scope scope(*this, frame);
   return runCommandLine(*this, frame, line);
 }
@@ -311,7 +312,9 @@ int Editor::command(std::string_view commandLine) {
   Frame* frame = current();
   if (!frame) return -1;
   auto write = journal_.hostCall();
-  return runCommand(*frame, commandLine);
+  frame->noteModuleMovedContext();
+  Scope scope(*this, *frame);
+  return runCommandLine(*this, *frame, commandLine);
 }
 
 int Editor::call(std::string_view command, std::string_view parameter) {
@@ -321,6 +324,7 @@ int Editor::call(std::string_view command, std::string_view parameter) {
   if (!frame || command.empty() || command.find(' ') != std::string_view::npos)
     return this->command(std::string(command) + " " + std::string(parameter));
   auto write = journal_.hostCall();
+  frame->noteModuleMovedContext();
   Scope scope(*this, *frame);
   return runCommandParts(*this, *frame, command, parameter);
 }
