@@ -72,6 +72,11 @@ Frame* Editor::findInstance(InstanceHandle handle) {
   return it == frames_.end() || it->second->closing() ? nullptr : it->second.get();
 }
 
+Frame* Editor::answeringInstance(InstanceHandle handle) {
+  auto it = frames_.find(handle);
+  return it == frames_.end() ? nullptr : it->second.get();
+}
+
 std::vector<InstanceHandle> Editor::instanceHandles() const {
   std::vector<InstanceHandle> handles;
   for (const auto& [handle, frame] : frames_)
@@ -103,6 +108,7 @@ Frame* Editor::current() {
 }
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
+  frame.giveBackUserContext();
   Scope scope(*this, frame);
   return commands_.run(*this, frame, line);
 }
@@ -331,6 +337,12 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
     }
   }
   if (!frame.moduleLoaded()) {
+    // The load call ties the recorder to the current document for good;
+    // with none it would record into its own macro document.
+    if (!currentDocument(frame)) {
+      message("RECORD: open a document first; a recording belongs to the document it starts in");
+      return result::noDocument;
+    }
     // The recorder looks for its profile at the load call: the user's own
     // macro folder, when it is the search path, gets one first.
     const char* searchPath = std::getenv(settings_.tqPath.c_str());
@@ -372,7 +384,9 @@ int Editor::command(std::string_view commandLine) {
   Frame* frame = current();
   if (!frame) return -1;
   auto write = journal_.hostCall();
-  return runCommand(*frame, commandLine);
+  frame->noteModuleMovedContext();
+  Scope scope(*this, *frame);
+  return commands_.run(*this, *frame, commandLine);
 }
 
 int Editor::call(std::string_view command, std::string_view parameter) {
@@ -382,6 +396,7 @@ int Editor::call(std::string_view command, std::string_view parameter) {
   if (!frame || command.empty() || command.find(' ') != std::string_view::npos)
     return this->command(std::string(command) + " " + std::string(parameter));
   auto write = journal_.hostCall();
+  frame->noteModuleMovedContext();
   Scope scope(*this, *frame);
   return commands_.runParts(*this, *frame, command, parameter);
 }
@@ -395,12 +410,12 @@ int Editor::setText(std::string_view text) {
 }
 
 WindowHandle Editor::clientWindow(InstanceHandle instance) {
-  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  Frame* frame = instance == 0 ? current() : answeringInstance(instance);
   return frame ? frame->windowHandle() : 0;
 }
 
 std::optional<std::string> Editor::parameter(InstanceHandle instance, std::string_view name) {
-  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  Frame* frame = instance == 0 ? current() : answeringInstance(instance);
   if (!frame) return std::nullopt;
   return commands_.query(*this, *frame, name);
 }

@@ -126,6 +126,9 @@ public:
 private:
   // Marks the instance busy and current for as long as it lives.
   class Scope;
+  // Like findInstance, but a closing instance answers too: its parameters
+  // and client window stay readable until its unload call returns.
+  Frame* answeringInstance(InstanceHandle handle);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   void keyFunction(Frame& frame, Key key, const std::string& text);

@@ -38,6 +38,12 @@ public:
   void setCurrentDocument(int number) { currentDocument_ = number; }
   // A view showing this document, preferring the focused one; null if none.
   View* viewShowing(int document);
+  // The recorder module's calls move the command context for their own
+  // work (its writes leave the macro document current); the user's next
+  // action starts again from the focused view. A context the user moved
+  // with NOACT commands of their own is kept.
+  void noteModuleMovedContext() { moduleMovedContext_ = true; }
+  void giveBackUserContext();
 
   KeyTable& keys() { return keys_; }
   const KeyTable& keys() const { return keys_; }
@@ -86,6 +92,7 @@ private:
   int focused_ = 0;
   int currentView_ = 0;
   int currentDocument_ = 0;
+  bool moduleMovedContext_ = false;
   KeyTable keys_;
   State state_;
   void* moduleSlot_ = nullptr;
