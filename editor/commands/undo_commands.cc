@@ -127,6 +127,7 @@ int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
 
 int repeatUntilDone(Editor& editor, Frame& frame, const Repetition& repetition) {
   ActionJournal& journal = editor.journal();
+  auto toTheEnd = journal.repeatToTheEnd();
   for (long long done = 1;; ++done) {
     Progress before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();

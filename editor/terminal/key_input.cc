@@ -44,7 +44,7 @@ Input controlKey(std::uint32_t value) {
   switch (value) {
     case 3: return Input::ofKey(Key(714));  // Ctrl-C: copy the block
     case 4: return Input::ofKey(Key(705));  // Ctrl-D: duplicate the line
-    case 7: return Input::ofKey(Key(707));  // Ctrl-G: go to a line
+    case 7: return Input::ofAction(UiAction::goToLine);
     case 8: return Input::ofKey(Key(keycode::backspace));
     case 9: return Input::ofKey(Key(305));
     case 10:

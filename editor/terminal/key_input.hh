@@ -29,6 +29,7 @@ enum class UiAction {
   find,           // Ctrl-F: prompts for a text and finds it
   findNext,       // F9: runs the last find again
   replace,        // Ctrl-R: prompts for a text and its replacement
+  goToLine,       // Ctrl-G: prompts for a line number and goes there
 };
 
 struct Input {

@@ -14,7 +14,9 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -98,6 +100,8 @@ private:
   void find();
   void findNext();
   void replace();
+  // Go to line: the answer runs as the entered command line GOTO n.
+  void goToLine();
   void enter(const std::string& line);
   void switchDocument(int step);
   void otherView();
@@ -273,6 +277,7 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::find: find(); break;
     case UiAction::findNext: findNext(); break;
     case UiAction::replace: replace(); break;
+    case UiAction::goToLine: goToLine(); break;
   }
 }
 
@@ -423,6 +428,21 @@ void TerminalUi::replace() {
   auto line = replaceCommand(*old, *replacement, document && document->hasBlock());
   if (!line) {
     message_ = "Replace: the texts use every punctuation character; they cannot be replaced";
+    return;
+  }
+  enter(*line);
+}
+
+void TerminalUi::goToLine() {
+  Frame* current = frame();
+  if (!current) return;
+  auto document = editor_.currentDocument(*current);
+  std::string range = document ? " (1 to " + std::to_string(document->lineCount()) + ")" : "";
+  auto answer = ask("Go to line" + range + ", Escape cancels:", "", 12);
+  if (!answer || text::trim(*answer).empty()) return;
+  auto line = goToCommand(*answer);
+  if (!line) {
+    message_ = "Go to line: \"" + *answer + "\" is not a line number";
     return;
   }
   enter(*line);

@@ -11,7 +11,10 @@
 # `expected-by-macro` (or `expected-by-playback`). `expected-macro`, when
 # present, is compared with the saved macro file. A case with `any-result`
 # (the key-table walk) only asks the three documents to agree, whatever the
-# commands answered.
+# commands answered. A case with `expected-repeated` then goes on with
+# `REPEAT * RECORD /p` on the played-back copy and `REPEAT * MACRO record1`
+# on the macro's copy, each from where the one run left it; both must end
+# as that file says.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tarq=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -26,6 +29,16 @@ echo '/* profile */' >macros/profile.tq
 for copy in live macro playback; do
   [ -f "$case_dir/start" ] && cp "$case_dir/start" "$copy.txt"
 done
+repeat_playback=
+repeat_macro=
+if [ -f "$case_dir/expected-repeated" ]; then
+  repeat_playback='command REPEAT * RECORD /p
+echo ==playback-repeated
+show doc playback.txt'
+  repeat_macro='command REPEAT * MACRO record1
+echo ==macro-repeated
+show doc macro.txt'
+fi
 
 # The macro document is named after the home document, which is number 1.
 cat >record.session <<SESSION
@@ -48,6 +61,7 @@ set INSERTING ON
 command RECORD /p
 echo ==playback
 show doc playback.txt
+$repeat_playback
 echo ==messages
 show messages
 SESSION
@@ -61,6 +75,7 @@ echo ==result
 show result
 echo ==macro
 show doc macro.txt
+$repeat_macro
 echo ==messages
 show messages
 SESSION
@@ -118,6 +133,12 @@ if [ -f "$case_dir/playback-differs" ]; then
   starts "$case_dir/expected-by-playback" playback.state "the played-back document"
 else
   same live.state playback.state "the playback did not make the live document"
+fi
+if [ -f "$case_dir/expected-repeated" ]; then
+  section record.out playback-repeated >playback-repeated.state
+  section replay.out macro-repeated >macro-repeated.state
+  starts "$case_dir/expected-repeated" playback-repeated.state "the document REPEAT * RECORD /p made"
+  starts "$case_dir/expected-repeated" macro-repeated.state "the document REPEAT * MACRO made"
 fi
 [ -f "$case_dir/expected-macro" ] && same "$case_dir/expected-macro" macro.text "the macro text is not the expected one"
 

@@ -10,6 +10,7 @@
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {false, 127, "Backspace"},       {false, 9, "Tab"},                 {false, 13, "Enter"},
       {false, 27, "Escape"},           {true, KEY_F(1), "F1"},            {true, KEY_F(8), "F8"},
       {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
-      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "C-G"},
+      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "action 17"},
       {true, 602, "C-Left"},           {true, 603, "C-Right"},            {true, 604, "A-Delete"},
       {true, KEY_SLEFT, "S-Left"},     {true, KEY_SR, "S-Up"},            {true, KEY_SEND, "S-End"},
       {false, 3, "C-C"},               {false, 24, "C-X"},                {false, 22, "C-V"},
@@ -204,4 +205,11 @@ TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
   EXPECT_EQ(replaceCommand("a", "", true), "CHANGE /a// * BLOCK");
   std::string every = "/|,;:!#%&=~^@+-_'\"?.<>*()[]{}$\\`";
   EXPECT_EQ(findCommand(every), std::nullopt);
+}
+
+// Only a line number becomes a command line; anything else is not run (nor recorded).
+TEST(GotoPrompt, OnlyALineNumberBecomesACommand) {
+  EXPECT_EQ(goToCommand("12"), "GOTO 12");
+  EXPECT_EQ(goToCommand(" 7 "), "GOTO 7");
+  for (std::string_view bad : {"", "0", "-3", "x", "3 4", "12a"}) EXPECT_EQ(goToCommand(bad), std::nullopt) << bad;
 }
