@@ -8,6 +8,7 @@
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/commands/parameters.hh"
+#include "editor/commands/playback_command.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/text/utf8.hh"
 
@@ -210,7 +211,7 @@ int save(const Context& context) {
   return result::ok;
 }
 
-int record(const Context& context) { return context.editor.runRecorder(context.frame, context.argument); }
+int record(const Context& context) { return recordCommand(context.editor, context.frame, context.argument); }
 
 int undo(const Context& context) { return undoCommand(context.editor, context.frame, context.argument); }
 int redo(const Context& context) { return redoCommand(context.editor, context.frame, context.argument); }

@@ -12,6 +12,7 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct Menu {
 constexpr const char* kRecorderLabels[MenuItems::kCount] = {"Start recording", "Halt recording", "Play back",
                                                              "Continue recording", "Rename macro...", "Erase macro"};
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
+constexpr std::size_t kPlayItem = 2;
 
 bool isKey(const Input& input, std::int32_t code) { return input.kind == Input::Kind::key && input.key.code() == code; }
 
@@ -76,6 +78,8 @@ private:
   void handleAction(UiAction action);
   bool confirmExit();
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
+  std::optional<LineReadAnswer> promptLine(const std::string& label, std::string_view initial, std::size_t limit);
+  void playBackTimes();
   void switchDocument(int step);
   void otherView();
   void runCommand(const std::string& line);
@@ -257,6 +261,11 @@ std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_vi
   const Frame::State& state = asking.state();
   std::string label = state.lineReadTitle;
   if (!state.lineReadPrompt.empty()) label += (label.empty() ? "" : " - ") + state.lineReadPrompt;
+  return promptLine(label, initial, limit);
+}
+
+std::optional<LineReadAnswer> TerminalUi::promptLine(const std::string& label, std::string_view initial,
+                                                     std::size_t limit) {
   LineEditor line(initial, limit);
   while (true) {
     collectMessages();
@@ -270,6 +279,13 @@ std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_vi
     }
     line.apply(input);
   }
+}
+
+// A count or "*" for RECORD /p; the command says what is wrong with anything else.
+void TerminalUi::playBackTimes() {
+  auto answer = promptLine("Play back how many times? (a number, or * to the end of the document)", "", 12);
+  if (!answer || !answer->enter || text::trim(answer->text.value_or("")).empty()) return;
+  runCommand("RECORD /p " + std::string(text::trim(*answer->text)));
 }
 
 // ---- drawing ----
@@ -438,6 +454,9 @@ std::vector<Menu> TerminalUi::menus() {
                                 kRecorderKeys[i], active, [this, i] {
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
                                 }});
+    // The editor's own item sits beside the recorder's Play back and follows its state.
+    if (i == kPlayItem)
+      recorder.entries.push_back({"Play back N times...", "N", 'n', active, [this] { playBackTimes(); }});
   }
   all.push_back(std::move(recorder));
   Menu documents{"Documents",
