@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/commands/command_line.hh"
+#include "editor/commands/counter_command.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/commands/parameters.hh"
@@ -217,6 +218,8 @@ int undo(const Context& context) { return undoCommand(context.editor, context.fr
 int redo(const Context& context) { return redoCommand(context.editor, context.frame, context.argument); }
 int repeat(const Context& context) { return repeatCommand(context.editor, context.frame, context.argument); }
 
+int counter(const Context& context) { return counterCommand(context.editor, context.frame, context.argument); }
+
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
 int closeInstance(const Context& context) {
@@ -234,6 +237,7 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"TOP", top},       {"TQ", openFile},     {"TQI", runText},
       {"MACRO", runMacro},
       {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
+      {"COUNTER", counter},
   };
   return table;
 }

@@ -11,6 +11,7 @@
 
 #include "host/editor_interface.hh"
 #include "editor/keys/key_table.hh"
+#include "editor/core/macro_counter.hh"
 #include "editor/core/view.hh"
 #include "host/window_services.hh"
 
@@ -53,6 +54,8 @@ public:
     std::string lastLine;
     // The text of the character key being processed, for "key.256".
     std::string processingCharacter;
+    // What COUNTER inserts next.
+    MacroCounter counter;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }

@@ -47,6 +47,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {329, "F6", "", "BLOCK MARK ELEMENT"},
     {330, "F7", "", "BLOCK DELETE"},
     {331, "F8", "", "MSG F8 has no function of its own: bind it with: bind F8 COMMAND"},
+    {332, "F9", "", "COUNTER"},
     {335, "F12", "", "RECORD /p"},
     {376, "C-Escape", "togglecommand", ""},
     {465, "Prefix", "toggleprefix", ""},

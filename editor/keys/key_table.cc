@@ -1,5 +1,27 @@
 #include "editor/keys/key_table.hh"
 
+#include <array>
+#include <utility>
+
+namespace {
+
+// Keys whose own function is bound as an action, so that the recorder writes
+// the action into the macro: the counter must step in every run of the saved
+// macro, not only in playback.
+constexpr std::array<std::pair<std::int32_t, const char*>, 1> kDefaultActions = {{{332, "COUNTER"}}};
+
+}  // namespace
+
+KeyTable::KeyTable() {
+  for (auto [code, action] : kDefaultActions) bindAction(Key(code), action);
+}
+
+void KeyTable::reset(Key key) {
+  bindings_.erase(key.code());
+  for (auto [code, action] : kDefaultActions)
+    if (code == key.code()) bindAction(key, action);
+}
+
 const KeyBinding& KeyTable::binding(Key key) const {
   static const KeyBinding kOwn;
   auto it = bindings_.find(key.code());

@@ -20,11 +20,14 @@ struct KeyBinding {
 
 class KeyTable {
 public:
+  // Every key does its own function, except the keys whose own function is
+  // an action text (see kDefaultActions in key_table.cc).
+  KeyTable();
   const KeyBinding& binding(Key key) const;
   void bindAction(Key key, std::string action) { bindings_[key.code()] = {KeyBinding::Kind::action, std::move(action), {}}; }
   // Binding a key to its own primitive restores its own function.
   void bindToKey(Key key, Key target);
-  void reset(Key key) { bindings_.erase(key.code()); }
+  void reset(Key key);
 
   // The "key.NNN" text: the character for character keys, else the binding text.
   std::string keyText(Key key) const;

@@ -77,6 +77,7 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
     if (mapped.code == code) return Input::ofKey(Key(mapped.key));
   if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(324 + code - KEY_F(1)));
   if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
+  if (code == KEY_F(9)) return Input::ofKey(Key(332));
   if (code == KEY_F(12)) return Input::ofKey(Key(335));
   const std::array<std::pair<int, std::int32_t>, 5> modifiedKeys = {{{modified.ctrlHome, 618},
                                                                      {modified.ctrlEnd, 620},

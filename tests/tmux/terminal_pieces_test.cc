@@ -70,7 +70,7 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
       {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "Click"},
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
-      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(9), "unknown F9"},
+      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "unknown F11"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
