@@ -1,11 +1,13 @@
 #include "editor/commands/command_interpreter.hh"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <memory>
 
 #include "editor/commands/command_line.hh"
 #include "editor/commands/counter_command.hh"
+#include "editor/commands/help_command.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/commands/parameters.hh"
@@ -220,6 +222,8 @@ int repeat(const Context& context) { return repeatCommand(context.editor, contex
 
 int counter(const Context& context) { return counterCommand(context.editor, context.frame, context.argument); }
 
+int help(const Context& context) { return helpCommand(context.editor, context.frame, context.argument); }
+
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
 int closeInstance(const Context& context) {
@@ -238,6 +242,7 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"MACRO", runMacro},
       {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
       {"COUNTER", counter},
+      {"HELP", help},
   };
   return table;
 }
@@ -291,6 +296,13 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
 constexpr std::size_t kNameBuffer = 16;
 
 }  // namespace
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands()) names.emplace_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
   CommandLineView parsed = CommandLineView::parse(line);

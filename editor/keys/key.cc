@@ -39,7 +39,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {321, "C-PageDown", "", "BOTTOM"},
     {322, "Print", "", "SAVE"},
     {323, "Click", "setcursor", ""},
-    {324, "F1", "", "MSG Keys: see docs/keys.md; bind a key with: bind KEY COMMAND"},
+    {324, "F1", "", "HELP"},
     {325, "F2", "", "SAVE"},
     {326, "F3", "", "QUIT"},
     {327, "F4", "", "SPLITJOIN"},
@@ -78,6 +78,13 @@ bool isWideCode(std::int32_t code) {
 }
 
 }  // namespace
+
+std::vector<Key> Key::specialKeys() {
+  std::vector<Key> keys;
+  for (const SpecialKey& key : kSpecialKeys) keys.emplace_back(key.code);
+  std::sort(keys.begin(), keys.end(), [](Key a, Key b) { return a.code() < b.code(); });
+  return keys;
+}
 
 Key Key::forCharacter(std::string_view character) {
   if (character.size() == 1) return Key(static_cast<unsigned char>(character[0]));

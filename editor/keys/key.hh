@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keycode {
 // A one-byte character has its byte as code; a two-byte UTF-8 character
@@ -28,6 +29,8 @@ public:
 
   // The key that types this one UTF-8 character.
   static Key forCharacter(std::string_view character);
+  // Every key that is not a character, in code order (the help lists them).
+  static std::vector<Key> specialKeys();
   // A special key's name ("Enter", "F1"), a single character ("a", "é"),
   // "Space", or "#NNN" for any code.
   static std::optional<Key> fromName(std::string_view name);

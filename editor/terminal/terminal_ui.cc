@@ -35,9 +35,6 @@ struct Menu {
   std::vector<MenuEntry> entries;
 };
 
-// Labels of the recorder's items, in MenuItems order.
-constexpr const char* kRecorderLabels[MenuItems::kCount] = {"Start recording", "Halt recording", "Play back",
-                                                             "Continue recording", "Rename macro...", "Erase macro"};
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
 constexpr std::size_t kPlayItem = 2;
 
@@ -407,7 +404,7 @@ void TerminalUi::drawBottom(Frame* current) {
   } else {
     attron(A_DIM);
     putText(hintRow, 0,
-            "F2 save  F3 close  Esc command  F10 menu  Ctrl-N/P document  Ctrl-W split  Ctrl-O view  Ctrl-Q exit",
+            "F1 help  F2 save  F3 close  Esc command  F10 menu  Ctrl-N/P document  Ctrl-W split  Ctrl-O view  Ctrl-Q exit",
             COLS);
     attroff(A_DIM);
   }
@@ -450,13 +447,13 @@ std::vector<Menu> TerminalUi::menus() {
   Menu recorder{"Recorder", {}};
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
     bool active = current && current->focusedView().menu.active(i);
-    recorder.entries.push_back({kRecorderLabels[i], std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
+    recorder.entries.push_back({std::string(MenuItems::kLabels[i]), std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
                                 kRecorderKeys[i], active, [this, i] {
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
                                 }});
     // The editor's own item sits beside the recorder's Play back and follows its state.
     if (i == kPlayItem)
-      recorder.entries.push_back({"Play back N times...", "N", 'n', active, [this] { playBackTimes(); }});
+      recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
   }
   all.push_back(std::move(recorder));
   Menu documents{"Documents",

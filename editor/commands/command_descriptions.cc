@@ -1,0 +1,44 @@
+#include "editor/commands/command_descriptions.hh"
+
+#include "editor/text/strings.hh"
+
+const std::vector<CommandDescription>& commandDescriptions() {
+  static const std::vector<CommandDescription> table = {
+      {"BLOCK", {"BLOCK MARK [ELEMENT]", "BLOCK UNMARK", "BLOCK DELETE"}, "marks a block of lines, forgets it, deletes it"},
+      {"BOTTOM", {"BOTTOM"}, "goes to the last line"},
+      {"CLOSE", {"CLOSE"}, "closes the editor instance"},
+      {"COUNTER",
+       {"COUNTER", "COUNTER START n", "COUNTER STEP n", "COUNTER FORMAT text", "COUNTER RESET"},
+       "inserts the counter and adds its step (F9); START, STEP, FORMAT ({} or {:03}) and RESET set it up"},
+      {"GODOC", {"GODOC [NOACT] DOCNUM n"}, "makes document n current"},
+      {"GOVIEW", {"GOVIEW [NOACT] VIEWNUM n"}, "makes view n current"},
+      {"HELP", {"HELP"}, "opens this help: every key, command and menu item"},
+      {"INSERT", {"INSERT text"}, "adds text as a new line after the current one"},
+      {"LINEREAD", {"LINEREAD n text"}, "asks for a line of at most n characters (LASTKEY, LASTLINE)"},
+      {"MACRO", {"MACRO name [arguments]"}, "runs a saved macro from the macro search path"},
+      {"MSG", {"MSG text"}, "shows text on the message line"},
+      {"MULT", {"MULT ;command;command..."}, "runs several command lines, stopping at the first that fails"},
+      {"PRIMITIVE", {"PRIMITIVE name [operand]"}, "runs one primitive (the function of a key)"},
+      {"QQUIT", {"QQUIT"}, "closes the current document, dropping its changes"},
+      {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes"},
+      {"RECORD",
+       {"RECORD /s", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
+       "the recorder: start, halt, continue, play back (n times, or * to the end), rename, erase, toggle"},
+      {"REDO", {"REDO"}, "does again what UNDO took back"},
+      {"REPEAT", {"REPEAT n command", "REPEAT * command"}, "runs a command line n times, or until it stops changing anything"},
+      {"SAVE", {"SAVE"}, "writes the current document to its file"},
+      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, action.NNN, ...)"},
+      {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line"},
+      {"TOP", {"TOP"}, "goes to the first line"},
+      {"TQ", {"TQ file [/asis]"}, "opens a file"},
+      {"TQI", {"TQI command"}, "runs text as a command line"},
+      {"UNDO", {"UNDO"}, "takes back the last step"},
+  };
+  return table;
+}
+
+std::optional<CommandDescription> describeCommand(std::string_view name) {
+  for (const CommandDescription& entry : commandDescriptions())
+    if (text::equalIgnoreCase(entry.name, name)) return entry;
+  return std::nullopt;
+}
