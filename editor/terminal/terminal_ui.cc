@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/terminal/command_history.hh"
 #include "editor/terminal/curses_screen.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/core/editor.hh"
@@ -56,7 +57,8 @@ void putText(int row, int column, std::string_view text, int width) {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle) : editor_(editor), handle_(handle) {
+  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames)
+      : editor_(editor), handle_(handle), commandNames_(std::move(commandNames)) {
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
@@ -100,6 +102,8 @@ private:
   CursesScreen screen_;
   std::string message_;
   LineEditor commandLine_;
+  std::vector<std::string> commandNames_;
+  CommandHistory history_{CommandHistory::defaultFile()};
   std::map<int, std::size_t> firstLines_;  // per pane: the document line shown at its top
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
@@ -166,7 +170,14 @@ void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
   if (isKey(input, keycode::enter) || isKey(input, 309)) {
     std::string line = commandLine_.text();
     commandLine_.clear();
+    std::string error;
+    if (!history_.add(line, error)) message_ = error;
     editor_.runCommand(current, line);
+  } else if (isKey(input, kUp) || isKey(input, kDown)) {
+    auto shown = isKey(input, kUp) ? history_.older(commandLine_.text()) : history_.newer();
+    if (shown) commandLine_.setText(*shown);
+  } else if (isKey(input, 305)) {
+    if (auto completed = completeCommand(commandLine_.text(), commandNames_)) commandLine_.setText(*completed);
   } else if (isKey(input, kEscape)) {
     // Escape is the togglecommand key: it goes to the editor, which switches back.
     editor_.pressKey(current, input.key, input.text);
@@ -540,7 +551,7 @@ void TerminalUi::drawDropDown(const std::vector<Menu>& all, std::size_t which, s
 
 }  // namespace
 
-int runTerminalEditor(Editor& editor, InstanceHandle instance) {
-  TerminalUi ui(editor, instance);
+int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames) {
+  TerminalUi ui(editor, instance, std::move(commandNames));
   return ui.run();
 }

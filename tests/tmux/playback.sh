@@ -4,7 +4,6 @@
 # step, "*" runs to the end of the document, a wrong count is refused with a
 # message, and F12 plays the recording back once.
 source "$(dirname "$0")/tmux-lib.sh"
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state" TMPDIR="$WORK"
 
 mkdir "$WORK/macros"
 echo '/* profile */' >"$WORK/macros/profile.tq"
