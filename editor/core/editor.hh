@@ -58,6 +58,11 @@ public:
     return lineReader_ ? lineReader_(frame, initial, limit) : std::nullopt;
   }
 
+  // Shows how far a long run has got (the terminal's status line); none: nobody watches.
+  using ProgressReporter = std::function<void(const std::string&)>;
+  void setProgressReporter(ProgressReporter reporter) { progressReporter_ = std::move(reporter); }
+  const ProgressReporter& progressReporter() const { return progressReporter_; }
+
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
   std::vector<std::string> takeMessages();
@@ -126,4 +131,5 @@ private:
   std::vector<std::string> messages_;
   std::deque<LineReadAnswer> answers_;
   LineReader lineReader_;
+  ProgressReporter progressReporter_;
 };

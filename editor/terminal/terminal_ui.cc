@@ -62,8 +62,12 @@ public:
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
+    editor_.setProgressReporter([this](const std::string& text) { showProgress(text); });
   }
-  ~TerminalUi() { editor_.setLineReader(nullptr); }
+  ~TerminalUi() {
+    editor_.setLineReader(nullptr);
+    editor_.setProgressReporter(nullptr);
+  }
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
 
@@ -79,6 +83,7 @@ private:
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   std::optional<LineReadAnswer> promptLine(const std::string& label, std::string_view initial, std::size_t limit);
   void playBackTimes();
+  void showProgress(const std::string& text);
   void switchDocument(int step);
   void otherView();
   void runCommand(const std::string& line);
@@ -108,6 +113,7 @@ private:
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
+  std::string progressText_;  // the last progress report of the run going on
 };
 
 int TerminalUi::run() {
@@ -125,6 +131,9 @@ int TerminalUi::run() {
     doupdate();
     Input input = screen_.read();
     handle(input);
+    // The run is over: its last progress report is no news any more.
+    if (!progressText_.empty() && message_ == progressText_) message_.clear();
+    progressText_.clear();
     if (exitAsked_) {
       exitAsked_ = false;
       if (confirmExit()) break;
@@ -294,6 +303,13 @@ void TerminalUi::playBackTimes() {
   auto answer = promptLine("Play back how many times? (a number, or * to the end of the document)", "", 12);
   if (!answer || !answer->enter || text::trim(answer->text.value_or("")).empty()) return;
   runCommand("RECORD /p " + std::string(text::trim(*answer->text)));
+}
+
+// Called from inside a long run: the screen as it is now, the progress on the message line.
+void TerminalUi::showProgress(const std::string& text) {
+  message_ = progressText_ = text;
+  draw();
+  doupdate();
 }
 
 // ---- drawing ----
