@@ -8,6 +8,7 @@
 #include "editor/commands/command_line.hh"
 #include "editor/commands/counter_command.hh"
 #include "editor/commands/help_command.hh"
+#include "editor/commands/macros_command.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/commands/parameters.hh"
@@ -224,6 +225,8 @@ int counter(const Context& context) { return counterCommand(context.editor, cont
 
 int help(const Context& context) { return helpCommand(context.editor, context.frame, context.argument); }
 
+int macros(const Context& context) { return macrosCommand(context.editor, context.frame, context.argument); }
+
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
 int closeInstance(const Context& context) {
@@ -243,6 +246,7 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
       {"COUNTER", counter},
       {"HELP", help},
+      {"MACROS", macros},
   };
   return table;
 }

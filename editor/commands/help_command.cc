@@ -2,6 +2,7 @@
 
 #include "editor/commands/command_descriptions.hh"
 #include "editor/commands/command_interpreter.hh"
+#include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
 #include "editor/text/strings.hh"
@@ -54,16 +55,6 @@ void addMenus(std::vector<std::string>& lines) {
   }
 }
 
-// A help document this command opened before: it goes, so the new one shows today's bindings.
-void closeOldHelp(Editor& editor) {
-  for (const auto& document : editor.documents())
-    if (document->name().empty() && document->readOnly() && !document->lines().empty() &&
-        document->lines().front() == kTitle) {
-      editor.closeDocument(document->number());
-      return;
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> helpLines(const Frame& frame) {
@@ -81,9 +72,6 @@ int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("HELP: takes no argument");
     return result::malformed;
   }
-  closeOldHelp(editor);
-  Document& help = editor.newDocument(frame);
-  help.setGenerated(helpLines(frame));
-  help.setReadOnly(true);
+  openGeneratedDocument(editor, frame, helpLines(frame));
   return result::ok;
 }

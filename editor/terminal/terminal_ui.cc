@@ -83,6 +83,10 @@ private:
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   std::optional<LineReadAnswer> promptLine(const std::string& label, std::string_view initial, std::size_t limit);
   void playBackTimes();
+  std::optional<std::string> askMacroName(const std::string& question);
+  void bindMacro();
+  void renameMacro();
+  void deleteMacro();
   void showProgress(const std::string& text);
   void switchDocument(int step);
   void otherView();
@@ -305,6 +309,50 @@ void TerminalUi::playBackTimes() {
   runCommand("RECORD /p " + std::string(text::trim(*answer->text)));
 }
 
+// The macros menu's prompts: a name, or nullopt when the user gave none.
+std::optional<std::string> TerminalUi::askMacroName(const std::string& question) {
+  auto answer = promptLine(question + " (List macros shows them)", "", 200);
+  if (!answer || !answer->enter) return std::nullopt;
+  std::string name(text::trim(answer->text.value_or("")));
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+// The key is pressed, not named: what the user presses is what gets bound.
+void TerminalUi::bindMacro() {
+  auto name = askMacroName("Bind which macro to a key?");
+  if (!name) return;
+  message_ = "Press the key that is to run " + *name + " (Escape: cancel)";
+  draw();
+  doupdate();
+  Input input = screen_.read();
+  message_.clear();
+  if (input.kind != Input::Kind::key || isKey(input, kEscape)) {
+    message_ = "nothing was bound";
+    return;
+  }
+  runCommand("MACROS BIND #" + std::to_string(input.key.code()) + " " + *name);
+}
+
+void TerminalUi::renameMacro() {
+  auto from = askMacroName("Rename which macro?");
+  if (!from) return;
+  auto answer = promptLine("New name for " + *from + ":", "", 200);
+  if (!answer || !answer->enter || text::trim(answer->text.value_or("")).empty()) return;
+  runCommand("MACROS RENAME " + *from + " " + std::string(text::trim(*answer->text)));
+}
+
+void TerminalUi::deleteMacro() {
+  auto name = askMacroName("Delete which macro?");
+  if (!name) return;
+  auto answer = promptLine("Delete the macro " + *name + " for good? (y: yes)", "", 3);
+  if (!answer || !answer->enter || !text::equalIgnoreCase(text::trim(answer->text.value_or("")), "y")) {
+    message_ = "nothing was deleted";
+    return;
+  }
+  runCommand("MACROS DELETE " + *name);
+}
+
 // Called from inside a long run: the screen as it is now, the progress on the message line.
 void TerminalUi::showProgress(const std::string& text) {
   message_ = progressText_ = text;
@@ -412,8 +460,8 @@ void TerminalUi::drawMenuBar(int open) {
   attron(A_REVERSE);
   mvhline(0, 0, ' ', COLS);
   int column = 1;
-  const char* titles[] = {"File", "Recorder", "Documents", "View"};
-  for (int i = 0; i < 4; ++i) {
+  const char* titles[] = {"File", "Recorder", "Documents", "View", "Macros"};
+  for (int i = 0; i < 5; ++i) {
     if (i == open) attroff(A_REVERSE);
     mvaddstr(0, column, titles[i]);
     if (i == open) attron(A_REVERSE);
@@ -500,6 +548,15 @@ std::vector<Menu> TerminalUi::menus() {
                   {"Other view", "Ctrl-O", 'o', current && current->views().size() > 1, [this] { otherView(); }},
                   {ring ? "Ring off: a window per document" : "Ring on: documents share the views", "", 'r', true,
                    [this, ring] { runCommand(ring ? "SET RING OFF" : "SET RING ON"); }}}});
+  all.push_back({"Macros",
+                 {{"List macros", "", 'l', true, [this] { runCommand("MACROS"); }},
+                  {"Run macro...", "", 'r', true,
+                   [this] {
+                     if (auto name = askMacroName("Run which macro?")) runCommand("MACROS RUN " + *name);
+                   }},
+                  {"Bind macro to key...", "", 'b', true, [this] { bindMacro(); }},
+                  {"Rename macro...", "", 'n', true, [this] { renameMacro(); }},
+                  {"Delete macro...", "", 'd', true, [this] { deleteMacro(); }}}});
   return all;
 }
 
