@@ -1,5 +1,6 @@
 #include "editor/commands/command_interpreter.hh"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <memory>
@@ -7,10 +8,14 @@
 #include "editor/commands/block_commands.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/commands/line_commands.hh"
+#include "editor/commands/counter_command.hh"
+#include "editor/commands/help_command.hh"
+#include "editor/commands/macros_command.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/extract_command.hh"
 #include "editor/commands/parameters.hh"
+#include "editor/commands/playback_command.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/text/utf8.hh"
@@ -217,11 +222,17 @@ int save(const Context& context) {
   return result::ok;
 }
 
-int record(const Context& context) { return context.editor.runRecorder(context.frame, context.argument); }
+int record(const Context& context) { return recordCommand(context.editor, context.frame, context.argument); }
 
 int undo(const Context& context) { return undoCommand(context.editor, context.frame, context.argument); }
 int redo(const Context& context) { return redoCommand(context.editor, context.frame, context.argument); }
 int repeat(const Context& context) { return repeatCommand(context.editor, context.frame, context.argument); }
+
+int counter(const Context& context) { return counterCommand(context.editor, context.frame, context.argument); }
+
+int help(const Context& context) { return helpCommand(context.editor, context.frame, context.argument); }
+
+int macros(const Context& context) { return macrosCommand(context.editor, context.frame, context.argument); }
 
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
@@ -256,6 +267,9 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"LOCATE", locate}, {"CHANGE", change},   {"COMMANDLINE", enteredLine}, {"EXTRACT", extract},
       {"WORD", word},     {"DELETEWORD", deleteWord}, {"DELETELINE", deleteLine}, {"DUPLICATE", duplicate},
       {"JOIN", join},     {"GOTO", goTo},
+      {"COUNTER", counter},
+      {"HELP", help},
+      {"MACROS", macros},
   };
   return table;
 }
@@ -317,6 +331,13 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
 constexpr std::size_t kNameBuffer = 16;
 
 }  // namespace
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands()) names.emplace_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
   CommandLineView parsed = CommandLineView::parse(line);

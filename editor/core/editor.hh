@@ -74,6 +74,10 @@ public:
   DiskConflict askAboutConflict(Frame& frame, const Document& document) {
     return conflictAsker_ ? conflictAsker_(frame, document) : DiskConflict::cancel;
   }
+  // Shows how far a long run has got (the terminal's status line); none: nobody watches.
+  using ProgressReporter = std::function<void(const std::string&)>;
+  void setProgressReporter(ProgressReporter reporter) { progressReporter_ = std::move(reporter); }
+  const ProgressReporter& progressReporter() const { return progressReporter_; }
 
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
@@ -162,4 +166,5 @@ private:
   // playback is not processed, and RECORD gives the command's result.
   std::optional<int> abandonedReplay_;
   Clipboard clipboard_;
+  ProgressReporter progressReporter_;
 };

@@ -12,6 +12,7 @@
 #include "host/editor_interface.hh"
 #include "editor/keys/key_table.hh"
 #include "editor/core/search_state.hh"
+#include "editor/core/macro_counter.hh"
 #include "editor/core/view.hh"
 #include "host/window_services.hh"
 
@@ -65,6 +66,8 @@ public:
     SearchState search;
     // SET TABKEY SPACES: the Tab key types blanks up to the next tab stop.
     bool tabBlanks = false;
+    // What COUNTER inserts next.
+    MacroCounter counter;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }

@@ -39,7 +39,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {321, "C-PageDown", "", "BOTTOM"},
     {322, "Print", "", "SAVE"},
     {323, "Click", "setcursor", ""},
-    {324, "F1", "", "MSG Keys: see docs/keys.md; give a key a command with: SET action.CODE COMMAND"},
+    {324, "F1", "", "HELP"},
     {325, "F2", "", "SAVE"},
     {326, "F3", "", "QUIT"},
     {327, "F4", "", "SPLITJOIN"},
@@ -47,6 +47,8 @@ constexpr SpecialKey kSpecialKeys[] = {
     {329, "F6", "", "BLOCK MARK ELEMENT"},
     {330, "F7", "", "BLOCK DELETE"},
     {331, "F8", "", "MSG F8 has no function of its own: give it one with: SET action.331 COMMAND"},
+    {334, "F11", "", "COUNTER"},
+    {335, "F12", "", "RECORD /p"},
     {376, "C-Escape", "togglecommand", ""},
     {465, "Prefix", "toggleprefix", ""},
     {618, "C-Home", "beginelement", ""},
@@ -100,6 +102,7 @@ bool isWideCode(std::int32_t code) {
 std::vector<Key> Key::specialKeys() {
   std::vector<Key> keys;
   for (const SpecialKey& key : kSpecialKeys) keys.emplace_back(key.code);
+  std::sort(keys.begin(), keys.end(), [](Key a, Key b) { return a.code() < b.code(); });
   return keys;
 }
 

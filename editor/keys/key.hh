@@ -32,10 +32,10 @@ public:
   constexpr Key() = default;
   constexpr explicit Key(std::int32_t code) : code_(code) {}
 
-  // Every key with a name of its own (not a character), in code order.
-  static std::vector<Key> specialKeys();
   // The key that types this one UTF-8 character.
   static Key forCharacter(std::string_view character);
+  // Every key that is not a character, in code order (the help lists them).
+  static std::vector<Key> specialKeys();
   // A special key's name ("Enter", "F1"), a single character ("a", "é"),
   // "Space", or "#NNN" for any code.
   static std::optional<Key> fromName(std::string_view name);

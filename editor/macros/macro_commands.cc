@@ -7,6 +7,7 @@
 
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
+#include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/strings.hh"
 
@@ -27,13 +28,6 @@ public:
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
-
-// The directories to search: the value of the environment variable that
-// the TQPATH parameter names (unset: none, so nothing is found).
-std::string searchPath(Editor& editor) {
-  const char* value = std::getenv(editor.settings().tqPath.c_str());
-  return value ? value : "";
-}
 
 int run(Editor& editor, Frame& frame, const std::string& path) {
   if (nesting >= kMaxNesting) {

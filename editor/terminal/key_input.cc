@@ -105,6 +105,8 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
   if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(324 + code - KEY_F(1)));
   if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
   if (code == KEY_F(9)) return Input::ofAction(UiAction::findNext);
+  if (code == KEY_F(11)) return Input::ofKey(Key(334));
+  if (code == KEY_F(12)) return Input::ofKey(Key(335));
   const std::array<std::pair<int, std::int32_t>, 8> modifiedKeys = {{{modified.ctrlHome, 618},
                                                                      {modified.ctrlEnd, 620},
                                                                      {modified.ctrlDelete, 623},

@@ -35,6 +35,15 @@ public:
   std::size_t column() const { return column_; }
   std::string content() const { return line_ ? lines_[line_ - 1] : std::string(); }
 
+  // Text the editor makes itself (the help): no history, nothing to save.
+  void setGenerated(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    line_ = lines_.empty() ? 0 : 1;
+    column_ = 1;
+    changed_ = false;
+    history_ = UndoHistory();
+  }
+
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
   bool changed() const { return changed_; }

@@ -26,8 +26,9 @@ void PrintTo(const Key& key, std::ostream* out) { *out << key.name(); }
 namespace {
 
 // Keys that cannot replay the same, as docs/keys.md lists them: paging goes
-// by the window's height, and a click's place is not in the macro.
-const std::set<std::string> kExceptions = {"PageUp", "PageDown", "Click"};
+// by the window's height, a click's place is not in the macro, the counter
+// goes on from where it stands, and RECORD commands stay out of macros.
+const std::set<std::string> kExceptions = {"PageUp", "PageDown", "Click", "F11", "F12"};
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 

@@ -4,8 +4,13 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <unistd.h>
 
+#include <clocale>
+#include <filesystem>
+#include <optional>
+
+#include "editor/terminal/command_history.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
@@ -115,8 +120,9 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {false, 3, "C-C"},               {false, 24, "C-X"},                {false, 22, "C-V"},
       {false, 11, "C-K"},              {false, 4, "C-D"},
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
-      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "unknown F11"},  {false, 6, "action 14"},
-      {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},
+      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "F11"},          {false, 6, "action 14"},
+      {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},       {true, KEY_F(12), "F12"},
+      {true, KEY_F(20), "unknown F20"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
@@ -212,4 +218,51 @@ TEST(GotoPrompt, OnlyALineNumberBecomesACommand) {
   EXPECT_EQ(goToCommand("12"), "GOTO 12");
   EXPECT_EQ(goToCommand(" 7 "), "GOTO 7");
   for (std::string_view bad : {"", "0", "-3", "x", "3 4", "12a"}) EXPECT_EQ(goToCommand(bad), std::nullopt) << bad;
+}
+
+TEST(CommandHistory, WalksBackAndForthKeepingTheDraftAndSurvivesARestart) {
+  auto folder = std::filesystem::path(testing::TempDir()) / ("history-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  auto file = folder / "tarq" / "history";
+  std::string error;
+  {
+    CommandHistory history(file);
+    for (const char* line : {"TOP", "", "INSERT a", "INSERT a", "BOTTOM"}) EXPECT_TRUE(history.add(line, error)) << error;
+    EXPECT_EQ(history.lines(), (std::vector<std::string>{"TOP", "INSERT a", "BOTTOM"}));
+    EXPECT_EQ(history.older("half typed"), "BOTTOM");
+    EXPECT_EQ(history.older(""), "INSERT a");
+    EXPECT_EQ(history.older(""), "TOP");
+    EXPECT_EQ(history.older(""), std::nullopt);
+    EXPECT_EQ(history.newer(), "INSERT a");
+    EXPECT_EQ(history.newer(), "BOTTOM");
+    EXPECT_EQ(history.newer(), "half typed");
+    EXPECT_EQ(history.newer(), std::nullopt);
+  }
+  CommandHistory again(file);
+  EXPECT_EQ(again.lines(), (std::vector<std::string>{"TOP", "INSERT a", "BOTTOM"}));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(CommandHistory, AFileThatCannotBeWrittenIsReportedAndTheLineKept) {
+  CommandHistory history(std::filesystem::path("/proc/no-such/tarq/history"));
+  std::string error;
+  EXPECT_FALSE(history.add("TOP", error));
+  EXPECT_NE(error.find("/proc/no-such/tarq/history"), std::string::npos);
+  EXPECT_EQ(history.older(""), "TOP");
+}
+
+TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
+  const std::vector<std::string> names = {"QQUIT", "QUIT", "RECORD", "REDO", "REPEAT", "TOP"};
+  struct Case {
+    const char* typed;
+    std::optional<std::string> completed;
+  };
+  for (const Case& c : std::vector<Case>{{"to", "TOP "},
+                                         {"re", "RE"},
+                                         {"rec", "RECORD "},
+                                         {"q", "Q"},
+                                         {"x", std::nullopt},
+                                         {"TOP ", std::nullopt},
+                                         {"", ""}})
+    EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
 }

@@ -26,11 +26,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen. Its exit
+# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen, with
+# TQPATH $WORK/macros (or $TARQ_TEST_TQPATH when set; empty: the user folder),
+# HOME and the XDG folders inside $WORK. Its exit
 # status goes to a file (tmux does not always keep it); the pane stays
 # after tarq ends so that the last screen can still be read.
 start_tarq() {
-  local command="cd '$WORK' && env LANG=C.UTF-8 TERM=screen TQPATH='$WORK/macros' '$TARQ' $*; echo \$? >'$WORK/.exit-status'"
+  local command="cd '$WORK' && env LANG=C.UTF-8 TERM=screen TQPATH='${TARQ_TEST_TQPATH-$WORK/macros}' HOME='$WORK' XDG_CONFIG_HOME='$WORK/.config' XDG_STATE_HOME='$WORK/.state' XDG_DATA_HOME='$WORK/.data' TMPDIR='$WORK' '$TARQ' $*; echo \$? >'$WORK/.exit-status'"
   tm start-server \; set-option -g remain-on-exit on \; new-session -d -x 100 -y 30 -s "$SESSION" "$command"
 }
 
