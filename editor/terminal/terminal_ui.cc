@@ -50,7 +50,11 @@ constexpr std::size_t kPlayItem = 2;
 bool isKey(const Input& input, std::int32_t code) { return input.kind == Input::Kind::key && input.key.code() == code; }
 
 std::string documentLabel(const Document& document) {
-  return document.name().empty() ? "(unnamed " + std::to_string(document.number()) + ")" : document.name();
+  if (!document.name().empty()) return document.name();
+  // A document the editor wrote (the help, the list of macros) goes by its title line.
+  if (document.readOnly() && !document.changed() && !document.lines().empty() && !document.lines().front().empty())
+    return document.lines().front().substr(0, 40);
+  return "(unnamed " + std::to_string(document.number()) + ")";
 }
 
 // Draws text clipped to the cells [0, width) of the row, starting at cell `column`.
