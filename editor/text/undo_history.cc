@@ -256,6 +256,12 @@ bool UndoHistory::foldBytes(ByteEdit& last, const ByteEdit& next, const std::str
   // Offsets in the line between the two edits: `last` put its inserted bytes
   // at [last.offset, lastEnd), `next` then replaced [next.offset, nextEnd).
   const std::size_t lastEnd = last.offset + last.inserted.size();
+  if (last.removed.empty() && next.removed.empty() && next.offset == lastEnd) {
+    // Typing along: the text grows at the end of what the step put in, and
+    // nothing it removed can come back.
+    last.inserted.append(next.inserted);
+    return true;
+  }
   const std::size_t nextEnd = next.offset + next.removed.size();
   const std::size_t begin = std::min(last.offset, next.offset);
   const std::size_t end = std::max(lastEnd, nextEnd);
@@ -304,22 +310,30 @@ void UndoHistory::stepToLines(Step& step, const std::string& lineAfter) {
 // The in-line counterpart of the path below: the step keeps the bytes that
 // changed, and joins the step before it by folding those bytes into it.
 bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, const StepTag& tag) {
-  Pending region = std::move(*pending_);
+  // Taken apart rather than moved whole: this runs once per document at every host call.
+  Pending& region = *pending_;
+  const bool changed = region.changedBytes;
+  const std::size_t index = region.first;
+  const std::size_t tail = region.tail;
+  const TextPosition positionBefore = region.position;
+  ByteEdit edit{region.offset, std::move(region.was), {}};
   pending_.reset();
-  if (!region.changedBytes) return false;
-  const std::string& now = lines[region.first];
-  Step next;
-  next.first = region.first;
-  next.inLine = true;
-  next.bytes.offset = region.offset;
-  next.bytes.removed = std::move(region.was);
-  next.bytes.inserted.assign(now, region.offset, now.size() - region.tail - region.offset);
-  if (!trimBytes(next.bytes)) return false;
-  next.positionBefore = region.position;
-  next.positionAfter = position;
-  next.tag = tag;
-  if (undo_.empty() || !redo_.empty() || !extends(undo_.back(), next)) {
-    push(std::move(next));
+  if (!changed) return false;
+  const std::string& now = lines[index];
+  edit.inserted.assign(now, edit.offset, now.size() - tail - edit.offset);
+  if (!trimBytes(edit)) return false;
+  auto step = [&] {
+    Step next;
+    next.first = index;
+    next.inLine = true;
+    next.bytes = std::move(edit);
+    next.positionBefore = positionBefore;
+    next.positionAfter = position;
+    next.tag = tag;
+    return next;
+  };
+  if (undo_.empty() || !redo_.empty() || !joins(undo_.back(), index, true, positionBefore, tag)) {
+    push(step());
     return true;
   }
   Step& last = undo_.back();
@@ -330,14 +344,14 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
     last.tag.group = group;
     last.state = nextState_++;
   };
-  if (last.inLine && last.first == next.first) {
-    if (foldBytes(last.bytes, next.bytes, now))
+  if (last.inLine && last.first == index) {
+    if (foldBytes(last.bytes, edit, now))
       takeOver();
     else
       undo_.pop_back();  // back where the step began: the two cancel
     return true;
   }
-  if (!last.inLine && last.first == next.first && last.before.size() <= 1 && last.after.size() == 1) {
+  if (!last.inLine && last.first == index && last.before.size() <= 1 && last.after.size() == 1) {
     // The last step put this one line here: it takes the line's new text.
     if (last.before.size() == 1 && last.before.front() == now) {
       undo_.pop_back();
@@ -348,6 +362,7 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
     return true;
   }
   // Steps over other lines: composed line by line.
+  Step next = step();
   stepToLines(next, now);
   joinLast(std::move(next), lines, position, tag);
   return true;
