@@ -127,6 +127,7 @@ std::size_t Document::padToCursorOffset() {
   utf8::Walk walk = utf8::walkTo(text, column_ - 1);
   // Short of the cursor's column only when the line ended first: its length.
   if (walk.characters < column_ - 1) {
+    beforeBytes(text.size(), 0);
     text.append(column_ - 1 - walk.characters, ' ');
     return text.size();
   }
@@ -199,39 +200,52 @@ std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::st
 }
 
 void Document::insertText(std::string_view text) {
-  beforeLineEdit();
+  if (lines_.empty()) beforeLineEdit();  // the document gets its first line
   std::size_t at = padToCursorOffset();
   std::string& line = currentText();
+  beforeBytes(at, 0);
   line.insert(at, text);
   column_ = columnAfter(line, at, text);
   touch();
 }
 
 void Document::replaceText(std::string_view text) {
-  beforeLineEdit();
+  if (lines_.empty()) beforeLineEdit();  // the document gets its first line
   std::size_t start = padToCursorOffset();
   std::string& line = currentText();
   std::size_t count = utf8Length(text);
-  std::size_t end = utf8::offsetOf(line, column_ - 1 + count);
+  std::size_t end = start + utf8::offsetOf(std::string_view(line).substr(start), count);
+  beforeBytes(start, end - start);
   line.replace(start, end - start, text);
   column_ = columnAfter(line, start, text);
   touch();
 }
 
 void Document::rubout() {
-  beforeEdit(line_ >= 2 ? line_ - 2 : 0, line_ >= 2 ? 2 : line_);
-  if (lines_.empty()) return;
+  if (lines_.empty()) {
+    beforeLineEdit();
+    return;
+  }
   std::string& line = currentText();
   if (column_ > 1) {
-    if (column_ - 1 <= utf8Length(line)) {
+    // Only the line's bytes up to the cursor are walked.
+    utf8::Walk end = utf8::walkTo(line, column_ - 1);
+    if (end.characters == column_ - 1) {
       std::size_t start = utf8::offsetOf(line, column_ - 2);
-      line.erase(start, utf8::offsetOf(line, column_ - 1) - start);
+      beforeBytes(start, end.offset - start);
+      line.erase(start, end.offset - start);
       touch();
+    } else {
+      beforeNothing();
     }
     --column_;
     return;
   }
-  if (line_ == 1) return;
+  if (line_ == 1) {
+    beforeNothing();
+    return;
+  }
+  beforeEdit(line_ - 2, 2);
   std::string& previous = lines_[line_ - 2];
   column_ = utf8Length(previous) + 1;
   previous += line;
@@ -241,15 +255,20 @@ void Document::rubout() {
 }
 
 void Document::deleteChar() {
-  beforeJoinEdit();
-  if (lines_.empty()) return;
+  if (lines_.empty()) {
+    beforeJoinEdit();
+    return;
+  }
   std::string& line = currentText();
-  if (column_ <= utf8Length(line)) {
+  utf8::Walk end = utf8::walkTo(line, column_);
+  if (end.characters == column_) {
     std::size_t start = utf8::offsetOf(line, column_ - 1);
-    line.erase(start, utf8::offsetOf(line, column_) - start);
+    beforeBytes(start, end.offset - start);
+    line.erase(start, end.offset - start);
     touch();
     return;
   }
+  beforeJoinEdit();
   if (line_ == lines_.size()) return;
   padToCursor();
   lines_[line_ - 1] += lines_[line_];
@@ -296,11 +315,18 @@ void Document::splitJoin() {
 }
 
 void Document::truncate() {
-  beforeLineEdit();
-  if (lines_.empty()) return;
+  if (lines_.empty()) {
+    beforeLineEdit();
+    return;
+  }
   std::string& line = currentText();
-  if (column_ > utf8Length(line)) return;
-  line.erase(utf8::offsetOf(line, column_ - 1));
+  utf8::Walk start = utf8::walkTo(line, column_ - 1);
+  if (start.characters < column_ - 1 || start.offset == line.size()) {
+    beforeNothing();
+    return;
+  }
+  beforeBytes(start.offset, line.size() - start.offset);
+  line.erase(start.offset);
   touch();
 }
 

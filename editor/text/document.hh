@@ -181,6 +181,13 @@ private:
   void beforeLineEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, lines_.empty() ? 0 : 1); }
   // The current line and the one after it (a join).
   void beforeJoinEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, 2); }
+  // An edit of the current line (which exists) alone: it replaces the
+  // `removed` bytes at byte `at`; the history keeps just those bytes.
+  void beforeBytes(std::size_t at, std::size_t removed) {
+    history_.beforeBytes(lines_, position(), line_ - 1, at, removed);
+  }
+  // An edit of the current line that finds nothing to change.
+  void beforeNothing() { history_.beforeNothing(lines_, position(), line_ - 1); }
   TextPosition position() const {
     return {line_, column_, blockFirst_, blockLast_, blockFirstColumn_, blockLastColumn_};
   }

@@ -1,6 +1,7 @@
 #include "editor/text/undo_history.hh"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -24,8 +25,15 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
                              std::size_t count) {
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
+  if (pending_ && pending_->inLine) pendingToLines(lines);
   if (!pending_) {
-    pending_ = Pending{first, count, copyOf(lines, first, count), start_.value_or(position), lines.size()};
+    Pending region;
+    region.first = first;
+    region.count = count;
+    region.original = copyOf(lines, first, count);
+    region.position = start_.value_or(position);
+    region.sizeBeforeLastEdit = lines.size();
+    pending_ = std::move(region);
     return;
   }
   settle(lines);
@@ -44,6 +52,62 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   region.original = std::move(original);
   region.first = begin;
   region.count = end - begin;
+  region.sizeBeforeLastEdit = lines.size();
+}
+
+void UndoHistory::beforeBytes(const Lines& lines, const TextPosition& position, std::size_t index, std::size_t at,
+                              std::size_t removed) {
+  if (!pending_) {
+    Pending region;
+    region.first = index;
+    region.count = 1;
+    region.position = start_.value_or(position);
+    region.sizeBeforeLastEdit = lines.size();
+    region.inLine = true;
+    pending_ = std::move(region);
+  } else if (!pending_->inLine || pending_->first != index) {
+    // Another line, or lines copied whole already: the line-wise region covers it.
+    beforeEdit(lines, position, index, 1);
+    return;
+  }
+  Pending& region = *pending_;
+  const std::string& line = lines[index];
+  if (!region.changedBytes) {
+    region.changedBytes = true;
+    region.offset = at;
+    region.tail = line.size() - at - removed;
+    region.was.assign(line, at, removed);
+    return;
+  }
+  // Widen the changed bytes to cover this edit too; the bytes outside them
+  // are still as they were. The tail counts from the end, so it holds
+  // whatever the edit inserts.
+  const std::size_t end = line.size() - region.tail;
+  if (at < region.offset) {
+    region.was.insert(0, line, at, region.offset - at);
+    region.offset = at;
+  }
+  if (at + removed > end) {
+    region.was.append(line, end, at + removed - end);
+    region.tail = line.size() - at - removed;
+  }
+}
+
+void UndoHistory::pendingToLines(const Lines& lines) {
+  Pending& region = *pending_;
+  const std::string& line = lines[region.first];
+  std::string original;
+  if (region.changedBytes) {
+    original.reserve(region.offset + region.was.size() + region.tail);
+    original.append(line, 0, region.offset).append(region.was).append(line, line.size() - region.tail);
+  } else {
+    original = line;
+  }
+  region.original.clear();
+  region.original.push_back(std::move(original));
+  region.inLine = false;
+  region.changedBytes = false;
+  region.was.clear();
   region.sizeBeforeLastEdit = lines.size();
 }
 
@@ -123,7 +187,8 @@ void UndoHistory::replace(Lines& lines, std::size_t first, std::size_t count, co
 // recorder's writes join while they stay on the line the last one wrote;
 // the parts of one action that a write of the recorder split apart join again.
 bool UndoHistory::extends(const Step& previous, const Step& next) const {
-  return joins(previous, next.first, changesOneLine(next.before.size(), next.after.size()), next.positionBefore,
+  return joins(previous, next.first, next.inLine || changesOneLine(next.before.size(), next.after.size()),
+               next.positionBefore,
                next.tag);
 }
 
@@ -171,15 +236,178 @@ bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& posi
   return true;
 }
 
+bool UndoHistory::trimBytes(ByteEdit& edit) {
+  std::string_view removed = edit.removed;
+  std::string_view inserted = edit.inserted;
+  std::size_t shorter = std::min(removed.size(), inserted.size());
+  std::size_t prefix = 0;
+  while (prefix < shorter && removed[prefix] == inserted[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < shorter - prefix && removed[removed.size() - 1 - suffix] == inserted[inserted.size() - 1 - suffix])
+    ++suffix;
+  if (removed.size() == inserted.size() && prefix + suffix == removed.size()) return false;
+  edit.removed.erase(edit.removed.size() - suffix).erase(0, prefix);
+  edit.inserted.erase(edit.inserted.size() - suffix).erase(0, prefix);
+  edit.offset += prefix;
+  return true;
+}
+
+bool UndoHistory::foldBytes(ByteEdit& last, const ByteEdit& next, const std::string& now) {
+  // Offsets in the line between the two edits: `last` put its inserted bytes
+  // at [last.offset, lastEnd), `next` then replaced [next.offset, nextEnd).
+  const std::size_t lastEnd = last.offset + last.inserted.size();
+  if (last.removed.empty() && next.removed.empty() && next.offset == lastEnd) {
+    // Typing along: the text grows at the end of what the step put in, and
+    // nothing it removed can come back.
+    last.inserted.append(next.inserted);
+    return true;
+  }
+  const std::size_t nextEnd = next.offset + next.removed.size();
+  const std::size_t begin = std::min(last.offset, next.offset);
+  const std::size_t end = std::max(lastEnd, nextEnd);
+  // The line between the two edits over [from, to) (outside `last`'s bytes):
+  // `next` removed some of it; the rest stands in the line now.
+  auto between = [&](std::string& out, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to;) {
+      if (k < next.offset) {
+        std::size_t stop = std::min(to, next.offset);
+        out.append(now, k, stop - k);
+        k = stop;
+      } else if (k < nextEnd) {
+        std::size_t stop = std::min(to, nextEnd);
+        out.append(next.removed, k - next.offset, stop - k);
+        k = stop;
+      } else {
+        out.append(now, k - next.removed.size() + next.inserted.size(), to - k);
+        k = to;
+      }
+    }
+  };
+  ByteEdit both;
+  both.offset = begin;
+  between(both.removed, begin, last.offset);
+  both.removed.append(last.removed);
+  between(both.removed, lastEnd, end);
+  both.inserted.assign(now, begin, end - next.removed.size() + next.inserted.size() - begin);
+  if (!trimBytes(both)) return false;
+  last = std::move(both);
+  return true;
+}
+
+void UndoHistory::stepToLines(Step& step, const std::string& lineAfter) {
+  const ByteEdit& bytes = step.bytes;
+  std::string before;
+  before.reserve(lineAfter.size() - bytes.inserted.size() + bytes.removed.size());
+  before.append(lineAfter, 0, bytes.offset)
+      .append(bytes.removed)
+      .append(lineAfter, bytes.offset + bytes.inserted.size());
+  step.before.assign(1, std::move(before));
+  step.after.assign(1, lineAfter);
+  step.inLine = false;
+  step.bytes = {};
+}
+
+// The in-line counterpart of the path below: the step keeps the bytes that
+// changed, and joins the step before it by folding those bytes into it.
+bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+  // Taken apart rather than moved whole: this runs once per document at every host call.
+  Pending& region = *pending_;
+  const bool changed = region.changedBytes;
+  const std::size_t index = region.first;
+  const std::size_t tail = region.tail;
+  const TextPosition positionBefore = region.position;
+  ByteEdit edit{region.offset, std::move(region.was), {}};
+  pending_.reset();
+  if (!changed) return false;
+  const std::string& now = lines[index];
+  edit.inserted.assign(now, edit.offset, now.size() - tail - edit.offset);
+  if (!trimBytes(edit)) return false;
+  auto step = [&] {
+    Step next;
+    next.first = index;
+    next.inLine = true;
+    next.bytes = std::move(edit);
+    next.positionBefore = positionBefore;
+    next.positionAfter = position;
+    next.tag = tag;
+    return next;
+  };
+  if (undo_.empty() || !redo_.empty() || !joins(undo_.back(), index, true, positionBefore, tag)) {
+    push(step());
+    return true;
+  }
+  Step& last = undo_.back();
+  auto takeOver = [&] {
+    last.positionAfter = position;
+    const std::uint64_t group = last.tag.group;
+    last.tag = tag;
+    last.tag.group = group;
+    last.state = nextState_++;
+  };
+  if (last.inLine && last.first == index) {
+    if (foldBytes(last.bytes, edit, now))
+      takeOver();
+    else
+      undo_.pop_back();  // back where the step began: the two cancel
+    return true;
+  }
+  if (!last.inLine && last.first == index && last.before.size() <= 1 && last.after.size() == 1) {
+    // The last step put this one line here: it takes the line's new text.
+    if (last.before.size() == 1 && last.before.front() == now) {
+      undo_.pop_back();
+    } else {
+      last.after.front().assign(now);
+      takeOver();
+    }
+    return true;
+  }
+  // Steps over other lines: composed line by line.
+  Step next = step();
+  stepToLines(next, now);
+  joinLast(std::move(next), lines, position, tag);
+  return true;
+}
+
+void UndoHistory::joinLast(Step next, const Lines& lines, const TextPosition& position, const StepTag& tag) {
+  Step previous = std::move(undo_.back());
+  undo_.pop_back();
+  if (previous.inLine) {
+    // Its line as it stood between the two steps.
+    const std::size_t k = previous.first;
+    const std::string& between = k >= next.first && k < next.first + next.before.size()
+                                     ? next.before[k - next.first]
+                                     : lines[k < next.first ? k : k + next.after.size() - next.before.size()];
+    stepToLines(previous, between);
+  }
+  const TextPosition positionBefore = previous.positionBefore;
+  const std::uint64_t group = previous.tag.group;
+  std::optional<Step> both = compose(std::move(previous), std::move(next), lines);
+  if (!both) return;
+  both->positionBefore = positionBefore;
+  both->positionAfter = position;
+  both->tag = tag;
+  both->tag.group = group;
+  push(std::move(*both));
+}
+
+void UndoHistory::afterClose() {
+  if (savedPending_) {
+    savedState_ = currentState();
+    savedPending_ = false;
+  }
+}
+
 bool UndoHistory::closePending(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+  if (pending_->inLine) {
+    bool recorded = closeInLine(lines, position, tag);
+    afterClose();
+    return recorded;
+  }
   settle(lines);
   if (extendLastInPlace(lines, position, tag)) {
     spare_ = std::move(pending_->original);
     pending_.reset();
-    if (savedPending_) {
-      savedState_ = currentState();
-      savedPending_ = false;
-    }
+    afterClose();
     return true;
   }
   Pending region = std::move(*pending_);
@@ -194,27 +422,13 @@ bool UndoHistory::closePending(const Lines& lines, const TextPosition& position,
     next->positionBefore = region.position;
     next->positionAfter = position;
     next->tag = tag;
-    if (!undo_.empty() && redo_.empty() && extends(undo_.back(), *next)) {
-      Step previous = std::move(undo_.back());
-      undo_.pop_back();
-      const TextPosition positionBefore = previous.positionBefore;
-      const std::uint64_t group = previous.tag.group;
-      std::optional<Step> both = compose(std::move(previous), std::move(*next), lines);
-      if (both) {
-        both->positionBefore = positionBefore;
-        both->positionAfter = position;
-        both->tag = tag;
-        both->tag.group = group;
-      }
-      next = std::move(both);
-    }
-    if (next) push(std::move(*next));
+    if (!undo_.empty() && redo_.empty() && extends(undo_.back(), *next))
+      joinLast(std::move(*next), lines, position, tag);
+    else
+      push(std::move(*next));
     recorded = true;
   }
-  if (savedPending_) {
-    savedState_ = currentState();
-    savedPending_ = false;
-  }
+  afterClose();
   return recorded;
 }
 
@@ -247,7 +461,10 @@ std::optional<TextPosition> UndoHistory::undo(Lines& lines) {
   if (undo_.empty()) return std::nullopt;
   Step step = std::move(undo_.back());
   undo_.pop_back();
-  replace(lines, step.first, step.after.size(), step.before);
+  if (step.inLine)
+    lines[step.first].replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
+  else
+    replace(lines, step.first, step.after.size(), step.before);
   TextPosition position = step.positionBefore;
   redo_.push_back(std::move(step));
   return position;
@@ -257,7 +474,10 @@ std::optional<TextPosition> UndoHistory::redo(Lines& lines) {
   if (redo_.empty()) return std::nullopt;
   Step step = std::move(redo_.back());
   redo_.pop_back();
-  replace(lines, step.first, step.before.size(), step.after);
+  if (step.inLine)
+    lines[step.first].replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
+  else
+    replace(lines, step.first, step.before.size(), step.after);
   TextPosition position = step.positionAfter;
   undo_.push_back(std::move(step));
   return position;

@@ -3,7 +3,10 @@
 // block before and after, so undoing and redoing restore the text exactly.
 // Before each edit the document names the lines the edit may touch; the
 // history copies just those (once each per step), so the cost of a step
-// follows the size of the edit, not of the document.
+// follows the size of the edit, not of the document. An edit inside one
+// line names the bytes it replaces instead, and a step that stays on that
+// line keeps just the bytes that changed: typing on a line of megabytes
+// copies nothing of the line.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +55,15 @@ public:
   // replace (more is harmless; lines it inserts go at or after `first`).
   void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position, std::size_t first,
                   std::size_t count);
+  // Called before an edit that replaces the `removed` bytes at byte `at` of
+  // line `index` (0-based, an existing line) and changes no other line.
+  void beforeBytes(const std::vector<std::string>& lines, const TextPosition& position, std::size_t index,
+                   std::size_t at, std::size_t removed);
+  // An edit of line `index` that turned out to change nothing: the step
+  // still begins here (its start position), as if it had.
+  void beforeNothing(const std::vector<std::string>& lines, const TextPosition& position, std::size_t index) {
+    if (!pending_) beforeBytes(lines, position, index, 0, 0);
+  }
   bool pending() const { return pending_.has_value(); }
   // Turns the edits since the copy into a step (or extends the last step);
   // false when they left the text as it was, which records nothing. The
@@ -82,10 +94,20 @@ public:
   bool atSavedState() const { return !savedPending_ && currentState() == savedState_; }
 
 private:
+  // Bytes of one line: `removed` stood at `offset`, `inserted` stands there now.
+  struct ByteEdit {
+    std::size_t offset = 0;
+    std::string removed;
+    std::string inserted;
+  };
   struct Step {
     std::size_t first = 0;  // index of the first line replaced
     std::vector<std::string> before;
     std::vector<std::string> after;
+    // A step inside the one line `first`: `bytes` holds what changed, and
+    // `before` and `after` are empty.
+    bool inLine = false;
+    ByteEdit bytes;
     TextPosition positionBefore;
     TextPosition positionAfter;
     StepTag tag;
@@ -99,9 +121,30 @@ private:
     std::vector<std::string> original;
     TextPosition position;
     std::size_t sizeBeforeLastEdit = 0;  // the document's line count when the last edit was announced
+    // While the edits stay inside the one line `first` (count 1, `original`
+    // empty): the line differs from what it was only in the bytes from
+    // `offset` up to `tail` bytes before its end, which were `was`.
+    bool inLine = false;
+    bool changedBytes = false;  // false: no bytes announced yet (offset, tail and was mean nothing)
+    std::size_t offset = 0;
+    std::size_t tail = 0;
+    std::string was;
   };
 
   bool closePending(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  bool closeInLine(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  // The in-line pending edit as a copy of the line it changed (before a wider edit).
+  void pendingToLines(const std::vector<std::string>& lines);
+  // The step in line form, given the text of its line after it.
+  static void stepToLines(Step& step, const std::string& lineAfter);
+  // `next` (the edit of the same line just made, `now` the line after it)
+  // folded into the in-line step `last`; false when the two cancel.
+  static bool foldBytes(ByteEdit& last, const ByteEdit& next, const std::string& now);
+  // Drops what `removed` and `inserted` share at both ends; false when they are equal.
+  static bool trimBytes(ByteEdit& edit);
+  // `next` (in line form) composed with the last step, which it extends.
+  void joinLast(Step next, const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  void afterClose();
   using Lines = std::vector<std::string>;
   // The lines [first, first + count), into the spare line list when one line is copied.
   Lines copyOf(const Lines& lines, std::size_t first, std::size_t count);

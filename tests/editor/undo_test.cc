@@ -3,6 +3,7 @@
 // action, a write of the recorder or a playback ends.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -155,6 +156,95 @@ TEST(UndoHistory, StepsJoinedOnOneLineGiveBackTheirEnds) {
   EXPECT_EQ(document.history().undoCount(), 3u);  // the writes came back to where they began
   ASSERT_TRUE(document.undo());
   EXPECT_EQ(stateOf(document), ends[1]);
+}
+
+// Steps of every kind, joined or not as their tags and places decide, with
+// edits and moves at several places of a line inside one step and undos and
+// redos between them: each step in the history, however it came together,
+// gives back where it began when undone and where it ended when redone.
+TEST(UndoHistory, JoinedStepsGiveBackEveryStateExactly) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+    std::mt19937 random(seed);
+    auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    Document document(1, "");
+    document.insertLineAfter("plain text of a line");
+    document.insertLineAfter("é€ and more é");
+    document.insertLineAfter("");
+    document.closeStep(actionTag(1));
+    std::vector<std::pair<State, State>> undone;  // (begin, end) of each step in the history after the first
+    std::vector<std::pair<State, State>> redone;
+    std::uint64_t action = 1;
+    for (int round = 0; round < 600; ++round) {
+      if (below(12) == 0 && !undone.empty()) {
+        for (std::size_t n = 1 + below(3); n > 0 && !undone.empty(); --n) {
+          ASSERT_TRUE(document.undo());
+          ASSERT_EQ(stateOf(document), undone.back().first) << "seed " << seed << " round " << round;
+          redone.push_back(undone.back());
+          undone.pop_back();
+        }
+        if (below(2) == 0 && !redone.empty()) {
+          ASSERT_TRUE(document.redo());
+          ASSERT_EQ(stateOf(document), redone.back().second) << "seed " << seed << " round " << round;
+          undone.push_back(redone.back());
+          redone.pop_back();
+        }
+        continue;
+      }
+      StepTag tag;
+      tag.kind = std::array{StepTag::Kind::typing, StepTag::Kind::recorderWrite, StepTag::Kind::action}[below(3)];
+      tag.action = ++action;
+      tag.group = below(2) == 0 ? action - 1 : action;
+      tag.typedBlank = below(3) == 0;
+      document.markStepStart();
+      State begin = stateOf(document);
+      for (std::size_t edits = 1 + below(3); edits > 0; --edits) {
+        switch (below(16)) {
+          case 0: document.moveTo(1 + below(document.lineCount()), 1 + below(24)); break;
+          case 1: document.cursorLeft(); break;
+          case 2: document.cursorRight(); break;
+          case 3: case 4: document.insertText("ab"); break;
+          case 5: document.insertText("é"); break;
+          case 6: case 7: document.rubout(); break;
+          case 8: document.deleteChar(); break;
+          case 9: document.replaceText("Z€"); break;
+          case 10: document.truncate(); break;
+          case 11: document.newline(); break;
+          case 12: document.splitJoin(); break;
+          case 13: document.insertLineAfter("in"); break;
+          case 14: document.setText("set " + std::to_string(round)); break;
+          default: document.deleteWordLeft(); break;
+        }
+      }
+      std::size_t steps = document.history().undoCount();
+      if (!document.closeStep(tag)) continue;
+      std::size_t now = document.history().undoCount();
+      if (now == steps + 1) {
+        undone.emplace_back(begin, stateOf(document));
+        redone.clear();
+      } else if (now == steps) {
+        ASSERT_TRUE(redone.empty());
+        ASSERT_FALSE(undone.empty()) << "the first step does not join";
+        undone.back().second = stateOf(document);
+      } else {
+        // Back where the step it joined began: the two cancel.
+        ASSERT_EQ(now + 1, steps);
+        ASSERT_FALSE(undone.empty());
+        ASSERT_EQ(document.lines(), undone.back().first.lines) << "seed " << seed << " round " << round;
+        undone.pop_back();
+      }
+    }
+    while (!undone.empty()) {
+      ASSERT_TRUE(document.undo());
+      ASSERT_EQ(stateOf(document), undone.back().first) << "seed " << seed << " undoing at the end";
+      redone.push_back(undone.back());
+      undone.pop_back();
+    }
+    while (!redone.empty()) {
+      ASSERT_TRUE(document.redo());
+      ASSERT_EQ(stateOf(document), redone.back().second) << "seed " << seed << " redoing at the end";
+      redone.pop_back();
+    }
+  }
 }
 
 class Journal : public ::testing::Test {
