@@ -78,11 +78,13 @@ fs::path userMacroFolder() {
   return fs::path(home && *home ? home : ".") / ".config" / "tarq";
 }
 
-std::string searchPath(Editor& editor) {
-  const char* value = std::getenv(editor.settings().tqPath.c_str());
+std::string searchPath(const std::string& variable) {
+  const char* value = std::getenv(variable.c_str());
   if (value && *value) return value;
   return userMacroFolder().string();
 }
+
+std::string searchPath(Editor& editor) { return searchPath(editor.settings().tqPath); }
 
 std::optional<std::string> macroFileName(std::string_view name) {
   std::string_view wanted = text::trim(name);
