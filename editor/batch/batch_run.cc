@@ -210,7 +210,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
     bool cleared = false;
     for (; printed < files.size() && outcomes[printed]; ++printed) {
       const FileOutcome& outcome = *outcomes[printed];
-      if (outcome.status == FileOutcome::Status::unchanged) continue;
+      if (outcome.status != FileOutcome::Status::failed && outcome.diff.empty()) continue;
       if (!cleared) bar.clear(), cleared = true;
       if (outcome.status == FileOutcome::Status::failed)
         err << "tarq: " << files[printed] << ": " << outcome.reason << "\n";

@@ -88,6 +88,15 @@ for i in $(seq 1 60); do echo "line $i" >"many/f$i.txt"; done
 check "60 files over 7 workers are each changed once" \
   eval 'grep -qF "60 files: 60 changed" many.err && test "$(cat many/*.txt | grep -c "^added$")" = 60'
 
+check "no progress bar when standard error is not a terminal" eval '! grep -q $'"'"'\r'"'"' many.err'
+# On a terminal (script gives it one) the bar counts the files; it is taken
+# off its line before a failure is written.
+script -qec "'$TARQ' --run add --jobs 2 many/f1.txt missing.txt many/f2.txt" /dev/null >tty.out 2>&1
+check "on a terminal a progress bar shows files, changes, failures and the rate" \
+  grep -qF "] 3/3 files, 2 changed, 1 failed, " tty.out
+check "a failure on a terminal is on a line of its own" \
+  grep -qE $'(^|\r\033\\[K)tarq: missing.txt: missing\r?$' tty.out
+
 "$TARQ" --run nothing tree/a.txt 2>nomacro.err
 status=$?
 check "a macro that is not found stops the run with 2" eval 'test $status = 2 && grep -qF "no such macro" nomacro.err'
