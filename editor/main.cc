@@ -2,12 +2,14 @@
 // transcript of host-interface calls when asked to.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "editor/batch/batch_run.hh"
 #include "editor/core/editor.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/standard_commands.hh"
@@ -26,6 +28,11 @@ constexpr char kUsage[] =
     "with --session) it runs session-script lines from standard input or SCRIPT.\n"
     "\n"
     "  --session SCRIPT     run the session script SCRIPT ('-': standard input)\n"
+    "  --run MACRO          apply the saved macro MACRO to each FILE without a\n"
+    "                       terminal, saving each file it changes ('-' as a FILE:\n"
+    "                       names from standard input, one a line)\n"
+    "  --jobs N             with --run: N files at a time (default: one per core)\n"
+    "  --dry-run            with --run: print a unified diff per file, save nothing\n"
     "  --trace FILE         write every host-interface call to FILE\n"
     "  --fail RULE          add a fault rule (see docs/session-scripts.md)\n"
     "  --module-name NAME   load the recorder module NAME instead of DIZUZERE\n"
@@ -43,6 +50,9 @@ struct Options {
   std::string moduleName;
   std::vector<std::string> files;
   bool messages = false;
+  std::string run;
+  unsigned jobs = 0;
+  bool dryRun = false;
 };
 
 int printMessages() {
@@ -83,6 +93,20 @@ int parse(int argc, char** argv, Options& options) {
       return 1;
     } else if (arg == "--messages") {
       options.messages = true;
+    } else if (arg == "--run") {
+      if (!value(options.run)) return 3;
+    } else if (arg == "--dry-run") {
+      options.dryRun = true;
+    } else if (arg == "--jobs") {
+      std::string jobs;
+      if (!value(jobs)) return 3;
+      char* end = nullptr;
+      unsigned long count = std::strtoul(jobs.c_str(), &end, 10);
+      if (jobs.empty() || *end || count < 1 || count > 4096 || jobs[0] == '-') {
+        std::cerr << "tarq: --jobs takes a number from 1 to 4096, not " << jobs << "\n";
+        return 3;
+      }
+      options.jobs = static_cast<unsigned>(count);
     } else if (arg == "--session") {
       if (!value(options.session)) return 3;
     } else if (arg == "--trace") {
@@ -123,6 +147,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (options.run.empty() && (options.dryRun || options.jobs)) {
+    std::cerr << "tarq: --jobs and --dry-run go with --run\n" << kUsage;
+    return 2;
+  }
+  if (!options.run.empty())
+    return runBatch({options.run, options.files, options.jobs, options.dryRun}, std::cin, std::cout, std::cerr,
+                    isatty(STDERR_FILENO));
+
   TraceGuard trace;
   if (!options.trace.empty()) {
     trace.file.open(options.trace, std::ios::trunc);

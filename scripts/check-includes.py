@@ -21,6 +21,7 @@ ALLOWED = {
     "editor/commands": {"editor/core", "editor/macros", "editor/text", "editor/keys"},
     "editor/session": {"editor/commands", "editor/core", "editor/text", "editor/keys"},
     "editor/terminal": {"editor/core", "editor/text", "editor/keys"},
+    "editor/batch": {"editor/commands", "editor/macros", "editor/core", "editor/text", "editor/keys"},
 }
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "editor/core/editor.hh"
+#include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/strings.hh"
@@ -37,10 +37,19 @@ std::string summaryOf(const fs::path& file) {
 bool isProfile(std::string_view fileName) { return text::equalIgnoreCase(fileName, kProfileName); }
 
 // The line of a profile that a bind of `keyCode` wrote.
+// Read by hand: std::regex trips GCC 12's maybe-uninitialized warning
+// in the sanitizer build.
 bool bindsKey(const std::string& line, int keyCode) {
-  static const std::regex binding(R"(^\s*'SET action\.0*(\d+) )", std::regex::icase);
-  std::smatch match;
-  return std::regex_search(line, match, binding) && match[1].str() == std::to_string(keyCode);
+  constexpr std::string_view kStart = "'SET action.";
+  auto first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  std::string_view rest = std::string_view(line).substr(first);
+  if (rest.size() <= kStart.size() || !text::equalIgnoreCase(rest.substr(0, kStart.size()), kStart)) return false;
+  rest.remove_prefix(kStart.size());
+  auto digits = rest.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string_view::npos || rest[digits] != ' ') return false;
+  auto code = text::parseInteger(rest.substr(0, digits));
+  return code && *code == keyCode;
 }
 
 bool replaceFile(const fs::path& file, const std::string& content, std::string& error) {
@@ -71,18 +80,18 @@ bool replaceFile(const fs::path& file, const std::string& content, std::string& 
 }  // namespace
 
 fs::path userMacroFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  // A relative XDG folder is to be ignored, as if it were unset.
-  if (config && *config == '/') return fs::path(config) / "tarq";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : ".") / ".config" / "tarq";
+  if (auto folder = UserMacroFolder::find()) return folder->path();
+  // Without HOME, the configuration folder of the current one.
+  return fs::path(".") / ".config" / "tarq";
 }
 
-std::string searchPath(Editor& editor) {
-  const char* value = std::getenv(editor.settings().tqPath.c_str());
+std::string searchPath(const std::string& variable) {
+  const char* value = std::getenv(variable.c_str());
   if (value && *value) return value;
   return userMacroFolder().string();
 }
+
+std::string searchPath(Editor& editor) { return searchPath(editor.settings().tqPath); }
 
 std::optional<std::string> macroFileName(std::string_view name) {
   std::string_view wanted = text::trim(name);

@@ -26,6 +26,7 @@ struct MacroEntry {
 // unset or empty, the user's own folder ($XDG_CONFIG_HOME/tarq, by default
 // ~/.config/tarq).
 std::string searchPath(Editor& editor);
+std::string searchPath(const std::string& variable);
 std::filesystem::path userMacroFolder();
 
 class MacroLibrary {

@@ -31,6 +31,8 @@ public:
 
   std::size_t lineCount() const { return lines_.size(); }
   const std::vector<std::string>& lines() const { return lines_; }
+  // Whether the file's last line ends with a newline (a save keeps it so).
+  bool endsWithNewline() const { return endsWithNewline_; }
   std::size_t line() const { return line_; }
   std::size_t column() const { return column_; }
   std::string content() const { return line_ ? lines_[line_ - 1] : std::string(); }

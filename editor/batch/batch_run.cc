@@ -1,0 +1,275 @@
+#include "editor/batch/batch_run.hh"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include "editor/batch/batch_worker.hh"
+#include "editor/macros/macro_library.hh"
+#include "editor/macros/macro_runner.hh"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A worker's report of one file: "INDEX STATUS LENGTH\n" and LENGTH bytes
+// (the reason or the diff). The file's name stays with the parent.
+std::string encode(std::size_t index, const FileOutcome& outcome) {
+  const std::string& payload = outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff;
+  char status = outcome.status == FileOutcome::Status::failed    ? 'F'
+                : outcome.status == FileOutcome::Status::changed ? 'C'
+                                                                 : 'U';
+  return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + "\n" + payload;
+}
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// In the child: files worker, worker + jobs, ... in order; never returns.
+[[noreturn]] void runWorker(const BatchOptions& options, const std::vector<std::string>& files, unsigned worker,
+                            unsigned jobs, int fd) {
+  int status = 0;
+  {
+    BatchWorker editor(options.macro, options.dryRun);
+    for (std::size_t i = worker; i < files.size(); i += jobs)
+      if (!writeAll(fd, encode(i, editor.run(files[i])))) {
+        status = 1;
+        break;
+      }
+  }
+  ::close(fd);
+  // _exit: the parent's buffered output and exit handlers are not the child's to run.
+  ::_exit(status);
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string buffer;
+};
+
+struct Tally {
+  std::size_t done = 0, changed = 0, failed = 0;
+};
+
+// Takes the complete reports off the front of a worker's buffer.
+void takeReports(std::string& buffer, std::vector<std::optional<FileOutcome>>& outcomes, Tally& tally) {
+  while (true) {
+    auto end = buffer.find('\n');
+    if (end == std::string::npos) return;
+    std::size_t index = 0, length = 0;
+    char status = 0;
+    if (std::sscanf(buffer.c_str(), "%zu %c %zu", &index, &status, &length) != 3 || index >= outcomes.size()) {
+      buffer.clear();  // a garbled stream: what is missing is reported as lost below
+      return;
+    }
+    if (buffer.size() < end + 1 + length) return;
+    FileOutcome outcome;
+    std::string payload = buffer.substr(end + 1, length);
+    buffer.erase(0, end + 1 + length);
+    outcome.status = status == 'F' ? FileOutcome::Status::failed
+                     : status == 'C' ? FileOutcome::Status::changed
+                                     : FileOutcome::Status::unchanged;
+    (outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff) = std::move(payload);
+    ++tally.done;
+    if (outcome.status == FileOutcome::Status::changed) ++tally.changed;
+    if (outcome.status == FileOutcome::Status::failed) ++tally.failed;
+    outcomes[index] = std::move(outcome);
+  }
+}
+
+class ProgressBar {
+public:
+  ProgressBar(std::ostream& err, bool shown, std::size_t total) : err_(err), shown_(shown), total_(total) {}
+
+  void update(const Tally& tally, Clock::time_point start, bool force = false) {
+    if (!shown_) return;
+    auto now = Clock::now();
+    if (!force && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    constexpr std::size_t kWidth = 30;
+    std::size_t filled = total_ ? tally.done * kWidth / total_ : kWidth;
+    double seconds = std::chrono::duration<double>(now - start).count();
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.0f", seconds > 0 ? static_cast<double>(tally.done) / seconds : 0.0);
+    err_ << "\r\033[K[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << tally.done << "/"
+         << total_ << " files, " << tally.changed << " changed, " << tally.failed << " failed, " << rate
+         << " files/s" << std::flush;
+    drawn_ = true;
+  }
+  // Takes the bar off its line so that other text can be written there.
+  void clear() {
+    if (drawn_) err_ << "\r\033[K" << std::flush;
+    drawn_ = false;
+  }
+
+private:
+  std::ostream& err_;
+  bool shown_;
+  std::size_t total_;
+  Clock::time_point last_{};
+  bool drawn_ = false;
+};
+
+std::optional<std::string> resolveMacro(const BatchOptions& options, std::ostream& err) {
+  std::string list = macro::searchPath(options.pathVariable);
+  auto path = editor::MacroRunner::findMacro(options.macro, list);
+  if (!path) {
+    err << "tarq: --run " << options.macro << ": no such macro"
+        << (options.macro.find('/') == std::string::npos ? " along " + list : std::string()) << "\n";
+    return std::nullopt;
+  }
+  std::error_code code;
+  fs::path absolute = fs::absolute(*path, code);
+  return code ? *path : absolute.string();
+}
+
+std::vector<std::string> fileNames(const std::vector<std::string>& given, std::istream& names) {
+  std::vector<std::string> files;
+  for (const std::string& file : given) {
+    if (file != "-") {
+      files.push_back(file);
+      continue;
+    }
+    for (std::string line; std::getline(names, line);)
+      if (!line.empty()) files.push_back(line);
+  }
+  return files;
+}
+
+}  // namespace
+
+int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::ostream& err, bool progressBar) {
+  auto macro = resolveMacro(options, err);
+  if (!macro) return 2;
+  options.macro = *macro;
+  std::vector<std::string> files = fileNames(options.files, names);
+  if (files.empty()) {
+    err << "tarq: --run " << options.macro << ": no files named\n";
+    return 2;
+  }
+  unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, files.size()));
+
+  out.flush();
+  err.flush();
+  std::vector<Worker> workers;
+  for (unsigned w = 0; w < jobs; ++w) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+      err << "tarq: cannot start a worker: " << std::strerror(errno) << "\n";
+      break;
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipeEnds[0]);
+      for (const Worker& other : workers) ::close(other.fd);
+      runWorker(options, files, w, jobs, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    if (pid < 0) {
+      ::close(pipeEnds[0]);
+      err << "tarq: cannot start a worker: " << std::strerror(errno) << "\n";
+      break;
+    }
+    workers.push_back({pid, pipeEnds[0], {}});
+  }
+  if (workers.size() < jobs) {
+    for (Worker& worker : workers) {
+      ::kill(worker.pid, SIGTERM);
+      ::close(worker.fd);
+      ::waitpid(worker.pid, nullptr, 0);
+    }
+    return 2;
+  }
+
+  auto start = Clock::now();
+  std::vector<std::optional<FileOutcome>> outcomes(files.size());
+  Tally tally;
+  ProgressBar bar(err, progressBar, files.size());
+  std::size_t printed = 0;
+  // Diffs and failures are written in the order the files were named, each
+  // as soon as it and every file before it is done.
+  auto printReady = [&] {
+    bool cleared = false;
+    for (; printed < files.size() && outcomes[printed]; ++printed) {
+      const FileOutcome& outcome = *outcomes[printed];
+      if (outcome.status != FileOutcome::Status::failed && outcome.diff.empty()) continue;
+      if (!cleared) bar.clear(), cleared = true;
+      if (outcome.status == FileOutcome::Status::failed)
+        err << "tarq: " << files[printed] << ": " << outcome.reason << "\n";
+      else
+        out << outcome.diff;
+    }
+    if (cleared) out.flush(), err.flush();
+  };
+
+  std::size_t open = workers.size();
+  std::vector<pollfd> polled;
+  while (open > 0) {
+    polled.clear();
+    for (const Worker& worker : workers)
+      if (worker.fd >= 0) polled.push_back({worker.fd, POLLIN, 0});
+    if (::poll(polled.data(), polled.size(), 200) < 0 && errno != EINTR) break;
+    for (Worker& worker : workers) {
+      if (worker.fd < 0) continue;
+      pollfd* ready = nullptr;
+      for (pollfd& entry : polled)
+        if (entry.fd == worker.fd && entry.revents) ready = &entry;
+      if (!ready) continue;
+      char chunk[65536];
+      ssize_t got = ::read(worker.fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ::close(worker.fd);
+        worker.fd = -1;
+        --open;
+        continue;
+      }
+      worker.buffer.append(chunk, static_cast<std::size_t>(got));
+      takeReports(worker.buffer, outcomes, tally);
+    }
+    printReady();
+    bar.update(tally, start);
+  }
+
+  // A worker that died takes its files with it: each is named, not skipped.
+  for (unsigned w = 0; w < workers.size(); ++w) {
+    int status = 0;
+    ::waitpid(workers[w].pid, &status, 0);
+    std::string how = WIFSIGNALED(status) ? "its worker was killed by signal " + std::to_string(WTERMSIG(status))
+                                          : "its worker stopped before it";
+    for (std::size_t i = w; i < files.size(); i += jobs)
+      if (!outcomes[i]) {
+        outcomes[i] = FileOutcome{FileOutcome::Status::failed, how, {}};
+        ++tally.done;
+        ++tally.failed;
+      }
+  }
+  printReady();
+  bar.update(tally, start, true);
+  bar.clear();
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  char rate[64];
+  std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds, seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
+  err << "tarq: " << files.size() << (files.size() == 1 ? " file: " : " files: ") << tally.changed
+      << (options.dryRun ? " would change, " : " changed, ") << (tally.done - tally.changed - tally.failed)
+      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n";
+  return tally.failed ? 1 : 0;
+}

@@ -1,0 +1,101 @@
+#include "editor/batch/batch_worker.hh"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/core/result.hh"
+#include "editor/macros/macro_commands.hh"
+#include "editor/text/line_diff.hh"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr InstanceHandle kInstance = 1;
+
+std::string joined(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& message : messages) text += (text.empty() ? "" : "; ") + message;
+  return text;
+}
+
+// A diff's file line: the name, a tab and the time as `diff -u` writes it;
+// the tab is what lets patch read a name with blanks in it.
+std::string diffName(const std::string& name, std::time_t when) {
+  std::tm parts{};
+  gmtime_r(&when, &parts);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S.000000000 +0000", &parts);
+  return name + "\t" + stamp;
+}
+
+std::time_t modified(const std::string& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? status.st_mtime : std::time(nullptr);
+}
+
+FileOutcome failed(std::string reason) { return {FileOutcome::Status::failed, std::move(reason), {}}; }
+
+}  // namespace
+
+BatchWorker::BatchWorker(std::string macroPath, bool dryRun)
+    : editor_(std::make_unique<Editor>(standardCommands())), macroPath_(std::move(macroPath)), dryRun_(dryRun) {}
+
+BatchWorker::~BatchWorker() = default;
+
+FileOutcome BatchWorker::run(const std::string& file) {
+  FileOutcome outcome = apply(file);
+  closeEverything();
+  editor_->takeMessages();
+  return outcome;
+}
+
+FileOutcome BatchWorker::apply(const std::string& file) {
+  std::error_code code;
+  auto status = fs::status(file, code);
+  if (!fs::exists(status)) return failed("missing");
+  if (fs::is_directory(status)) return failed("a directory");
+  if (!fs::is_regular_file(status)) return failed("not a regular file");
+
+  Frame* frame = &editor_->instance(kInstance);
+  editor_->select(kInstance);
+  editor_->takeMessages();
+  if (editor_->runCommand(*frame, "tq " + file + " /asis") < 0) return failed(joined(editor_->takeMessages()));
+  auto document = editor_->currentDocument(*frame);
+  if (!document) return failed("cannot be opened");
+  const int number = document->number();
+  const std::vector<std::string> before = document->lines();
+  const bool beforeNewline = document->endsWithNewline();
+
+  int ran = macro::runMacroCommand(*editor_, *frame, macroPath_);
+  std::string said = joined(editor_->takeMessages());
+  if (ran != result::ok)
+    return failed("macro error" + (said.empty() ? " (result " + std::to_string(ran) + ")" : ": " + said));
+  document = editor_->document(number);
+  if (!document) return failed("the macro closed the file's document; nothing saved");
+  if (document->lines() == before && document->endsWithNewline() == beforeNewline) return {};
+
+  FileOutcome outcome{FileOutcome::Status::changed, {}, {}};
+  if (dryRun_) {
+    outcome.diff = text::unifiedDiff(before, beforeNewline, document->lines(), document->endsWithNewline(),
+                                     diffName("a/" + file, modified(file)), diffName("b/" + file, std::time(nullptr)));
+    return outcome;
+  }
+  // Saved by the SAVE command, as the user's own save would be.
+  frame = &editor_->instance(kInstance);
+  editor_->takeMessages();
+  if (editor_->runCommand(*frame, "GODOC NOACT DOCNUM " + std::to_string(number)) != result::ok ||
+      editor_->runCommand(*frame, "SAVE") != result::ok)
+    return failed("not saved: " + joined(editor_->takeMessages()));
+  return outcome;
+}
+
+void BatchWorker::closeEverything() {
+  std::vector<int> numbers;
+  for (const auto& document : editor_->documents()) numbers.push_back(document->number());
+  for (int number : numbers) editor_->closeDocument(number);
+}
