@@ -1,5 +1,7 @@
 #include "editor/macros/macro_runner.hh"
 
+#include "editor/macros/interpreter_thread.hh"
+
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
 #include <rexxsaa.h>
@@ -26,6 +28,9 @@ namespace fs = std::filesystem;
 constexpr int kSinkThrewRc = -1;
 // Commands are quoted in messages up to this length.
 constexpr std::size_t kQuotedCommandLength = 60;
+// Lines of an error's traceback shown; the innermost calls come first.
+constexpr int kTracebackLinesKept = 5;
+constexpr std::size_t kTracebackLineLength = 200;
 // Exit names are passed to the interpreter as non-const strings.
 char kSayAndTraceExit[] = "TARQSIO";
 
@@ -55,6 +60,7 @@ struct RunState {
   bool firstFailureOpen = false;         // its line has not been seen yet
   std::optional<int> clauseLine;         // clause traced since the last command ended
   std::optional<int> lineBeforeCommand;  // clause traced just before the failing command ran
+  int tracebackLines = 0;
 };
 
 // Handlers get no user pointer, so the runs in progress on this thread are
@@ -183,9 +189,21 @@ bool isEmptyTraceback(std::string_view text) {
   return trimLeft(rest) == "+++" || trimLeft(rest) == "+++ ";
 }
 
+// "     3 +++   call f n+1": one line of the traceback of an error, one per
+// active call, so thousands after a deep recursion.
+bool isTraceback(std::string_view text) {
+  auto rest = trimLeft(text);
+  return !takeDigits(rest).empty() && rest.starts_with(" +++ ");
+}
+
 void takeTraceLine(RunState& run, std::string_view text) {
   if (takeErrorHeadline(run, text) || takeErrorDetail(run, text) || takeFailureTrace(run, text)) return;
   if (isEmptyTraceback(text)) return;
+  if (isTraceback(text)) {
+    if (++run.tracebackLines > kTracebackLinesKept) return;
+    // Its indent grows with the depth of the call.
+    text = text.substr(0, kTracebackLineLength);
+  }
   run.output.append(text).push_back('\n');
 }
 
@@ -351,12 +369,8 @@ MacroOutcome conclude(const std::string& path, const RunState& run, APIRET statu
   return outcome;
 }
 
-}  // namespace
-
-MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink) const {
-  if (auto reason = whyUnusable(path)) return failure(path, *reason);
-  // Before the interpreter is first touched: registering with it installs handlers too.
-  SavedSignals signals;
+// Runs the macro on the calling thread, which must be an interpreter thread.
+MacroOutcome runHere(const std::string& path, const CommandSink& sink, MacroTrust trust) {
   if (!registerHandlers()) return failure(path, "cannot register the command environment with the interpreter");
 
   // The interpreter does not look a bare name up in the current directory.
@@ -369,9 +383,49 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   RXSYSEXIT exits[] = {{kSayAndTraceExit, RXSIO}, {nullptr, RXENDLST}};
   SHORT returnCode = 0;
   RXSTRING result{0, nullptr};
-  APIRET status = RexxStart(0, nullptr, fullPath.c_str(), nullptr, kEnvironment, RXCOMMAND, exits, &returnCode, &result);
+  // Restricted: no external commands, no file I/O, no shell for an unknown name.
+  LONG callType = RXCOMMAND | (trust == MacroTrust::trusted ? 0 : RXRESTRICTED);
+  APIRET status =
+      RexxStart(0, nullptr, fullPath.c_str(), nullptr, MacroRunner::kEnvironment, callType, exits, &returnCode, &result);
   std::unique_ptr<char, FreeRexxMemory> resultMemory(result.strptr);
   return conclude(path, run, status, exitValue(returnCode, result));
+}
+
+// Says why the interpreter was halted instead of its "Program interrupted".
+void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std::string& path) {
+  if (halt == InterpreterThread::Halt::none || outcome.ok) return;
+  std::string output = std::move(outcome.output);
+  int result = outcome.result;
+  outcome = failure(path, halt == InterpreterThread::Halt::tooDeep
+                              ? "stopped: its calls nested deeper than the editor allows (endless recursion?)"
+                              : "stopped at the user's request");
+  outcome.result = result;
+  outcome.output = std::move(output);
+}
+
+}  // namespace
+
+MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink, MacroTrust trust) const {
+  if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  // Before the interpreter is first touched: registering with it installs handlers too.
+  SavedSignals signals;
+  // A macro run by a macro's command is already on an interpreter thread.
+  if (InterpreterThread::current()) return runHere(path, sink, trust);
+  MacroOutcome outcome;
+  InterpreterThread::Halt halt = InterpreterThread::Halt::none;
+  try {
+    halt = InterpreterThread::run([&] {
+      try {
+        outcome = runHere(path, sink, trust);
+      } catch (const std::exception& error) {
+        outcome = failure(path, std::string("the interpreter failed: ") + error.what());
+      }
+    });
+  } catch (const std::system_error& error) {
+    return failure(path, std::string("cannot start the interpreter: ") + error.what());
+  }
+  explainHalt(outcome, halt, path);
+  return outcome;
 }
 
 std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {
