@@ -3,9 +3,10 @@
 //   tarq-perf columns             prints the heading of the figures line.
 //   tarq-perf run N [TEXT-FILE]   records N keystrokes of the mix through the
 //       real editor and recorder module, halts, plays them back into a fresh
-//       document and prints one line of figures (see kColumns); the played-
-//       back text goes to TEXT-FILE when given. Exit 1 when the played-back
-//       text differs from the recorded one.
+//       document, saves the macro and runs it with MACRO into another, and
+//       prints one line of figures (see kColumns); the played-back text goes
+//       to TEXT-FILE when given. Exit 1 when the played-back text or the
+//       macro's differs from the recorded one.
 //   tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE
 //       writes a script for the other editor that puts the same N keystrokes
 //       in register q, times their replay and writes the text and the time.
@@ -23,7 +24,8 @@
 namespace {
 
 constexpr const char* kColumns =
-    "# N  record_ns_per_key  replay_ns_per_key  queue_bytes_per_event  macro_bytes_per_key  same_text";
+    "# N  record_ns_per_key  replay_ns_per_key  queue_bytes_per_event  macro_bytes_per_key  macro_run_ns_per_key"
+    "  record_heap_bytes_per_key  same_text";
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,9 +57,12 @@ int run(std::size_t count, const char* textFile) {
   int recorded = session.currentDocument();
   session.command("RECORD /s");
 
+  // Everything recording keeps: the queue, the macro text and both documents' undo steps.
+  std::size_t heapBefore = heapInUse();
   auto start = Clock::now();
   for (const mix::Stroke& stroke : strokes) session.press(stroke);
   double recordNs = nanosecondsSince(start);
+  std::size_t heapAfter = heapInUse();
 
   session.command("RECORD /h");
   session.command("tq fresh.txt /asis");
@@ -67,17 +72,33 @@ int run(std::size_t count, const char* textFile) {
   double replayNs = nanosecondsSince(start);
 
   std::size_t macroBytes = 0;
+  std::string macroName;
   for (const auto& document : session.editor().documents())
-    if (document->name().starts_with("macros/")) macroBytes += session.text(document->number()).size();
+    if (document->name().starts_with("macros/")) {
+      macroBytes += session.text(document->number()).size();
+      macroName = document->name();
+    }
+  if (macroName.empty()) throw std::runtime_error("the recording left no macro document");
+
+  // The saved macro, run as a user would run it.
+  session.command("tq " + macroName + " /asis");
+  session.command("SAVE");
+  session.command("tq macro-run.txt /asis");
+  int ran = session.currentDocument();
+  start = Clock::now();
+  session.command("MACRO " + macroName);
+  double macroNs = nanosecondsSince(start);
 
   std::string played = session.text(fresh);
-  bool same = played == session.text(recorded) && !played.empty();
+  std::string typed = session.text(recorded);
+  bool same = played == typed && session.text(ran) == typed && !played.empty();
   if (textFile) std::ofstream(textFile, std::ios::binary) << played;
 
   double queueBytes = queueBytesPerEvent(strokes, session.frame().windowHandle());
   double n = static_cast<double>(count);
-  std::printf("%zu %.1f %.1f %.2f %.2f %s\n", count, recordNs / n, replayNs / n, queueBytes,
-              static_cast<double>(macroBytes) / n, same ? "yes" : "no");
+  std::printf("%zu %.1f %.1f %.2f %.2f %.1f %.2f %s\n", count, recordNs / n, replayNs / n, queueBytes,
+              static_cast<double>(macroBytes) / n, macroNs / n, static_cast<double>(heapAfter - heapBefore) / n,
+              same ? "yes" : "no");
   return same ? 0 : 1;
 }
 

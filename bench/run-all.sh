@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (Release) and runs them all: the
-# microbenchmarks, the scaling run (docs/scaling.dat, docs/scaling.png) and
-# the side-by-side run against Vim. Installs missing Debian packages first.
+# microbenchmarks, the scaling run (docs/scaling.dat, docs/scaling.png), the
+# side-by-side run against Vim (playback and MACRO), and big files (open
+# time and memory, key-to-screen latency) against Vim. Installs missing Debian packages first.
 #   bench/run-all.sh [VS-VIM-N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$root/build-bench
 
-scripts/ensure-packages.sh vim gnuplot-nox
+scripts/ensure-packages.sh vim gnuplot-nox time
 # -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON -DTARQ_WERROR=ON
 cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-perf tarq DIZUZERE ZEZIRIRI
@@ -21,3 +22,5 @@ echo "== scaling"
 bench/scale.sh "$build" "$root/docs"
 echo "== side by side"
 bench/vs-vim.sh "${1:-1000000}" "$build"
+echo "== big files and key-to-screen latency"
+bench/big-files.sh 100 10 "$build"

@@ -17,7 +17,8 @@ data=$out/scaling.dat
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 "$perf" columns >"$data"
-for n in 1000 10000 100000 1000000; do
+# TARQ_SCALE_SIZES replaces the series (the CI's smoke run uses tiny ones).
+for n in ${TARQ_SCALE_SIZES:-1000 10000 100000 1000000}; do
   runs=$(mktemp)
   # A run that grows worse than linearly would not end: past the limit the
   # larger N are skipped and said to be.
@@ -31,7 +32,7 @@ for n in 1000 10000 100000 1000000; do
   done
   if grep -qv ' yes$' "$runs"; then echo "scale: N=$n played back a different text" >&2; exit 1; fi
   line="$n"
-  for column in 2 3 4 5; do line="$line $(awk -v c=$column '{ print $c }' "$runs" | median)"; done
+  for column in 2 3 4 5 6 7; do line="$line $(awk -v c=$column '{ print $c }' "$runs" | median)"; done
   echo "$line yes" >>"$data"
   rm -f "$runs"
 done
@@ -49,10 +50,11 @@ set logscale x
 set xlabel 'keystrokes N'
 set ylabel 'ns per keystroke'
 set yrange [0:*]
-set key top left
+set key below
 set grid
 plot '$data' using 1:2 with linespoints lw 2 title 'recorded end to end', \
-     '$data' using 1:3 with linespoints lw 2 title 'played back'
+     '$data' using 1:3 with linespoints lw 2 title 'played back', \
+     '$data' using 1:6 with linespoints lw 2 title 'saved macro run (MACRO)'
 PLOT
   echo "plot: $out/scaling.png"
 else

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Side by side: the same N keystrokes (default 100000) replayed by tarq's
-# recorder (record, halt, playback) and by Vim (the keys in register q,
-# `normal @q`). Checks that both end with the same text and prints both
-# replay times and their ratio.
+# recorder (record, halt, playback), run as tarq's saved macro (MACRO), and
+# replayed by Vim (the keys in register q, `normal @q`), in one run. Checks
+# that all end with the same text and prints the times and their ratios.
 #   bench/vs-vim.sh [N] [BUILD-DIR]
 set -euo pipefail
 n=${1:-100000}
@@ -20,6 +20,7 @@ if ! tarq_line=$(timeout "$limit" "$perf" run "$n" "$work/tarq.txt"); then
   exit 1
 fi
 tarq_ns=$(echo "$tarq_line" | awk '{print $3}')
+macro_ns=$(echo "$tarq_line" | awk '{print $6}')
 
 "$perf" vim-script "$n" "$work/keys.vim" "$work/vim.txt" "$work/vim-time.txt"
 vim -u NONE -i NONE -N -es -S "$work/keys.vim" </dev/null >/dev/null 2>&1 || true
@@ -32,5 +33,6 @@ if ! cmp -s "$work/tarq.txt" "$work/vim.txt"; then
   exit 1
 fi
 echo "keystrokes $n: same text ($(wc -l <"$work/tarq.txt") lines)"
-awk -v t="$tarq_ns" -v v="$vim_ns" 'BEGIN {
-  printf "tarq playback %.1f ns/key\nvim  @q       %.1f ns/key\nvim/tarq      %.2f\n", t, v, v / t }'
+awk -v t="$tarq_ns" -v m="$macro_ns" -v v="$vim_ns" 'BEGIN {
+  printf "tarq playback %.1f ns/key\ntarq MACRO    %.1f ns/key\nvim  @q       %.1f ns/key\n", t, m, v
+  printf "playback/vim  %.2f\nMACRO/vim     %.2f\nMACRO/playback %.2f\n", t / v, m / v, m / t }'

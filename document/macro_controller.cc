@@ -207,6 +207,9 @@ std::int32_t TARQMacroController::eraseIt() {
   TARQValue readonly;
   bool wasReadonly = readonly.query("READONLY") == "ON";
   if (wasReadonly) TarqCommand("SET READONLY OFF");
+  // A block the user marked would only be extended by the marks below and
+  // keep the lines before it.
+  TarqCommand("BLOCK UNMARK");
   TarqCommand("TOP");
   TarqCommand("BLOCK MARK ELEMENT");
   TarqCommand("BOTTOM");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/commands/command_interpreter.hh"
 #include "editor/commands/standard_commands.hh"
 #include "host/instrumentation.hh"
 #include "host/message_module.hh"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   // On a terminal without a script the user edits interactively.
   if (options.session.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     try {
-      return runTerminalEditor(editor, first.handle());
+      return runTerminalEditor(editor, first.handle(), commandNames());
     } catch (const std::runtime_error& error) {
       std::cerr << "tarq: " << error.what() << "\n";
       return 2;

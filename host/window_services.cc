@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <unordered_map>
 #include <vector>
+
+#include "host/instrumentation.hh"
 
 namespace {
 
@@ -137,6 +140,13 @@ IWindow* IWindow::findWindow(WindowHandle handle) {
 
 std::unique_ptr<IWindow> IWindow::wrapWindow(WindowHandle handle) {
   if (!exists(handle)) return nullptr;
+  // The point "wrapWindow": `fail` makes no object, `throw` fails the
+  // allocation as running out of storage would.
+  if (host::faults().active()) {
+    host::PointAction action = host::faults().point("wrapWindow");
+    if (action == host::PointAction::fail) return nullptr;
+    if (action == host::PointAction::raise) throw std::bad_alloc();
+  }
   return std::make_unique<WrappedWindow>(handle);
 }
 

@@ -95,7 +95,10 @@ bool TARQKeyHandler::record(IEvent& event) {
   return true;
 }
 
-void TARQKeyHandler::send(const IString& command, const IString& text) { rc = controller->writeIt(command, text); }
+// Without a controller there is no macro document: nothing is sent.
+void TARQKeyHandler::send(const IString& command, const IString& text) {
+  rc = controller ? controller->writeIt(command, text) : 0;
+}
 
 void TARQKeyHandler::writeLine(const IString& line) {
   if (lineClosed == 0) send("MULT", kCloseLine);

@@ -32,6 +32,16 @@ const IString* PrimitiveTable::find(std::int32_t code) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+std::optional<std::int32_t> PrimitiveTable::lowestCode() const {
+  if (entries_.empty()) return std::nullopt;
+  return entries_.begin()->first;
+}
+
+std::optional<std::int32_t> PrimitiveTable::highestCode() const {
+  if (entries_.empty()) return std::nullopt;
+  return entries_.rbegin()->first;
+}
+
 int TARQKeyHandler::initPrim() {
   try {
     for (const PrimitiveRow& row : kPrimitiveRows) primTable.add(PrimitiveEntry{row.code, row.name});

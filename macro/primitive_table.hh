@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "host/istring.hh"
 
@@ -22,8 +23,9 @@ public:
   const IString* find(std::int32_t code) const;
   std::size_t numberOfElements() const { return entries_.size(); }
   bool isEmpty() const { return entries_.empty(); }
-  std::int32_t lowestCode() const { return entries_.begin()->first; }
-  std::int32_t highestCode() const { return entries_.rbegin()->first; }
+  // None for an empty table (a recorder without a controller has one).
+  std::optional<std::int32_t> lowestCode() const;
+  std::optional<std::int32_t> highestCode() const;
 
 private:
   std::map<std::int32_t, IString> entries_;

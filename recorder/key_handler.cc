@@ -1,5 +1,7 @@
 #include "recorder/key_handler.hh"
 
+#include <new>
+
 #include "host/editor_interface.hh"
 #include "host/instrumentation.hh"
 
@@ -59,12 +61,15 @@ void TARQKeyHandler::refreshClientWindow(WindowHandle handle) {
     clientWindow = IWindow::findWindow(handle);
     return;
   }
+  // Emptied before the old wrapper goes, so that it never names a
+  // destroyed object, not even when no new one can be made.
+  clientWindow = nullptr;
   ownedWindow_.reset();
-  if (host::faults().active() && host::faults().point("wrapWindow") != host::PointAction::none) {
-    clientWindow = nullptr;
+  try {
+    ownedWindow_ = IWindow::wrapWindow(handle);
+  } catch (const std::bad_alloc&) {
     return;
   }
-  ownedWindow_ = IWindow::wrapWindow(handle);
   clientWindow = ownedWindow_.get();
 }
 

@@ -41,6 +41,9 @@ IString asMacroName(const IString& typed) {
 int TARQKeyHandler::startRecording() {
   queue.emptyQ();
   if (controller) {
+    // A refused QUIT keeps the same document, so a character line still
+    // open in it is closed first; the reopen below cannot tell it is there.
+    if (controller->isOpen == 1 && lineClosed == 0) writeValue(0, 1);
     if (controller->isOpen == 1) controller->closeIt();
     rc = controller->openIt();
     // A freshly opened document has no open character line, even when the

@@ -1,14 +1,21 @@
 #include "editor/commands/command_interpreter.hh"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <memory>
 
+#include "editor/commands/block_commands.hh"
 #include "editor/commands/command_line.hh"
+#include "editor/commands/line_commands.hh"
+#include "editor/commands/counter_command.hh"
+#include "editor/commands/help_command.hh"
+#include "editor/commands/macros_command.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/extract_command.hh"
 #include "editor/commands/parameters.hh"
+#include "editor/commands/playback_command.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/text/utf8.hh"
@@ -135,20 +142,7 @@ int splitJoin(const Context& context) {
   return edit(context, "SPLITJOIN", [](Document& document) { document.splitJoin(); });
 }
 
-int block(const Context& context) {
-  auto parts = words(context.argument);
-  std::string action = parts.empty() ? "" : upper(parts[0]);
-  if (action == "MARK" && (parts.size() == 1 || (parts.size() == 2 && equalIgnoreCase(parts[1], "ELEMENT"))))
-    return move(context, "BLOCK MARK", [](Document& document) { document.markBlock(); });
-  if (action == "UNMARK" && parts.size() == 1)
-    return move(context, "BLOCK UNMARK", [](Document& document) { document.unmarkBlock(); });
-  if (action == "DELETE" && parts.size() == 1) {
-    auto document = context.document();
-    if (document && !document->hasBlock()) return context.fail(result::gone, "BLOCK DELETE: no block is marked");
-    return edit(context, "BLOCK DELETE", [](Document& marked) { marked.deleteBlock(); });
-  }
-  return context.fail(result::malformed, "BLOCK: expected MARK ELEMENT, UNMARK or DELETE");
-}
+int block(const Context& context) { return blockCommand(context.editor, context.frame, context.argument); }
 
 int insert(const Context& context) {
   return edit(context, "INSERT", [&](Document& document) { document.insertLineAfter(context.argument); });
@@ -228,11 +222,17 @@ int save(const Context& context) {
   return result::ok;
 }
 
-int record(const Context& context) { return context.editor.runRecorder(context.frame, context.argument); }
+int record(const Context& context) { return recordCommand(context.editor, context.frame, context.argument); }
 
 int undo(const Context& context) { return undoCommand(context.editor, context.frame, context.argument); }
 int redo(const Context& context) { return redoCommand(context.editor, context.frame, context.argument); }
 int repeat(const Context& context) { return repeatCommand(context.editor, context.frame, context.argument); }
+
+int counter(const Context& context) { return counterCommand(context.editor, context.frame, context.argument); }
+
+int help(const Context& context) { return helpCommand(context.editor, context.frame, context.argument); }
+
+int macros(const Context& context) { return macrosCommand(context.editor, context.frame, context.argument); }
 
 int runMacro(const Context& context) { return macro::runMacroCommand(context.editor, context.frame, context.argument); }
 
@@ -242,6 +242,12 @@ int enteredLine(const Context& context) {
   return macro::commandLineCommand(context.editor, context.frame, context.argument);
 }
 int extract(const Context& context) { return macro::extractCommand(context.editor, context.frame, context.argument); }
+int word(const Context& context) { return wordCommand(context.editor, context.frame, context.argument); }
+int deleteWord(const Context& context) { return deleteWordCommand(context.editor, context.frame, context.argument); }
+int deleteLine(const Context& context) { return deleteLineCommand(context.editor, context.frame, context.argument); }
+int duplicate(const Context& context) { return duplicateCommand(context.editor, context.frame, context.argument); }
+int join(const Context& context) { return joinCommand(context.editor, context.frame, context.argument); }
+int goTo(const Context& context) { return gotoCommand(context.editor, context.frame, context.argument); }
 
 int closeInstance(const Context& context) {
   context.editor.closeInstance(context.frame.handle());
@@ -259,6 +265,11 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"MACRO", runMacro},
       {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
       {"LOCATE", locate}, {"CHANGE", change},   {"COMMANDLINE", enteredLine}, {"EXTRACT", extract},
+      {"WORD", word},     {"DELETEWORD", deleteWord}, {"DELETELINE", deleteLine}, {"DUPLICATE", duplicate},
+      {"JOIN", join},     {"GOTO", goTo},
+      {"COUNTER", counter},
+      {"HELP", help},
+      {"MACROS", macros},
   };
   return table;
 }
@@ -286,7 +297,9 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
       {"endline", onDocument(Kind::move, [](Document& d) { d.endLine(); })},
       {"insertchar", {Kind::edit, [](Editor&, Frame&, Document* d, const std::string& t) { d->insertText(t); }}},
       {"newline", onDocument(Kind::edit, [](Document& d) { d.newline(); })},
-      {"nexttab", onDocument(Kind::move, [](Document& d) { d.nextTab(); })},
+      // The Tab key: a tab character, or blanks to the next tab stop with SET TABKEY SPACES.
+      {"nexttab",
+       {Kind::edit, [](Editor&, Frame& f, Document* d, const std::string&) { d->insertTab(f.state().tabBlanks); }}},
       // A key whose function could not be recorded replays as nothing.
       {"novalue", {Kind::mode, [](Editor&, Frame&, Document*, const std::string&) {}}},
       {"pagedown", onDocument(Kind::move, [](Document& d) { d.page(1); })},
@@ -294,8 +307,14 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
       {"previoustab", onDocument(Kind::move, [](Document& d) { d.previousTab(); })},
       {"replacechar", {Kind::edit, [](Editor&, Frame&, Document* d, const std::string& t) { d->replaceText(t); }}},
       {"rubout", onDocument(Kind::edit, [](Document& d) { d.rubout(); })},
-      // Without a pointing device there is no position to go to.
-      {"setcursor", {Kind::mode, [](Editor&, Frame&, Document*, const std::string&) {}}},
+      // A click's place comes as "line column"; without one there is nowhere to go.
+      {"setcursor", {Kind::move, [](Editor&, Frame&, Document* d, const std::string& t) {
+         auto place = text::words(t);
+         auto line = place.size() == 2 ? text::parseInteger(place[0]) : std::nullopt;
+         auto column = place.size() == 2 ? text::parseInteger(place[1]) : std::nullopt;
+         if (line && column && *line > 0 && *column > 0)
+           d->setCursor(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
+       }}},
       {"togglecommand",
        {Kind::mode,
         [](Editor&, Frame& f, Document*, const std::string&) { f.state().commandLine = !f.state().commandLine; }}},
@@ -312,6 +331,13 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
 constexpr std::size_t kNameBuffer = 16;
 
 }  // namespace
+
+std::vector<std::string> commandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : commands()) names.emplace_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
   CommandLineView parsed = CommandLineView::parse(line);

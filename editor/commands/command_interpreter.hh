@@ -4,7 +4,9 @@
 // leave everything as it was (see docs/session-scripts.md for the list).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/core/result.hh"
 
@@ -22,3 +24,5 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
 int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal = false);
 // Replaces the current line (adds it to an empty document).
 int setCurrentLine(Editor& editor, Frame& frame, std::string_view text);
+// The names of all commands, sorted (for help and completion).
+std::vector<std::string> commandNames();

@@ -103,6 +103,7 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
   if (key == "RECORDMODULE") return editor.settings().moduleName;
   if (key == "WINDOWSHOW") return state.windowShow;
   if (key == "INSERTING") return onOff(state.inserting);
+  if (key == "TABKEY") return state.tabBlanks ? "SPACES" : "TAB";
   if (key == "LASTKEY") return state.lastKey;
   if (key == "LASTLINE") return state.lastLine;
   if (key == "LINEREAD.TITLE") return state.lineReadTitle;
@@ -156,6 +157,15 @@ int assignParameter(Editor& editor, Frame& frame, std::string_view name, std::st
       state.inserting = on;
       return result::ok;
     });
+  if (key == "TABKEY") {
+    std::string kind = upper(text::trim(value));
+    if (kind != "TAB" && kind != "SPACES") {
+      editor.message("SET TABKEY: expected TAB or SPACES");
+      return result::malformed;
+    }
+    state.tabBlanks = kind == "SPACES";
+    return result::ok;
+  }
   if (key.starts_with("MENUACTIVE.")) {
     auto item = MenuItems::find(key.substr(11));
     if (!item) {

@@ -133,7 +133,12 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   state = SearchState{"LOCATE " + std::string(text::trim(argument))};
   auto document = editor.currentDocument(frame);
   if (!document) return fail(result::noDocument, "no document is current");
+  bool roundRefused = request->wrap && editor.journal().repeatingToTheEnd();
+  if (roundRefused) request->wrap = false;
   auto found = find(*search, *document, *request);
+  if (!found && roundRefused && find(*search, *document, Locate{request->text, request->options, request->back, true}))
+    return fail(result::notFound, quoted(request->text) + " is found only past the " +
+                                      (request->back ? "start" : "end") + " of the document; REPEAT * does not go round");
   if (!found) return fail(result::notFound, quoted(request->text) + " not found");
   std::string_view line = document->lines()[found->line];
   std::size_t column = columnOf(line, found->match.offset);

@@ -7,6 +7,7 @@
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
+#include "editor/core/run_progress.hh"
 
 namespace {
 
@@ -115,7 +116,8 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
 }
 
 int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
-  for (long long done = 1; done <= *repetition.count; ++done) {
+  RunProgress progress("REPEAT", *repetition.count, editor.progressReporter());
+  for (long long done = 1; done <= *repetition.count; progress.step(done++)) {
     if (int code = runCommandLine(editor, frame, repetition.commandLine); code != result::ok) {
       editor.message("REPEAT: repetition " + std::to_string(done) + " of " + std::to_string(*repetition.count) +
                      " failed with result " + std::to_string(code));
@@ -127,7 +129,9 @@ int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
 
 int repeatUntilDone(Editor& editor, Frame& frame, const Repetition& repetition) {
   ActionJournal& journal = editor.journal();
-  for (long long done = 1;; ++done) {
+  auto toTheEnd = journal.repeatToTheEnd();
+  RunProgress progress("REPEAT *", 0, editor.progressReporter());
+  for (long long done = 1;; progress.step(done++)) {
     Progress before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();
     std::string after = "REPEAT *: stopped after repetition " + std::to_string(done);

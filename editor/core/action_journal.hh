@@ -6,7 +6,8 @@
 // apart from the action they happen in: each line they write is a step of
 // its own. Calls of the host interface made while events replayed by the
 // module are processed belong to the playback. REPEAT also reads here
-// whether a cursor move ran into the first or last line.
+// whether a cursor move ran into the first or last line, and LOCATE whether
+// a REPEAT * runs.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,15 @@ public:
   // Cursor moves up, down or by a page that stayed on their line.
   void noteBlockedMove() { ++blockedMoves_; }
   std::uint64_t blockedMoves() const { return blockedMoves_; }
+  // While REPEAT * runs, a find does not go round past the end (or start) of
+  // the document: the repetition ends at the last occurrence instead of
+  // going through the document again, where its later keys would edit lines
+  // already done.
+  Guard repeatToTheEnd() {
+    ++repeatToTheEndDepth_;
+    return Guard(*this, &ActionJournal::leaveRepeatToTheEnd);
+  }
+  bool repeatingToTheEnd() const { return repeatToTheEndDepth_ > 0; }
 
 private:
   bool recorderWriting() const { return hostDepth_ > 0 && replayDepth_ == 0; }
@@ -72,6 +82,7 @@ private:
   void leaveHostCall();
   void leaveModuleCall() { --moduleDepth_; }
   void leaveReplayedEvent() { --replayDepth_; }
+  void leaveRepeatToTheEnd() { --repeatToTheEndDepth_; }
 
   const std::vector<std::shared_ptr<Document>>& documents_;
   int actionDepth_ = 0;
@@ -86,4 +97,5 @@ private:
   bool typed_ = false;
   bool typedBlank_ = false;
   std::uint64_t blockedMoves_ = 0;
+  int repeatToTheEndDepth_ = 0;
 };

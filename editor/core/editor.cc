@@ -72,6 +72,11 @@ Frame* Editor::findInstance(InstanceHandle handle) {
   return it == frames_.end() || it->second->closing() ? nullptr : it->second.get();
 }
 
+Frame* Editor::answeringInstance(InstanceHandle handle) {
+  auto it = frames_.find(handle);
+  return it == frames_.end() ? nullptr : it->second.get();
+}
+
 std::vector<InstanceHandle> Editor::instanceHandles() const {
   std::vector<InstanceHandle> handles;
   for (const auto& [handle, frame] : frames_)
@@ -103,6 +108,7 @@ Frame* Editor::current() {
 }
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
+  frame.giveBackUserContext();
   Scope scope(*this, frame);
   return commands_.run(*this, frame, line);
 }
@@ -131,6 +137,13 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
   return enteredResult_;
 }
 
+void Editor::pressClick(Frame& frame, std::size_t line, std::size_t column) {
+  Scope scope(*this, frame);
+  auto place = static_cast<EventParameter>(std::min<std::size_t>(line, 0xFFFFFFFF)) << 32 |
+               static_cast<EventParameter>(std::min<std::size_t>(column, 0xFFFFFFFF));
+  frame.window().deliver(IKeyboardEvent(frame.windowHandle(), event_id::key, keycode::click, place));
+}
+
 bool Editor::selectMenu(Frame& frame, std::size_t item) {
   View& view = frame.focusedView();
   if (!view.menu.active(item)) {
@@ -153,6 +166,10 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   if (!frame) return false;
   // The rest of a playback whose command line failed is dropped, as a macro stops there.
   if (abandonedReplay_ && moduleCalls_ > 0) return true;
+  // The record notification comes back here after each key: with this
+  // instance's work already running, a scope would change nothing.
+  const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
+  if (ignored && !running_.empty() && running_.back() == frame) return false;
   auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {
@@ -177,7 +194,10 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   if (key.code() == keycode::commandLine) return onCommandKey(frame, event);
   std::string text = key.isCharacter() && event.characterBytes() != 0 ? utf8::unpack(event.characterBytes())
                                                                        : key.characterText();
-  frame.state().processingCharacter = text;
+  // A click's event carries its place, which setcursor takes as "line column".
+  if (key.code() == keycode::click && event.parameter2() != 0)
+    text = std::to_string(event.parameter2() >> 32) + " " + std::to_string(event.parameter2() & 0xFFFFFFFF);
+  frame.state().processingCharacter = key.isCharacter() ? text : std::string();
   frame.focus(frame.focusedView().number);
   const KeyBinding binding = frame.keys().binding(key);
   RecordNotice notice{key.code(), key.code()};
@@ -223,7 +243,7 @@ void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
     if (text.empty()) return;
     commands_.runPrimitive(*this, frame, frame.state().inserting ? "insertchar" : "replacechar", text, true);
   } else if (std::string primitive = key.primitive(); !primitive.empty()) {
-    commands_.runPrimitive(*this, frame, primitive, "", true);
+    commands_.runPrimitive(*this, frame, primitive, text, true);
   } else if (std::string command = key.defaultCommand(); !command.empty()) {
     commands_.run(*this, frame, command);
   } else {
@@ -317,6 +337,12 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
     }
   }
   if (!frame.moduleLoaded()) {
+    // The load call ties the recorder to the current document for good;
+    // with none it would record into its own macro document.
+    if (!currentDocument(frame)) {
+      message("RECORD: open a document first; a recording belongs to the document it starts in");
+      return result::noDocument;
+    }
     // The recorder looks for its profile at the load call: the user's own
     // macro folder, when it is the search path, gets one first.
     const char* searchPath = std::getenv(settings_.tqPath.c_str());
@@ -358,7 +384,9 @@ int Editor::command(std::string_view commandLine) {
   Frame* frame = current();
   if (!frame) return -1;
   auto write = journal_.hostCall();
-  return runCommand(*frame, commandLine);
+  frame->noteModuleMovedContext();
+  Scope scope(*this, *frame);
+  return commands_.run(*this, *frame, commandLine);
 }
 
 int Editor::call(std::string_view command, std::string_view parameter) {
@@ -368,6 +396,7 @@ int Editor::call(std::string_view command, std::string_view parameter) {
   if (!frame || command.empty() || command.find(' ') != std::string_view::npos)
     return this->command(std::string(command) + " " + std::string(parameter));
   auto write = journal_.hostCall();
+  frame->noteModuleMovedContext();
   Scope scope(*this, *frame);
   return commands_.runParts(*this, *frame, command, parameter);
 }
@@ -381,12 +410,12 @@ int Editor::setText(std::string_view text) {
 }
 
 WindowHandle Editor::clientWindow(InstanceHandle instance) {
-  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  Frame* frame = instance == 0 ? current() : answeringInstance(instance);
   return frame ? frame->windowHandle() : 0;
 }
 
 std::optional<std::string> Editor::parameter(InstanceHandle instance, std::string_view name) {
-  Frame* frame = instance == 0 ? current() : findInstance(instance);
+  Frame* frame = instance == 0 ? current() : answeringInstance(instance);
   if (!frame) return std::nullopt;
   return commands_.query(*this, *frame, name);
 }

@@ -16,6 +16,7 @@
 
 #include "editor/core/action_journal.hh"
 #include "editor/core/command_set.hh"
+#include "editor/text/clipboard.hh"
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
 #include "editor/core/frame.hh"
@@ -52,6 +53,9 @@ public:
   // as the command-line key, so that a recorder queues it and records its
   // text as one action. A playback stops at one that fails. Gives its result.
   int enterCommand(Frame& frame, std::string_view line);
+  // A mouse click at a place of the document: the Click key, its event
+  // carrying the line and column, so a playback clicks the same place.
+  void pressClick(Frame& frame, std::size_t line, std::size_t column);
   // Selects a menu item in the focused view; false and a message when it is inactive.
   bool selectMenu(Frame& frame, std::size_t item);
   void queueAnswer(LineReadAnswer answer) { answers_.push_back(std::move(answer)); }
@@ -70,6 +74,10 @@ public:
   DiskConflict askAboutConflict(Frame& frame, const Document& document) {
     return conflictAsker_ ? conflictAsker_(frame, document) : DiskConflict::cancel;
   }
+  // Shows how far a long run has got (the terminal's status line); none: nobody watches.
+  using ProgressReporter = std::function<void(const std::string&)>;
+  void setProgressReporter(ProgressReporter reporter) { progressReporter_ = std::move(reporter); }
+  const ProgressReporter& progressReporter() const { return progressReporter_; }
 
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
@@ -99,6 +107,8 @@ public:
   bool moduleLoaded() const { return entry_ != nullptr; }
   // Where undo steps begin and end (UNDO, REDO, REPEAT).
   ActionJournal& journal() { return journal_; }
+  // What BLOCK COPY and CUT put aside and BLOCK PASTE inserts: one for the process.
+  Clipboard& clipboard() { return clipboard_; }
 
   // RECORD: loads the module on first use and makes the instance's load call first.
   int runRecorder(Frame& frame, std::string_view parameters);
@@ -120,6 +130,9 @@ public:
 private:
   // Marks the instance busy and current for as long as it lives.
   class Scope;
+  // Like findInstance, but a closing instance answers too: its parameters
+  // and client window stay readable until its unload call returns.
+  Frame* answeringInstance(InstanceHandle handle);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   void keyFunction(Frame& frame, Key key, const std::string& text);
@@ -152,4 +165,6 @@ private:
   // Set when a replayed command-line key's command failed: the rest of that
   // playback is not processed, and RECORD gives the command's result.
   std::optional<int> abandonedReplay_;
+  Clipboard clipboard_;
+  ProgressReporter progressReporter_;
 };

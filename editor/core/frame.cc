@@ -32,3 +32,9 @@ View* Frame::viewShowing(int document) {
     if (view.document == document) return &view;
   return nullptr;
 }
+
+void Frame::giveBackUserContext() {
+  if (!moduleMovedContext_) return;
+  moduleMovedContext_ = false;
+  focus(focused_);
+}

@@ -12,6 +12,7 @@
 #include "host/editor_interface.hh"
 #include "editor/keys/key_table.hh"
 #include "editor/core/search_state.hh"
+#include "editor/core/macro_counter.hh"
 #include "editor/core/view.hh"
 #include "host/window_services.hh"
 
@@ -38,6 +39,12 @@ public:
   void setCurrentDocument(int number) { currentDocument_ = number; }
   // A view showing this document, preferring the focused one; null if none.
   View* viewShowing(int document);
+  // The recorder module's calls move the command context for their own
+  // work (its writes leave the macro document current); the user's next
+  // action starts again from the focused view. A context the user moved
+  // with NOACT commands of their own is kept.
+  void noteModuleMovedContext() { moduleMovedContext_ = true; }
+  void giveBackUserContext();
 
   KeyTable& keys() { return keys_; }
   const KeyTable& keys() const { return keys_; }
@@ -57,6 +64,10 @@ public:
     // The command line the command-line key being processed runs, for "action.1000".
     std::string processingCommand;
     SearchState search;
+    // SET TABKEY SPACES: the Tab key types blanks up to the next tab stop.
+    bool tabBlanks = false;
+    // What COUNTER inserts next.
+    MacroCounter counter;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }
@@ -84,6 +95,7 @@ private:
   int focused_ = 0;
   int currentView_ = 0;
   int currentDocument_ = 0;
+  bool moduleMovedContext_ = false;
   KeyTable keys_;
   State state_;
   void* moduleSlot_ = nullptr;

@@ -19,6 +19,9 @@ public:
   // The recorder command each item runs.
   static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", "RECORD /p",
                                                                      "RECORD /c", "RECORD /r", "RECORD /d"};
+  // The editor's own item beside Play back (not the recorder's): it asks for
+  // a count and runs RECORD /p with it.
+  static constexpr std::string_view kPlayTimesLabel = "Play back N times...";
   static constexpr std::uint32_t kFirstCommandId = 7001;
 
   // Index of the item with this name (case-insensitive).

@@ -39,7 +39,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {321, "C-PageDown", "", "BOTTOM"},
     {322, "Print", "", "SAVE"},
     {323, "Click", "setcursor", ""},
-    {324, "F1", "", "MSG Keys: see docs/keys.md; give a key a command with: SET action.CODE COMMAND"},
+    {324, "F1", "", "HELP"},
     {325, "F2", "", "SAVE"},
     {326, "F3", "", "QUIT"},
     {327, "F4", "", "SPLITJOIN"},
@@ -47,11 +47,32 @@ constexpr SpecialKey kSpecialKeys[] = {
     {329, "F6", "", "BLOCK MARK ELEMENT"},
     {330, "F7", "", "BLOCK DELETE"},
     {331, "F8", "", "MSG F8 has no function of its own: give it one with: SET action.331 COMMAND"},
+    {334, "F11", "", "COUNTER"},
+    {335, "F12", "", "RECORD /p"},
     {376, "C-Escape", "togglecommand", ""},
     {465, "Prefix", "toggleprefix", ""},
     {618, "C-Home", "beginelement", ""},
     {620, "C-End", "endelement", ""},
     {623, "C-Delete", "truncate", ""},
+    // Words, lines and blocks: editor commands, so a recording writes their command line.
+    {700, "C-Left", "", "WORD LEFT"},
+    {701, "C-Right", "", "WORD RIGHT"},
+    {702, "A-Backspace", "", "DELETEWORD LEFT"},
+    {703, "A-Delete", "", "DELETEWORD RIGHT"},
+    {704, "C-K", "", "DELETELINE"},
+    {705, "C-D", "", "DUPLICATE"},
+    {706, "A-J", "", "JOIN"},
+    {707, "C-G", "", "GOTO"},
+    {708, "S-Left", "", "BLOCK EXTEND LEFT"},
+    {709, "S-Right", "", "BLOCK EXTEND RIGHT"},
+    {710, "S-Up", "", "BLOCK EXTEND UP"},
+    {711, "S-Down", "", "BLOCK EXTEND DOWN"},
+    {712, "S-Home", "", "BLOCK EXTEND HOME"},
+    {713, "S-End", "", "BLOCK EXTEND END"},
+    {714, "C-C", "", "BLOCK COPY"},
+    {715, "C-X", "", "BLOCK CUT"},
+    {716, "C-V", "", "BLOCK PASTE"},
+    {717, "A-U", "", "BLOCK UNMARK"},
 };
 
 const SpecialKey* special(std::int32_t code) {
@@ -66,16 +87,24 @@ bool equalIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
-// A two-byte character's code: lead byte in the low byte.
+// A two-byte character's code: lead byte in the low byte. Asked on every
+// keystroke, so it reads the two bytes in place: a lead byte that starts a
+// two-byte sequence (not overlong) and one continuation byte.
 bool isWideCode(std::int32_t code) {
   if (code < keycode::firstWide || code > 0xFFFF) return false;
-  auto text = utf8::unpack(static_cast<std::uint32_t>(code));
-  bool valid = false;
-  auto characters = utf8::characters(text, &valid);
-  return valid && characters.size() == 1 && text.size() == 2;
+  unsigned lead = static_cast<unsigned>(code) & 0xFF;
+  unsigned trail = static_cast<unsigned>(code) >> 8;
+  return lead >= 0xC2 && lead <= 0xDF && (trail & 0xC0) == 0x80;
 }
 
 }  // namespace
+
+std::vector<Key> Key::specialKeys() {
+  std::vector<Key> keys;
+  for (const SpecialKey& key : kSpecialKeys) keys.emplace_back(key.code);
+  std::sort(keys.begin(), keys.end(), [](Key a, Key b) { return a.code() < b.code(); });
+  return keys;
+}
 
 Key Key::forCharacter(std::string_view character) {
   if (character.size() == 1) return Key(static_cast<unsigned char>(character[0]));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keycode {
 // A one-byte character has its byte as code; a two-byte UTF-8 character
@@ -23,6 +24,7 @@ inline constexpr std::int32_t insert = 318;
 // prompt travels to the client window as this key, so that a recorder queues
 // it for playback and records its text (docs/keys.md).
 inline constexpr std::int32_t commandLine = 1000;
+inline constexpr std::int32_t click = 323;
 }  // namespace keycode
 
 class Key {
@@ -32,6 +34,8 @@ public:
 
   // The key that types this one UTF-8 character.
   static Key forCharacter(std::string_view character);
+  // Every key that is not a character, in code order (the help lists them).
+  static std::vector<Key> specialKeys();
   // A special key's name ("Enter", "F1"), a single character ("a", "é"),
   // "Space", or "#NNN" for any code.
   static std::optional<Key> fromName(std::string_view name);

@@ -1,9 +1,31 @@
 #include "editor/keys/key_table.hh"
 
+namespace {
+
+// Keys without a primitive of their own run a command line, and are bound
+// to it by default: they report it as their action, so a recording writes
+// the command and the macro does what the key did. Paging keeps its own
+// function: how far it goes depends on the window, which a macro cannot know.
+const std::map<std::int32_t, KeyBinding>& defaultBindings() {
+  static const std::map<std::int32_t, KeyBinding> table = [] {
+    std::map<std::int32_t, KeyBinding> bindings;
+    for (Key key : Key::specialKeys()) {
+      if (!key.primitive().empty() || key.code() == keycode::pageUp || key.code() == keycode::pageDown) continue;
+      bindings[key.code()] = {KeyBinding::Kind::action, key.defaultCommand(), {}};
+    }
+    return bindings;
+  }();
+  return table;
+}
+
+}  // namespace
+
 const KeyBinding& KeyTable::binding(Key key) const {
   static const KeyBinding kOwn;
   auto it = bindings_.find(key.code());
-  return it == bindings_.end() ? kOwn : it->second;
+  if (it != bindings_.end()) return it->second;
+  auto standard = defaultBindings().find(key.code());
+  return standard == defaultBindings().end() ? kOwn : standard->second;
 }
 
 void KeyTable::bindToKey(Key key, Key target) {

@@ -1,6 +1,7 @@
 // KeyTable: what each key of an editor instance does. A key does its own
 // function unless it is bound to an action text (a command line) or to the
-// primitive of another key.
+// primitive of another key. Keys whose function is a command line (function
+// keys, word, line and block keys) start bound to it; reset goes back there.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
 #include "editor/core/user_macro_folder.hh"
+#include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"
@@ -32,13 +33,6 @@ public:
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
-
-// The directories to search: the value of the environment variable that
-// the TQPATH parameter names (unset: none, so nothing is found).
-std::string searchPath(Editor& editor) {
-  const char* value = std::getenv(editor.settings().tqPath.c_str());
-  return value ? value : "";
-}
 
 // Read at each run, so that a change to the trust file counts at once.
 editor::MacroTrust trustFor(Editor& editor, const std::string& path) {

@@ -23,7 +23,7 @@ std::string describe(const Document& document) {
                      std::to_string(document.column()) + " changed " + yesNo(document.changed()) + " readonly " +
                      yesNo(document.readOnly()) + " window " + (document.visible() ? "VISIBLE" : "MIN");
   if (document.hasBlock())
-    line += " block " + std::to_string(document.blockFirst()) + "-" + std::to_string(document.blockLast());
+    line += " block " + document.blockExtent();
   return line;
 }
 
@@ -86,6 +86,11 @@ void SessionScript::runLine(std::string_view line) {
     auto parts = words(argument);
     if (parts.empty() || parts.size() > 2) throw Error("key: expected a key name and an optional count");
     pressKey(parts[0], parts.size() == 2 ? positiveNumber(parts[1], "key count") : 1);
+  } else if (action == "CLICK") {
+    auto parts = words(argument);
+    if (parts.size() != 2) throw Error("click: expected a line and a column");
+    editor_.pressClick(frame(), static_cast<std::size_t>(positiveNumber(parts[0], "click line")),
+                       static_cast<std::size_t>(positiveNumber(parts[1], "click column")));
   } else if (action == "COMMAND") {
     lastResult_ = editor_.runCommand(frame(), argument);
   } else if (action == "CMDLINE") {

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,22 @@ int codeOf(const char* capability) {
   return code > 0 ? code : -1;
 }
 
+// The code for the xterm-style sequence of a modified key (which terminals
+// inside tmux and most emulators send whatever TERM says): the terminal's
+// own code when its description knows the sequence, else `code`, taught to
+// curses here.
+int ensureKey(const char* sequence, int code) {
+  int known = key_defined(sequence);
+  if (known > 0) return known;
+  if (known == 0) define_key(sequence, code);
+  return code;
+}
+
+// Keys curses has no constant for get codes above its own.
+int ownCode(int capabilityCode, const char* sequence, int spare) {
+  return capabilityCode >= 0 ? capabilityCode : ensureKey(sequence, KEY_MAX + 1 + spare);
+}
+
 }  // namespace
 
 CursesScreen::CursesScreen() {
@@ -40,7 +57,22 @@ CursesScreen::CursesScreen() {
   // Escape is a key of its own here (the command line): wait only briefly
   // for the rest of a key sequence.
   set_escdelay(25);
-  modified_ = {codeOf("kHOM5"), codeOf("kEND5"), codeOf("kDC5"), codeOf("kPRV5"), codeOf("kNXT5")};
+  modified_ = {codeOf("kHOM5"), codeOf("kEND5"), codeOf("kDC5"), codeOf("kPRV5"), codeOf("kNXT5"),
+               codeOf("kLFT5"), codeOf("kRIT5"), codeOf("kDC3")};
+  modified_.ctrlHome = ownCode(modified_.ctrlHome, "\033[1;5H", 3);
+  modified_.ctrlEnd = ownCode(modified_.ctrlEnd, "\033[1;5F", 4);
+  modified_.ctrlDelete = ownCode(modified_.ctrlDelete, "\033[3;5~", 5);
+  modified_.ctrlPageUp = ownCode(modified_.ctrlPageUp, "\033[5;5~", 6);
+  modified_.ctrlPageDown = ownCode(modified_.ctrlPageDown, "\033[6;5~", 7);
+  modified_.ctrlLeft = ownCode(modified_.ctrlLeft, "\033[1;5D", 0);
+  modified_.ctrlRight = ownCode(modified_.ctrlRight, "\033[1;5C", 1);
+  modified_.altDelete = ownCode(modified_.altDelete, "\033[3;3~", 2);
+  for (auto [sequence, code] : {std::pair{"\033[1;2D", KEY_SLEFT}, {"\033[1;2C", KEY_SRIGHT}, {"\033[1;2A", KEY_SR},
+                                {"\033[1;2B", KEY_SF}, {"\033[1;2H", KEY_SHOME}, {"\033[1;2F", KEY_SEND}})
+    ensureKey(sequence, code);
+  // A click places the cursor; reported as the button goes down.
+  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  mouseinterval(0);
 }
 
 CursesScreen::~CursesScreen() {
@@ -60,7 +92,17 @@ Input CursesScreen::read() {
     nodelay(stdscr, FALSE);
     if (following == OK && next != 27) return translateAlt(next);
     if (following == OK) unget_wch(static_cast<wchar_t>(next));
-    if (following == KEY_CODE_YES) ungetch(static_cast<int>(next));
+    if (following == KEY_CODE_YES) {
+      // Alt-Backspace comes as Escape and the terminal's Backspace key.
+      if (auto alt = translateAltKeyCode(static_cast<int>(next))) return *alt;
+      ungetch(static_cast<int>(next));
+    }
+  }
+  if (status == KEY_CODE_YES && character == KEY_MOUSE) {
+    MEVENT event{};
+    if (getmouse(&event) == OK && (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)))
+      return Input::ofClick(event.y, event.x);
+    return {};
   }
   return translateKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(character), modified_);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -51,12 +52,29 @@ DisplayPiece pieceFor(std::string_view character) {
 
 std::vector<DisplayPiece> displayPieces(std::string_view line) {
   std::vector<DisplayPiece> pieces;
+  std::size_t cell = 0;
   for (std::size_t at = 0; at < line.size();) {
     std::size_t size = std::min(utf8::sequenceLength(static_cast<unsigned char>(line[at])), line.size() - at);
-    pieces.push_back(pieceFor(line.substr(at, size)));
+    if (line[at] == '\t') {
+      // A tab reaches to the next tab stop, drawn as blanks.
+      std::size_t blanks = tabs::blanksToNextStop(cell);
+      pieces.push_back({std::string(blanks, ' '), static_cast<int>(blanks), false});
+    } else {
+      pieces.push_back(pieceFor(line.substr(at, size)));
+    }
+    cell += static_cast<std::size_t>(pieces.back().width);
     at += size;
   }
   return pieces;
+}
+
+std::size_t columnAtCell(const std::vector<DisplayPiece>& pieces, int cell) {
+  int start = 0;
+  for (std::size_t index = 0; index < pieces.size(); ++index) {
+    if (cell < start + pieces[index].width) return index + 1;
+    start += pieces[index].width;
+  }
+  return pieces.size() + 1 + static_cast<std::size_t>(std::max(cell - start, 0));
 }
 
 int cursorCell(const std::vector<DisplayPiece>& pieces, std::size_t column) {
@@ -76,9 +94,19 @@ template <typename Enough>
 std::vector<DisplayPiece> piecesFrom(std::string_view line, std::size_t first, Enough&& enough) {
   std::vector<DisplayPiece> pieces;
   int cells = 0;
-  for (std::size_t at = utf8::offsetOf(line, first - 1); at < line.size() && !enough(pieces.size(), cells);) {
+  std::size_t start = utf8::offsetOf(line, first - 1);
+  // A tab reaches to a stop counted from the start of the line; without a
+  // tab before `first` that cell is just the columns before it.
+  std::size_t startCell = line.substr(0, start).find('\t') == std::string_view::npos ? first - 1
+                                                                                     : tabs::cellOf(line, first);
+  for (std::size_t at = start; at < line.size() && !enough(pieces.size(), cells);) {
     std::size_t size = std::min(utf8::sequenceLength(static_cast<unsigned char>(line[at])), line.size() - at);
-    pieces.push_back(pieceFor(line.substr(at, size)));
+    if (line[at] == '\t') {
+      std::size_t blanks = tabs::blanksToNextStop(startCell + static_cast<std::size_t>(cells));
+      pieces.push_back({std::string(blanks, ' '), static_cast<int>(blanks), false});
+    } else {
+      pieces.push_back(pieceFor(line.substr(at, size)));
+    }
     cells += pieces.back().width;
     at += size;
   }

@@ -14,10 +14,14 @@ struct CodeKey {
 };
 
 // Curses key codes with an editor key of their own.
-constexpr std::array<CodeKey, 14> kCursesKeys = {{
+constexpr std::array<CodeKey, 20> kCursesKeys = {{
     {KEY_UP, 315},    {KEY_DOWN, 317},     {KEY_LEFT, 314},  {KEY_RIGHT, 316}, {KEY_HOME, 313},
     {KEY_END, 312},   {KEY_PPAGE, 310},    {KEY_NPAGE, 311}, {KEY_IC, 318},    {KEY_DC, 319},
     {KEY_BACKSPACE, 304}, {KEY_BTAB, 306}, {KEY_ENTER, 309}, {KEY_PRINT, 322},
+    // Shift with the arrows, Home and End: a character block (S-Up and
+    // S-Down are the terminals' scroll keys).
+    {KEY_SLEFT, 708}, {KEY_SRIGHT, 709},   {KEY_SR, 710},    {KEY_SF, 711},    {KEY_SHOME, 712},
+    {KEY_SEND, 713},
 }};
 
 // Curses' short names of the keys that terminals send with modifiers.
@@ -38,11 +42,14 @@ std::string controlName(std::uint32_t value) { return "Ctrl-" + std::string(1, s
 
 Input controlKey(std::uint32_t value) {
   switch (value) {
-    case 7: return Input::ofKey(Key(323));  // Ctrl-G: the click key, as docs/keys.md says
+    case 3: return Input::ofKey(Key(714));  // Ctrl-C: copy the block
+    case 4: return Input::ofKey(Key(705));  // Ctrl-D: duplicate the line
+    case 7: return Input::ofAction(UiAction::goToLine);
     case 8: return Input::ofKey(Key(keycode::backspace));
     case 9: return Input::ofKey(Key(305));
     case 10:
     case 13: return Input::ofKey(Key(keycode::enter));
+    case 11: return Input::ofKey(Key(704));  // Ctrl-K: delete the line
     case 12: return Input::ofAction(UiAction::redraw);
     case 6: return Input::ofAction(UiAction::find);
     case 18: return Input::ofAction(UiAction::replace);
@@ -51,6 +58,8 @@ Input controlKey(std::uint32_t value) {
     case 16: return Input::ofAction(UiAction::previousDocument);
     case 17: return Input::ofAction(UiAction::exit);
     case 21: return Input::ofAction(UiAction::clearLine);
+    case 22: return Input::ofKey(Key(716));  // Ctrl-V: paste
+    case 24: return Input::ofKey(Key(715));  // Ctrl-X: cut the block
     case 23: return Input::ofAction(UiAction::splitView);
     case 25: return Input::ofAction(UiAction::redo);
     case 26: return Input::ofAction(UiAction::undo);
@@ -96,11 +105,16 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
   if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(324 + code - KEY_F(1)));
   if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
   if (code == KEY_F(9)) return Input::ofAction(UiAction::findNext);
-  const std::array<std::pair<int, std::int32_t>, 5> modifiedKeys = {{{modified.ctrlHome, 618},
+  if (code == KEY_F(11)) return Input::ofKey(Key(334));
+  if (code == KEY_F(12)) return Input::ofKey(Key(335));
+  const std::array<std::pair<int, std::int32_t>, 8> modifiedKeys = {{{modified.ctrlHome, 618},
                                                                      {modified.ctrlEnd, 620},
                                                                      {modified.ctrlDelete, 623},
                                                                      {modified.ctrlPageUp, 320},
-                                                                     {modified.ctrlPageDown, 321}}};
+                                                                     {modified.ctrlPageDown, 321},
+                                                                     {modified.ctrlLeft, 700},
+                                                                     {modified.ctrlRight, 701},
+                                                                     {modified.altDelete, 703}}};
   for (auto [terminalCode, key] : modifiedKeys)
     if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
   if (code >= KEY_F(0) && code <= KEY_F(63)) return Input::unknownKey("F" + std::to_string(code - KEY_F(0)));
@@ -126,6 +140,12 @@ std::string userKeyName(std::string_view name) {
   return std::string(name);
 }
 
+std::optional<Input> translateAltKeyCode(int code) {
+  if (code == KEY_BACKSPACE) return Input::ofKey(Key(702));
+  if (code == KEY_DC) return Input::ofKey(Key(703));
+  return std::nullopt;
+}
+
 Input translateAlt(std::uint32_t character) {
   switch (character) {
     case 'm': case 'M': return Input::ofAction(UiAction::openMenu);
@@ -133,6 +153,9 @@ Input translateAlt(std::uint32_t character) {
     case 'r': case 'R': return Input::ofAction(UiAction::recorderMenu);
     case 'd': case 'D': return Input::ofAction(UiAction::documentsMenu);
     case 'v': case 'V': return Input::ofAction(UiAction::viewMenu);
+    case 'j': case 'J': return Input::ofKey(Key(706));  // join lines
+    case 'u': case 'U': return Input::ofKey(Key(717));  // unmark the block
+    case 8: case 127: return Input::ofKey(Key(702));    // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,19 +29,23 @@ enum class UiAction {
   find,           // Ctrl-F: prompts for a text and finds it
   findNext,       // F9: runs the last find again
   replace,        // Ctrl-R: prompts for a text and its replacement
+  goToLine,       // Ctrl-G: prompts for a line number and goes there
 };
 
 struct Input {
-  enum class Kind { none, key, action, resize, unknown };
+  enum class Kind { none, key, action, resize, unknown, click };
   Kind kind = Kind::none;
   Key key;           // Kind::key
   std::string text;  // the character a character key types
   UiAction action = UiAction::redraw;
   std::string name;  // Kind::unknown: how the user would call the key
+  int row = 0;       // Kind::click: the screen cell the mouse button went down on
+  int column = 0;
 
   static Input ofKey(Key key, std::string text = {}) { return {Kind::key, key, std::move(text), {}, {}}; }
   static Input ofAction(UiAction action) { return {Kind::action, {}, {}, action, {}}; }
   static Input unknownKey(std::string name) { return {Kind::unknown, {}, {}, {}, std::move(name)}; }
+  static Input ofClick(int row, int column) { return {Kind::click, {}, {}, {}, {}, row, column}; }
 };
 
 // Codes the terminal gives to Ctrl with Home, End, Delete, PageUp and
@@ -51,6 +56,9 @@ struct ModifiedKeys {
   int ctrlDelete = -1;
   int ctrlPageUp = -1;
   int ctrlPageDown = -1;
+  int ctrlLeft = -1;
+  int ctrlRight = -1;
+  int altDelete = -1;
 };
 
 // A character as curses delivers it (`isKeyCode`: a KEY_* code) to its meaning.
@@ -60,5 +68,8 @@ Input translateAlt(std::uint32_t character);
 // A key curses knows by its own name ("kRIT5", "KEY_SLEFT") under the name
 // a user gives it, in the style of docs/keys.md ("C-Right", "S-Left").
 std::string userKeyName(std::string_view cursesName);
+// The same for a key that curses reports as a KEY_* code; nullopt when Alt
+// with it means nothing (the Escape is then a key of its own).
+std::optional<Input> translateAltKeyCode(int code);
 // UTF-8 text of one code point.
 std::string encodeUtf8(std::uint32_t codePoint);

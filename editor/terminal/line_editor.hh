@@ -19,6 +19,10 @@ public:
   bool apply(const Input& input);
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }  // 0-based, in characters
+  // Replaces the text (within the limit); the cursor goes to its end.
+  void setText(std::string_view text) {
+    *this = LineEditor(text, limit_);
+  }
   void clear() {
     text_.clear();
     cursor_ = 0;

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/terminal/command_history.hh"
 #include "editor/terminal/curses_screen.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -42,11 +45,16 @@ std::string recorderLabel(std::size_t item) {
   return std::string(MenuItems::kLabels[item]) + (MenuItems::kCommands[item] == "RECORD /r" ? "..." : "");
 }
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
+constexpr std::size_t kPlayItem = 2;
 
 bool isKey(const Input& input, std::int32_t code) { return input.kind == Input::Kind::key && input.key.code() == code; }
 
 std::string documentLabel(const Document& document) {
-  return document.name().empty() ? "(unnamed " + std::to_string(document.number()) + ")" : document.name();
+  if (!document.name().empty()) return document.name();
+  // A document the editor wrote (the help, the list of macros) goes by its title line.
+  if (document.readOnly() && !document.changed() && !document.lines().empty() && !document.lines().front().empty())
+    return document.lines().front().substr(0, 40);
+  return "(unnamed " + std::to_string(document.number()) + ")";
 }
 
 // Draws text clipped to the cells [0, width) of the row, starting at cell `column`.
@@ -61,15 +69,18 @@ void putText(int row, int column, std::string_view text, int width) {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle) : editor_(editor), handle_(handle) {
+  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames)
+      : editor_(editor), handle_(handle), commandNames_(std::move(commandNames)) {
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
     editor_.setConflictAsker([this](Frame&, const Document& document) { return askAboutConflict(document); });
+    editor_.setProgressReporter([this](const std::string& text) { showProgress(text); });
   }
   ~TerminalUi() {
     editor_.setLineReader(nullptr);
     editor_.setConflictAsker(nullptr);
+    editor_.setProgressReporter(nullptr);
   }
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -85,6 +96,7 @@ private:
   void sayWhereTheMacroGoes(const std::set<int>& readOnlyBefore);
   void handleCommandLine(Frame& frame, const Input& input);
   void handleAction(UiAction action);
+  void click(Frame& frame, int row, int column);
   bool confirmExit();
   Editor::DiskConflict askAboutConflict(const Document& document);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
@@ -97,7 +109,15 @@ private:
   void find();
   void findNext();
   void replace();
+  // Go to line: the answer runs as the entered command line GOTO n.
+  void goToLine();
   void enter(const std::string& line);
+  void playBackTimes();
+  std::optional<std::string> askMacroName(const std::string& question);
+  void bindMacro();
+  void renameMacro();
+  void deleteMacro();
+  void showProgress(const std::string& text);
   void switchDocument(int step);
   void otherView();
   void runCommand(const std::string& line);
@@ -121,11 +141,16 @@ private:
   CursesScreen screen_;
   std::string message_;
   LineEditor commandLine_;
+  std::vector<std::string> commandNames_;
+  CommandHistory history_{CommandHistory::defaultFile()};
   std::map<int, std::size_t> firstLines_;  // per pane: the document line shown at its top
+  std::map<int, std::size_t> leftColumns_; // per pane: the first column shown of its lines
+  std::vector<Pane> drawnPanes_;           // where the panes were drawn last, for clicks
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
   std::string lastFind_;  // offered again by the find and replace prompts
+  std::string progressText_;  // the last progress report of the run going on
 };
 
 int TerminalUi::run() {
@@ -148,6 +173,9 @@ int TerminalUi::run() {
     std::set<int> readOnlyBefore = readOnlyDocuments();
     handle(input);
     if (!wasRecording && recording()) sayWhereTheMacroGoes(readOnlyBefore);
+    // The run is over: its last progress report is no news any more.
+    if (!progressText_.empty() && message_ == progressText_) message_.clear();
+    progressText_.clear();
     if (exitAsked_) {
       exitAsked_ = false;
       if (confirmExit()) break;
@@ -203,6 +231,9 @@ void TerminalUi::handle(const Input& input) {
     case Input::Kind::unknown:
       message_ = input.name + " has no function";
       return;
+    case Input::Kind::click:
+      click(*current, input.row, input.column);
+      return;
     case Input::Kind::action:
       if (current->state().commandLine && commandLine_.apply(input)) return;
       handleAction(input.action);
@@ -220,12 +251,36 @@ void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
   if (isKey(input, keycode::enter) || isKey(input, 309)) {
     std::string line = commandLine_.text();
     commandLine_.clear();
+    std::string error;
+    if (!history_.add(line, error)) message_ = error;
     editor_.enterCommand(current, line);
+  } else if (isKey(input, kUp) || isKey(input, kDown)) {
+    auto shown = isKey(input, kUp) ? history_.older(commandLine_.text()) : history_.newer();
+    if (shown) commandLine_.setText(*shown);
+  } else if (isKey(input, 305)) {
+    if (auto completed = completeCommand(commandLine_.text(), commandNames_)) commandLine_.setText(*completed);
   } else if (isKey(input, kEscape)) {
     // Escape is the togglecommand key: it goes to the editor, which switches back.
     editor_.pressKey(current, input.key, input.text);
   } else if (!commandLine_.apply(input)) {
     message_ = input.key.name() + " does nothing in the command line; Escape goes back to the text";
+  }
+}
+
+// A click on a pane's text places the cursor there (the pane's view gets
+// the focus first); clicks elsewhere do nothing.
+void TerminalUi::click(Frame& current, int row, int column) {
+  for (const Pane& pane : drawnPanes_) {
+    if (pane.hidden || pane.view == 0 || row < pane.top || row >= pane.top + pane.rows) continue;
+    auto document = editor_.document(pane.document);
+    if (!document) return;
+    std::size_t line = firstLines_[pane.view] + static_cast<std::size_t>(row - pane.top);
+    if (line > document->lineCount()) return;
+    current.focus(pane.view);
+    std::size_t left = leftColumns_[pane.view];
+    auto pieces = visiblePieces(document->lines()[line - 1], left, COLS);
+    editor_.pressClick(current, line, left - 1 + columnAtCell(pieces, column));
+    return;
   }
 }
 
@@ -250,6 +305,7 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::find: find(); break;
     case UiAction::findNext: findNext(); break;
     case UiAction::replace: replace(); break;
+    case UiAction::goToLine: goToLine(); break;
   }
 }
 
@@ -405,6 +461,79 @@ void TerminalUi::replace() {
   enter(*line);
 }
 
+void TerminalUi::goToLine() {
+  Frame* current = frame();
+  if (!current) return;
+  auto document = editor_.currentDocument(*current);
+  std::string range = document ? " (1 to " + std::to_string(document->lineCount()) + ")" : "";
+  auto answer = ask("Go to line" + range + ", Escape cancels:", "", 12);
+  if (!answer || text::trim(*answer).empty()) return;
+  auto line = goToCommand(*answer);
+  if (!line) {
+    message_ = "Go to line: \"" + *answer + "\" is not a line number";
+    return;
+  }
+  enter(*line);
+}
+
+// A count or "*" for RECORD /p; the command says what is wrong with anything else.
+void TerminalUi::playBackTimes() {
+  auto answer = ask("Play back how many times? (a number, or * to the end of the document)", "", 12);
+  if (!answer || text::trim(*answer).empty()) return;
+  runCommand("RECORD /p " + std::string(text::trim(*answer)));
+}
+
+// The macros menu's prompts: a name, or nullopt when the user gave none.
+std::optional<std::string> TerminalUi::askMacroName(const std::string& question) {
+  auto answer = ask(question + " (List macros shows them)", "", 200);
+  if (!answer) return std::nullopt;
+  std::string name(text::trim(*answer));
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+// The key is pressed, not named: what the user presses is what gets bound.
+void TerminalUi::bindMacro() {
+  auto name = askMacroName("Bind which macro to a key?");
+  if (!name) return;
+  message_ = "Press the key that is to run " + *name + " (Escape: cancel)";
+  draw();
+  doupdate();
+  Input input = screen_.read();
+  message_.clear();
+  if (input.kind != Input::Kind::key || isKey(input, kEscape)) {
+    message_ = "nothing was bound";
+    return;
+  }
+  runCommand("MACROS BIND #" + std::to_string(input.key.code()) + " " + *name);
+}
+
+void TerminalUi::renameMacro() {
+  auto from = askMacroName("Rename which macro?");
+  if (!from) return;
+  auto answer = ask("New name for " + *from + ":", "", 200);
+  if (!answer || text::trim(*answer).empty()) return;
+  runCommand("MACROS RENAME " + *from + " " + std::string(text::trim(*answer)));
+}
+
+void TerminalUi::deleteMacro() {
+  auto name = askMacroName("Delete which macro?");
+  if (!name) return;
+  auto answer = ask("Delete the macro " + *name + " for good? (y: yes)", "", 3);
+  if (!answer || !text::equalIgnoreCase(text::trim(*answer), "y")) {
+    message_ = "nothing was deleted";
+    return;
+  }
+  runCommand("MACROS DELETE " + *name);
+}
+
+// Called from inside a long run: the screen as it is now, the progress on the message line.
+void TerminalUi::showProgress(const std::string& text) {
+  message_ = progressText_ = text;
+  draw();
+  doupdate();
+}
+
 // ---- drawing ----
 
 std::vector<Pane> TerminalUi::panes(Frame& current) const {
@@ -436,6 +565,7 @@ void TerminalUi::draw() {
     arrange(all, 1, LINES - 3);
     for (const Pane& pane : all)
       if (!pane.hidden) drawPane(*current, pane);
+    drawnPanes_ = all;
   }
   drawBottom(current);
   move(cursorRow_, cursorColumn_);
@@ -456,6 +586,7 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
     const auto& lines = document->lines();
     std::string_view cursorLine = document->line() ? std::string_view(lines[document->line() - 1]) : std::string_view();
     std::size_t leftColumn = firstShownColumn(cursorLine, document->column(), COLS);
+    leftColumns_[key] = leftColumn;
     // The last find's match, while the cursor is still on it.
     const SearchState& search = current.state().search;
     bool onMatch = search.found && search.document == document->number() && search.line == document->line() &&
@@ -468,11 +599,12 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
       for (const DisplayPiece& piece : visiblePieces(lines[first + r - 1], leftColumn, COLS)) {
         if (cell + piece.width > COLS) break;
         bool matched = matchRow && column >= search.column && column < search.column + search.length;
-        if (piece.escaped) attron(A_BOLD | A_UNDERLINE);
-        if (matched) attron(A_REVERSE);
+        // The block and the last find's match show in reverse video.
+        attr_t look = (piece.escaped ? A_BOLD | A_UNDERLINE : A_NORMAL) |
+                      (matched || document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL);
+        attron(look);
         mvaddstr(row, cell, piece.text.c_str());
-        if (matched) attroff(A_REVERSE);
-        if (piece.escaped) attroff(A_BOLD | A_UNDERLINE);
+        attroff(look);
         cell += piece.width;
         ++column;
       }
@@ -500,6 +632,7 @@ std::string TerminalUi::statusText(Frame& current, const Pane& pane) const {
     text += "  " + std::to_string(document->line()) + ":" + std::to_string(document->column());
     if (document->changed()) text += "  changed";
     if (document->readOnly()) text += "  read-only";
+    if (document->hasBlock()) text += "  block " + document->blockExtent();
   }
   if (pane.view == 0) return text + "  (window)";
   text += current.state().inserting ? "  INS" : "  REP";
@@ -513,8 +646,8 @@ void TerminalUi::drawMenuBar(int open) {
   attron(A_REVERSE);
   mvhline(0, 0, ' ', COLS);
   int column = 1;
-  const char* titles[] = {"File", "Recorder", "Documents", "View"};
-  for (int i = 0; i < 4; ++i) {
+  const char* titles[] = {"File", "Recorder", "Documents", "View", "Macros"};
+  for (int i = 0; i < 5; ++i) {
     if (i == open) attroff(A_REVERSE);
     mvaddstr(0, column, titles[i]);
     if (i == open) attron(A_REVERSE);
@@ -532,7 +665,7 @@ void TerminalUi::drawBottom(Frame* current) {
   } else {
     attron(A_DIM);
     putText(hintRow, 0,
-            "F2 save  F3 close  Esc command  F10 menu  Ctrl-F find  F9 next  Ctrl-R replace  Ctrl-Q exit",
+            "F1 help  F2 save  F3 close  Esc command  F10 menu  Ctrl-F find  F9 next  Ctrl-R replace  Ctrl-Q exit",
             COLS);
     attroff(A_DIM);
   }
@@ -579,6 +712,9 @@ std::vector<Menu> TerminalUi::menus() {
                                 kRecorderKeys[i], active, [this, i] {
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
                                 }});
+    // The editor's own item sits beside the recorder's Play back and follows its state.
+    if (i == kPlayItem)
+      recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
   }
   all.push_back(std::move(recorder));
   Menu documents{"Documents",
@@ -598,6 +734,15 @@ std::vector<Menu> TerminalUi::menus() {
                   {"Other view", "Ctrl-O", 'o', current && current->views().size() > 1, [this] { otherView(); }},
                   {ring ? "Ring off: a window per document" : "Ring on: documents share the views", "", 'r', true,
                    [this, ring] { runCommand(ring ? "SET RING OFF" : "SET RING ON"); }}}});
+  all.push_back({"Macros",
+                 {{"List macros", "", 'l', true, [this] { runCommand("MACROS"); }},
+                  {"Run macro...", "", 'r', true,
+                   [this] {
+                     if (auto name = askMacroName("Run which macro?")) runCommand("MACROS RUN " + *name);
+                   }},
+                  {"Bind macro to key...", "", 'b', true, [this] { bindMacro(); }},
+                  {"Rename macro...", "", 'n', true, [this] { renameMacro(); }},
+                  {"Delete macro...", "", 'd', true, [this] { deleteMacro(); }}}});
   return all;
 }
 
@@ -665,7 +810,7 @@ void TerminalUi::drawDropDown(const std::vector<Menu>& all, std::size_t which, s
 
 }  // namespace
 
-int runTerminalEditor(Editor& editor, InstanceHandle instance) {
-  TerminalUi ui(editor, instance);
+int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames) {
+  TerminalUi ui(editor, instance, std::move(commandNames));
   return ui.run();
 }

@@ -5,11 +5,15 @@
 // the document windows.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "host/editor_interface.hh"
 
 class Editor;
 
 // Runs until the user leaves (asking first about unsaved changes), then
 // closes the instance, which makes the recorder's unload call. Throws
-// std::runtime_error when the terminal cannot be used.
-int runTerminalEditor(Editor& editor, InstanceHandle instance);
+// std::runtime_error when the terminal cannot be used. `commandNames` are
+// what Tab completes in the command line.
+int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames = {});

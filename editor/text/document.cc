@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
+#include "editor/text/word_boundaries.hh"
 
 namespace fs = std::filesystem;
 
@@ -18,17 +20,61 @@ std::string directoryOf(const std::string& name) {
 }
 
 // Keeps every byte: a line ends at '\n' only, so '\r' and NUL survive a save.
-std::vector<std::string> splitLines(const std::string& text, bool& endsWithNewline) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+// Splits a file into lines as its blocks arrive, so that a big file is
+// never held twice (once as read, once as lines).
+class LineSplitter {
+public:
+  explicit LineSplitter(std::vector<std::string>& lines) : lines_(lines) {}
+
+  void add(std::string_view block, std::uintmax_t fileSize) {
+    if (block.empty()) return;
+    consumed_ += block.size();
+    last_ = block.back();
+    for (auto end = block.find('\n'); end != std::string_view::npos; end = block.find('\n')) {
+      if (partial_.empty()) {
+        lines_.emplace_back(block.substr(0, end));
+      } else {
+        partial_.append(block.substr(0, end));
+        lines_.push_back(std::move(partial_));
+        partial_.clear();
+      }
+      block.remove_prefix(end + 1);
+    }
+    partial_.append(block);
+    // A guess from the first block at the number of lines spares the line
+    // list its doublings (the copies they leave behind are much of the peak);
+    // capped, so that a block of short lines cannot reserve a huge list.
+    if (!guessed_ && !lines_.empty()) {
+      guessed_ = true;
+      std::uintmax_t estimate = fileSize / (consumed_ / lines_.size());  // each line took at least its '\n'
+      lines_.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 16, fileSize / 8) + 16));
+    }
   }
-  endsWithNewline = text.empty() || text.back() == '\n';
-  return lines;
+  // The last line, when the file does not end with a line break; whether it did.
+  bool finish() {
+    if (!partial_.empty()) lines_.push_back(std::move(partial_));
+    return last_ == '\n';
+  }
+
+private:
+  std::vector<std::string>& lines_;
+  std::string partial_;  // the start of a line the last block cut off
+  std::uintmax_t consumed_ = 0;
+  bool guessed_ = false;
+  char last_ = '\n';
+};
+
+// Reads the file into `lines`; what FileStore::read answers.
+FileStore::Read readLines(FileStore& file, std::vector<std::string>& lines, bool& endsWithNewline,
+                          std::string& error) {
+  std::vector<std::string> read;
+  LineSplitter splitter(read);
+  FileStore::Read result =
+      file.read([&splitter](std::string_view block, std::uintmax_t size) { splitter.add(block, size); }, error);
+  if (result != FileStore::Read::ok) return result;
+  endsWithNewline = splitter.finish();
+  lines = std::move(read);
+  return result;
 }
 
 }  // namespace
@@ -39,11 +85,9 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
     return std::nullopt;
   }
   Document document(number, name);
-  std::string text;
-  switch (document.file_.read(text, error)) {
+  switch (readLines(document.file_, document.lines_, document.endsWithNewline_, error)) {
     case FileStore::Read::failed: return std::nullopt;
     case FileStore::Read::ok:
-      document.lines_ = splitLines(text, document.endsWithNewline_);
       document.line_ = document.lines_.empty() ? 0 : 1;
       document.readOnly_ = !document.file_.writable();
       return document;
@@ -268,11 +312,41 @@ void Document::setText(std::string_view text) {
 
 void Document::markBlock() {
   if (lines_.empty()) return;
+  if (characterBlock()) unmarkBlock();
   if (!hasBlock()) blockFirst_ = line_;
   blockLast_ = line_;
 }
 
+void Document::markCharacters() {
+  if (lines_.empty()) return;
+  if (hasBlock() && !characterBlock()) unmarkBlock();
+  if (!hasBlock()) {
+    blockFirst_ = line_;
+    blockFirstColumn_ = column_;
+  }
+  blockLast_ = line_;
+  blockLastColumn_ = column_;
+}
+
 void Document::deleteBlock() {
+  if (characterBlock()) {
+    Place start = blockStart();
+    Place end = blockEnd();
+    unmarkBlock();
+    if (end.line > lines_.size()) return;
+    beforeEdit(start.line - 1, end.line - start.line + 1);
+    std::string& last = lines_[end.line - 1];
+    std::string tail = last.substr(utf8::offsetOf(last, end.column - 1));
+    std::string& first = lines_[start.line - 1];
+    first.erase(utf8::offsetOf(first, start.column - 1));
+    first += tail;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(start.line),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end.line));
+    line_ = start.line;
+    column_ = start.column;
+    touch();
+    return;
+  }
   std::size_t first = blockFirst();
   std::size_t last = std::min(blockLast(), lines_.size());
   beforeEdit(first > 0 ? first - 1 : 0, first > 0 && first <= last ? last - first + 1 : 0);
@@ -282,6 +356,153 @@ void Document::deleteBlock() {
   line_ = lines_.empty() ? 0 : std::min(first, lines_.size());
   column_ = 1;
   touch();
+}
+
+std::string Document::blockExtent() const {
+  if (!characterBlock()) return std::to_string(blockFirst()) + "-" + std::to_string(blockLast());
+  auto place = [](Place at) { return std::to_string(at.line) + "." + std::to_string(at.column); };
+  return place(blockStart()) + "-" + place(blockEnd());
+}
+
+Clipboard Document::copyBlock() const {
+  Clipboard copy;
+  if (!hasBlock()) return copy;
+  if (!characterBlock()) {
+    std::size_t last = std::min(blockLast(), lines_.size());
+    std::vector<std::string> lines;
+    for (std::size_t line = blockFirst(); line <= last; ++line) lines.push_back(lines_[line - 1]);
+    copy.hold(Clipboard::Kind::lines, std::move(lines));
+    return copy;
+  }
+  Place start = blockStart();
+  Place end = blockEnd();
+  std::vector<std::string> pieces;
+  for (std::size_t line = start.line; line <= end.line && line <= lines_.size(); ++line) {
+    const std::string& text = lines_[line - 1];
+    std::size_t from = line == start.line ? utf8::offsetOf(text, start.column - 1) : 0;
+    std::size_t to = line == end.line ? utf8::offsetOf(text, end.column - 1) : text.size();
+    pieces.push_back(text.substr(from, to > from ? to - from : 0));
+  }
+  copy.hold(Clipboard::Kind::characters, std::move(pieces));
+  return copy;
+}
+
+void Document::paste(const Clipboard& clipboard) {
+  const std::vector<std::string>& pieces = clipboard.pieces();
+  if (clipboard.empty() || pieces.empty()) return;
+  if (clipboard.kind() == Clipboard::Kind::lines) {
+    beforeEdit(line_, 0);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), pieces.begin(), pieces.end());
+    ++line_;
+    column_ = 1;
+    touch();
+    return;
+  }
+  if (pieces.size() == 1) {
+    insertText(pieces.front());
+    return;
+  }
+  beforeLineEdit();
+  std::size_t at = padToCursorOffset();
+  std::string& line = currentText();
+  std::string tail = line.substr(at);
+  line.erase(at);
+  line += pieces.front();
+  auto where = lines_.begin() + static_cast<std::ptrdiff_t>(line_);
+  where = lines_.insert(where, pieces.begin() + 1, pieces.end());
+  line_ += pieces.size() - 1;
+  column_ = utf8Length(pieces.back()) + 1;
+  lines_[line_ - 1] += tail;
+  touch();
+}
+
+void Document::wordLeft() {
+  if (column_ > 1) {
+    column_ = words::previousStart(content(), column_);
+  } else if (line_ > 1) {
+    --line_;
+    endLine();
+  }
+}
+
+void Document::wordRight() {
+  std::size_t length = utf8Length(content());
+  if (column_ <= length) {
+    column_ = words::nextStart(content(), column_);
+  } else if (line_ < lines_.size()) {
+    ++line_;
+    column_ = 1;
+  }
+}
+
+void Document::eraseColumns(std::size_t from, std::size_t to) {
+  std::string& line = currentText();
+  std::size_t start = utf8::offsetOf(line, from - 1);
+  std::size_t end = utf8::offsetOf(line, to - 1);
+  if (end <= start) return;
+  line.erase(start, end - start);
+  touch();
+}
+
+void Document::deleteWordLeft() {
+  if (column_ == 1 || lines_.empty()) {
+    rubout();
+    return;
+  }
+  beforeLineEdit();
+  std::size_t start = words::previousStart(content(), column_);
+  eraseColumns(start, column_);
+  column_ = start;
+}
+
+void Document::deleteWordRight() {
+  if (lines_.empty() || column_ > utf8Length(content())) {
+    deleteChar();
+    return;
+  }
+  beforeLineEdit();
+  eraseColumns(column_, words::nextStart(content(), column_));
+}
+
+void Document::deleteLine() {
+  if (lines_.empty()) return;
+  beforeLineEdit();
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_ - 1));
+  line_ = std::min(line_, lines_.size());
+  touch();
+}
+
+void Document::duplicateLine() {
+  if (lines_.empty()) return;
+  beforeEdit(line_, 0);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), lines_[line_ - 1]);
+  ++line_;
+  touch();
+}
+
+void Document::joinLines() {
+  if (line_ == 0 || line_ == lines_.size()) return;
+  beforeJoinEdit();
+  std::string next = lines_[line_];
+  next.erase(0, std::min(next.find_first_not_of(" \t"), next.size()));
+  std::string& line = lines_[line_ - 1];
+  column_ = utf8Length(line) + 1;
+  if (!line.empty() && !next.empty()) {
+    line += ' ';
+    ++column_;
+  }
+  line += next;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+  touch();
+}
+
+void Document::insertTab(bool blanks) {
+  if (!blanks) {
+    insertText("\t");
+    return;
+  }
+  std::size_t cell = tabs::cellOf(content(), column_);
+  insertText(std::string(tabs::blanksToNextStop(cell), ' '));
 }
 
 std::string Document::fileText() const {
@@ -306,11 +527,12 @@ Document::SaveResult Document::save(std::string& error, bool force) {
 }
 
 bool Document::reload(std::string& error) {
-  std::string text;
-  FileStore::Read read = file_.read(text, error);
-  if (read == FileStore::Read::failed) return false;
+  std::vector<std::string> lines;
+  bool endsWithNewline = true;
+  if (readLines(file_, lines, endsWithNewline, error) == FileStore::Read::failed) return false;
   beforeEdit(0, lines_.size());
-  lines_ = splitLines(text, endsWithNewline_);
+  lines_ = std::move(lines);
+  endsWithNewline_ = endsWithNewline;
   line_ = lines_.empty() ? 0 : std::min(std::max<std::size_t>(line_, 1), lines_.size());
   column_ = 1;
   unmarkBlock();
@@ -326,6 +548,8 @@ bool Document::restore(const std::optional<TextPosition>& position) {
   column_ = position->column;
   blockFirst_ = position->blockFirst;
   blockLast_ = position->blockLast;
+  blockFirstColumn_ = position->blockFirstColumn;
+  blockLastColumn_ = position->blockLastColumn;
   changed_ = !history_.atSavedState();
   return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/text/file_store.hh"
+#include "editor/text/clipboard.hh"
 #include "editor/text/undo_history.hh"
 
 class Document {
@@ -34,6 +35,15 @@ public:
   std::size_t column() const { return column_; }
   std::string content() const { return line_ ? lines_[line_ - 1] : std::string(); }
 
+  // Text the editor makes itself (the help): no history, nothing to save.
+  void setGenerated(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    line_ = lines_.empty() ? 0 : 1;
+    column_ = 1;
+    changed_ = false;
+    history_ = UndoHistory();
+  }
+
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
   bool changed() const { return changed_; }
@@ -49,12 +59,23 @@ public:
   void cursorRight() { ++column_; }
   void cursorUp();
   void cursorDown();
-  void nextTab() { column_ = (column_ - 1) / kTabWidth * kTabWidth + kTabWidth + 1; }
   void previousTab();
   void page(int direction);
   void goLine(std::size_t line);
   // To the line (clamped to the document) and the column (at least 1).
   void moveTo(std::size_t line, std::size_t column);
+  // Where a click points: the line and column, clamped to the document and
+  // to just after the line's end (a far-off column would make typing there
+  // fill the line with that many blanks).
+  void setCursor(std::size_t line, std::size_t column) {
+    goLine(line);
+    column_ = std::clamp<std::size_t>(column, 1, utf8Length(content()) + 1);
+  }
+  // To the start of the word before the cursor (from column 1: the end of
+  // the line before); to the start of the next word (from the end of the
+  // line: column 1 of the next line). word_boundaries.hh says what a word is.
+  void wordLeft();
+  void wordRight();
 
   // Edits; the caller has checked that the document is writable.
   void insertLineAfter(std::string_view text);
@@ -69,14 +90,62 @@ public:
   // Lines first, first + 1, ... (1-based) get `texts`, one undo region for
   // them all; the cursor stays. Lines past the end are not added.
   void replaceLines(std::size_t first, std::vector<std::string> texts);
+  // Word deletion: from the start of the word before the cursor up to it
+  // (at column 1 it joins the line to the one before, like rubout), and from
+  // the cursor to the start of the next word (past the end it joins the next
+  // line, like deletechar).
+  void deleteWordLeft();
+  void deleteWordRight();
+  // Line edits: delete the current line (the cursor stays in its column on
+  // the line that takes its place); add a copy after it and go to the copy;
+  // add the next line to its end, the next line's leading blanks and tabs
+  // made one blank (none when either side is empty), the cursor at the join.
+  void deleteLine();
+  void duplicateLine();
+  void joinLines();
+  // A tab character at the cursor, or as `blanks` the blanks up to the next
+  // tab stop.
+  void insertTab(bool blanks);
 
-  // Line block: the first mark sets both ends, later marks move one end.
+  // Block: the first mark sets both ends, later marks move one end. A line
+  // block holds whole lines; a character block runs from one cursor
+  // position up to (not including) the other. Marking one kind while the
+  // other is marked starts afresh.
   void markBlock();
-  void unmarkBlock() { blockFirst_ = blockLast_ = 0; }
+  void markCharacters();
+  void unmarkBlock() { blockFirst_ = blockLast_ = blockFirstColumn_ = blockLastColumn_ = 0; }
   bool hasBlock() const { return blockFirst_ != 0; }
+  bool characterBlock() const { return blockFirstColumn_ != 0; }
+  // True when the cursor stands where a character block's moving end is.
+  bool atBlockEnd() const { return characterBlock() && line_ == blockLast_ && column_ == blockLastColumn_; }
   std::size_t blockFirst() const { return std::min(blockFirst_, blockLast_); }
   std::size_t blockLast() const { return std::max(blockFirst_, blockLast_); }
+  // A character block's ends in document order: (line, column) of its first
+  // character and of the position just after its last.
+  struct Place {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    friend auto operator<=>(const Place&, const Place&) = default;
+  };
+  Place blockStart() const { return std::min(anchor(), movingEnd()); }
+  Place blockEnd() const { return std::max(anchor(), movingEnd()); }
   void deleteBlock();
+  // Whether the character at (line, column) lies in the block.
+  bool inBlock(std::size_t line, std::size_t column) const {
+    if (!hasBlock()) return false;
+    if (!characterBlock()) return line >= blockFirst() && line <= blockLast();
+    Place at{line, column};
+    return at >= blockStart() && at < blockEnd();
+  }
+  // Where the block lies, as the status line shows it: "F-L" for lines,
+  // "L.C-L.C" (line.column of its start and of the place after it) for characters.
+  std::string blockExtent() const;
+  // The block's text for the clipboard (an empty clipboard without a block).
+  Clipboard copyBlock() const;
+  // Inserts what the clipboard holds: characters at the cursor (the cursor
+  // goes after them), lines after the current line (the cursor goes to the
+  // first of them, column 1). Nothing for an empty clipboard.
+  void paste(const Clipboard& clipboard);
 
   // Writes the lines to the file; on failure, or refused because the file
   // changed on disk since it was read (unless `force`), `error` says why
@@ -112,7 +181,13 @@ private:
   void beforeLineEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, lines_.empty() ? 0 : 1); }
   // The current line and the one after it (a join).
   void beforeJoinEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, 2); }
-  TextPosition position() const { return {line_, column_, blockFirst_, blockLast_}; }
+  TextPosition position() const {
+    return {line_, column_, blockFirst_, blockLast_, blockFirstColumn_, blockLastColumn_};
+  }
+  Place anchor() const { return {blockFirst_, blockFirstColumn_}; }
+  Place movingEnd() const { return {blockLast_, blockLastColumn_}; }
+  // Erases the characters [from, to) of the current line (columns, clamped to the line).
+  void eraseColumns(std::size_t from, std::size_t to);
   std::size_t columnAfter(std::string_view line, std::size_t at, std::string_view text) const;
   bool restore(const std::optional<TextPosition>& position);
 
@@ -130,5 +205,7 @@ private:
   bool endsWithNewline_ = true;
   std::size_t blockFirst_ = 0;
   std::size_t blockLast_ = 0;
+  std::size_t blockFirstColumn_ = 0;
+  std::size_t blockLastColumn_ = 0;
   UndoHistory history_;
 };

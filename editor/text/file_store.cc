@@ -56,11 +56,49 @@ private:
 
 std::string reason() { return std::strerror(errno); }
 
-// FNV-1a: enough to tell whether the bytes on disk are the bytes read.
+// Enough to tell whether the bytes on disk are the bytes read: FNV-1a over
+// 8-byte words (a byte at a time is several times slower on a big file).
+// The result depends on the bytes only, however they arrive in pieces.
+class ContentHash {
+public:
+  void add(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (carried_ == 0 && bytes.size() >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data(), sizeof word);
+        mix(word);
+        bytes.remove_prefix(sizeof word);
+        continue;
+      }
+      carry_[carried_++] = bytes.front();
+      bytes.remove_prefix(1);
+      if (carried_ == sizeof carry_) {
+        std::uint64_t word;
+        std::memcpy(&word, carry_, sizeof word);
+        mix(word);
+        carried_ = 0;
+      }
+    }
+  }
+  std::uint64_t value() const {
+    std::uint64_t hash = hash_;
+    for (std::size_t i = 0; i < carried_; ++i) hash = (hash ^ static_cast<unsigned char>(carry_[i])) * kPrime;
+    return hash;
+  }
+
+private:
+  static constexpr std::uint64_t kPrime = 1099511628211ull;
+  void mix(std::uint64_t word) { hash_ = (hash_ ^ word) * kPrime; }
+
+  std::uint64_t hash_ = 14695981039346656037ull;
+  char carry_[sizeof(std::uint64_t)] = {};
+  std::size_t carried_ = 0;
+};
+
 std::uint64_t hashOf(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
+  ContentHash hash;
+  hash.add(text);
+  return hash.value();
 }
 
 // What a path is when it is not a regular file; nullptr for a regular file.
@@ -85,19 +123,31 @@ bool writeAll(int fd, std::string_view text) {
 
 // Reads to the end; false with errno set on a read error, or with EFBIG
 // when the file grows beyond `limit` while it is read.
-bool readAll(int fd, std::string& text, std::uintmax_t limit) {
-  char buffer[65536];
+// Hands the file to `sink` a block at a time, so that a big file is never
+// held twice; `total` counts what was read. False with errno set (EFBIG past
+// `limit`) when reading fails.
+template <typename Sink>
+bool readBlocks(int fd, std::uintmax_t limit, std::uintmax_t& total, Sink&& sink) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<char> buffer(kBlock);
+  total = 0;
   while (true) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
-    if (text.size() + static_cast<std::size_t>(got) > limit) {
+    total += static_cast<std::uintmax_t>(got);
+    if (total > limit) {
       errno = EFBIG;
       return false;
     }
-    text.append(buffer, static_cast<std::size_t>(got));
+    sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
+}
+
+bool readAll(int fd, std::string& text, std::uintmax_t limit) {
+  std::uintmax_t total = 0;
+  return readBlocks(fd, limit, total, [&text](std::string_view block) { text.append(block); });
 }
 
 // The file a save writes: through a symlink, the file it points to.
@@ -206,7 +256,7 @@ void FileStore::rename(std::string name) {
   known_ = Known::nothing;
 }
 
-FileStore::Read FileStore::read(std::string& text, std::string& error) {
+FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   // Looked at before it is opened: opening a FIFO would wait for a writer.
   struct stat before {};
   if (::stat(name_.c_str(), &before) != 0) {
@@ -237,18 +287,23 @@ FileStore::Read FileStore::read(std::string& text, std::string& error) {
     error = name_ + " is " + kind;
     return Read::failed;
   }
+  ContentHash hash;
+  std::uintmax_t total = 0;
+  auto size = static_cast<std::uintmax_t>(opened.st_size);
   try {
-    if (!readAll(file.get(), text, sizeLimit())) {
-      if (errno == EFBIG) return tooLarge(text.size());
+    bool read = readBlocks(file.get(), sizeLimit(), total, [&](std::string_view block) {
+      hash.add(block);
+      sink(block, size);
+    });
+    if (!read) {
+      if (errno == EFBIG) return tooLarge(total);
       error = name_ + " cannot be read: " + reason();
       return Read::failed;
     }
   } catch (const std::bad_alloc&) {
-    text.clear();
-    text.shrink_to_fit();
-    return tooLarge(static_cast<std::uintmax_t>(opened.st_size));
+    return tooLarge(size);
   }
-  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hashOf(text)};
+  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value()};
   known_ = Known::present;
   // By mode as well as by access: root may write anything, but a file
   // nobody may write is meant to stay as it is.

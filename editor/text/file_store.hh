@@ -10,17 +10,22 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class FileStore {
 public:
   explicit FileStore(std::string name = {}) : name_(std::move(name)) {}
 
   enum class Read { ok, missing, failed };
-  // Reads the whole file into `text`. `missing`: there is no file yet (a
-  // new document); `failed`: `error` says why it cannot be a document.
-  Read read(std::string& text, std::string& error);
+  // Reads the whole file, handing it to `sink` a block at a time with the
+  // file's size (a hint for the reader). `missing`: there is no file yet (a
+  // new document); `failed`: `error` says why it cannot be a document (what
+  // the sink was given is then to be dropped).
+  using BlockSink = std::function<void(std::string_view block, std::uintmax_t fileSize)>;
+  Read read(const BlockSink& sink, std::string& error);
 
   enum class Write { ok, changedOnDisk, failed };
   // Writes `text` to the file. Unless `force`, refuses with changedOnDisk

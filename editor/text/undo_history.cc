@@ -25,11 +25,13 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
   if (!pending_) {
-    pending_ = Pending{first, count, slice(lines, first, first + count), start_.value_or(position), lines.size()};
+    pending_ = Pending{first, count, copyOf(lines, first, count), start_.value_or(position), lines.size()};
     return;
   }
   settle(lines);
   Pending& region = *pending_;
+  // Inside the region already (a playback typing along its lines): nothing new to keep.
+  if (first >= region.first && first + count <= region.first + region.count) return;
   // Widen the region to cover the new edit; lines outside it are still as
   // they were when the step began.
   std::size_t begin = std::min(region.first, first);
@@ -43,6 +45,12 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   region.first = begin;
   region.count = end - begin;
   region.sizeBeforeLastEdit = lines.size();
+}
+
+UndoHistory::Lines UndoHistory::copyOf(const Lines& lines, std::size_t first, std::size_t count) {
+  if (count != 1 || spare_.size() != 1) return slice(lines, first, first + count);
+  spare_.front().assign(lines[first]);
+  return std::move(spare_);
 }
 
 void UndoHistory::settle(const Lines& lines) {
@@ -115,24 +123,65 @@ void UndoHistory::replace(Lines& lines, std::size_t first, std::size_t count, co
 // recorder's writes join while they stay on the line the last one wrote;
 // the parts of one action that a write of the recorder split apart join again.
 bool UndoHistory::extends(const Step& previous, const Step& next) const {
+  return joins(previous, next.first, changesOneLine(next.before.size(), next.after.size()), next.positionBefore,
+               next.tag);
+}
+
+bool UndoHistory::joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
+                        const StepTag& tag) {
   using Kind = StepTag::Kind;
-  if (previous.tag.kind != next.tag.kind) return false;
-  bool onPreviousLine = changesOneLine(next.before.size(), next.after.size()) &&
-                        next.first + 1 == previous.positionAfter.line;
-  switch (next.tag.kind) {
+  if (previous.tag.kind != tag.kind) return false;
+  bool onPreviousLine = oneLine && first + 1 == previous.positionAfter.line;
+  switch (tag.kind) {
     case Kind::typing:
-      return onPreviousLine && next.tag.action == previous.tag.action + 1 &&
-             next.positionBefore == previous.positionAfter && !(previous.tag.typedBlank && !next.tag.typedBlank);
+      return onPreviousLine && tag.action == previous.tag.action + 1 && positionBefore == previous.positionAfter &&
+             !(previous.tag.typedBlank && !tag.typedBlank);
     case Kind::recorderWrite:
       return onPreviousLine;
     case Kind::action:
-      return next.tag.group == previous.tag.group;
+      return tag.group == previous.tag.group;
   }
   return false;
 }
 
+// Typing along a line and the recorder writing its open line close a step
+// on every keystroke: when the edits stayed on the one line the last step
+// replaced, that step takes the line's new text in place (no new step, no
+// allocation once its string has grown). The same outcome as composing.
+bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+  const Pending& region = *pending_;
+  if (region.count != 1 || region.original.size() != 1 || undo_.empty() || !redo_.empty()) return false;
+  Step& last = undo_.back();
+  // The last step put this one line here, over one line or none (a line it inserted).
+  if (last.first != region.first || last.before.size() > 1 || last.after.size() != 1) return false;
+  const std::string& now = lines[region.first];
+  if (now == region.original.front()) return false;  // nothing changed: the general path records nothing
+  if (!joins(last, region.first, true, region.position, tag)) return false;
+  if (last.before.size() == 1 && last.before.front() == now) {
+    // Back where the step began: the two steps cancel.
+    undo_.pop_back();
+  } else {
+    last.after.front().assign(now);
+    last.positionAfter = position;
+    const std::uint64_t group = last.tag.group;
+    last.tag = tag;
+    last.tag.group = group;
+    last.state = nextState_++;
+  }
+  return true;
+}
+
 bool UndoHistory::closePending(const Lines& lines, const TextPosition& position, const StepTag& tag) {
   settle(lines);
+  if (extendLastInPlace(lines, position, tag)) {
+    spare_ = std::move(pending_->original);
+    pending_.reset();
+    if (savedPending_) {
+      savedState_ = currentState();
+      savedPending_ = false;
+    }
+    return true;
+  }
   Pending region = std::move(*pending_);
   pending_.reset();
   Step edits;

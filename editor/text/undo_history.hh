@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
-// Where the cursor and the line block stand; restored with the text.
+// Where the cursor and the block stand; restored with the text. The block
+// columns are 0 for a line block.
 struct TextPosition {
   std::size_t line = 0;
   std::size_t column = 1;
   std::size_t blockFirst = 0;
   std::size_t blockLast = 0;
+  std::size_t blockFirstColumn = 0;
+  std::size_t blockLastColumn = 0;
   friend bool operator==(const TextPosition&, const TextPosition&) = default;
 };
 
@@ -99,6 +102,10 @@ private:
   };
 
   bool closePending(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  using Lines = std::vector<std::string>;
+  // The lines [first, first + count), into the spare line list when one line is copied.
+  Lines copyOf(const Lines& lines, std::size_t first, std::size_t count);
+  bool extendLastInPlace(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
   // The last announced edit has happened: the region grows by what it inserted.
   void settle(const std::vector<std::string>& lines);
   static std::optional<Step> trimmed(Step step);
@@ -106,10 +113,15 @@ private:
   static void replace(std::vector<std::string>& lines, std::size_t first, std::size_t count,
                       const std::vector<std::string>& with);
   bool extends(const Step& previous, const Step& next) const;
+  // Whether a step with these properties extends `previous` (`oneLine`: it replaced one line by one).
+  static bool joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
+                    const StepTag& tag);
   void push(Step step);
   std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
 
   std::optional<Pending> pending_;
+  // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
+  Lines spare_;
   std::optional<TextPosition> start_;
   std::deque<Step> undo_;
   std::vector<Step> redo_;

@@ -135,15 +135,31 @@ TEST_F(FileSafety, AFileChangedOnDiskIsNotOverwrittenUnlessForced) {
 }
 
 TEST_F(FileSafety, AFileTouchedButUnchangedIsSavedWithoutAsking) {
-  write("file", "text\n");
+  // A short file, and one read in several blocks that ends off a word.
+  std::string big;
+  for (int i = 0; big.size() < (std::size_t{3} << 20) + 5; ++i) big += "line " + std::to_string(i) + "\n";
+  for (const std::string& text : {std::string("text\n"), big}) {
+    write("file", text);
+    std::string error;
+    auto document = Document::open(1, path("file"), error);
+    ASSERT_TRUE(document) << error;
+    document->insertText("mine ");
+    // Rewritten with the same bytes: a new inode and time, nothing to lose.
+    fs::remove(path("file"));
+    write("file", text);
+    EXPECT_EQ(document->save(error), Document::SaveResult::ok) << text.size() << ": " << error;
+  }
+  // One byte changed deep inside a big file is a change.
+  write("file", big);
   std::string error;
   auto document = Document::open(1, path("file"), error);
   ASSERT_TRUE(document) << error;
   document->insertText("mine ");
-  // Rewritten with the same bytes: a new inode and time, nothing to lose.
+  std::string changed = big;
+  changed[(std::size_t{2} << 20) + 3] ^= 1;
   fs::remove(path("file"));
-  write("file", "text\n");
-  EXPECT_EQ(document->save(error), Document::SaveResult::ok) << error;
+  write("file", changed);
+  EXPECT_EQ(document->save(error), Document::SaveResult::changedOnDisk);
 }
 
 TEST_F(FileSafety, ANewFileSomeoneElseCreatedIsNotOverwritten) {

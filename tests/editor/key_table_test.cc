@@ -2,6 +2,7 @@
 
 #include "editor/keys/key.hh"
 #include "editor/keys/key_table.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 
@@ -65,6 +66,18 @@ TEST(KeyTable, CharacterCodesFollowTheirLength) {
   EXPECT_FALSE(Key(0x1234).isCharacter());  // not a two-byte UTF-8 character
 }
 
+// Every code that could hold two bytes: a character key exactly when its two
+// bytes, low byte first, are one well-formed UTF-8 character.
+TEST(KeyTable, TwoByteCodesAreCharactersExactlyWhenWellFormed) {
+  for (std::int32_t code = keycode::firstWide; code <= 0xFFFF; ++code) {
+    std::string text = utf8::unpack(static_cast<std::uint32_t>(code));
+    bool valid = false;
+    bool oneCharacter = text.size() == 2 && utf8::characters(text, &valid).size() == 1 && valid;
+    ASSERT_EQ(Key(code).isCharacter(), oneCharacter) << code;
+    ASSERT_EQ(Key(code).characterText(), oneCharacter ? text : "") << code;
+  }
+}
+
 TEST(KeyTable, BindingsChangeBindingAndActionTexts) {
   KeyTable table;
   Key f2(325), x('x'), right(316);
@@ -77,9 +90,13 @@ TEST(KeyTable, BindingsChangeBindingAndActionTexts) {
   EXPECT_EQ(table.keyText(f2), "=Right");
   EXPECT_EQ(table.actionText(f2), "");
   EXPECT_EQ(table.binding(f2).kind, KeyBinding::Kind::otherKey);
+  // Back to its own function: a function key is bound to its command line.
   table.bindToKey(f2, f2);
-  EXPECT_EQ(table.binding(f2).kind, KeyBinding::Kind::own);
+  EXPECT_EQ(table.binding(f2).kind, KeyBinding::Kind::action);
+  EXPECT_EQ(table.actionText(f2), "SAVE");
   EXPECT_EQ(table.keyText(f2), "SAVE");
+  // Paging keeps its own function: how far it goes depends on the window.
+  EXPECT_EQ(table.binding(Key(keycode::pageUp)).kind, KeyBinding::Kind::own);
 }
 
 }  // namespace

@@ -65,9 +65,14 @@ extern "C" __attribute__((visibility("default"))) std::int32_t LScompCall(std::u
       *slot = &slotMark;
       report("load instance " + std::to_string(instance));
       return 0;
-    case call_type::unload:
-      report(std::string("unload instance ") + std::to_string(instance) + (*slot == &slotMark ? " slot kept" : ""));
+    case call_type::unload: {
+      // The closing instance still answers for itself during this call.
+      char buffer[kValueBufferSize];
+      report(std::string("unload instance ") + std::to_string(instance) + (*slot == &slotMark ? " slot kept" : "") +
+             "; VIEWNUM=" + EditQueryParameter(instance, 0, "VIEWNUM", buffer) +
+             (EditQueryClient(instance) != 0 ? "; client window found" : "; no client window"));
       return 0;
+    }
     default:
       return command(instance, parameters ? parameters : "");
   }

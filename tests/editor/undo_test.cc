@@ -115,6 +115,48 @@ TEST(UndoHistory, SavingWithAnEditPendingMakesThatEditTheSavedState) {
   std::filesystem::remove_all(directory);
 }
 
+// Steps that stay on one line which already held text join into the step
+// before them; undo and redo must still give back where each joined run began
+// and ended, and a run that comes back to its first text leaves no step.
+TEST(UndoHistory, StepsJoinedOnOneLineGiveBackTheirEnds) {
+  Document document(1, "");
+  document.insertLineAfter("start");
+  document.closeStep(actionTag(1));
+  StepTag typing;
+  typing.kind = StepTag::Kind::typing;
+  std::vector<State> ends{stateOf(document)};
+  std::uint64_t action = 10;
+  for (char c : std::string("ab cd")) {
+    typing.action = ++action;
+    typing.group = action;
+    typing.typedBlank = c == ' ';
+    document.markStepStart();
+    document.insertText(std::string(1, c));
+    ASSERT_TRUE(document.closeStep(typing));
+    if (c == ' ' || c == 'd') ends.push_back(stateOf(document));
+  }
+  EXPECT_EQ(document.history().undoCount(), 3u);  // the first line, "ab ", "cd"
+  for (std::size_t i = ends.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(document.undo());
+    EXPECT_EQ(stateOf(document), ends[i]) << "undoing to end " << i;
+  }
+  for (std::size_t i = 1; i < ends.size(); ++i) {
+    ASSERT_TRUE(document.redo());
+    EXPECT_EQ(stateOf(document), ends[i]) << "redoing to end " << i;
+  }
+
+  StepTag write;
+  write.kind = StepTag::Kind::recorderWrite;
+  write.group = 99;
+  for (const char* text : {"written", "written more", "startab cd"}) {
+    document.setText(text);
+    document.closeStep(write);
+  }
+  EXPECT_EQ(document.history().undoCount(), 3u);  // the writes came back to where they began
+  ASSERT_TRUE(document.undo());
+  EXPECT_EQ(stateOf(document), ends[1]);
+}
+
 class Journal : public ::testing::Test {
 protected:
   Journal() {

@@ -84,6 +84,25 @@ TEST(ClientWindow, TheRecorderOwnsOnlyTheWrapperItMade) {
   EXPECT_EQ(none.clientWindow, nullptr) << "no window, no object";
 }
 
+// When no wrapper could be made the recorder kept the address of the one
+// it had just destroyed.
+TEST(ClientWindow, AWrapperThatCannotBeMadeLeavesNoWindowObject) {
+  LoadedMessages messages;
+  ScriptedEditor editor;
+  const WindowHandle unheld = IWindow::objectWindowHandle();
+  TARQKeyHandler recorder(&messages.library, unheld, "1", 0);
+  for (const char* rule : {"point 1 fail wrapWindow", "point 1 throw wrapWindow"}) {
+    SCOPED_TRACE(rule);
+    ASSERT_TRUE(recorder.ownsClientWindow());
+    ASSERT_TRUE(host::faults().addRule(rule));
+    EXPECT_NO_THROW(recorder.refreshClientWindow(unheld));
+    EXPECT_EQ(recorder.clientWindow, nullptr);
+    EXPECT_FALSE(recorder.ownsClientWindow());
+    host::faults().clear();
+    recorder.refreshClientWindow(unheld);
+  }
+}
+
 TEST(PrimitiveTable, HoldsTheThirtyThreeRows) {
   LoadedMessages messages;
   ScriptedEditor editor;
@@ -105,6 +124,9 @@ TEST(PrimitiveTable, HoldsTheThirtyThreeRows) {
   TARQKeyHandler withoutController(&messages.library, editor.client->handle(), "1", 100, 0);
   EXPECT_TRUE(withoutController.primTable.isEmpty());
   EXPECT_EQ(withoutController.getPrim(314), "");
+  // On an empty table these read past the end of the map.
+  EXPECT_EQ(withoutController.primTable.lowestCode(), std::nullopt);
+  EXPECT_EQ(withoutController.primTable.highestCode(), std::nullopt);
 }
 
 TEST(PrimitiveTable, AFailureWhileFillingKeepsTheRowsAddedBefore) {

@@ -207,9 +207,9 @@ TEST_F(Controller, EraseLeavesTheHeaderAndTheReadOnlyStateItFound) {
   editor.parameters["READONLY"] = "ON";
   editor.log.clear();
   controller.eraseIt();
-  EXPECT_EQ(sent(), (std::vector<std::string>{"command GODOC NOACT DOCNUM 2", "command SET READONLY OFF", "command TOP",
-                                              "command BLOCK MARK ELEMENT", "command BOTTOM",
-                                              "command BLOCK MARK ELEMENT", "command BLOCK DELETE",
+  EXPECT_EQ(sent(), (std::vector<std::string>{"command GODOC NOACT DOCNUM 2", "command SET READONLY OFF",
+                                              "command BLOCK UNMARK", "command TOP", "command BLOCK MARK ELEMENT",
+                                              "command BOTTOM", "command BLOCK MARK ELEMENT", "command BLOCK DELETE",
                                               "call INSERT " + messages.text(4610), "command SET READONLY ON"}));
   editor.parameters["READONLY"] = "OFF";
   editor.result = [](const std::string& line) { return line == "BLOCK DELETE" ? -1 : 0; };

@@ -224,4 +224,16 @@ TEST_F(MacroWriter, RecordNotificationsAreConsumedWithOrWithoutAMacroDocument) {
   EXPECT_TRUE(writes().empty());
 }
 
+// The writer sent every write through its controller unchecked.
+TEST_F(MacroWriter, WithoutAControllerNothingIsWrittenAndNothingFails) {
+  TARQKeyHandler noController(&messages.library, editor.client->handle(), "1", 0);
+  feed({{97, 97}, {314, 314}, {98, 98}, kHalt}, noController);
+  RecordNotice typed{120, 120};
+  noController.lineClosed = 0;
+  noController.writeValue(reinterpret_cast<unsigned long>(&typed), 0);
+  noController.writeValue(0, 1);
+  EXPECT_TRUE(writes().empty());
+  EXPECT_EQ(noController.rc, 0);
+}
+
 }  // namespace

@@ -9,7 +9,12 @@
 # `expected`. A case that cannot hold by design says why in `macro-differs`
 # (or `playback-differs`) and gives what that copy ends as in
 # `expected-by-macro` (or `expected-by-playback`). `expected-macro`, when
-# present, is compared with the saved macro file.
+# present, is compared with the saved macro file. A case with `any-result`
+# (the key-table walk) only asks the three documents to agree, whatever the
+# commands answered. A case with `expected-repeated` then goes on with
+# `REPEAT * RECORD /p` on the played-back copy and `REPEAT * MACRO record1`
+# on the macro's copy, each from where the one run left it; both must end
+# as that file says.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tarq=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -24,6 +29,16 @@ echo '/* profile */' >macros/profile.tq
 for copy in live macro playback; do
   [ -f "$case_dir/start" ] && cp "$case_dir/start" "$copy.txt"
 done
+repeat_playback=
+repeat_macro=
+if [ -f "$case_dir/expected-repeated" ]; then
+  repeat_playback='command REPEAT * RECORD /p
+echo ==playback-repeated
+show doc playback.txt'
+  repeat_macro='command REPEAT * MACRO record1
+echo ==macro-repeated
+show doc macro.txt'
+fi
 
 # The macro document is named after the home document, which is number 1.
 cat >record.session <<SESSION
@@ -46,6 +61,7 @@ set INSERTING ON
 command RECORD /p
 echo ==playback
 show doc playback.txt
+$repeat_playback
 echo ==messages
 show messages
 SESSION
@@ -59,6 +75,7 @@ echo ==result
 show result
 echo ==macro
 show doc macro.txt
+$repeat_macro
 echo ==messages
 show messages
 SESSION
@@ -83,7 +100,7 @@ section replay.out macro >macro.state
 section record.out macro-text | tail -n +2 | sed -e 's/^. *[0-9]* |//' -e 's/|$//' >macro.text
 
 [ "$(section record.out saved)" = "result 0" ] || fail "the macro document was not saved"
-[ "$(section replay.out result)" = "result 0" ] || fail "the macro did not run clean: $(section replay.out result)"
+[ -f "$case_dir/any-result" ] || [ "$(section replay.out result)" = "result 0" ] || fail "the macro did not run clean: $(section replay.out result)"
 
 # compare EXPECTED ACTUAL WHAT: EXPECTED is the start of ACTUAL.
 starts() {
@@ -99,7 +116,9 @@ same() {
   failed=1
 }
 
-if [ -s "$case_dir/expected" ]; then
+if [ -f "$case_dir/any-result" ]; then
+  :
+elif [ -s "$case_dir/expected" ]; then
   starts "$case_dir/expected" live.state "the live document"
 else
   fail "the case has no expected document; the live one is:"
@@ -114,6 +133,12 @@ if [ -f "$case_dir/playback-differs" ]; then
   starts "$case_dir/expected-by-playback" playback.state "the played-back document"
 else
   same live.state playback.state "the playback did not make the live document"
+fi
+if [ -f "$case_dir/expected-repeated" ]; then
+  section record.out playback-repeated >playback-repeated.state
+  section replay.out macro-repeated >macro-repeated.state
+  starts "$case_dir/expected-repeated" playback-repeated.state "the document REPEAT * RECORD /p made"
+  starts "$case_dir/expected-repeated" macro-repeated.state "the document REPEAT * MACRO made"
 fi
 [ -f "$case_dir/expected-macro" ] && same "$case_dir/expected-macro" macro.text "the macro text is not the expected one"
 

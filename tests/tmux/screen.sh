@@ -12,12 +12,12 @@ wait_for " other.txt  1:1  INS"
 
 keys C-n
 wait_for " raw.txt  1:1  INS"
-check "Ctrl-N goes round the ring to the first document" line_on_screen 'bad\xFFbyte^Iend'
+check "Ctrl-N goes round the ring to the first document" line_on_screen 'bad\xFFbyte     end'
 
 keys End
 text "é€"
 wait_for " raw.txt  1:15  changed  INS"
-check "UTF-8 characters are typed as one column each" line_on_screen 'bad\xFFbyte^Iendé€'
+check "UTF-8 characters are typed as one column each" line_on_screen 'bad\xFFbyte     endé€'
 
 keys C-w
 wait_for "view 2"

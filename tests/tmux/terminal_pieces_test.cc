@@ -4,12 +4,18 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <unistd.h>
 
+#include <clocale>
+#include <filesystem>
+#include <optional>
+
+#include "editor/terminal/command_history.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 
 namespace {
@@ -36,7 +42,9 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
   const Case cases[] = {
       {"abc", "abc", 3, 3},
       {"a\xff" "bc", "a\\xFFbc", 4, 6},
-      {"\tx", "^Ix", 2, 4},
+      {"\tx", "        x", 2, 10},  // a tab reaches the next tab stop
+      {"ab\tx", "ab      x", 4, 8},
+      {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
       // A lead byte without its continuation is one model character: both bytes show.
       {"\xc3" "A", "\\xC3A", 1, 7},
@@ -94,7 +102,7 @@ TEST(DisplayLine, AHugeLineIsLaidOutOnlyAsFarAsTheScreenShows) {
 }
 
 TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
-  ModifiedKeys modified{600, 601, -1, -1, -1};
+  ModifiedKeys modified{600, 601, -1, -1, -1, 602, 603, 604};
   struct Case {
     bool keyCode;
     std::uint32_t value;
@@ -106,10 +114,15 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {false, 127, "Backspace"},       {false, 9, "Tab"},                 {false, 13, "Enter"},
       {false, 27, "Escape"},           {true, KEY_F(1), "F1"},            {true, KEY_F(8), "F8"},
       {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
-      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "Click"},
+      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "action 17"},
+      {true, 602, "C-Left"},           {true, 603, "C-Right"},            {true, 604, "A-Delete"},
+      {true, KEY_SLEFT, "S-Left"},     {true, KEY_SR, "S-Up"},            {true, KEY_SEND, "S-End"},
+      {false, 3, "C-C"},               {false, 24, "C-X"},                {false, 22, "C-V"},
+      {false, 11, "C-K"},              {false, 4, "C-D"},
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
-      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "unknown F11"},  {false, 6, "action 14"},
-      {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},
+      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "F11"},          {false, 6, "action 14"},
+      {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},       {true, KEY_F(12), "F12"},
+      {true, KEY_F(20), "unknown F20"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
@@ -124,6 +137,17 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAlt('r').action, UiAction::recorderMenu);
   EXPECT_EQ(translateAlt('M').action, UiAction::openMenu);
   EXPECT_EQ(translateAlt('z').kind, Input::Kind::unknown);
+  EXPECT_EQ(translateAlt('j').key.name(), "A-J");
+  EXPECT_EQ(translateAlt(127).key.name(), "A-Backspace");
+  EXPECT_EQ(translateAltKeyCode(KEY_BACKSPACE)->key.name(), "A-Backspace");
+  EXPECT_FALSE(translateAltKeyCode(KEY_LEFT));
+}
+
+TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
+  auto pieces = displayPieces("a\tb");
+  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
+           {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
+    EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
 }
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
@@ -187,4 +211,58 @@ TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
   EXPECT_EQ(replaceCommand("a", "", true), "CHANGE /a// * BLOCK");
   std::string every = "/|,;:!#%&=~^@+-_'\"?.<>*()[]{}$\\`";
   EXPECT_EQ(findCommand(every), std::nullopt);
+}
+
+// Only a line number becomes a command line; anything else is not run (nor recorded).
+TEST(GotoPrompt, OnlyALineNumberBecomesACommand) {
+  EXPECT_EQ(goToCommand("12"), "GOTO 12");
+  EXPECT_EQ(goToCommand(" 7 "), "GOTO 7");
+  for (std::string_view bad : {"", "0", "-3", "x", "3 4", "12a"}) EXPECT_EQ(goToCommand(bad), std::nullopt) << bad;
+}
+
+TEST(CommandHistory, WalksBackAndForthKeepingTheDraftAndSurvivesARestart) {
+  auto folder = std::filesystem::path(testing::TempDir()) / ("history-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  auto file = folder / "tarq" / "history";
+  std::string error;
+  {
+    CommandHistory history(file);
+    for (const char* line : {"TOP", "", "INSERT a", "INSERT a", "BOTTOM"}) EXPECT_TRUE(history.add(line, error)) << error;
+    EXPECT_EQ(history.lines(), (std::vector<std::string>{"TOP", "INSERT a", "BOTTOM"}));
+    EXPECT_EQ(history.older("half typed"), "BOTTOM");
+    EXPECT_EQ(history.older(""), "INSERT a");
+    EXPECT_EQ(history.older(""), "TOP");
+    EXPECT_EQ(history.older(""), std::nullopt);
+    EXPECT_EQ(history.newer(), "INSERT a");
+    EXPECT_EQ(history.newer(), "BOTTOM");
+    EXPECT_EQ(history.newer(), "half typed");
+    EXPECT_EQ(history.newer(), std::nullopt);
+  }
+  CommandHistory again(file);
+  EXPECT_EQ(again.lines(), (std::vector<std::string>{"TOP", "INSERT a", "BOTTOM"}));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(CommandHistory, AFileThatCannotBeWrittenIsReportedAndTheLineKept) {
+  CommandHistory history(std::filesystem::path("/proc/no-such/tarq/history"));
+  std::string error;
+  EXPECT_FALSE(history.add("TOP", error));
+  EXPECT_NE(error.find("/proc/no-such/tarq/history"), std::string::npos);
+  EXPECT_EQ(history.older(""), "TOP");
+}
+
+TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
+  const std::vector<std::string> names = {"QQUIT", "QUIT", "RECORD", "REDO", "REPEAT", "TOP"};
+  struct Case {
+    const char* typed;
+    std::optional<std::string> completed;
+  };
+  for (const Case& c : std::vector<Case>{{"to", "TOP "},
+                                         {"re", "RE"},
+                                         {"rec", "RECORD "},
+                                         {"q", "Q"},
+                                         {"x", std::nullopt},
+                                         {"TOP ", std::nullopt},
+                                         {"", ""}})
+    EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
 }

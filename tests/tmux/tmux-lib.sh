@@ -26,11 +26,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen. Its exit
+# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen, with
+# TQPATH $WORK/macros (or $TARQ_TEST_TQPATH when set; empty: the user folder),
+# HOME and the XDG folders inside $WORK. Its exit
 # status goes to a file (tmux does not always keep it); the pane stays
 # after tarq ends so that the last screen can still be read.
 start_tarq() {
-  local command="cd '$WORK' && env LANG=C.UTF-8 TERM=screen TQPATH='$WORK/macros' '$TARQ' $*; echo \$? >'$WORK/.exit-status'"
+  local command="cd '$WORK' && env LANG=C.UTF-8 TERM=screen TQPATH='${TARQ_TEST_TQPATH-$WORK/macros}' HOME='$WORK' XDG_CONFIG_HOME='$WORK/.config' XDG_STATE_HOME='$WORK/.state' XDG_DATA_HOME='$WORK/.data' TMPDIR='$WORK' '$TARQ' $*; echo \$? >'$WORK/.exit-status'"
   tm start-server \; set-option -g remain-on-exit on \; new-session -d -x 100 -y 30 -s "$SESSION" "$command"
 }
 
@@ -94,28 +96,35 @@ not_on_screen() { ! on_screen "$1"; }
 # line_on_screen LINE: a screen line is exactly LINE (trailing blanks aside).
 line_on_screen() { screen | sed 's/ *$//' | grep -qxF -- "$1"; }
 
-# is_dim LABEL: the first place LABEL is drawn has the dim attribute. The
-# attribute sequences before it are replayed in order (0 or empty resets,
-# 2 sets, 22 clears), so an attribute set on an earlier line counts too.
-is_dim() {
-  local before dim=0 sequence parameter
-  before=$(screen_attributes | awk -v label="$1" '{ at = index($0, label); if (at) { print substr($0, 1, at - 1); exit } print }')
+# has_attribute SET CLEAR LABEL: the first place LABEL is drawn has the
+# attribute that parameter SET turns on and CLEAR off. The attribute
+# sequences before it are replayed in order (0 or empty resets), so an
+# attribute set on an earlier line counts too.
+has_attribute() {
+  local before on=0 sequence parameter
+  before=$(screen_attributes | awk -v label="$3" '{ at = index($0, label); if (at) { print substr($0, 1, at - 1); exit } print }')
   while read -r sequence; do
     sequence=${sequence#$'\e['}
     sequence=${sequence%m}
-    [ -z "$sequence" ] && dim=0
+    [ -z "$sequence" ] && on=0
     IFS=';' read -ra parameters <<<"$sequence"
     for parameter in "${parameters[@]}"; do
       case $parameter in
-        0) dim=0 ;;
-        2) dim=1 ;;
-        22) dim=0 ;;
+        0 | "$2") on=0 ;;
+        "$1") on=1 ;;
       esac
     done
   done < <(grep -oE $'\e\\[[0-9;]*m' <<<"$before" || true)
-  [ "$dim" = 1 ]
+  [ "$on" = 1 ]
 }
+# is_dim LABEL, is_reverse LABEL: dim (2, cleared by 22) or reverse video (7, 27).
+is_dim() { has_attribute 2 22 "$1"; }
 is_not_dim() { ! is_dim "$1"; }
+is_reverse() { has_attribute 7 27 "$1"; }
+is_not_reverse() { ! is_reverse "$1"; }
+# click ROW COLUMN: a press of the first mouse button at the 0-based cell,
+# as a terminal reports it.
+click() { tm send-keys -t "$SESSION" -H 1b 5b 4d 20 "$(printf '%x' $((33 + $2)))" "$(printf '%x' $((33 + $1)))"; }
 
 finish() {
   echo "$((checks - failures)) passed, $failures failed"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs each once at a tiny size, so that they keep
+# building and running; the figures are thrown away. Seconds, not minutes.
+#   bench/smoke.sh [BUILD-DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-bench}
+cd "$root"
+scripts/ensure-packages.sh vim time
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON >/dev/null
+cmake --build "$build" --target tarq-micro-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+build=$(cd "$build" && pwd)
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+"$build/bin/tarq-micro-bench" --benchmark_min_time=0.001 >"$out/micro.txt"
+TARQ_SCALE_SIZES="100 300" bench/scale.sh "$build" "$out" >"$out/scale.txt"
+bench/vs-vim.sh 300 "$build" >"$out/vs-vim.txt"
+bench/big-files.sh 1 0.1 "$build" 4 >"$out/big-files.txt"
+echo "benchmarks: all ran"

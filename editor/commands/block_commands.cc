@@ -1,0 +1,110 @@
+#include "editor/commands/block_commands.hh"
+
+#include <functional>
+#include <optional>
+
+#include "editor/commands/document_command.hh"
+#include "editor/text/strings.hh"
+
+namespace {
+
+using text::equalIgnoreCase;
+
+int done() { return result::ok; }
+
+int noBlock(Editor& editor, std::string_view what) {
+  editor.message(std::string(what) + ": no block is marked");
+  return result::gone;
+}
+
+// The cursor moves a character block extends by.
+std::function<void(Document&)> extension(std::string_view direction) {
+  struct Named {
+    const char* name;
+    void (*move)(Document&);
+  };
+  static const Named kMoves[] = {
+      {"LEFT", [](Document& d) { d.cursorLeft(); }},   {"RIGHT", [](Document& d) { d.cursorRight(); }},
+      {"UP", [](Document& d) { d.cursorUp(); }},       {"DOWN", [](Document& d) { d.cursorDown(); }},
+      {"HOME", [](Document& d) { d.beginLine(); }},    {"END", [](Document& d) { d.endLine(); }},
+  };
+  for (const Named& named : kMoves)
+    if (equalIgnoreCase(direction, named.name)) return named.move;
+  return nullptr;
+}
+
+int mark(Editor& editor, Frame& frame, const std::vector<std::string_view>& parts) {
+  bool characters = parts.size() == 2 && equalIgnoreCase(parts[1], "CHAR");
+  bool lines = parts.size() == 1 || (parts.size() == 2 && (equalIgnoreCase(parts[1], "ELEMENT") ||
+                                                           equalIgnoreCase(parts[1], "LINE")));
+  if (!characters && !lines) {
+    editor.message("BLOCK MARK: expected LINE, ELEMENT or CHAR");
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "BLOCK MARK", Touches::cursor, [&](Document& document) {
+    characters ? document.markCharacters() : document.markBlock();
+    return done();
+  });
+}
+
+int extend(Editor& editor, Frame& frame, const std::vector<std::string_view>& parts) {
+  auto move = parts.size() == 2 ? extension(parts[1]) : nullptr;
+  if (!move) {
+    editor.message("BLOCK EXTEND: expected LEFT, RIGHT, UP, DOWN, HOME or END");
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "BLOCK EXTEND", Touches::cursor, [&](Document& document) {
+    // Extending goes on from the block's moving end; anywhere else a new
+    // block starts where the cursor stands.
+    if (!document.atBlockEnd()) {
+      document.unmarkBlock();
+      document.markCharacters();
+    }
+    move(document);
+    document.markCharacters();
+    return done();
+  });
+}
+
+int copy(Editor& editor, Frame& frame, std::string_view what, bool andDelete) {
+  return onCurrentDocument(editor, frame, what, andDelete ? Touches::text : Touches::cursor, [&](Document& document) {
+    if (!document.hasBlock()) return noBlock(editor, what);
+    editor.clipboard() = document.copyBlock();
+    if (andDelete) document.deleteBlock();
+    return done();
+  });
+}
+
+}  // namespace
+
+int blockCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto parts = text::words(argument);
+  std::string_view action = parts.empty() ? std::string_view() : parts[0];
+  auto alone = [&](const char* name) { return parts.size() == 1 && equalIgnoreCase(action, name); };
+  if (equalIgnoreCase(action, "MARK")) return mark(editor, frame, parts);
+  if (equalIgnoreCase(action, "EXTEND")) return extend(editor, frame, parts);
+  if (alone("UNMARK"))
+    return onCurrentDocument(editor, frame, "BLOCK UNMARK", Touches::cursor, [](Document& document) {
+      document.unmarkBlock();
+      return done();
+    });
+  if (alone("DELETE"))
+    return onCurrentDocument(editor, frame, "BLOCK DELETE", Touches::text, [&](Document& document) {
+      if (!document.hasBlock()) return noBlock(editor, "BLOCK DELETE");
+      document.deleteBlock();
+      return done();
+    });
+  if (alone("COPY")) return copy(editor, frame, "BLOCK COPY", false);
+  if (alone("CUT")) return copy(editor, frame, "BLOCK CUT", true);
+  if (alone("PASTE"))
+    return onCurrentDocument(editor, frame, "BLOCK PASTE", Touches::text, [&](Document& document) {
+      if (editor.clipboard().empty()) {
+        editor.message("BLOCK PASTE: the clipboard is empty");
+        return result::gone;
+      }
+      document.paste(editor.clipboard());
+      return done();
+    });
+  editor.message("BLOCK: expected MARK [LINE|CHAR], EXTEND direction, COPY, CUT, PASTE, DELETE or UNMARK");
+  return result::malformed;
+}

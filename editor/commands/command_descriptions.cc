@@ -1,0 +1,62 @@
+#include "editor/commands/command_descriptions.hh"
+
+#include "editor/text/strings.hh"
+
+const std::vector<CommandDescription>& commandDescriptions() {
+  static const std::vector<CommandDescription> table = {
+      {"BLOCK",
+       {"BLOCK MARK [ELEMENT|LINE|CHAR]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY", "BLOCK CUT",
+        "BLOCK PASTE", "BLOCK UNMARK", "BLOCK DELETE"},
+       "marks a line or character block, extends it, copies or cuts it to the clipboard, pastes, forgets, deletes"},
+      {"BOTTOM", {"BOTTOM"}, "goes to the last line"},
+      {"CLOSE", {"CLOSE"}, "closes the editor instance"},
+      {"COUNTER",
+       {"COUNTER", "COUNTER START n", "COUNTER STEP n", "COUNTER FORMAT text", "COUNTER RESET"},
+       "inserts the counter and adds its step (F11); START, STEP, FORMAT ({} or {:03}) and RESET set it up"},
+      {"CHANGE", {"CHANGE /old/new/ [N|*] [BLOCK|ALL] [REGEX] [ANYCASE]"},
+       "replaces text or a pattern on the line, in the block or everywhere; says how many changed"},
+      {"COMMANDLINE", {"COMMANDLINE text"}, "runs text as the command line does (how recordings hold a command line)"},
+      {"DELETELINE", {"DELETELINE"}, "deletes the current line"},
+      {"DELETEWORD", {"DELETEWORD LEFT|RIGHT"}, "deletes the word before the cursor / up to the next word"},
+      {"DUPLICATE", {"DUPLICATE"}, "adds a copy of the current line after it"},
+      {"EXTRACT", {"EXTRACT [stem.]"}, "in a macro: sets its variables to the document's state (line, column, text...)"},
+      {"GODOC", {"GODOC [NOACT] DOCNUM n"}, "makes document n current"},
+      {"GOVIEW", {"GOVIEW [NOACT] VIEWNUM n"}, "makes view n current"},
+      {"GOTO", {"GOTO [n]"}, "goes to line n (without n it asks)"},
+      {"HELP", {"HELP"}, "opens this help: every key, command and menu item"},
+      {"INSERT", {"INSERT text"}, "adds text as a new line after the current one"},
+      {"JOIN", {"JOIN"}, "adds the next line to the end of the current one"},
+      {"LINEREAD", {"LINEREAD n text"}, "asks for a line of at most n characters (LASTKEY, LASTLINE)"},
+      {"LOCATE", {"LOCATE /text/ [REGEX] [ANYCASE] [BACK] [WRAP]"},
+       "goes to the next occurrence of a text or pattern; 4 when there is none"},
+      {"MACRO", {"MACRO name [arguments]"}, "runs a saved macro from the macro search path"},
+      {"MACROS",
+       {"MACROS [LIST]", "MACROS RUN name", "MACROS BIND key name", "MACROS RENAME old new", "MACROS DELETE name"},
+       "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one"},
+      {"MSG", {"MSG text"}, "shows text on the message line"},
+      {"MULT", {"MULT ;command;command..."}, "runs several command lines, stopping at the first that fails"},
+      {"PRIMITIVE", {"PRIMITIVE name [operand]"}, "runs one primitive (the function of a key)"},
+      {"QQUIT", {"QQUIT"}, "closes the current document, dropping its changes"},
+      {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes"},
+      {"RECORD",
+       {"RECORD /s", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
+       "the recorder: start, halt, continue, play back (n times, or * to the end), rename, erase, toggle"},
+      {"REDO", {"REDO"}, "does again what UNDO took back"},
+      {"REPEAT", {"REPEAT n command", "REPEAT * command"}, "runs a command line n times, or until it stops changing anything"},
+      {"SAVE", {"SAVE"}, "writes the current document to its file"},
+      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, action.NNN, ...)"},
+      {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line"},
+      {"TOP", {"TOP"}, "goes to the first line"},
+      {"TQ", {"TQ file [/asis]"}, "opens a file"},
+      {"TQI", {"TQI command"}, "runs text as a command line"},
+      {"UNDO", {"UNDO"}, "takes back the last step"},
+      {"WORD", {"WORD LEFT|RIGHT"}, "moves to the start of the word before / after the cursor"},
+  };
+  return table;
+}
+
+std::optional<CommandDescription> describeCommand(std::string_view name) {
+  for (const CommandDescription& entry : commandDescriptions())
+    if (text::equalIgnoreCase(entry.name, name)) return entry;
+  return std::nullopt;
+}

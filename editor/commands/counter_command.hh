@@ -1,0 +1,12 @@
+// The COUNTER command: with no argument it inserts the instance's counter at
+// the cursor and steps it; COUNTER START n, COUNTER STEP n, COUNTER FORMAT
+// text and COUNTER RESET set it up. A key bound to COUNTER records as that
+// action, so playback and the saved macro step the counter too.
+#pragma once
+
+#include <string_view>
+
+class Editor;
+class Frame;
+
+int counterCommand(Editor& editor, Frame& frame, std::string_view argument);

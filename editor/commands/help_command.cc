@@ -1,0 +1,77 @@
+#include "editor/commands/help_command.hh"
+
+#include "editor/commands/command_descriptions.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/generated_document.hh"
+#include "editor/core/editor.hh"
+#include "editor/core/result.hh"
+#include "editor/text/strings.hh"
+
+namespace {
+
+constexpr std::string_view kTitle = "tarq help (F3 closes it)";
+
+std::string padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text + " ";
+}
+
+std::string keyFunction(const KeyTable& keys, Key key) {
+  const KeyBinding& bound = keys.binding(key);
+  switch (bound.kind) {
+    case KeyBinding::Kind::action:
+      return "runs " + bound.action;
+    case KeyBinding::Kind::otherKey:
+      return "does what " + bound.target.name() + " does";
+    case KeyBinding::Kind::own:
+      break;
+  }
+  if (std::string primitive = key.primitive(); !primitive.empty()) return primitive;
+  return "runs " + key.defaultCommand();
+}
+
+void addKeys(std::vector<std::string>& lines, const Frame& frame) {
+  lines.push_back("Keys");
+  lines.push_back("  Characters type themselves (Insert switches between inserting and replacing).");
+  for (Key key : Key::specialKeys()) lines.push_back("  " + padded(key.name(), 11) + keyFunction(frame.keys(), key));
+  lines.push_back("  Bind a key to a command with SET action.NNN COMMAND (NNN: the key's code in docs/keys.md).");
+}
+
+void addCommands(std::vector<std::string>& lines) {
+  lines.push_back("Commands (Escape opens the command line)");
+  for (const std::string& name : commandNames()) {
+    auto described = describeCommand(name);
+    lines.push_back("  " + padded(name, 10) + (described ? std::string(described->what) : std::string()));
+    if (!described) continue;
+    for (std::string_view form : described->forms) lines.push_back("      " + std::string(form));
+  }
+}
+
+void addMenus(std::vector<std::string>& lines) {
+  lines.push_back("Recorder menu (F10, or Alt-R)");
+  for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
+    lines.push_back("  " + padded(std::string(MenuItems::kLabels[i]), 20) + std::string(MenuItems::kCommands[i]));
+    if (i == 2) lines.push_back("  " + padded(std::string(MenuItems::kPlayTimesLabel), 20) + "RECORD /p COUNT (or *)");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> helpLines(const Frame& frame) {
+  std::vector<std::string> lines = {std::string(kTitle), ""};
+  addKeys(lines, frame);
+  lines.emplace_back();
+  addCommands(lines);
+  lines.emplace_back();
+  addMenus(lines);
+  return lines;
+}
+
+int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  if (!text::trim(argument).empty()) {
+    editor.message("HELP: takes no argument");
+    return result::malformed;
+  }
+  openGeneratedDocument(editor, frame, helpLines(frame));
+  return result::ok;
+}

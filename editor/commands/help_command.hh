@@ -1,0 +1,15 @@
+// The HELP command (F1): opens a read-only document, generated each time
+// from the instance's key bindings, the command table and the menu items,
+// so that what it says is what the editor does.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Editor;
+class Frame;
+
+// The help text for the instance, one string a line.
+std::vector<std::string> helpLines(const Frame& frame);
+int helpCommand(Editor& editor, Frame& frame, std::string_view argument);

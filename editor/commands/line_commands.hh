@@ -1,0 +1,16 @@
+// Word and line commands: WORD, DELETEWORD, DELETELINE, DUPLICATE, JOIN and
+// GOTO (docs/session-scripts.md), what the word and line keys run.
+#pragma once
+
+#include <string_view>
+
+class Editor;
+class Frame;
+
+int wordCommand(Editor& editor, Frame& frame, std::string_view argument);
+int deleteWordCommand(Editor& editor, Frame& frame, std::string_view argument);
+int deleteLineCommand(Editor& editor, Frame& frame, std::string_view argument);
+int duplicateCommand(Editor& editor, Frame& frame, std::string_view argument);
+int joinCommand(Editor& editor, Frame& frame, std::string_view argument);
+// GOTO n goes to line n (column 1); GOTO alone asks for the number.
+int gotoCommand(Editor& editor, Frame& frame, std::string_view argument);

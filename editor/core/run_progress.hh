@@ -1,0 +1,34 @@
+// RunProgress: tells the user how far a long run (REPEAT, a playback run)
+// has got. Each repetition calls step(); only every kCheckEvery-th one reads
+// the clock, so a fast run pays nearly nothing. Once the run has lasted
+// kQuiet, the report is given at most every kEvery. It is also the one
+// place a long run passes between repetitions, where a stop can plug in.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class RunProgress {
+public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  using Report = std::function<void(const std::string&)>;
+  static constexpr std::uint64_t kCheckEvery = 16;
+  static constexpr std::chrono::milliseconds kQuiet{500};
+  static constexpr std::chrono::milliseconds kEvery{200};
+
+  // `what` names the run ("REPEAT"); `total` 0: no known end.
+  RunProgress(std::string what, long long total, Report report, Clock clock = std::chrono::steady_clock::now);
+
+  // Repetition `done` has finished.
+  void step(long long done);
+
+private:
+  std::string what_;
+  long long total_;
+  Report report_;
+  Clock clock_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point next_;
+};

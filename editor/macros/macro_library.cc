@@ -1,0 +1,226 @@
+#include "editor/macros/macro_library.hh"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "editor/core/editor.hh"
+#include "editor/macros/macro_commands.hh"
+#include "editor/macros/macro_runner.hh"
+#include "editor/text/search.hh"
+#include "editor/text/strings.hh"
+
+namespace fs = std::filesystem;
+
+namespace macro {
+namespace {
+
+// A macro's summary is in its opening comment; a file that has none within
+// its first lines has no summary rather than a scan of the whole file.
+constexpr int kSummaryLines = 20;
+
+std::string summaryOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  for (int i = 0; i < kSummaryLines && std::getline(in, line); ++i) {
+    auto open = line.find("/*");
+    if (open == std::string::npos) continue;
+    std::string_view rest = std::string_view(line).substr(open + 2);
+    rest = rest.substr(0, rest.find("*/"));
+    return std::string(text::trim(rest));
+  }
+  return "";
+}
+
+bool isProfile(std::string_view fileName) { return text::equalIgnoreCase(fileName, kProfileName); }
+
+// The line of a profile that a bind of `keyCode` wrote.
+bool bindsKey(const std::string& line, int keyCode) {
+  // The editor's own matcher: std::regex trips a false uninitialised-use
+  // warning of the compiler in the sanitizer build.
+  std::string error;
+  auto binding = Search::compile("^\\s*'SET action\\.0*" + std::to_string(keyCode) + " ", {true, true}, error);
+  return binding && binding->firstIn(line);
+}
+
+bool replaceFile(const fs::path& file, const std::string& content, std::string& error) {
+  fs::path temporary = file;
+  temporary += ".tarq-save";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      error = file.string() + " cannot be written";
+      return false;
+    }
+  }
+  std::error_code code;
+  if (fs::exists(file, code)) fs::permissions(temporary, fs::status(file, code).permissions(), code);
+  fs::rename(temporary, file, code);
+  if (code) {
+    fs::remove(temporary, code);
+    error = file.string() + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path userMacroFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  // A relative XDG folder is to be ignored, as if it were unset.
+  if (config && *config == '/') return fs::path(config) / "tarq";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : ".") / ".config" / "tarq";
+}
+
+std::string searchPath(Editor& editor) {
+  const char* value = std::getenv(editor.settings().tqPath.c_str());
+  if (value && *value) return value;
+  return userMacroFolder().string();
+}
+
+std::optional<std::string> macroFileName(std::string_view name) {
+  std::string_view wanted = text::trim(name);
+  if (wanted.empty() || wanted.front() == '.' || wanted.find_first_of("/'\"\\") != std::string_view::npos ||
+      std::any_of(wanted.begin(), wanted.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+    return std::nullopt;
+  std::string file(wanted);
+  if (!fs::path(file).has_extension()) file += editor::MacroRunner::kExtension;
+  return file;
+}
+
+MacroLibrary::MacroLibrary(std::string_view searchPath) {
+  while (!searchPath.empty()) {
+    auto end = searchPath.find(':');
+    std::string_view folder = searchPath.substr(0, end);
+    if (!folder.empty()) folders_.emplace_back(folder);
+    searchPath.remove_prefix(end == std::string_view::npos ? searchPath.size() : end + 1);
+  }
+}
+
+std::vector<MacroEntry> MacroLibrary::list() const {
+  std::vector<MacroEntry> found;
+  std::set<std::string> seen;
+  for (const fs::path& folder : folders_) {
+    std::error_code code;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, code)) {
+      std::error_code ignored;
+      if (entry.is_regular_file(ignored) && entry.path().extension() == editor::MacroRunner::kExtension &&
+          !isProfile(entry.path().filename().string()))
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
+      if (seen.insert(file.stem().string()).second) found.push_back({file.stem().string(), folder, summaryOf(file)});
+  }
+  std::sort(found.begin(), found.end(), [](const MacroEntry& a, const MacroEntry& b) { return a.name < b.name; });
+  return found;
+}
+
+std::optional<fs::path> MacroLibrary::find(std::string_view name) const {
+  auto file = macroFileName(name);
+  if (!file || isProfile(*file)) return std::nullopt;
+  for (const fs::path& folder : folders_) {
+    std::error_code code;
+    if (fs::is_regular_file(folder / *file, code)) return folder / *file;
+  }
+  return std::nullopt;
+}
+
+bool MacroLibrary::rename(std::string_view from, std::string_view to, std::string& error) const {
+  auto source = find(from);
+  if (!source) {
+    error = "no macro " + std::string(text::trim(from)) + " along the macro search path";
+    return false;
+  }
+  auto target = macroFileName(to);
+  if (!target || isProfile(*target)) {
+    error = "\"" + std::string(text::trim(to)) + "\" cannot name a macro (a plain file name, not the profile)";
+    return false;
+  }
+  fs::path destination = source->parent_path() / *target;
+  std::error_code code;
+  if (fs::exists(destination, code)) {
+    error = destination.string() + " exists already";
+    return false;
+  }
+  fs::rename(*source, destination, code);
+  if (code) {
+    error = source->string() + " cannot be renamed: " + code.message();
+    return false;
+  }
+  return true;
+}
+
+bool MacroLibrary::remove(std::string_view name, std::string& error) const {
+  auto file = find(name);
+  if (!file) {
+    error = "no macro " + std::string(text::trim(name)) + " along the macro search path";
+    return false;
+  }
+  std::error_code code;
+  if (!fs::remove(*file, code)) {
+    error = file->string() + " cannot be deleted: " + code.message();
+    return false;
+  }
+  return true;
+}
+
+std::optional<fs::path> MacroLibrary::profilePath() const {
+  for (const fs::path& folder : folders_) {
+    std::error_code code;
+    if (fs::is_regular_file(folder / kProfileName, code)) return folder / kProfileName;
+  }
+  if (folders_.empty()) return std::nullopt;
+  return folders_.front() / kProfileName;
+}
+
+bool MacroLibrary::saveBinding(int keyCode, std::string_view command, std::string& error) const {
+  auto profile = profilePath();
+  if (!profile) {
+    error = "the macro search path names no folder to keep the profile in";
+    return false;
+  }
+  std::error_code code;
+  fs::create_directories(profile->parent_path(), code);
+  std::string content;
+  bool exists = fs::exists(*profile, code);
+  if (exists) {
+    std::ifstream in(*profile, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    if (!in) {
+      error = profile->string() + " cannot be read";
+      return false;
+    }
+    content = read.str();
+  }
+  // The profile is REXX: the command goes in as a string, quotes doubled.
+  std::string quoted;
+  for (char c : command) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  std::string binding = "'" + quoted + "'";
+  std::string result = exists ? "" : "/* profile: run when tarq starts */\n";
+  std::istringstream lines(content);
+  std::string line;
+  bool replaced = false;
+  while (std::getline(lines, line)) {
+    if (bindsKey(line, keyCode)) {
+      if (!replaced) result += binding + "\n";
+      replaced = true;
+    } else {
+      result += line + "\n";
+    }
+  }
+  if (!replaced) result += binding + "\n";
+  return replaceFile(*profile, result, error);
+}
+
+}  // namespace macro

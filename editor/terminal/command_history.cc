@@ -1,0 +1,92 @@
+#include "editor/terminal/command_history.hh"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "editor/text/strings.hh"
+
+namespace fs = std::filesystem;
+
+CommandHistory::CommandHistory(std::optional<fs::path> file) : file_(std::move(file)) {
+  if (file_) {
+    std::ifstream in(*file_);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) lines_.push_back(line);
+    if (lines_.size() > kMaxLines) lines_.erase(lines_.begin(), lines_.end() - kMaxLines);
+  }
+  at_ = lines_.size();
+}
+
+std::optional<fs::path> CommandHistory::defaultFile() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && *state) return fs::path(state) / "tarq" / "history";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "state" / "tarq" / "history";
+  return std::nullopt;
+}
+
+bool CommandHistory::add(const std::string& line, std::string& error) {
+  at_ = lines_.size();
+  draft_.clear();
+  if (text::trim(line).empty() || line.find('\n') != std::string::npos) return true;
+  if (!lines_.empty() && lines_.back() == line) return true;
+  lines_.push_back(line);
+  if (lines_.size() > kMaxLines) lines_.erase(lines_.begin());
+  at_ = lines_.size();
+  if (!file_) return true;
+  // Written whole through a temporary file, so a failed write leaves the old history.
+  std::error_code code;
+  fs::create_directories(file_->parent_path(), code);
+  fs::path temporary = *file_;
+  temporary += ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    for (const std::string& kept : lines_) out << kept << '\n';
+    out.close();
+    if (!out) {
+      fs::remove(temporary, code);
+      error = "the command history cannot be written to " + file_->string();
+      return false;
+    }
+  }
+  fs::rename(temporary, *file_, code);
+  if (code) {
+    fs::remove(temporary, code);
+    error = "the command history cannot be written to " + file_->string();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> CommandHistory::older(const std::string& draft) {
+  if (at_ == 0) return std::nullopt;
+  if (at_ == lines_.size()) draft_ = draft;
+  return lines_[--at_];
+}
+
+std::optional<std::string> CommandHistory::newer() {
+  if (at_ >= lines_.size()) return std::nullopt;
+  ++at_;
+  return at_ == lines_.size() ? draft_ : lines_[at_];
+}
+
+std::optional<std::string> completeCommand(std::string_view typed, const std::vector<std::string>& names) {
+  if (typed.find(' ') != std::string_view::npos) return std::nullopt;
+  std::optional<std::string> common;
+  std::size_t matches = 0;
+  for (const std::string& name : names) {
+    if (name.size() < typed.size() || !text::equalIgnoreCase(std::string_view(name).substr(0, typed.size()), typed))
+      continue;
+    ++matches;
+    if (!common) {
+      common = name;
+      continue;
+    }
+    std::size_t same = 0;
+    while (same < common->size() && same < name.size() && (*common)[same] == name[same]) ++same;
+    common->resize(same);
+  }
+  if (!common) return std::nullopt;
+  return matches == 1 ? *common + " " : *common;
+}

@@ -1,0 +1,57 @@
+// The help document is made from the tables the editor runs on: every
+// command has its description, and a key shows what it is bound to now.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/commands/command_descriptions.hh"
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/help_command.hh"
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+
+namespace {
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+}  // namespace
+
+TEST(Help, EveryCommandHasADescriptionAndEveryDescriptionACommand) {
+  auto names = commandNames();
+  for (const std::string& name : names) {
+    auto described = describeCommand(name);
+    ASSERT_TRUE(described) << name << " has no description in command_descriptions.cc";
+    EXPECT_FALSE(described->what.empty()) << name;
+    EXPECT_FALSE(described->forms.empty()) << name;
+  }
+  for (const CommandDescription& entry : commandDescriptions())
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), std::string(entry.name))) << entry.name;
+}
+
+TEST(Help, ShowsEachKeysBindingAsItIsNow) {
+  Editor editor(standardCommands());
+  Frame& frame = editor.instance(1);
+  frame.keys().bindAction(Key(331), "MACRO tidy");
+  frame.keys().bindToKey(Key(330), Key(314));
+  auto lines = helpLines(frame);
+  EXPECT_TRUE(hasLine(lines, "  F8          runs MACRO tidy"));
+  EXPECT_TRUE(hasLine(lines, "  F7          does what Left does"));
+  EXPECT_TRUE(hasLine(lines, "  Left        cursorleft"));
+  EXPECT_TRUE(hasLine(lines, "  F11         runs COUNTER"));
+  EXPECT_TRUE(hasLine(lines, "  Play back N times... RECORD /p COUNT (or *)"));
+}
+
+TEST(Help, OpensReadOnlyUnchangedAndReplacesTheOneBefore) {
+  Editor editor(standardCommands());
+  Frame& frame = editor.instance(1);
+  ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
+  ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
+  ASSERT_EQ(editor.documents().size(), 1u);
+  auto help = editor.currentDocument(frame);
+  EXPECT_TRUE(help->readOnly());
+  EXPECT_FALSE(help->changed());
+  EXPECT_EQ(editor.runCommand(frame, "QUIT"), 0);
+  EXPECT_TRUE(editor.documents().empty());
+}

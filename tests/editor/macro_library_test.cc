@@ -1,0 +1,97 @@
+// Where the macro library looks and where a binding is kept: the user's own
+// folder when no path is set, the first profile along the path, and a
+// profile rewritten without losing its other lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/macros/macro_library.hh"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MacroLibraryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("tarq-library-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+  }
+  static std::string read(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path root_;
+};
+
+TEST_F(MacroLibraryTest, UserFolderFollowsXdgConfigHomeAndIgnoresARelativeOne) {
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const char* savedHome = std::getenv("HOME");
+  std::string config = savedConfig ? savedConfig : "", home = savedHome ? savedHome : "";
+  setenv("HOME", root_.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root_ / "cfg").c_str(), 1);
+  EXPECT_EQ(macro::userMacroFolder(), root_ / "cfg" / "tarq");
+  setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+  EXPECT_EQ(macro::userMacroFolder(), root_ / ".config" / "tarq");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(macro::userMacroFolder(), root_ / ".config" / "tarq");
+  savedConfig ? setenv("XDG_CONFIG_HOME", config.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+  savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST_F(MacroLibraryTest, BindingGoesToTheFirstProfileFoundElseIntoANewOneInTheFirstFolder) {
+  fs::path first = root_ / "first", second = root_ / "second";
+  macro::MacroLibrary library(first.string() + ":" + second.string());
+  // No profile anywhere and no first folder yet: both are made.
+  std::string error;
+  ASSERT_TRUE(library.saveBinding(331, "SET action.331 MACRO a", error)) << error;
+  EXPECT_EQ(read(first / "profile.tq"), "/* profile: run when tarq starts */\n'SET action.331 MACRO a'\n");
+
+  fs::remove_all(first);
+  write(second / "profile.tq", "/* mine */\n'SET RING OFF'\n'SET action.0331 MACRO old'\nsay 'done'");
+  ASSERT_TRUE(library.saveBinding(331, "SET action.331 MACRO it's", error)) << error;
+  EXPECT_FALSE(fs::exists(first / "profile.tq"));
+  EXPECT_EQ(read(second / "profile.tq"),
+            "/* mine */\n'SET RING OFF'\n'SET action.331 MACRO it''s'\nsay 'done'\n");
+}
+
+TEST_F(MacroLibraryTest, AnEarlierFolderHidesTheSameNameAndTheProfileIsNoMacro) {
+  write(root_ / "a" / "tidy.tq", "say 1 /* first */\n");
+  write(root_ / "b" / "tidy.tq", "/* second */\n");
+  write(root_ / "b" / "zap.tq", "\n/*\n");
+  write(root_ / "b" / "profile.tq", "/* profile */\n");
+  write(root_ / "b" / "notes.txt", "/* no macro */\n");
+  macro::MacroLibrary library((root_ / "a").string() + "::" + (root_ / "b").string());
+  auto macros = library.list();
+  ASSERT_EQ(macros.size(), 2u);
+  EXPECT_EQ(macros[0].name, "tidy");
+  EXPECT_EQ(macros[0].folder, root_ / "a");
+  EXPECT_EQ(macros[0].summary, "first");
+  EXPECT_EQ(macros[1].name, "zap");
+  EXPECT_EQ(macros[1].summary, "");
+  EXPECT_FALSE(library.find("profile"));
+  EXPECT_EQ(library.find("tidy"), root_ / "a" / "tidy.tq");
+}
+
+TEST_F(MacroLibraryTest, NamesThatLeaveTheFolderAreRefused) {
+  for (const char* bad : {"", "../x", "a/b", ".hidden", "it's", "two words"})
+    EXPECT_FALSE(macro::macroFileName(bad)) << bad;
+  EXPECT_EQ(macro::macroFileName("tidy"), "tidy.tq");
+  EXPECT_EQ(macro::macroFileName("tidy.rexx"), "tidy.rexx");
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The recorder module in the real editor, driven as a user drives it: what
+// the macro document holds, which document the user's commands act on, and
+// what the module sees while its instance closes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/session/session_script.hh"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points a variable somewhere else for the test's lifetime.
+class ScopedVariable {
+public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A folder of its own that the test works in and that HOME, the XDG
+// folders and TMPDIR point into; removed afterwards.
+class Workspace {
+public:
+  Workspace() : folder_(makeFolder()), previous_(fs::current_path()) {
+    fs::create_directories(folder_ / "macros");
+    std::ofstream(folder_ / "macros" / "profile.tq") << "/* profile */\n";
+    std::ofstream(folder_ / "home.txt") << "home line\n";
+    fs::current_path(folder_);
+  }
+  ~Workspace() {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+private:
+  static fs::path makeFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tarq-recorder-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    return pattern;
+  }
+
+  fs::path folder_;
+  fs::path previous_;
+
+public:
+  ScopedVariable home{"HOME", folder_.string()};
+  ScopedVariable config{"XDG_CONFIG_HOME", (folder_ / "config").string()};
+  ScopedVariable state{"XDG_STATE_HOME", (folder_ / "state").string()};
+  ScopedVariable data{"XDG_DATA_HOME", (folder_ / "data").string()};
+  ScopedVariable temporary{"TMPDIR", folder_.string()};
+  ScopedVariable macros{"TARQ_RECORDER_MACROS", "macros"};
+};
+
+// A line of a recorded macro is a comment or one command between double
+// quotes (inner double quotes doubled); a character line also closes the
+// single-quoted text it types.
+bool wellFormed(const std::string& line) {
+  if (line.starts_with("/*")) return line.size() >= 4 && line.ends_with("*/");
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"') return false;
+  const std::string inner = line.substr(1, line.size() - 2);
+  for (std::size_t i = 0; i < inner.size(); ++i)
+    if (inner[i] == '"' && (i + 1 == inner.size() || inner[++i] != '"')) return false;
+  for (const char* opening : {"PRIMITIVE  INSERTCHAR '", "PRIMITIVE  REPLACECHAR '"})
+    if (inner.starts_with(opening)) return inner.size() > std::string(opening).size() && inner.back() == '\'';
+  return true;
+}
+
+constexpr const char* kMacro = "macros/record1.tq";
+
+class RecorderInEditor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    editor.instance(1);
+    editor.select(1);
+    run("set TQPATH TARQ_RECORDER_MACROS");
+    run("open home.txt");
+  }
+
+  void run(std::string_view line) { script.runLine(line); }
+  std::shared_ptr<Document> macro() const { return editor.documentNamed(kMacro); }
+  std::vector<std::string> lines(const char* name) const { return editor.documentNamed(name)->lines(); }
+  std::string messages() {
+    std::string all;
+    for (const auto& text : editor.takeMessages()) all += text + "\n";
+    return all;
+  }
+  // The macro document's lines that are not well formed, skipping the
+  // character line a running recording keeps open.
+  std::vector<std::string> malformedLines(bool recording) const {
+    std::vector<std::string> bad;
+    auto document = macro();
+    if (!document) return bad;
+    for (std::size_t i = 0; i < document->lines().size(); ++i) {
+      if (recording && i + 1 == document->line()) continue;
+      if (!wellFormed(document->lines()[i])) bad.push_back(document->lines()[i]);
+    }
+    return bad;
+  }
+
+  Workspace workspace;
+  Editor editor{standardCommands()};
+  std::ostringstream output;
+  SessionScript script{editor, output};
+};
+
+TEST(RecordedLine, TheWellFormedTestTellsCompleteLinesFromBrokenOnes) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/* Keystroke macro recorded by tarq */", true},
+      {"\"PRIMITIVE  INSERTCHAR 'ab'\"", true},
+      {"\"PRIMITIVE  REPLACECHAR 'say \"\"hi\"\"'\"", true},
+      {"\"primitive cursorleft\"", true},
+      {"\"PRIMITIVE  INSERTCHAR 'ab", false},
+      {"\"PRIMITIVE  INSERTCHAR 'ab\"", false},
+      {"\"tqi MSG \"x\"", false},
+      {"/* open", false},
+  };
+  for (auto [line, expected] : cases) EXPECT_EQ(wellFormed(line), expected) << line;
+}
+
+// A start while a character line was open reopened the same document (its
+// QUIT refused) and forgot the line, so the saved macro stopped with a
+// syntax error. Whatever order start, continue, erase, halt, saves and
+// refused QUITs come in, every line is complete and the macro runs.
+TEST_F(RecorderInEditor, NoInterleavingOfRecorderCommandsLeavesALineOpen) {
+  const std::vector<std::string> first = {"type ab", "command RECORD /s", "type cd", "command RECORD /h"};
+  const std::vector<std::string> steps = {
+      "type x",
+      "type  ",
+      "key Left",
+      "key Enter",
+      "command RECORD /s",
+      "command RECORD /c",
+      "command RECORD /h",
+      "command RECORD /d",
+      "save macro",
+      "command RECORD /inverse",
+  };
+  for (unsigned seed = 0; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    run("command RECORD /s");
+    bool recording = true;
+    std::vector<std::string> done;
+    std::mt19937 random(seed);
+    std::vector<std::string> sequence = seed == 0 ? first : std::vector<std::string>{};
+    while (seed != 0 && sequence.size() < 60) sequence.push_back(steps[random() % steps.size()]);
+    for (const std::string& step : sequence) {
+      done.push_back(step);
+      if (step == "save macro") {
+        run(std::string("command GODOC DOCNUM ") + std::to_string(macro()->number()));
+        run("command SAVE");
+        run("command GODOC DOCNUM 1");
+      } else {
+        run(step);
+      }
+      if (step == "command RECORD /s" || step == "command RECORD /c") recording = true;
+      if (step == "command RECORD /h") recording = false;
+      if (step == "command RECORD /inverse") recording = !recording;
+      ASSERT_EQ(malformedLines(recording), std::vector<std::string>{}) << "after: " << testing::PrintToString(done);
+    }
+    if (recording) run("command RECORD /h");
+    ASSERT_EQ(malformedLines(false), std::vector<std::string>{}) << "after: " << testing::PrintToString(done);
+
+    // The saved macro runs to its end in a document of its own.
+    run(std::string("command GODOC DOCNUM ") + std::to_string(macro()->number()));
+    run("command SAVE");
+    run("open scratch.txt");
+    messages();
+    EXPECT_EQ(editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro), 0) << messages();
+    run("command QQUIT");
+    run("command GODOC DOCNUM 1");
+  }
+}
+
+// The erase marked the whole document as a block, but marking extends a
+// block the user had marked, so part of the recording stayed and a second
+// header followed it.
+TEST_F(RecorderInEditor, EraseLeavesOnlyTheHeaderWhateverBlockTheUserMarked) {
+  run("command RECORD /s");
+  run("type ab");
+  run("key Enter");
+  run("type cd");
+  run("key Enter");
+  run("command RECORD /h");
+  const std::string header = macro()->lines().front();
+  ASSERT_EQ(macro()->lines().size(), 5u);
+  const std::string goMacro = "command GODOC DOCNUM " + std::to_string(macro()->number());
+  for (int markedLine : {1, 3, 5}) {
+    SCOPED_TRACE("block marked at line " + std::to_string(markedLine));
+    run(goMacro);
+    run("command TOP");
+    for (int i = 1; i < markedLine; ++i) run("command PRIMITIVE CURSORDOWN");
+    run("command BLOCK MARK");
+    run("command GODOC DOCNUM 1");
+    run("command RECORD /d");
+    EXPECT_EQ(macro()->lines(), std::vector<std::string>{header});
+    EXPECT_FALSE(macro()->hasBlock());
+    run("command RECORD /c");
+    run("type ef");
+    run("key Enter");
+    run("type gh");
+    run("command RECORD /h");
+    ASSERT_EQ(macro()->lines().size(), 4u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The command line remembers what was run, across runs of tarq (in
+# $XDG_STATE_HOME/tarq/history): Up and Down walk it, giving back the line
+# being typed at the end; Tab completes a command name.
+source "$(dirname "$0")/tmux-lib.sh"
+
+mkdir "$WORK/macros"
+echo '/* profile */' >"$WORK/macros/profile.tq"
+printf 'one\ntwo\n' >"$WORK/notes.txt"
+start_tarq notes.txt
+wait_for " notes.txt  1:1  INS"
+keys Escape
+wait_for "Command:"
+text "INSERT first"
+keys Enter
+wait_for " notes.txt  2:6"
+text "BOTTOM"
+keys Enter
+wait_for " notes.txt  3:"
+keys Escape
+wait_gone "Command:"
+keys C-q
+wait_for "Exit?"
+keys d
+wait_exit >/dev/null
+check "the history is kept in the state folder" test "$(cat "$WORK/.state/tarq/history")" = $'INSERT first\nBOTTOM'
+
+rm -f "$WORK/.exit-status"
+tm kill-server
+start_tarq notes.txt
+wait_for " notes.txt  1:1  INS"
+keys Escape
+wait_for "Command:"
+text "half"
+keys Up
+wait_for "Command: BOTTOM"
+keys Up
+wait_for "Command: INSERT first"
+check "Up walks back through the last run's commands" on_screen "Command: INSERT first"
+keys Down Down
+wait_for "Command: half"
+check "Down past the newest gives back the line being typed" on_screen "Command: half"
+keys C-u
+text "spl"
+keys Tab
+wait_for "Command: SPLITJOIN"
+check "Tab completes a command name" on_screen "Command: SPLITJOIN"
+keys Escape
+wait_gone "Command:"
+keys C-q
+status=$(wait_exit)
+check "tarq ends with status 0 (got $status)" test "$status" = 0
+finish

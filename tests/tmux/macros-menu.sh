@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Macros menu as a user meets it: the list of saved macros, binding one
+# to a key by pressing the key, and the key still bound after a restart
+# (the binding is a line of the profile in the user's own macro folder,
+# used because no macro path is set).
+source "$(dirname "$0")/tmux-lib.sh"
+export TARQ_TEST_TQPATH=""
+
+folder="$WORK/.config/tarq"
+mkdir -p "$folder"
+printf "/* Adds a line saying hello */\n'INSERT hello from the macro'\n" >"$folder/hello.tq"
+printf 'first line\n' >"$WORK/notes.txt"
+
+restart() {
+  tm kill-session -t "$SESSION"
+  rm -f "$WORK/.exit-status"
+  start_tarq notes.txt
+  wait_for " notes.txt  1:1  INS"
+}
+
+start_tarq notes.txt
+wait_for " notes.txt  1:1  INS"
+keys F10 Left
+wait_for "Bind macro to key..."
+keys l
+wait_for "hello  $folder  Adds a line saying hello"
+check "List macros shows the macro with its folder and first comment" on_screen "Search path: $folder"
+keys F3
+wait_for " notes.txt  1:1  INS"
+
+keys F10 Left
+wait_for "Bind macro to key..."
+keys b
+wait_for "Bind which macro to a key?"
+text hello
+keys Enter
+wait_for "Press the key that is to run hello"
+keys F8
+wait_for "F8 runs the macro hello"
+check "the binding is written into a new profile in the user's folder" \
+  grep -qxF "'SET action.331 MACRO hello'" "$folder/profile.tq"
+keys F8
+wait_for "hello from the macro"
+check "F8 runs the macro at once" on_screen " notes.txt  2:21  changed"
+keys F2 C-q
+check "tarq ends" test "$(wait_exit)" = 0
+
+restart
+keys F8
+wait_for " notes.txt  2:21  changed"
+check "after a restart F8 still runs the macro" test "$(screen | grep -c "^hello from the macro")" = 2
+
+keys F10 Left
+wait_for "Bind macro to key..."
+keys b
+wait_for "Bind which macro to a key?"
+text hello
+keys Enter
+wait_for "Press the key that is to run hello"
+keys Escape
+wait_for "nothing was bound"
+check "Escape binds nothing and leaves the profile as it was" \
+  test "$(grep -c "MACRO hello" "$folder/profile.tq")" = 1
+
+finish
