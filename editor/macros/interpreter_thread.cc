@@ -8,12 +8,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "editor/core/stop_request.hh"
 
@@ -24,13 +25,14 @@ namespace {
 // far beyond the depth mark, so the interpreter reaches its next clause (and
 // the halt) long before it could run out.
 constexpr std::size_t kStackSize = std::size_t{512} << 20;
-// Past this much stack the interpreter is halted. It is the usual stack of
-// a program's main thread, where macros ran before: what ran there still
-// runs, and the heap the interpreter keeps per level (about 40 KB) stays
-// within a few hundred MB.
-constexpr std::size_t kDepthMark = std::size_t{8} << 20;
-// How much stack below the mark is looked at: a frame may skip a page.
-constexpr std::size_t kWatchedSpan = std::size_t{256} << 10;
+// Past this much stack the interpreter is halted. The bound is the
+// interpreter's traceback: an error report past about 3,300 nested calls
+// writes beyond its buffer. A call of a small routine takes some 420 bytes
+// here (more in the sanitizer build, so fewer calls), so this stops an
+// endless recursion after some 1,500 calls, with room for the calls made
+// between two looks of the watcher; the editor's own commands, run from a
+// macro on this stack, need a small part of it.
+constexpr std::size_t kDepthMark = std::size_t{384} << 10;
 // How often the watcher looks; Ctrl-C is to stop a macro within 100 ms.
 constexpr auto kWatchInterval = std::chrono::milliseconds(10);
 
@@ -61,19 +63,19 @@ public:
 
   void* base() const { return memory_; }
   // True once the stack has grown past the mark: a page below it is in use.
-  bool pastMark() const {
+  // All of them are looked at, as a fast recursion can pass many pages
+  // between two looks.
+  bool pastMark() {
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    auto* watched = static_cast<unsigned char*>(memory_) + kStackSize - kDepthMark - kWatchedSpan;
-    std::array<unsigned char, kWatchedSpan / 4096> resident{};
-    std::size_t pages = kWatchedSpan / page;
-    if (pages > resident.size() || mincore(watched, kWatchedSpan, resident.data()) != 0) return false;
-    for (std::size_t i = 0; i < pages; ++i)
-      if (resident[i] & 1) return true;
-    return false;
+    std::size_t below = kStackSize - kDepthMark;
+    resident_.resize(below / page);
+    if (mincore(memory_, below, resident_.data()) != 0) return false;
+    return std::any_of(resident_.begin(), resident_.end(), [](unsigned char p) { return p & 1; });
   }
 
 private:
   void* memory_ = nullptr;
+  std::vector<unsigned char> resident_;
 };
 
 struct Job {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@ constexpr std::size_t kQuotedCommandLength = 60;
 // Lines of an error's traceback shown; the innermost calls come first.
 constexpr int kTracebackLinesKept = 5;
 constexpr std::size_t kTracebackLineLength = 200;
+constexpr std::size_t kTracebackIndentKept = 30;
 // Exit names are passed to the interpreter as non-const strings.
 char kSayAndTraceExit[] = "TARQSIO";
 
@@ -201,7 +203,16 @@ void takeTraceLine(RunState& run, std::string_view text) {
   if (isEmptyTraceback(text)) return;
   if (isTraceback(text)) {
     if (++run.tracebackLines > kTracebackLinesKept) return;
-    // Its indent grows with the depth of the call.
+    // Its indent grows with the depth of the call (three columns a call),
+    // so past a few calls only the first columns of it are kept.
+    auto marker = text.find(" +++ ") + 5;
+    auto indent = text.find_first_not_of(' ', marker);
+    if (indent != std::string_view::npos && indent - marker > kTracebackIndentKept) {
+      std::string shortened(text.substr(0, marker + kTracebackIndentKept));
+      shortened.append(text.substr(indent, kTracebackLineLength));
+      run.output.append(shortened).push_back('\n');
+      return;
+    }
     text = text.substr(0, kTracebackLineLength);
   }
   run.output.append(text).push_back('\n');
@@ -391,6 +402,22 @@ MacroOutcome runHere(const std::string& path, const CommandSink& sink, MacroTrus
   return conclude(path, run, status, exitValue(returnCode, result));
 }
 
+// The interpreter shortens deeply indented traceback lines ("[...]") into
+// a buffer too small for them: from 14 nested calls on, every error
+// report wrote past it. Whole lines fit it up to about 3,300 calls, which
+// the stack mark keeps recursion well below. The option is read from the
+// environment when the interpreter starts on a thread; a later one wins,
+// so a user's own options stay and this one is put last.
+void keepTracebacksWhole() {
+  static constexpr std::string_view kOption = "NOPRUNE_TRACE";
+  const char* current = std::getenv("REGINA_OPTIONS");
+  std::string options = current ? current : "";
+  if (options.ends_with(kOption)) return;
+  if (!options.empty()) options += ' ';
+  options += kOption;
+  setenv("REGINA_OPTIONS", options.c_str(), 1);
+}
+
 // Says why the interpreter was halted instead of its "Program interrupted".
 void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std::string& path) {
   if (halt == InterpreterThread::Halt::none || outcome.ok) return;
@@ -407,6 +434,8 @@ void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std:
 
 MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink, MacroTrust trust) const {
   if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  // Not on the interpreter thread: setenv must not race a getenv there.
+  if (!InterpreterThread::current()) keepTracebacksWhole();
   // Before the interpreter is first touched: registering with it installs handlers too.
   SavedSignals signals;
   // A macro run by a macro's command is already on an interpreter thread.

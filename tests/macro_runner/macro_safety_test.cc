@@ -106,6 +106,32 @@ TEST_F(MacroSafety, EndlessRecursionIsAnErrorAndTheNextMacroRuns) {
   EXPECT_EQ(commands, std::vector<std::string>{"STILL HERE"});
 }
 
+// The interpreter writes the traceback of an error by call depth into a
+// buffer of its own: shortened lines ("[...]") overflow it from 14 calls
+// on, full ones past some 3,300. So an error deep in calls must give a
+// traceback of full lines, and a recursion is halted well before 3,300.
+TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
+  for (int depth : {14, 40, 300}) {
+    auto path = write("error.tq", "call f 1\nexit\nf: procedure\nparse arg n\nif n >= " + std::to_string(depth) +
+                                      " then x = 1 + 'a'\ncall f n + 1\nreturn\n");
+    auto outcome = run(path, MacroTrust::restricted);
+    EXPECT_FALSE(outcome.ok) << depth;
+    EXPECT_NE(outcome.error.find("arithmetic"), std::string::npos) << depth << ": " << outcome.error;
+    EXPECT_EQ(outcome.output.find("[...]"), std::string::npos) << depth << ": " << outcome.output;
+  }
+}
+
+TEST_F(MacroSafety, EndlessRecursionIsHaltedFarBelowTheTracebacksLimit) {
+  auto deep = write("count.tq", "call f 1\nexit 0\nf: procedure\nparse arg n\n'DEPTH' n\ncall f n + 1\nreturn\n");
+  auto outcome = run(deep, MacroTrust::restricted);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
+  int reached = std::stoi(commands.back().substr(6));
+  // Enough for any real macro, and far from the 3,300 where the traceback overflows.
+  EXPECT_GT(reached, 200);
+  EXPECT_LT(reached, 2000);
+}
+
 TEST_F(MacroSafety, AStopRequestEndsAnEndlessLoopSoon) {
   auto loop = write("loop.tq", "'STARTED'\ndo forever\n  nop\nend\n");
   std::atomic<bool> started{false};
