@@ -9,6 +9,9 @@
 #include <signal.h>
 
 #include <array>
+#include <iterator>
+#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -320,6 +323,16 @@ bool registerHandlers() {
 
 // The interpreter says nothing about a file it cannot open, so that is
 // checked first.
+// The interpreter's shortened traceback lines overflow its buffer (see
+// keepTracebacksWhole), so a macro may not ask for them. Only the word in
+// the source is seen; one built at run time for INTERPRET is not.
+bool turnsShorteningOn(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  for (auto at = text.find("PRUNE_TRACE"); at != std::string::npos; at = text.find("PRUNE_TRACE", at + 1))
+    if (at < 2 || text.compare(at - 2, 2, "NO") != 0) return true;
+  return false;
+}
+
 std::optional<std::string> whyUnusable(const std::string& path) {
   if (path.empty()) return "no macro file named";
   if (path.find('\0') != std::string::npos) return "the file name holds a NUL character";
@@ -329,7 +342,10 @@ std::optional<std::string> whyUnusable(const std::string& path) {
   if (error) return "cannot be examined: " + error.message();
   if (!fs::is_regular_file(status)) return "not a regular file";
   errno = 0;
-  if (!std::ifstream(path)) return std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
+  if (turnsShorteningOn(std::string(std::istreambuf_iterator<char>(in), {})))
+    return "it sets the option PRUNE_TRACE, with which the interpreter's error reports overwrite memory; not run";
   return std::nullopt;
 }
 

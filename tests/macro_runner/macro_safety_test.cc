@@ -119,6 +119,12 @@ TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
     EXPECT_NE(outcome.error.find("arithmetic"), std::string::npos) << depth << ": " << outcome.error;
     EXPECT_EQ(outcome.output.find("[...]"), std::string::npos) << depth << ": " << outcome.output;
   }
+  // Nor may a macro turn the shortening on again; the option's opposite is fine.
+  auto asks = run(write("prune.tq", "'BEFORE'\noptions Prune_Trace\n"), MacroTrust::trusted);
+  EXPECT_FALSE(asks.ok);
+  EXPECT_NE(asks.error.find("PRUNE_TRACE"), std::string::npos) << asks.error;
+  EXPECT_TRUE(run(write("noprune.tq", "'BEFORE'\noptions noprune_trace\n"), MacroTrust::trusted).ok);
+  EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"});
 }
 
 TEST_F(MacroSafety, EndlessRecursionIsHaltedFarBelowTheTracebacksLimit) {
