@@ -1,14 +1,17 @@
 #include "editor/macros/macro_commands.hh"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
+#include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
+#include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"
 
 namespace macro {
@@ -17,9 +20,11 @@ namespace {
 // A macro that runs itself would otherwise recurse until the stack runs
 // out; real macros nest a few levels at most.
 constexpr int kMaxNesting = 32;
-thread_local int nesting = 0;
+// Not per thread: the commands of a macro run on its interpreter thread
+// while the thread that started it waits, and nested macros run there too.
+int nesting = 0;
 // Per running macro, innermost last: the result of a COMMANDLINE that failed in it.
-thread_local std::vector<std::optional<int>> abandoned;
+std::vector<std::optional<int>> abandoned;
 
 class NestingLevel {
 public:
@@ -28,6 +33,17 @@ public:
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
+
+// Read at each run, so that a change to the trust file counts at once.
+editor::MacroTrust trustFor(Editor& editor, const std::string& path) {
+  auto folder = UserMacroFolder::find();
+  if (!folder) return editor::MacroTrust::restricted;
+  std::vector<std::string> problems;
+  auto trusted =
+      TrustedFolders::read((std::filesystem::path(folder->path()) / TrustedFolders::kFileName).string(), problems);
+  for (const auto& problem : problems) editor.message(problem);
+  return trusted.trustFor(path);
+}
 
 int run(Editor& editor, Frame& frame, const std::string& path) {
   if (nesting >= kMaxNesting) {
@@ -47,7 +63,7 @@ int run(Editor& editor, Frame& frame, const std::string& path) {
     if (!alive) return result::gone;
     return editor.runCommand(*alive, line);
   };
-  editor::MacroOutcome outcome = editor::MacroRunner().runMacroFile(path, sink);
+  editor::MacroOutcome outcome = editor::MacroRunner().runMacroFile(path, sink, trustFor(editor, path));
   // What the macro said goes to the message line, a line at a time.
   std::string_view said = outcome.output;
   while (!said.empty()) {
@@ -87,8 +103,26 @@ int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {
   return code;
 }
 
+// A profile runs unasked whenever an instance starts, so it is taken only
+// from a folder nobody else could have put it in; a relative entry such as
+// "." would run whatever profile the current folder holds.
 void runProfile(Editor& editor, Frame& frame) {
-  if (auto path = editor::MacroRunner::findMacro(kProfileName, searchPath(editor))) run(editor, frame, *path);
+  std::string folders = searchPath(editor);
+  std::string_view list = folders;
+  while (!list.empty()) {
+    auto separator = list.find(':');
+    std::string folder(list.substr(0, separator));
+    list.remove_prefix(separator == std::string_view::npos ? list.size() : separator + 1);
+    if (folder.empty()) continue;
+    auto path = editor::MacroRunner::findMacro(kProfileName, folder);
+    if (!path) continue;
+    if (auto why = whyNotAProfileFolder(folder)) {
+      editor.message(std::string(kProfileName) + " skipped: " + *why);
+      continue;
+    }
+    run(editor, frame, *path);
+    return;
+  }
 }
 
 }  // namespace macro

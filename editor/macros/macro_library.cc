@@ -10,6 +10,7 @@
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_runner.hh"
+#include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;
@@ -37,19 +38,12 @@ std::string summaryOf(const fs::path& file) {
 bool isProfile(std::string_view fileName) { return text::equalIgnoreCase(fileName, kProfileName); }
 
 // The line of a profile that a bind of `keyCode` wrote.
-// Read by hand: std::regex trips GCC 12's maybe-uninitialized warning
-// in the sanitizer build.
 bool bindsKey(const std::string& line, int keyCode) {
-  constexpr std::string_view kStart = "'SET action.";
-  auto first = line.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  std::string_view rest = std::string_view(line).substr(first);
-  if (rest.size() <= kStart.size() || !text::equalIgnoreCase(rest.substr(0, kStart.size()), kStart)) return false;
-  rest.remove_prefix(kStart.size());
-  auto digits = rest.find_first_not_of("0123456789");
-  if (digits == 0 || digits == std::string_view::npos || rest[digits] != ' ') return false;
-  auto code = text::parseInteger(rest.substr(0, digits));
-  return code && *code == keyCode;
+  // The editor's own matcher: std::regex trips a false uninitialised-use
+  // warning of the compiler in the sanitizer build.
+  std::string error;
+  auto binding = Search::compile("^\\s*'SET action\\.0*" + std::to_string(keyCode) + " ", {true, true}, error);
+  return binding && binding->firstIn(line);
 }
 
 bool replaceFile(const fs::path& file, const std::string& content, std::string& error) {

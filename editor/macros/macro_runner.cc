@@ -1,5 +1,7 @@
 #include "editor/macros/macro_runner.hh"
 
+#include "editor/macros/interpreter_thread.hh"
+
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
 #include <rexxsaa.h>
@@ -7,8 +9,12 @@
 #include <signal.h>
 
 #include <array>
+#include <iterator>
+#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +32,10 @@ namespace fs = std::filesystem;
 constexpr int kSinkThrewRc = -1;
 // Commands are quoted in messages up to this length.
 constexpr std::size_t kQuotedCommandLength = 60;
+// Lines of an error's traceback shown; the innermost calls come first.
+constexpr int kTracebackLinesKept = 5;
+constexpr std::size_t kTracebackLineLength = 200;
+constexpr std::size_t kTracebackIndentKept = 30;
 // Exit names are passed to the interpreter as non-const strings.
 char kSayAndTraceExit[] = "TARQSIO";
 
@@ -55,6 +65,7 @@ struct RunState {
   bool firstFailureOpen = false;         // its line has not been seen yet
   std::optional<int> clauseLine;         // clause traced since the last command ended
   std::optional<int> lineBeforeCommand;  // clause traced just before the failing command ran
+  int tracebackLines = 0;
 };
 
 // Handlers get no user pointer, so the runs in progress on this thread are
@@ -183,9 +194,30 @@ bool isEmptyTraceback(std::string_view text) {
   return trimLeft(rest) == "+++" || trimLeft(rest) == "+++ ";
 }
 
+// "     3 +++   call f n+1": one line of the traceback of an error, one per
+// active call, so thousands after a deep recursion.
+bool isTraceback(std::string_view text) {
+  auto rest = trimLeft(text);
+  return !takeDigits(rest).empty() && rest.starts_with(" +++ ");
+}
+
 void takeTraceLine(RunState& run, std::string_view text) {
   if (takeErrorHeadline(run, text) || takeErrorDetail(run, text) || takeFailureTrace(run, text)) return;
   if (isEmptyTraceback(text)) return;
+  if (isTraceback(text)) {
+    if (++run.tracebackLines > kTracebackLinesKept) return;
+    // Its indent grows with the depth of the call (three columns a call),
+    // so past a few calls only the first columns of it are kept.
+    auto marker = text.find(" +++ ") + 5;
+    auto indent = text.find_first_not_of(' ', marker);
+    if (indent != std::string_view::npos && indent - marker > kTracebackIndentKept) {
+      std::string shortened(text.substr(0, marker + kTracebackIndentKept));
+      shortened.append(text.substr(indent, kTracebackLineLength));
+      run.output.append(shortened).push_back('\n');
+      return;
+    }
+    text = text.substr(0, kTracebackLineLength);
+  }
   run.output.append(text).push_back('\n');
 }
 
@@ -291,6 +323,16 @@ bool registerHandlers() {
 
 // The interpreter says nothing about a file it cannot open, so that is
 // checked first.
+// The interpreter's shortened traceback lines overflow its buffer (see
+// keepTracebacksWhole), so a macro may not ask for them. Only the word in
+// the source is seen; one built at run time for INTERPRET is not.
+bool turnsShorteningOn(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  for (auto at = text.find("PRUNE_TRACE"); at != std::string::npos; at = text.find("PRUNE_TRACE", at + 1))
+    if (at < 2 || text.compare(at - 2, 2, "NO") != 0) return true;
+  return false;
+}
+
 std::optional<std::string> whyUnusable(const std::string& path) {
   if (path.empty()) return "no macro file named";
   if (path.find('\0') != std::string::npos) return "the file name holds a NUL character";
@@ -300,7 +342,10 @@ std::optional<std::string> whyUnusable(const std::string& path) {
   if (error) return "cannot be examined: " + error.message();
   if (!fs::is_regular_file(status)) return "not a regular file";
   errno = 0;
-  if (!std::ifstream(path)) return std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
+  if (turnsShorteningOn(std::string(std::istreambuf_iterator<char>(in), {})))
+    return "it sets the option PRUNE_TRACE, with which the interpreter's error reports overwrite memory; not run";
   return std::nullopt;
 }
 
@@ -351,12 +396,8 @@ MacroOutcome conclude(const std::string& path, const RunState& run, APIRET statu
   return outcome;
 }
 
-}  // namespace
-
-MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink) const {
-  if (auto reason = whyUnusable(path)) return failure(path, *reason);
-  // Before the interpreter is first touched: registering with it installs handlers too.
-  SavedSignals signals;
+// Runs the macro on the calling thread, which must be an interpreter thread.
+MacroOutcome runHere(const std::string& path, const CommandSink& sink, MacroTrust trust) {
   if (!registerHandlers()) return failure(path, "cannot register the command environment with the interpreter");
 
   // The interpreter does not look a bare name up in the current directory.
@@ -369,9 +410,67 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   RXSYSEXIT exits[] = {{kSayAndTraceExit, RXSIO}, {nullptr, RXENDLST}};
   SHORT returnCode = 0;
   RXSTRING result{0, nullptr};
-  APIRET status = RexxStart(0, nullptr, fullPath.c_str(), nullptr, kEnvironment, RXCOMMAND, exits, &returnCode, &result);
+  // Restricted: no external commands, no file I/O, no shell for an unknown name.
+  LONG callType = RXCOMMAND | (trust == MacroTrust::trusted ? 0 : RXRESTRICTED);
+  APIRET status =
+      RexxStart(0, nullptr, fullPath.c_str(), nullptr, MacroRunner::kEnvironment, callType, exits, &returnCode, &result);
   std::unique_ptr<char, FreeRexxMemory> resultMemory(result.strptr);
   return conclude(path, run, status, exitValue(returnCode, result));
+}
+
+// The interpreter shortens deeply indented traceback lines ("[...]") into
+// a buffer too small for them: from 14 nested calls on, every error
+// report wrote past it. Whole lines fit it up to about 3,300 calls, which
+// the stack mark keeps recursion well below. The option is read from the
+// environment when the interpreter starts on a thread; a later one wins,
+// so a user's own options stay and this one is put last.
+void keepTracebacksWhole() {
+  static constexpr std::string_view kOption = "NOPRUNE_TRACE";
+  const char* current = std::getenv("REGINA_OPTIONS");
+  std::string options = current ? current : "";
+  if (options.ends_with(kOption)) return;
+  if (!options.empty()) options += ' ';
+  options += kOption;
+  setenv("REGINA_OPTIONS", options.c_str(), 1);
+}
+
+// Says why the interpreter was halted instead of its "Program interrupted".
+void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std::string& path) {
+  if (halt == InterpreterThread::Halt::none || outcome.ok) return;
+  std::string output = std::move(outcome.output);
+  int result = outcome.result;
+  outcome = failure(path, halt == InterpreterThread::Halt::tooDeep
+                              ? "stopped: its calls nested deeper than the editor allows (endless recursion?)"
+                              : "stopped at the user's request");
+  outcome.result = result;
+  outcome.output = std::move(output);
+}
+
+}  // namespace
+
+MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink, MacroTrust trust) const {
+  if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  // Not on the interpreter thread: setenv must not race a getenv there.
+  if (!InterpreterThread::current()) keepTracebacksWhole();
+  // Before the interpreter is first touched: registering with it installs handlers too.
+  SavedSignals signals;
+  // A macro run by a macro's command is already on an interpreter thread.
+  if (InterpreterThread::current()) return runHere(path, sink, trust);
+  MacroOutcome outcome;
+  InterpreterThread::Halt halt = InterpreterThread::Halt::none;
+  try {
+    halt = InterpreterThread::run([&] {
+      try {
+        outcome = runHere(path, sink, trust);
+      } catch (const std::exception& error) {
+        outcome = failure(path, std::string("the interpreter failed: ") + error.what());
+      }
+    });
+  } catch (const std::system_error& error) {
+    return failure(path, std::string("cannot start the interpreter: ") + error.what());
+  }
+  explainHalt(outcome, halt, path);
+  return outcome;
 }
 
 std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {

@@ -32,6 +32,10 @@ struct MacroOutcome {
 // caught and answered as a failing command.
 using CommandSink = std::function<int(std::string_view commandLine)>;
 
+// Restricted macros may not run external commands or programs, nor read or
+// write files; trusted ones may.
+enum class MacroTrust { restricted, trusted };
+
 class MacroRunner {
 public:
   // Name of the command environment the macros address by default.
@@ -39,10 +43,13 @@ public:
   // Added to a macro name that has no extension.
   static constexpr const char* kExtension = ".tq";
 
-  // Runs the macro in `path` on the calling thread. Safe to call from inside
-  // a sink that is serving an outer run. The signal handlers the
-  // interpreter installs are taken away again when it returns.
-  MacroOutcome runMacroFile(const std::string& path, const CommandSink& sink) const;
+  // Runs the macro in `path` on an interpreter thread of its own (the sink
+  // is called there while the caller waits), or directly when called from
+  // inside a sink serving an outer run. Endless recursion and a stop request
+  // (stop_request) end it as an error. The signal handlers the interpreter
+  // installs are taken away again when it returns.
+  MacroOutcome runMacroFile(const std::string& path, const CommandSink& sink,
+                            MacroTrust trust = MacroTrust::restricted) const;
 
   // A name with a '/' is used as it is; otherwise it is looked for in each
   // directory of the ':'-separated list, with kExtension added when the name

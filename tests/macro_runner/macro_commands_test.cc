@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -170,3 +176,136 @@ TEST_F(MacroCommands, ExtractOutsideAMacroOrWithABadStemIsRefused) {
   writeMacro("bad.tq", "\"EXTRACT 9.\"\nexit rc\n");
   EXPECT_EQ(command("MACRO bad"), result::malformed);
 }
+
+namespace {
+
+// The user's configuration folder is the test's own for these.
+class MacroTrustRules : public MacroCommands {
+protected:
+  void SetUp() override {
+    MacroCommands::SetUp();
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    if (old) savedConfig_ = old;
+    config_ = dir_ / "config";
+    fs::create_directories(config_ / "tarq");
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedConfig_)
+      setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    MacroCommands::TearDown();
+  }
+  fs::path trustFile() const { return config_ / "tarq" / "trusted"; }
+  void trust(const std::string& text, fs::perms perms = fs::perms(0600)) {
+    std::ofstream(trustFile()) << text;
+    fs::permissions(trustFile(), perms);
+  }
+
+  fs::path config_;
+  std::optional<std::string> savedConfig_;
+};
+
+bool mentions(const std::vector<std::string>& messages, const std::string& part) {
+  for (const auto& message : messages)
+    if (message.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(MacroTrustRules, OnlyAFolderTheUsersOwnTrustFileListsRunsUnrestricted) {
+  auto marker = dir_ / "marker";
+  writeMacro("writes.tq", "call lineout '" + marker.string() + "', 'x'\n\"INSERT wrote\"\n");
+  std::string macros = (dir_ / "macros").string();
+  struct Case {
+    const char* what;
+    std::function<bool()> setUp;  // false: cannot be set up here (not root)
+    bool trusted;
+    const char* message;  // part of a message the run shows, or ""
+  };
+  const Case cases[] = {
+      {"no trust file", [] { return true; }, false, "\"safe\" mode"},
+      {"listed", [&] { trust("# mine\n" + macros + "\n");
+         return true;
+       }, true, ""},
+      {"listed through a link", [&] {
+         fs::create_directory_symlink(macros, dir_ / "link");
+         trust((dir_ / "link").string() + "\n");
+         return true;
+       }, true, ""},
+      {"a relative line", [&] {
+         trust("macros\n");
+         return true;
+       }, false, "not a full path"},
+      {"another folder", [&] {
+         trust(dir_.string() + "\n");
+         return true;
+       }, false, ""},
+      {"the trust file writable by others", [&] {
+         trust(macros + "\n", fs::perms(0622));
+         return true;
+       }, false,
+       "may be written by others"},
+      {"the listed folder writable by others", [&] {
+         trust(macros + "\n");
+         fs::permissions(macros, fs::perms(0777));
+         return true;
+       }, false, "may be written by others"},
+      {"the trust file another user's", [&] {
+         trust(macros + "\n");
+         return chown(trustFile().c_str(), geteuid() + 1, static_cast<gid_t>(-1)) == 0;
+       }, false, "belongs to another user"},
+  };
+  for (const auto& c : cases) {
+    std::error_code ignored;
+    fs::remove(trustFile(), ignored);
+    fs::remove(marker, ignored);
+    fs::remove(dir_ / "link", ignored);
+    fs::permissions(macros, fs::perms(0755));
+    if (!c.setUp()) continue;
+    editor_.takeMessages();
+    int code = command("MACRO writes");
+    auto messages = editor_.takeMessages();
+    EXPECT_EQ(fs::exists(marker), c.trusted) << c.what;
+    EXPECT_EQ(code == 0, c.trusted) << c.what;
+    if (*c.message) {
+      EXPECT_TRUE(mentions(messages, c.message)) << c.what << ": " << testing::PrintToString(messages);
+    }
+  }
+}
+
+TEST_F(MacroTrustRules, AProfileIsRunOnlyFromAFullPathOfTheUsersOwn) {
+  writeMacro("profile.tq", "\"SET INSERTING OFF\"\n");
+  struct Case {
+    const char* what;
+    std::string path;
+    fs::perms perms;
+    bool runs;
+    const char* message;
+  };
+  fs::path cwd = fs::current_path();
+  fs::current_path(dir_);
+  const Case cases[] = {
+      {"a full path of the user's", (dir_ / "macros").string(), fs::perms(0755), true, ""},
+      {"a relative entry", "macros", fs::perms(0755), false, "profile.tq skipped: the folder macros is not a full path"},
+      {"the current folder", ".:" + (dir_ / "none").string(), fs::perms(0755), false, "not a full path"},
+      {"a folder others may write", (dir_ / "macros").string(), fs::perms(0777), false, "may be written by others"},
+  };
+  fs::copy_file(dir_ / "macros" / "profile.tq", dir_ / "profile.tq");
+  int handle = 2;
+  for (const auto& c : cases) {
+    setenv(kPathVariable, c.path.c_str(), 1);
+    fs::permissions(dir_ / "macros", c.perms);
+    editor_.takeMessages();
+    Frame& started = editor_.instance(handle++);
+    auto messages = editor_.takeMessages();
+    EXPECT_EQ(!started.state().inserting, c.runs) << c.what;
+    if (*c.message) {
+      EXPECT_TRUE(mentions(messages, c.message)) << c.what << ": " << testing::PrintToString(messages);
+    }
+  }
+  fs::permissions(dir_ / "macros", fs::perms(0755));
+  fs::current_path(cwd);
+}
+
+}  // namespace

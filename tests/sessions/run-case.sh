@@ -15,6 +15,9 @@ cp -R "$case_dir"/. "$work"/
 cd "$work" || exit 2
 . "$here/../isolation.sh"
 isolate "$work/.isolated" || exit 2
+# A full path to the case's macros folder, for cases whose profile must run
+# (a profile is taken only from a full path).
+export TARQ_CASE_MACROS="$work/macros"
 env -u TARQ_MODULE_PATH "$tarq" --session session --trace trace >stdout.actual 2>stderr.actual
 status=$?
 normalize() { sed -e "s|$bin_dir|@BIN@|g" -e "s|$work|@DIR@|g" "$1"; }

@@ -1,0 +1,135 @@
+#include "editor/macros/interpreter_thread.hh"
+
+#define INCL_RXARI
+#include <rexxsaa.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "editor/core/stop_request.hh"
+
+namespace editor {
+namespace {
+
+// The stack is only reserved: pages cost memory once touched. Its size is
+// far beyond the depth mark, so the interpreter reaches its next clause (and
+// the halt) long before it could run out.
+constexpr std::size_t kStackSize = std::size_t{512} << 20;
+// Past this much stack the interpreter is halted. The bound is the
+// interpreter's traceback: an error report past about 3,300 nested calls
+// writes beyond its buffer. A call of a small routine takes some 420 bytes
+// here (more in the sanitizer build, so fewer calls), so this stops an
+// endless recursion after some 1,500 calls, with room for the calls made
+// between two looks of the watcher; the editor's own commands, run from a
+// macro on this stack, need a small part of it.
+constexpr std::size_t kDepthMark = std::size_t{384} << 10;
+// How often the watcher looks; Ctrl-C is to stop a macro within 100 ms.
+constexpr auto kWatchInterval = std::chrono::milliseconds(10);
+
+thread_local bool onInterpreterThread = false;
+
+// The interpreter halts only at a request made on its own thread, so the
+// watcher sends this signal there. A real-time signal nothing else uses.
+int haltSignal() { return SIGRTMIN + 3; }
+
+extern "C" void haltHere(int) {
+  int saved = errno;
+  RexxSetHalt(static_cast<LONG>(getpid()), 0);
+  errno = saved;
+}
+
+// The thread's stack: a reserved mapping with a guard page at its low end.
+class Stack {
+public:
+  Stack() {
+    memory_ = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                   -1, 0);
+    if (memory_ == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "interpreter stack");
+    mprotect(memory_, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), PROT_NONE);
+  }
+  ~Stack() { munmap(memory_, kStackSize); }
+  Stack(const Stack&) = delete;
+  Stack& operator=(const Stack&) = delete;
+
+  void* base() const { return memory_; }
+  // True once the stack has grown past the mark: a page below it is in use.
+  // All of them are looked at, as a fast recursion can pass many pages
+  // between two looks.
+  bool pastMark() {
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t below = kStackSize - kDepthMark;
+    resident_.resize(below / page);
+    if (mincore(memory_, below, resident_.data()) != 0) return false;
+    return std::any_of(resident_.begin(), resident_.end(), [](unsigned char p) { return p & 1; });
+  }
+
+private:
+  void* memory_ = nullptr;
+  std::vector<unsigned char> resident_;
+};
+
+struct Job {
+  explicit Job(const std::function<void()>& work) : body(work) {}
+  const std::function<void()>& body;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+};
+
+extern "C" void* interpret(void* argument) {
+  auto& job = *static_cast<Job*>(argument);
+  onInterpreterThread = true;
+  job.body();  // the body catches everything itself
+  std::lock_guard lock(job.mutex);
+  job.done = true;
+  job.ended.notify_one();
+  return nullptr;
+}
+
+}  // namespace
+
+bool InterpreterThread::current() { return onInterpreterThread; }
+
+InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body) {
+  struct sigaction halting {};
+  halting.sa_handler = haltHere;
+  halting.sa_flags = SA_RESTART;
+  sigemptyset(&halting.sa_mask);
+  sigaction(haltSignal(), &halting, nullptr);
+
+  Stack stack;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstack(&attributes, stack.base(), kStackSize);
+  Job job(body);
+  pthread_t thread;
+  int error = pthread_create(&thread, &attributes, interpret, &job);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) throw std::system_error(error, std::generic_category(), "interpreter thread");
+
+  // Halting again while the reason lasts also stops the macros that an
+  // inner, halted one was called from.
+  Halt halt = Halt::none;
+  {
+    std::unique_lock lock(job.mutex);
+    while (!job.ended.wait_for(lock, kWatchInterval, [&job] { return job.done; })) {
+      if (halt == Halt::none && stack.pastMark()) halt = Halt::tooDeep;
+      if (halt == Halt::none && stop_request::requested()) halt = Halt::stopRequested;
+      if (halt != Halt::none) pthread_kill(thread, haltSignal());
+    }
+  }
+  pthread_join(thread, nullptr);
+  return halt;
+}
+
+}  // namespace editor

@@ -1,0 +1,158 @@
+// What a macro may do by default and when trusted, and what it cannot do
+// to the editor: recurse without end or loop past a stop request.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/core/stop_request.hh"
+#include "editor/macros/macro_runner.hh"
+
+namespace {
+
+namespace fs = std::filesystem;
+using editor::MacroOutcome;
+using editor::MacroRunner;
+using editor::MacroTrust;
+
+class MacroSafety : public testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarq-safety-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    stop_request::clear();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    auto path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  MacroOutcome run(const std::string& path, MacroTrust trust) {
+    return MacroRunner().runMacroFile(
+        path,
+        [this](std::string_view command) {
+          commands.emplace_back(command);
+          return 0;
+        },
+        trust);
+  }
+
+  fs::path dir;
+  std::vector<std::string> commands;
+};
+
+TEST_F(MacroSafety, RestrictedMacrosReachNoShellAndNoFileButTrustedOnesDo) {
+  auto marker = (dir / "marker").string();
+  struct Case {
+    const char* what;
+    std::string body;
+    bool leavesMarker;  // when trusted
+  };
+  const Case cases[] = {
+      {"address system", "address system 'touch " + marker + "'\n", true},
+      {"a command to the system environment", "address command 'touch " + marker + "'\n", true},
+      {"an unknown routine name", "call '" + (dir / "nosuch").string() + "'\n", false},
+      {"writing a file", "call lineout '" + marker + "', 'x'\n", true},
+      {"writing characters", "call charout '" + marker + "', 'x'\n", true},
+  };
+  for (const auto& c : cases) {
+    fs::remove(marker);
+    commands.clear();
+    auto path = write("try.tq", "\"BEFORE\"\n" + c.body + "\"AFTER\"\n");
+    auto outcome = run(path, MacroTrust::restricted);
+    EXPECT_FALSE(outcome.ok) << c.what;
+    EXPECT_NE(outcome.error.find("safe"), std::string::npos) << c.what << ": " << outcome.error;
+    EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"}) << c.what << ": " << outcome.error;
+    EXPECT_FALSE(fs::exists(marker)) << c.what;
+
+    commands.clear();
+    auto trusted = run(path, MacroTrust::trusted);
+    EXPECT_EQ(fs::exists(marker), c.leavesMarker) << c.what << ": " << trusted.error;
+    EXPECT_EQ(commands.back(), "AFTER") << c.what << ": " << trusted.error;
+  }
+}
+
+TEST_F(MacroSafety, RestrictedMacrosStillCommandTheEditor) {
+  auto outcome = run(write("edit.tq", "do i = 1 to 3; 'LINE' i; end\nsay 'done'\n"), MacroTrust::restricted);
+  EXPECT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(commands, (std::vector<std::string>{"LINE 1", "LINE 2", "LINE 3"}));
+  EXPECT_EQ(outcome.output, "done\n");
+}
+
+TEST_F(MacroSafety, EndlessRecursionIsAnErrorAndTheNextMacroRuns) {
+  auto deep = write("deep.tq", "call f 1\nexit 0\nf: procedure\nparse arg n\ncall f n + 1\nreturn\n");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto outcome = run(deep, MacroTrust::restricted);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
+    // The traceback of thousands of calls is cut short.
+    EXPECT_LT(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 20) << outcome.output.size();
+    EXPECT_LT(outcome.output.size(), 2000u);
+  }
+  auto after = run(write("after.tq", "'STILL HERE'\n"), MacroTrust::restricted);
+  EXPECT_TRUE(after.ok) << after.error;
+  EXPECT_EQ(commands, std::vector<std::string>{"STILL HERE"});
+}
+
+// The interpreter writes the traceback of an error by call depth into a
+// buffer of its own: shortened lines ("[...]") overflow it from 14 calls
+// on, full ones past some 3,300. So an error deep in calls must give a
+// traceback of full lines, and a recursion is halted well before 3,300.
+TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
+  for (int depth : {14, 40, 300}) {
+    auto path = write("error.tq", "call f 1\nexit\nf: procedure\nparse arg n\nif n >= " + std::to_string(depth) +
+                                      " then x = 1 + 'a'\ncall f n + 1\nreturn\n");
+    auto outcome = run(path, MacroTrust::restricted);
+    EXPECT_FALSE(outcome.ok) << depth;
+    EXPECT_NE(outcome.error.find("arithmetic"), std::string::npos) << depth << ": " << outcome.error;
+    EXPECT_EQ(outcome.output.find("[...]"), std::string::npos) << depth << ": " << outcome.output;
+  }
+  // Nor may a macro turn the shortening on again; the option's opposite is fine.
+  auto asks = run(write("prune.tq", "'BEFORE'\noptions Prune_Trace\n"), MacroTrust::trusted);
+  EXPECT_FALSE(asks.ok);
+  EXPECT_NE(asks.error.find("PRUNE_TRACE"), std::string::npos) << asks.error;
+  EXPECT_TRUE(run(write("noprune.tq", "'BEFORE'\noptions noprune_trace\n"), MacroTrust::trusted).ok);
+  EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"});
+}
+
+TEST_F(MacroSafety, EndlessRecursionIsHaltedFarBelowTheTracebacksLimit) {
+  auto deep = write("count.tq", "call f 1\nexit 0\nf: procedure\nparse arg n\n'DEPTH' n\ncall f n + 1\nreturn\n");
+  auto outcome = run(deep, MacroTrust::restricted);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
+  int reached = std::stoi(commands.back().substr(6));
+  // Enough for any real macro, and far from the 3,300 where the traceback overflows.
+  EXPECT_GT(reached, 200);
+  EXPECT_LT(reached, 2000);
+}
+
+TEST_F(MacroSafety, AStopRequestEndsAnEndlessLoopSoon) {
+  auto loop = write("loop.tq", "'STARTED'\ndo forever\n  nop\nend\n");
+  std::atomic<bool> started{false};
+  std::thread stopper([&] {
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop_request::request();
+  });
+  auto outcome = MacroRunner().runMacroFile(loop, [&](std::string_view) {
+    started = true;
+    return 0;
+  });
+  stopper.join();
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.error.find("stopped at the user's request"), std::string::npos) << outcome.error;
+}
+
+}  // namespace
