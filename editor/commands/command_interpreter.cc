@@ -361,20 +361,35 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
   return found->second(Context{editor, frame, argument});
 }
 
-int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal) {
-  char buffer[kNameBuffer];
-  auto folded = text::lowerInto(name, buffer);
-  const auto& table = primitives();
-  auto found = folded ? table.find(*folded) : table.end();
-  if (found == table.end()) {
-    editor.message("PRIMITIVE: unknown primitive " + std::string(name));
-    return result::malformed;
-  }
-  const std::string_view key = found->first;
-  const Primitive& primitive = found->second;
+namespace {
+
+// The primitives by number, for callers that find one once and run it often
+// (a key's function); what runPrimitive must know of each beside its function.
+struct NumberedPrimitive {
+  std::string_view name;
+  const Primitive* primitive;
+  bool typing;        // the typed keys' insert and replace
+  bool verticalMove;  // moves that may find no line to go to
+};
+
+const std::vector<NumberedPrimitive>& numberedPrimitives() {
+  static const std::vector<NumberedPrimitive> list = [] {
+    std::vector<NumberedPrimitive> numbered;
+    for (const auto& [name, primitive] : primitives())
+      numbered.push_back({name, &primitive, name == "insertchar" || name == "replacechar",
+                          name == "cursorup" || name == "cursordown" || name == "pageup" || name == "pagedown"});
+    return numbered;
+  }();
+  return list;
+}
+
+int runNumbered(Editor& editor, Frame& frame, const NumberedPrimitive& numbered, std::string_view operand,
+                bool literal) {
+  const std::string_view key = numbered.name;
+  const Primitive& primitive = *numbered.primitive;
   std::string text = literal ? std::string(operand) : text::operandText(operand);
   // A typed key (not the PRIMITIVE command) may join the typing before it in one undo step.
-  if (literal && (key == "insertchar" || key == "replacechar"))
+  if (literal && numbered.typing)
     editor.journal().noteTyped(text);
   else
     editor.journal().noteCommand();
@@ -396,9 +411,37 @@ int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::strin
   std::size_t lineBefore = document->line();
   primitive.run(editor, frame, document.get(), text);
   // REPEAT * ends where a move up or down finds no line to go to.
-  if ((key == "cursorup" || key == "cursordown" || key == "pageup" || key == "pagedown") && document->line() == lineBefore)
-    editor.journal().noteBlockedMove();
+  if (numbered.verticalMove && document->line() == lineBefore) editor.journal().noteBlockedMove();
   return result::ok;
+}
+
+}  // namespace
+
+std::optional<std::size_t> primitiveNumber(std::string_view name) {
+  static const std::unordered_map<std::string_view, std::size_t> numbers = [] {
+    std::unordered_map<std::string_view, std::size_t> index;
+    const auto& list = numberedPrimitives();
+    for (std::size_t i = 0; i < list.size(); ++i) index.emplace(list[i].name, i);
+    return index;
+  }();
+  char buffer[kNameBuffer];
+  auto folded = text::lowerInto(name, buffer);
+  auto found = folded ? numbers.find(*folded) : numbers.end();
+  if (found == numbers.end()) return std::nullopt;
+  return found->second;
+}
+
+int runPrimitiveNumber(Editor& editor, Frame& frame, std::size_t number, std::string_view operand, bool literal) {
+  return runNumbered(editor, frame, numberedPrimitives().at(number), operand, literal);
+}
+
+int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal) {
+  auto number = primitiveNumber(name);
+  if (!number) {
+    editor.message("PRIMITIVE: unknown primitive " + std::string(name));
+    return result::malformed;
+  }
+  return runPrimitiveNumber(editor, frame, *number, operand, literal);
 }
 
 int setCurrentLine(Editor& editor, Frame& frame, std::string_view text) {

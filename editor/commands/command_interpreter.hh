@@ -4,6 +4,8 @@
 // leave everything as it was (see docs/session-scripts.md for the list).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,10 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
 // Runs one primitive by its name (any case) with its operand text. `literal`
 // operands are inserted as given (typed keys); others follow the quote rule.
 int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand, bool literal = false);
+// A primitive's number, found once for running it often by that (a key's
+// function); nullopt for a name that is no primitive.
+std::optional<std::size_t> primitiveNumber(std::string_view name);
+int runPrimitiveNumber(Editor& editor, Frame& frame, std::size_t number, std::string_view operand, bool literal);
 // Replaces the current line (adds it to an empty document).
 int setCurrentLine(Editor& editor, Frame& frame, std::string_view text);
 // The names of all commands, sorted (for help and completion).

@@ -18,6 +18,11 @@ public:
                    bool literal) override {
     return ::runPrimitive(editor, frame, name, operand, literal);
   }
+  std::optional<std::size_t> primitiveNumber(std::string_view name) override { return ::primitiveNumber(name); }
+  int runPrimitiveNumber(Editor& editor, Frame& frame, std::size_t number, std::string_view operand,
+                         bool literal) override {
+    return ::runPrimitiveNumber(editor, frame, number, operand, literal);
+  }
   int setCurrentLine(Editor& editor, Frame& frame, std::string_view text) override {
     return ::setCurrentLine(editor, frame, text);
   }

@@ -4,6 +4,7 @@
 // program uses (commands/standard_commands.hh).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ public:
   // One primitive by its name; `literal` operands (typed keys) are taken as given.
   virtual int runPrimitive(Editor& editor, Frame& frame, std::string_view name, std::string_view operand,
                            bool literal) = 0;
+  // The same found once by its name and then run by its number (a key's
+  // function, on every keystroke); nullopt for a name that is no primitive.
+  virtual std::optional<std::size_t> primitiveNumber(std::string_view name) = 0;
+  virtual int runPrimitiveNumber(Editor& editor, Frame& frame, std::size_t number, std::string_view operand,
+                                 bool literal) = 0;
   // Replaces the current line (adds it to an empty document).
   virtual int setCurrentLine(Editor& editor, Frame& frame, std::string_view text) = 0;
   // The instance's parameters: a value, or nullopt for a name nobody knows.

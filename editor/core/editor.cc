@@ -199,20 +199,25 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
     text = std::to_string(event.parameter2() >> 32) + " " + std::to_string(event.parameter2() & 0xFFFFFFFF);
   frame.state().processingCharacter = key.isCharacter() ? text : std::string();
   frame.focus(frame.focusedView().number);
-  const KeyBinding binding = frame.keys().binding(key);
+  // The action may rebind keys, so what it needs is copied out of the table first.
+  const KeyBinding& binding = frame.keys().binding(key);
   RecordNotice notice{key.code(), key.code()};
   switch (binding.kind) {
     case KeyBinding::Kind::own:
       keyFunction(frame, key, text);
       break;
-    case KeyBinding::Kind::action:
-      commands_.run(*this, frame, binding.action);
+    case KeyBinding::Kind::action: {
+      const std::string action = binding.action;
+      commands_.run(*this, frame, action);
       notice.secondCode = 0;
       break;
-    case KeyBinding::Kind::otherKey:
-      keyFunction(frame, binding.target, binding.target.characterText());
-      notice = {binding.target.code(), key.code()};
+    }
+    case KeyBinding::Kind::otherKey: {
+      const Key target = binding.target;
+      keyFunction(frame, target, target.characterText());
+      notice = {target.code(), key.code()};
       break;
+    }
   }
   // Sent even when the instance is being closed: it lives until this delivery ends.
   frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
@@ -241,7 +246,13 @@ void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
 void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
   if (key.isCharacter()) {
     if (text.empty()) return;
-    commands_.runPrimitive(*this, frame, frame.state().inserting ? "insertchar" : "replacechar", text, true);
+    const bool inserting = frame.state().inserting;
+    if (auto number = keyPrimitives_.typing(inserting))
+      commands_.runPrimitiveNumber(*this, frame, *number, text, true);
+    else
+      commands_.runPrimitive(*this, frame, inserting ? "insertchar" : "replacechar", text, true);
+  } else if (auto number = keyPrimitives_.of(key)) {
+    commands_.runPrimitiveNumber(*this, frame, *number, text, true);
   } else if (std::string primitive = key.primitive(); !primitive.empty()) {
     commands_.runPrimitive(*this, frame, primitive, text, true);
   } else if (std::string command = key.defaultCommand(); !command.empty()) {

@@ -20,6 +20,7 @@
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
 #include "editor/core/frame.hh"
+#include "editor/core/key_primitives.hh"
 #include "editor/keys/key.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -167,4 +168,5 @@ private:
   std::optional<int> abandonedReplay_;
   Clipboard clipboard_;
   ProgressReporter progressReporter_;
+  KeyPrimitives keyPrimitives_{commands_};
 };

@@ -24,8 +24,11 @@ const KeyBinding& KeyTable::binding(Key key) const {
   static const KeyBinding kOwn;
   auto it = bindings_.find(key.code());
   if (it != bindings_.end()) return it->second;
-  auto standard = defaultBindings().find(key.code());
-  return standard == defaultBindings().end() ? kOwn : standard->second;
+  // Typed characters (most keys) lie outside the special keys' codes: no lookup.
+  const auto& standard = defaultBindings();
+  if (standard.empty() || key.code() < standard.begin()->first || key.code() > standard.rbegin()->first) return kOwn;
+  auto found = standard.find(key.code());
+  return found == standard.end() ? kOwn : found->second;
 }
 
 void KeyTable::bindToKey(Key key, Key target) {

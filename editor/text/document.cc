@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
 
 std::string directoryOf(const std::string& name) {
   fs::path parent = fs::path(name).parent_path();
@@ -122,13 +127,31 @@ void Document::padToCursor() {
   if (column_ > length + 1) text.append(column_ - 1 - length, ' ');
 }
 
+utf8::Walk Document::walkToCursor() {
+  std::string_view text = lines_[line_ - 1];
+  utf8::Walk walk;
+  if (cursorWalk_.line == line_ && cursorWalk_.column <= column_) {
+    // A character's bytes depend only on the bytes from its start, so the
+    // walk goes on from a character boundary it found before.
+    walk = utf8::walkTo(text.substr(cursorWalk_.offset), column_ - cursorWalk_.column);
+    walk.offset += cursorWalk_.offset;
+    walk.characters += cursorWalk_.column - 1;
+  } else {
+    walk = utf8::walkTo(text, column_ - 1);
+  }
+  assert(walk.offset == utf8::walkTo(text, column_ - 1).offset);
+  if (walk.characters == column_ - 1) noteCursorWalk(walk.offset);
+  return walk;
+}
+
 std::size_t Document::padToCursorOffset() {
   std::string& text = currentText();
-  utf8::Walk walk = utf8::walkTo(text, column_ - 1);
+  utf8::Walk walk = walkToCursor();
   // Short of the cursor's column only when the line ended first: its length.
   if (walk.characters < column_ - 1) {
     beforeBytes(text.size(), 0);
     text.append(column_ - 1 - walk.characters, ' ');
+    noteCursorWalk(text.size());
     return text.size();
   }
   return walk.offset;
@@ -195,7 +218,7 @@ void Document::insertLineAfter(std::string_view text) {
 // cursor's column began. Counted in the line, since malformed bytes may join
 // the bytes around them; ASCII text joins nothing, so it just adds its bytes.
 std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::string_view text) const {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return column_ + text.size();
+  if (isAscii(text)) return column_ + text.size();
   return utf8Length(line.substr(0, at + text.size())) + 1;
 }
 
@@ -206,6 +229,8 @@ void Document::insertText(std::string_view text) {
   beforeBytes(at, 0);
   line.insert(at, text);
   column_ = columnAfter(line, at, text);
+  // ASCII joins no byte around it, so the cursor stands just after it.
+  if (isAscii(text)) noteCursorWalk(at + text.size());
   touch();
 }
 
@@ -229,16 +254,20 @@ void Document::rubout() {
   std::string& line = currentText();
   if (column_ > 1) {
     // Only the line's bytes up to the cursor are walked.
-    utf8::Walk end = utf8::walkTo(line, column_ - 1);
+    utf8::Walk end = walkToCursor();
     if (end.characters == column_ - 1) {
-      std::size_t start = utf8::offsetOf(line, column_ - 2);
+      // An ASCII byte is a character of its own; other bytes need the walk.
+      const bool ascii = (static_cast<unsigned char>(line[end.offset - 1]) & 0x80) == 0;
+      std::size_t start = ascii ? end.offset - 1 : utf8::offsetOf(line, column_ - 2);
       beforeBytes(start, end.offset - start);
       line.erase(start, end.offset - start);
+      --column_;
+      if (ascii) noteCursorWalk(start);
       touch();
     } else {
       beforeNothing();
+      --column_;
     }
-    --column_;
     return;
   }
   if (line_ == 1) {

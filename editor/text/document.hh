@@ -14,6 +14,7 @@
 #include "editor/text/file_store.hh"
 #include "editor/text/clipboard.hh"
 #include "editor/text/undo_history.hh"
+#include "editor/text/utf8.hh"
 
 class Document {
 public:
@@ -44,6 +45,7 @@ public:
     column_ = 1;
     changed_ = false;
     history_ = UndoHistory();
+    forgetCursorWalk();
   }
 
   bool readOnly() const { return readOnly_; }
@@ -164,8 +166,14 @@ public:
   const UndoHistory& history() const { return history_; }
   void markStepStart() { history_.markStart(position()); }
   bool closeStep(const StepTag& tag) { return history_.close(lines_, position(), tag); }
-  bool undo() { return restore(history_.undo(lines_)); }
-  bool redo() { return restore(history_.redo(lines_)); }
+  bool undo() {
+    forgetCursorWalk();
+    return restore(history_.undo(lines_));
+  }
+  bool redo() {
+    forgetCursorWalk();
+    return restore(history_.redo(lines_));
+  }
 
 private:
   static constexpr std::size_t kTabWidth = 8;
@@ -176,9 +184,21 @@ private:
   void padToCursor();
   // padToCursor, giving the byte offset of the cursor's column: one walk of the line.
   std::size_t padToCursorOffset();
+  // The walk of the current line (which exists) up to the cursor's column,
+  // continued from the last walk of this line when the cursor has not moved
+  // left of it: typing along a line then walks nothing.
+  utf8::Walk walkToCursor();
+  // Remembers that the cursor's column starts at byte `offset` of its line.
+  void noteCursorWalk(std::size_t offset) { cursorWalk_ = {line_, column_, offset}; }
+  void forgetCursorWalk() { cursorWalk_.line = 0; }
   void touch() { changed_ = true; }
   // Tells the history which lines an edit may replace: [first, first + count).
-  void beforeEdit(std::size_t first, std::size_t count) { history_.beforeEdit(lines_, position(), first, count); }
+  // Every edit passes here or through beforeBytes/beforeNothing first, so
+  // that is where a remembered walk of the cursor's line is forgotten.
+  void beforeEdit(std::size_t first, std::size_t count) {
+    forgetCursorWalk();
+    history_.beforeEdit(lines_, position(), first, count);
+  }
   // The current line, or the place of the line an empty document gets.
   void beforeLineEdit() { beforeEdit(line_ > 0 ? line_ - 1 : 0, lines_.empty() ? 0 : 1); }
   // The current line and the one after it (a join).
@@ -186,10 +206,14 @@ private:
   // An edit of the current line (which exists) alone: it replaces the
   // `removed` bytes at byte `at`; the history keeps just those bytes.
   void beforeBytes(std::size_t at, std::size_t removed) {
+    forgetCursorWalk();
     history_.beforeBytes(lines_, position(), line_ - 1, at, removed);
   }
   // An edit of the current line that finds nothing to change.
-  void beforeNothing() { history_.beforeNothing(lines_, position(), line_ - 1); }
+  void beforeNothing() {
+    forgetCursorWalk();
+    history_.beforeNothing(lines_, position(), line_ - 1);
+  }
   TextPosition position() const {
     return {line_, column_, blockFirst_, blockLast_, blockFirstColumn_, blockLastColumn_};
   }
@@ -217,4 +241,11 @@ private:
   std::size_t blockFirstColumn_ = 0;
   std::size_t blockLastColumn_ = 0;
   UndoHistory history_;
+  // Where the cursor's column began in its line at the last walk (line 0:
+  // nothing known). Valid until the next edit, undo or redo.
+  struct CursorWalk {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::size_t offset = 0;
+  } cursorWalk_;
 };
