@@ -20,6 +20,7 @@
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
 #include "editor/core/frame.hh"
+#include "editor/core/run_progress.hh"
 #include "editor/keys/key.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -167,4 +168,8 @@ private:
   std::optional<int> abandonedReplay_;
   Clipboard clipboard_;
   ProgressReporter progressReporter_;
+  // While the outermost RECORD call runs: the events the module replays,
+  // counted as they arrive (its queue's length is not visible here).
+  std::optional<RunProgress> playback_;
+  long long replayedEvents_ = 0;
 };
