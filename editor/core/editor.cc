@@ -155,6 +155,16 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
   return true;
 }
 
+void Editor::setHelpSection(std::vector<std::string> lines) {
+  if (lines.empty()) return;
+  for (auto& section : helpSections_)
+    if (section.front() == lines.front()) {
+      section = std::move(lines);
+      return;
+    }
+  helpSections_.push_back(std::move(lines));
+}
+
 std::vector<std::string> Editor::takeMessages() {
   std::vector<std::string> taken;
   taken.swap(messages_);
