@@ -54,6 +54,9 @@ double queueBytesPerEvent(const std::vector<mix::Stroke>& strokes, WindowHandle 
 int run(std::size_t count, const char* textFile) {
   std::vector<mix::Stroke> strokes = mix::Generator().strokes(count);
   BenchSession session;
+  // As the terminal does: a long playback or macro run then pays for its progress reports.
+  std::size_t reports = 0;
+  session.editor().setProgressReporter([&reports](const std::string&) { ++reports; });
   int recorded = session.currentDocument();
   session.command("RECORD /s");
 

@@ -48,7 +48,7 @@ void addCommands(std::vector<std::string>& lines) {
 }
 
 void addMenus(std::vector<std::string>& lines) {
-  lines.push_back("Recorder menu (F10, or Alt-R)");
+  lines.push_back("Recorder menu: what each item runs");
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
     lines.push_back("  " + padded(std::string(MenuItems::kLabels[i]), 20) + std::string(MenuItems::kCommands[i]));
     if (i == 2) lines.push_back("  " + padded(std::string(MenuItems::kPlayTimesLabel), 20) + "RECORD /p COUNT (or *)");
@@ -72,6 +72,12 @@ int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("HELP: takes no argument");
     return result::malformed;
   }
-  openGeneratedDocument(editor, frame, helpLines(frame));
+  std::vector<std::string> lines = helpLines(frame);
+  // The front end's own keys and menus, as it registered them.
+  for (const auto& section : editor.helpSections()) {
+    lines.emplace_back();
+    lines.insert(lines.end(), section.begin(), section.end());
+  }
+  openGeneratedDocument(editor, frame, lines);
   return result::ok;
 }

@@ -116,7 +116,7 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
 }
 
 int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
-  RunProgress progress("REPEAT", *repetition.count, editor.progressReporter());
+  RunProgress progress("REPEAT: repetition", *repetition.count, editor.progressReporter());
   for (long long done = 1; done <= *repetition.count; progress.step(done++)) {
     if (int code = runCommandLine(editor, frame, repetition.commandLine); code != result::ok) {
       editor.message("REPEAT: repetition " + std::to_string(done) + " of " + std::to_string(*repetition.count) +
@@ -130,7 +130,7 @@ int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
 int repeatUntilDone(Editor& editor, Frame& frame, const Repetition& repetition) {
   ActionJournal& journal = editor.journal();
   auto toTheEnd = journal.repeatToTheEnd();
-  RunProgress progress("REPEAT *", 0, editor.progressReporter());
+  RunProgress progress("REPEAT *: repetition", 0, editor.progressReporter());
   for (long long done = 1;; progress.step(done++)) {
     Progress before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();

@@ -155,6 +155,16 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
   return true;
 }
 
+void Editor::setHelpSection(std::vector<std::string> lines) {
+  if (lines.empty()) return;
+  for (auto& section : helpSections_)
+    if (section.front() == lines.front()) {
+      section = std::move(lines);
+      return;
+    }
+  helpSections_.push_back(std::move(lines));
+}
+
 std::vector<std::string> Editor::takeMessages() {
   std::vector<std::string> taken;
   taken.swap(messages_);
@@ -170,6 +180,7 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   // instance's work already running, a scope would change nothing.
   const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
   if (ignored && !running_.empty() && running_.back() == frame) return false;
+  if (!ignored && playback_ && moduleCalls_ > 0) playback_->step(++replayedEvents_);
   auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {
@@ -376,11 +387,22 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
 int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parameters) {
   std::string text(parameters);
   auto inModule = journal_.moduleCall();
+  // A playback happens inside the module's command call; each replayed event comes back through onEvent.
+  const bool outermost = moduleCalls_ == 0 && type == call_type::command;
+  if (outermost) {
+    replayedEvents_ = 0;
+    playback_.emplace("playback: key", 0, progressReporter_);
+  }
   ++moduleCalls_;
   struct Leave {
     int& depth;
-    ~Leave() { --depth; }
-  } leave{moduleCalls_};
+    std::optional<RunProgress>& playback;
+    bool outermost;
+    ~Leave() {
+      --depth;
+      if (outermost) playback.reset();
+    }
+  } leave{moduleCalls_, playback_, outermost};
   try {
     return entry_(frame.handle(), type, 0, text.c_str(), frame.moduleSlot());
   } catch (const std::exception& error) {

@@ -21,6 +21,7 @@
 #include "host/editor_interface.hh"
 #include "editor/core/frame.hh"
 #include "editor/core/key_primitives.hh"
+#include "editor/core/run_progress.hh"
 #include "editor/keys/key.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -79,6 +80,11 @@ public:
   using ProgressReporter = std::function<void(const std::string&)>;
   void setProgressReporter(ProgressReporter reporter) { progressReporter_ = std::move(reporter); }
   const ProgressReporter& progressReporter() const { return progressReporter_; }
+
+  // What a front end adds to the help (its own keys, its menus): sections
+  // of lines, the first the title; setting a title again replaces its section.
+  void setHelpSection(std::vector<std::string> lines);
+  const std::vector<std::vector<std::string>>& helpSections() const { return helpSections_; }
 
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
@@ -169,4 +175,9 @@ private:
   Clipboard clipboard_;
   ProgressReporter progressReporter_;
   KeyPrimitives keyPrimitives_{commands_};
+  // While the outermost RECORD call runs: the events the module replays,
+  // counted as they arrive (its queue's length is not visible here).
+  std::optional<RunProgress> playback_;
+  std::vector<std::vector<std::string>> helpSections_;
+  long long replayedEvents_ = 0;
 };

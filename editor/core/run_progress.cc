@@ -7,10 +7,9 @@ RunProgress::RunProgress(std::string what, long long total, Report report, Clock
   next_ = start_ + kQuiet;
 }
 
-void RunProgress::step(long long done) {
-  if (!report_ || done % static_cast<long long>(kCheckEvery) != 0) return;
+void RunProgress::check(long long done) {
   auto now = clock_();
   if (now < next_) return;
   next_ = now + kEvery;
-  report_(what_ + ": repetition " + std::to_string(done) + (total_ > 0 ? " of " + std::to_string(total_) : ""));
+  report_(what_ + " " + std::to_string(done) + (total_ > 0 ? " of " + std::to_string(total_) : ""));
 }

@@ -1,5 +1,6 @@
-// RunProgress: tells the user how far a long run (REPEAT, a playback run)
-// has got. Each repetition calls step(); only every kCheckEvery-th one reads
+// RunProgress: tells the user how far a long run (REPEAT, a playback, a
+// macro) has got. Each step of it (a repetition, a replayed key, a command
+// of the macro) calls step(); only every kCheckEvery-th one reads
 // the clock, so a fast run pays nearly nothing. Once the run has lasted
 // kQuiet, the report is given at most every kEvery. It is also the one
 // place a long run passes between repetitions, where a stop can plug in.
@@ -18,13 +19,16 @@ public:
   static constexpr std::chrono::milliseconds kQuiet{500};
   static constexpr std::chrono::milliseconds kEvery{200};
 
-  // `what` names the run ("REPEAT"); `total` 0: no known end.
+  // `what` names the run and what it counts ("REPEAT: repetition"); `total` 0: no known end.
   RunProgress(std::string what, long long total, Report report, Clock clock = std::chrono::steady_clock::now);
 
-  // Repetition `done` has finished.
-  void step(long long done);
+  // Step `done` has been reached. Inline: a playback calls it for every key.
+  void step(long long done) {
+    if (report_ && done % static_cast<long long>(kCheckEvery) == 0) check(done);
+  }
 
 private:
+  void check(long long done);
   std::string what_;
   long long total_;
   Report report_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/core/run_progress.hh"
 #include "editor/core/result.hh"
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_library.hh"
@@ -55,9 +56,15 @@ int run(Editor& editor, Frame& frame, const std::string& path) {
   struct Leave {
     ~Leave() { abandoned.pop_back(); }
   } leave;
+  // A long macro says how many of its commands have run (the interpreter
+  // does not tell which line a command comes from without a trace).
+  RunProgress progress("macro " + std::filesystem::path(path).stem().string() + ": command", 0,
+                       editor.progressReporter());
+  long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.
-  auto sink = [&editor, handle = frame.handle(), depth = abandoned.size()](std::string_view line) {
+  auto sink = [&editor, &progress, &commands, handle = frame.handle(), depth = abandoned.size()](std::string_view line) {
+    progress.step(++commands);
     if (std::optional<int> stopped = abandoned[depth - 1]) return *stopped;
     Frame* alive = editor.findInstance(handle);
     if (!alive) return result::gone;

@@ -153,6 +153,7 @@ Input translateAlt(std::uint32_t character) {
     case 'r': case 'R': return Input::ofAction(UiAction::recorderMenu);
     case 'd': case 'D': return Input::ofAction(UiAction::documentsMenu);
     case 'v': case 'V': return Input::ofAction(UiAction::viewMenu);
+    case 'a': case 'A': return Input::ofAction(UiAction::macrosMenu);  // mAcros: Alt-M opens the menus
     case 'j': case 'J': return Input::ofKey(Key(706));  // join lines
     case 'u': case 'U': return Input::ofKey(Key(717));  // unmark the block
     case 8: case 127: return Input::ofKey(Key(702));    // Alt-Backspace: delete the word before

@@ -30,6 +30,7 @@ enum class UiAction {
   findNext,       // F9: runs the last find again
   replace,        // Ctrl-R: prompts for a text and its replacement
   goToLine,       // Ctrl-G: prompts for a line number and goes there
+  macrosMenu,     // Alt-A
 };
 
 struct Input {

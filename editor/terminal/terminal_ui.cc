@@ -18,6 +18,7 @@
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/text/strings.hh"
+#include "editor/terminal/terminal_help.hh"
 
 namespace {
 
@@ -39,6 +40,28 @@ struct Menu {
   std::string title;
   std::vector<MenuEntry> entries;
 };
+
+// The help section of the menus: each menu, the key that opens it, and each
+// entry with the letter that selects it and its shortcut.
+std::vector<std::string> menuHelp(const std::vector<Menu>& menus) {
+  constexpr UiAction kOpens[] = {UiAction::fileMenu, UiAction::recorderMenu, UiAction::documentsMenu,
+                                 UiAction::viewMenu, UiAction::macrosMenu};
+  std::vector<std::string> lines = {"Menus (F10 opens them; a letter selects an entry)"};
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    std::string title = menus[i].title + " menu";
+    for (const TerminalKey& key : terminalKeys())
+      if (i < std::size(kOpens) && key.input.kind == Input::Kind::action && key.input.action == kOpens[i])
+        title += " (" + key.name + ")";
+    lines.push_back("  " + title);
+    for (const MenuEntry& entry : menus[i].entries) {
+      bool sameAsLetter = entry.shortcut.size() == 1 && std::tolower(static_cast<unsigned char>(entry.shortcut[0])) == entry.hotKey;
+      std::string shortcut = entry.shortcut.empty() || sameAsLetter ? "" : "  (" + entry.shortcut + ")";
+      lines.push_back("    " + std::string(1, entry.hotKey ? entry.hotKey : ' ') + "  " + entry.label + shortcut);
+    }
+    if (menus[i].title == "Documents") lines.push_back("    1-9  the open document of that number");
+  }
+  return lines;
+}
 
 // Rename asks for the new name first.
 std::string recorderLabel(std::size_t item) {
@@ -76,6 +99,9 @@ public:
     });
     editor_.setConflictAsker([this](Frame&, const Document& document) { return askAboutConflict(document); });
     editor_.setProgressReporter([this](const std::string& text) { showProgress(text); });
+    // The help says what this terminal binds: its keys and its menus as drawn.
+    editor_.setHelpSection(terminalKeyHelp());
+    editor_.setHelpSection(menuHelp(menus(false)));
   }
   ~TerminalUi() {
     editor_.setLineReader(nullptr);
@@ -131,8 +157,8 @@ private:
   void drawBottom(Frame* frame);
   void drawLineInput(int row, const std::string& label, const LineEditor& line);
 
-  // Menus.
-  std::vector<Menu> menus();
+  // Menus; without the documents: only the Documents menu's fixed entries.
+  std::vector<Menu> menus(bool withDocuments = true);
   void openMenu(std::size_t which);
   void drawDropDown(const std::vector<Menu>& all, std::size_t which, std::size_t selected);
 
@@ -291,6 +317,7 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::recorderMenu: openMenu(1); break;
     case UiAction::documentsMenu: openMenu(2); break;
     case UiAction::viewMenu: openMenu(3); break;
+    case UiAction::macrosMenu: openMenu(4); break;
     case UiAction::exit: exitAsked_ = true; break;
     case UiAction::nextDocument: switchDocument(1); break;
     case UiAction::previousDocument: switchDocument(-1); break;
@@ -695,7 +722,7 @@ void TerminalUi::drawLineInput(int row, const std::string& label, const LineEdit
 
 // ---- menus ----
 
-std::vector<Menu> TerminalUi::menus() {
+std::vector<Menu> TerminalUi::menus(bool withDocuments) {
   std::vector<Menu> all;
   Frame* current = frame();
   all.push_back({"File",
@@ -721,6 +748,7 @@ std::vector<Menu> TerminalUi::menus() {
                  {{"Next document", "Ctrl-N", 'n', true, [this] { switchDocument(1); }},
                   {"Previous document", "Ctrl-P", 'p', true, [this] { switchDocument(-1); }}}};
   for (const auto& document : editor_.documents()) {
+    if (!withDocuments) break;
     int number = document->number();
     bool shown = current && current->focusedView().document == number;
     documents.entries.push_back({(shown ? "> " : "  ") + std::to_string(number) + " " + documentLabel(*document),

@@ -229,3 +229,23 @@ TEST_F(RecorderInEditor, EraseLeavesOnlyTheHeaderWhateverBlockTheUserMarked) {
 }
 
 }  // namespace
+
+// A long playback happens inside the module's one call; the editor counts
+// the replayed events as they come back and reports them, with no total,
+// once the playback has lasted half a second.
+TEST_F(RecorderInEditor, ALongPlaybackReportsTheKeysReplayedSoFar) {
+  std::ofstream("macros/wait.tq") << "/* a few milliseconds of work */\ndo i = 1 to 60000; x = i * 2; end\n";
+  run("command RECORD /s");
+  for (int i = 0; i < 250; ++i) run("cmdline MACRO wait");
+  ASSERT_EQ(messages(), "");
+  run("command RECORD /h");
+  std::vector<std::string> reports;
+  editor.setProgressReporter([&](const std::string& text) { reports.push_back(text); });
+  run("command RECORD /p");
+  ASSERT_FALSE(reports.empty()) << messages();
+  for (const std::string& report : reports) {
+    EXPECT_TRUE(report.starts_with("playback: key ")) << report;
+    EXPECT_EQ(report.find(" of "), std::string::npos) << report;
+  }
+  EXPECT_NE(reports.front(), reports.back());
+}

@@ -12,7 +12,7 @@ TEST(RunProgress, ReportsOnlyAfterTheQuietTimeAndThenAFewTimesASecond) {
   int clockReads = 0;
   std::vector<std::string> reports;
   RunProgress progress(
-      "REPEAT", 1000, [&](const std::string& text) { reports.push_back(text); },
+      "REPEAT: repetition", 1000, [&](const std::string& text) { reports.push_back(text); },
       [&] {
         ++clockReads;
         return now;

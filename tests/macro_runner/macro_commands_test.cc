@@ -309,3 +309,17 @@ TEST_F(MacroTrustRules, AProfileIsRunOnlyFromAFullPathOfTheUsersOwn) {
 }
 
 }  // namespace
+
+// A macro that runs for more than half a second says how many of its
+// commands have run; a short one says nothing.
+TEST_F(MacroCommands, ALongMacroReportsItsCommandsSoFar) {
+  writeMacro("slow.tq", "call time 'R'\ndo while time('E') < 0.8\n  \"TOP\"\nend\n");
+  writeMacro("quick.tq", "\"TOP\"\n\"TOP\"\n");
+  std::vector<std::string> reports;
+  editor_.setProgressReporter([&](const std::string& text) { reports.push_back(text); });
+  ASSERT_EQ(command("MACRO quick"), 0);
+  EXPECT_TRUE(reports.empty());
+  ASSERT_EQ(command("MACRO slow"), 0);
+  ASSERT_GE(reports.size(), 2u);
+  for (const std::string& report : reports) EXPECT_TRUE(report.starts_with("macro slow: command ")) << report;
+}

@@ -17,6 +17,9 @@
 #include "editor/terminal/line_editor.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
+#include "editor/terminal/terminal_help.hh"
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
 
 namespace {
 
@@ -265,4 +268,44 @@ TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
                                          {"TOP ", std::nullopt},
                                          {"", ""}})
     EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
+}
+
+// The help the terminal registers comes from its key translation: every key
+// it gives a meaning (an action, or an editor key of another name) has a line
+// in what HELP shows, saying what it does. The keys are asked for here over
+// wider ranges than the help walks, so a mapping added outside them shows.
+TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
+  Editor editor(standardCommands());
+  Frame& frame = editor.instance(1);
+  editor.setHelpSection(terminalKeyHelp());
+  ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
+  const std::vector<std::string> help = editor.currentDocument(frame)->lines();
+  auto lineOf = [&](const std::string& name) -> std::string {
+    for (const std::string& line : help)
+      if (line.starts_with("  " + name + " ")) return line;
+    return {};
+  };
+  auto expectListed = [&](const std::string& name, const Input& input) {
+    if (input.kind == Input::Kind::key && input.key.name() == name) return;
+    if (input.kind != Input::Kind::key && input.kind != Input::Kind::action) return;
+    std::string line = lineOf(name);
+    ASSERT_FALSE(line.empty()) << name << " is bound but not in the help";
+    std::string what = input.kind == Input::Kind::action ? describeAction(input.action) : "sends " + input.key.name();
+    EXPECT_NE(line.find(what), std::string::npos) << line;
+  };
+  for (std::uint32_t value = 1; value < 27; ++value)
+    expectListed("Ctrl-" + std::string(1, static_cast<char>(value + '@')), translateKey(false, value, {}));
+  for (int number = 0; number <= 63; ++number)
+    expectListed("F" + std::to_string(number), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
+  for (std::uint32_t character = '!'; character <= '~'; ++character)
+    expectListed("Alt-" + std::string(1, static_cast<char>(std::toupper(static_cast<int>(character)))),
+                 translateAlt(character));
+  // What a user looks for, in the user's words.
+  const std::pair<const char*, const char*> wanted[] = {
+      {"Ctrl-F", "finds it"}, {"F9", "finds the last text again"}, {"Ctrl-R", "replacement"},
+      {"Ctrl-G", "line number"}, {"Ctrl-N", "next document"}, {"Ctrl-W", "splits"},
+      {"Ctrl-Z", "undoes"}, {"Ctrl-Q", "leaves tarq"}, {"F10", "opens the menus"},
+      {"Alt-A", "Macros menu"}, {"Ctrl-K", "sends C-K"}, {"Alt-Backspace", "sends A-Backspace"},
+  };
+  for (auto [name, what] : wanted) EXPECT_NE(lineOf(name).find(what), std::string::npos) << name;
 }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A long run shows how far it has got on the message line while it goes:
+# a REPEAT its repetition out of how many, a macro the commands it has run
+# so far; the report goes when the run is over.
+source "$(dirname "$0")/tmux-lib.sh"
+
+mkdir "$WORK/macros"
+echo '/* profile */' >"$WORK/macros/profile.tq"
+# About a millisecond of work that changes nothing.
+echo 'do i = 1 to 15000; x = i * 2; end' >"$WORK/macros/busy.tq"
+# Runs commands for two seconds.
+printf '%s\n' "call time 'R'" "do while time('E') < 2" '  "TOP"' 'end' >"$WORK/macros/long.tq"
+printf 'one\ntwo\n' >"$WORK/notes.txt"
+start_tarq notes.txt
+wait_for " notes.txt  1:1  INS"
+
+keys Escape
+wait_for "Command:"
+text "REPEAT 3000 MACRO busy"
+keys Enter
+wait_for "REPEAT: repetition "
+check "a long REPEAT shows its repetition out of how many" \
+  eval 'screen | grep -qE "REPEAT: repetition [0-9]+ of 3000"'
+wait_gone "REPEAT: repetition "
+check "the report goes when the REPEAT ends" not_on_screen "REPEAT: repetition"
+
+# The command line stays open after a command.
+text "MACRO long"
+keys Enter
+wait_for "macro long: command "
+check "a long macro shows how many of its commands have run" \
+  eval 'screen | grep -qE "macro long: command [0-9]+"'
+wait_gone "macro long: command "
+check "the report goes when the macro ends" on_screen " notes.txt  1:1  INS"
+keys Escape
+wait_gone "Command:"
+
+keys C-q
+status=$(wait_exit)
+check "tarq ends with status 0 (got $status)" test "$status" = 0
+finish
