@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/core/result.hh"
+#include "editor/core/stop_request.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 #include "editor/core/user_macro_folder.hh"
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 class Editor::Scope {
 public:
   Scope(Editor& editor, Frame& frame) : editor_(editor), hold_(editor.frames_.at(frame.handle())) {
+    // A stop asked for before this action began is not meant for it.
+    if (editor_.running_.empty()) stop_request::clear();
     hold_->enter();
     editor_.running_.push_back(hold_.get());
     editor_.journal_.enterAction();
@@ -166,6 +169,11 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   if (!frame) return false;
   // The rest of a playback whose command line failed is dropped, as a macro stops there.
   if (abandonedReplay_ && moduleCalls_ > 0) return true;
+  // So is the rest of a playback the user stopped.
+  if (moduleCalls_ > 0 && stop_request::requested() && event.eventId() != event_id::record) {
+    stoppedReplay_ = true;
+    return true;
+  }
   // The record notification comes back here after each key: with this
   // instance's work already running, a scope would change nothing.
   const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
@@ -231,7 +239,13 @@ void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
   frame.focus(frame.focusedView().number);
   int code = commands_.run(*this, frame, line);
   enteredResult_ = code;
-  if (code != result::ok && moduleCalls_ > 0 && !abandonedReplay_) abandonedReplay_ = code;
+  // A command the user's stop cut short stops the playback as the stop, not as a failure.
+  if (code != result::ok && moduleCalls_ > 0) {
+    if (stop_request::requested())
+      stoppedReplay_ = true;
+    else if (!abandonedReplay_)
+      abandonedReplay_ = code;
+  }
   // Reported as a bound action: the recorder asks "action.1000" for the text.
   RecordNotice notice{keycode::commandLine, 0};
   frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
@@ -353,6 +367,12 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
       message("RECORD: the module's load call answered " + std::to_string(result));
   }
   int answer = callModule(frame, call_type::command, parameters);
+  if (stoppedReplay_ && moduleCalls_ == 0) {
+    stoppedReplay_ = false;
+    abandonedReplay_.reset();
+    message("RECORD: the playback was stopped (Ctrl-C); the rest of the recording was not played");
+    return result::stopped;
+  }
   if (abandonedReplay_ && moduleCalls_ == 0) {
     int failed = *std::exchange(abandonedReplay_, std::nullopt);
     message("RECORD: the playback stopped at a command line that failed with result " + std::to_string(failed) +

@@ -165,6 +165,8 @@ private:
   // Set when a replayed command-line key's command failed: the rest of that
   // playback is not processed, and RECORD gives the command's result.
   std::optional<int> abandonedReplay_;
+  // Set when a stop request dropped the rest of a playback.
+  bool stoppedReplay_ = false;
   Clipboard clipboard_;
   ProgressReporter progressReporter_;
 };
