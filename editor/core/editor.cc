@@ -1,6 +1,7 @@
 #include "editor/core/editor.hh"
 
 #include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -110,16 +111,42 @@ Frame* Editor::current() {
   return findInstance(selected_);
 }
 
+int Editor::userAction(Frame& frame, std::string_view what, const std::function<int()>& work) {
+  if (!running_.empty()) {
+    Scope scope(*this, frame);
+    return work();
+  }
+  // The step each document would undo now: one that changes was made by the action.
+  std::map<int, std::optional<std::uint64_t>> before;
+  for (const auto& document : documents_) before.emplace(document->number(), document->history().undoGroup());
+  try {
+    Scope scope(*this, frame);
+    return work();
+  } catch (const std::bad_alloc&) {
+  }
+  // The scope has closed the action's steps. A read-only document (the
+  // macro document) keeps what the recorder wrote.
+  for (const auto& document : documents_) {
+    auto was = before.find(document->number());
+    if (was != before.end() && !document->readOnly() && document->history().undoGroup() != was->second)
+      document->undo();
+  }
+  message("out of memory: " + std::string(what) + " was undone");
+  return result::outOfMemory;
+}
+
 int Editor::runCommand(Frame& frame, std::string_view line) {
   frame.giveBackUserContext();
-  Scope scope(*this, frame);
-  return commands_.run(*this, frame, line);
+  return userAction(frame, "the command " + std::string(line.substr(0, 60)),
+                    [&] { return commands_.run(*this, frame, line); });
 }
 
 void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
-  Scope scope(*this, frame);
-  std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
-  frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
+  userAction(frame, "the key " + key.name(), [&] {
+    std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
+    frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
+    return result::ok;
+  });
 }
 
 int Editor::enterCommand(Frame& frame, std::string_view line) {
@@ -134,10 +161,11 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
     number = static_cast<std::uint32_t>(enteredCommands_.size());
     enteredNumbers_.emplace(std::string(line), number);
   }
-  Scope scope(*this, frame);
-  enteredResult_ = result::ok;
-  frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
-  return enteredResult_;
+  return userAction(frame, "the command " + std::string(line.substr(0, 60)), [&] {
+    enteredResult_ = result::ok;
+    frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
+    return enteredResult_;
+  });
 }
 
 void Editor::pressClick(Frame& frame, std::size_t line, std::size_t column) {
@@ -153,9 +181,10 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
     message(std::string(MenuItems::kLabels[item]) + " is not available in this view now");
     return false;
   }
-  Scope scope(*this, frame);
-  frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
-  return true;
+  return userAction(frame, "the menu item " + std::string(MenuItems::kLabels[item]), [&] {
+    frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
+    return result::ok;
+  }) == result::ok;
 }
 
 std::vector<std::string> Editor::takeMessages() {

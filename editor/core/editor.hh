@@ -133,6 +133,9 @@ private:
   // Like findInstance, but a closing instance answers too: its parameters
   // and client window stay readable until its unload call returns.
   Frame* answeringInstance(InstanceHandle handle);
+  // Runs one action of the user in its scope. Running out of memory in it
+  // does not end the editor: what it changed is undone and the user told.
+  int userAction(Frame& frame, std::string_view what, const std::function<int()>& work);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   void keyFunction(Frame& frame, Key key, const std::string& text);
