@@ -1,5 +1,7 @@
 #include "editor/commands/command_interpreter.hh"
 
+#include <new>
+
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
@@ -19,6 +21,7 @@
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/text/utf8.hh"
+#include "host/instrumentation.hh"
 
 namespace {
 
@@ -340,6 +343,9 @@ std::vector<std::string> commandNames() {
 }
 
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line) {
+  // Where a test makes a command run out of memory.
+  if (host::faults().active() && host::faults().point("allocate in command") != host::PointAction::none)
+    throw std::bad_alloc();
   CommandLineView parsed = CommandLineView::parse(line);
   if (parsed.name.empty()) {
     editor.journal().noteCommand();

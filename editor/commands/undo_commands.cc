@@ -8,6 +8,7 @@
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
+#include "editor/core/stop_request.hh"
 
 namespace {
 
@@ -115,10 +116,21 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
   return repetition;
 }
 
+// Checked after each repetition, before its result: a repetition the stop
+// cut short (a playback, a macro) fails because of it.
+bool stopAsked(Editor& editor, std::string_view what, long long done, std::string_view ofTotal = "") {
+  if (!stop_request::requested()) return false;
+  editor.message(std::string(what) + ": stopped (Ctrl-C) after repetition " + std::to_string(done) +
+                 std::string(ofTotal));
+  return true;
+}
+
 int repeatCounted(Editor& editor, Frame& frame, const Repetition& repetition) {
   RunProgress progress("REPEAT: repetition", *repetition.count, editor.progressReporter());
   for (long long done = 1; done <= *repetition.count; progress.step(done++)) {
-    if (int code = runCommandLine(editor, frame, repetition.commandLine); code != result::ok) {
+    int code = runCommandLine(editor, frame, repetition.commandLine);
+    if (stopAsked(editor, "REPEAT", done, " of " + std::to_string(*repetition.count))) return result::stopped;
+    if (code != result::ok) {
       editor.message("REPEAT: repetition " + std::to_string(done) + " of " + std::to_string(*repetition.count) +
                      " failed with result " + std::to_string(code));
       return code;
@@ -135,7 +147,9 @@ int repeatUntilDone(Editor& editor, Frame& frame, const Repetition& repetition) 
     Progress before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();
     std::string after = "REPEAT *: stopped after repetition " + std::to_string(done);
-    if (int code = runCommandLine(editor, frame, repetition.commandLine); code != result::ok) {
+    int code = runCommandLine(editor, frame, repetition.commandLine);
+    if (stopAsked(editor, "REPEAT *", done)) return result::stopped;
+    if (code != result::ok) {
       editor.message("REPEAT *: repetition " + std::to_string(done) + " failed with result " + std::to_string(code));
       return code;
     }

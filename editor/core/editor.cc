@@ -1,12 +1,14 @@
 #include "editor/core/editor.hh"
 
 #include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "editor/core/result.hh"
+#include "editor/core/stop_request.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 #include "editor/core/user_macro_folder.hh"
@@ -16,6 +18,8 @@ namespace fs = std::filesystem;
 class Editor::Scope {
 public:
   Scope(Editor& editor, Frame& frame) : editor_(editor), hold_(editor.frames_.at(frame.handle())) {
+    // A stop asked for before this action began is not meant for it.
+    if (editor_.running_.empty()) stop_request::clear();
     hold_->enter();
     editor_.running_.push_back(hold_.get());
     editor_.journal_.enterAction();
@@ -107,16 +111,42 @@ Frame* Editor::current() {
   return findInstance(selected_);
 }
 
+int Editor::userAction(Frame& frame, std::string_view what, const std::function<int()>& work) {
+  if (!running_.empty()) {
+    Scope scope(*this, frame);
+    return work();
+  }
+  // The step each document would undo now: one that changes was made by the action.
+  std::map<int, std::optional<std::uint64_t>> before;
+  for (const auto& document : documents_) before.emplace(document->number(), document->history().undoGroup());
+  try {
+    Scope scope(*this, frame);
+    return work();
+  } catch (const std::bad_alloc&) {
+  }
+  // The scope has closed the action's steps. A read-only document (the
+  // macro document) keeps what the recorder wrote.
+  for (const auto& document : documents_) {
+    auto was = before.find(document->number());
+    if (was != before.end() && !document->readOnly() && document->history().undoGroup() != was->second)
+      document->undo();
+  }
+  message("out of memory: " + std::string(what) + " was undone");
+  return result::outOfMemory;
+}
+
 int Editor::runCommand(Frame& frame, std::string_view line) {
   frame.giveBackUserContext();
-  Scope scope(*this, frame);
-  return commands_.run(*this, frame, line);
+  return userAction(frame, "the command " + std::string(line.substr(0, 60)),
+                    [&] { return commands_.run(*this, frame, line); });
 }
 
 void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
-  Scope scope(*this, frame);
-  std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
-  frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
+  userAction(frame, "the key " + key.name(), [&] {
+    std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
+    frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
+    return result::ok;
+  });
 }
 
 int Editor::enterCommand(Frame& frame, std::string_view line) {
@@ -131,10 +161,11 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
     number = static_cast<std::uint32_t>(enteredCommands_.size());
     enteredNumbers_.emplace(std::string(line), number);
   }
-  Scope scope(*this, frame);
-  enteredResult_ = result::ok;
-  frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
-  return enteredResult_;
+  return userAction(frame, "the command " + std::string(line.substr(0, 60)), [&] {
+    enteredResult_ = result::ok;
+    frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
+    return enteredResult_;
+  });
 }
 
 void Editor::pressClick(Frame& frame, std::size_t line, std::size_t column) {
@@ -150,9 +181,10 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
     message(std::string(MenuItems::kLabels[item]) + " is not available in this view now");
     return false;
   }
-  Scope scope(*this, frame);
-  frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
-  return true;
+  return userAction(frame, "the menu item " + std::string(MenuItems::kLabels[item]), [&] {
+    frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
+    return result::ok;
+  }) == result::ok;
 }
 
 void Editor::setHelpSection(std::vector<std::string> lines) {
@@ -176,6 +208,11 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   if (!frame) return false;
   // The rest of a playback whose command line failed is dropped, as a macro stops there.
   if (abandonedReplay_ && moduleCalls_ > 0) return true;
+  // So is the rest of a playback the user stopped.
+  if (moduleCalls_ > 0 && stop_request::requested() && event.eventId() != event_id::record) {
+    stoppedReplay_ = true;
+    return true;
+  }
   // The record notification comes back here after each key: with this
   // instance's work already running, a scope would change nothing.
   const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
@@ -247,7 +284,13 @@ void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
   frame.focus(frame.focusedView().number);
   int code = commands_.run(*this, frame, line);
   enteredResult_ = code;
-  if (code != result::ok && moduleCalls_ > 0 && !abandonedReplay_) abandonedReplay_ = code;
+  // A command the user's stop cut short stops the playback as the stop, not as a failure.
+  if (code != result::ok && moduleCalls_ > 0) {
+    if (stop_request::requested())
+      stoppedReplay_ = true;
+    else if (!abandonedReplay_)
+      abandonedReplay_ = code;
+  }
   // Reported as a bound action: the recorder asks "action.1000" for the text.
   RecordNotice notice{keycode::commandLine, 0};
   frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
@@ -375,6 +418,12 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
       message("RECORD: the module's load call answered " + std::to_string(result));
   }
   int answer = callModule(frame, call_type::command, parameters);
+  if (stoppedReplay_ && moduleCalls_ == 0) {
+    stoppedReplay_ = false;
+    abandonedReplay_.reset();
+    message("RECORD: the playback was stopped (Ctrl-C); the rest of the recording was not played");
+    return result::stopped;
+  }
   if (abandonedReplay_ && moduleCalls_ == 0) {
     int failed = *std::exchange(abandonedReplay_, std::nullopt);
     message("RECORD: the playback stopped at a command line that failed with result " + std::to_string(failed) +

@@ -140,6 +140,9 @@ private:
   // Like findInstance, but a closing instance answers too: its parameters
   // and client window stay readable until its unload call returns.
   Frame* answeringInstance(InstanceHandle handle);
+  // Runs one action of the user in its scope. Running out of memory in it
+  // does not end the editor: what it changed is undone and the user told.
+  int userAction(Frame& frame, std::string_view what, const std::function<int()>& work);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   void keyFunction(Frame& frame, Key key, const std::string& text);
@@ -172,6 +175,8 @@ private:
   // Set when a replayed command-line key's command failed: the rest of that
   // playback is not processed, and RECORD gives the command's result.
   std::optional<int> abandonedReplay_;
+  // Set when a stop request dropped the rest of a playback.
+  bool stoppedReplay_ = false;
   Clipboard clipboard_;
   ProgressReporter progressReporter_;
   KeyPrimitives keyPrimitives_{commands_};

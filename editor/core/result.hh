@@ -15,4 +15,6 @@ inline constexpr int cannotOpen = -2;   // tq of a file that cannot be a documen
 inline constexpr int cannotSave = -3;   // SAVE that failed
 inline constexpr int noDocument = -4;   // a command that needs a document when none is current
 inline constexpr int badName = -5;      // SET NAME with an invalid name
+inline constexpr int stopped = -6;      // a macro, playback or REPEAT the user stopped (Ctrl-C)
+inline constexpr int outOfMemory = -7;  // an action that ran out of memory, taken back
 }  // namespace result

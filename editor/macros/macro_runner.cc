@@ -441,7 +441,7 @@ void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std:
   int result = outcome.result;
   outcome = failure(path, halt == InterpreterThread::Halt::tooDeep
                               ? "stopped: its calls nested deeper than the editor allows (endless recursion?)"
-                              : "stopped at the user's request");
+                              : "stopped at the user's request (Ctrl-C)");
   outcome.result = result;
   outcome.output = std::move(output);
 }

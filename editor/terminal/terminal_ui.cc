@@ -1,6 +1,7 @@
 #include "editor/terminal/terminal_ui.hh"
 
 #include <curses.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "editor/terminal/line_editor.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
+#include "editor/terminal/stop_key.hh"
 #include "editor/text/strings.hh"
 #include "editor/terminal/terminal_help.hh"
 
@@ -165,6 +167,7 @@ private:
   Editor& editor_;
   InstanceHandle handle_;
   CursesScreen screen_;
+  StopKey stopKey_{STDIN_FILENO};
   std::string message_;
   LineEditor commandLine_;
   std::vector<std::string> commandNames_;
@@ -197,7 +200,10 @@ int TerminalUi::run() {
     if (input.kind != Input::Kind::none && input.kind != Input::Kind::resize) message_.clear();
     bool wasRecording = recording();
     std::set<int> readOnlyBefore = readOnlyDocuments();
-    handle(input);
+    {
+      StopKey::Run running(stopKey_);
+      handle(input);
+    }
     if (!wasRecording && recording()) sayWhereTheMacroGoes(readOnlyBefore);
     // The run is over: its last progress report is no news any more.
     if (!progressText_.empty() && message_ == progressText_) message_.clear();
@@ -395,6 +401,7 @@ bool TerminalUi::confirmExit() {
 }
 
 Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document) {
+  StopKey::Pause asking(stopKey_);
   message_ = documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
   while (true) {
     draw();
@@ -416,6 +423,7 @@ Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document) {
 }
 
 std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_view initial, std::size_t limit) {
+  StopKey::Pause prompting(stopKey_);
   const Frame::State& state = asking.state();
   std::string label = state.lineReadTitle;
   if (!state.lineReadPrompt.empty()) label += (label.empty() ? "" : " - ") + state.lineReadPrompt;
