@@ -239,8 +239,9 @@ void TerminalUi::offerRecovery() {
 }
 
 void TerminalUi::offerRecovery(Document& document, const RecoveryRecord& record) {
-  message_ = document.name() + " has unsaved work kept from an editor that ended abruptly. R: recover it, "
-             "D: discard it, Escape: open the file as it is on disk (the work stays for later)";
+  // Escape keeps the work for later (tarq --recover) and shows the file as on disk.
+  message_ = document.name() + " has unsaved work from an editor that ended. R: recover it, D: discard it, "
+             "Escape: open as on disk";
   while (!abruptEnd()) {
     draw();
     doupdate();

@@ -30,9 +30,12 @@ std::string startTimeOf(pid_t pid) {
   if (close == std::string::npos) return {};
   std::istringstream fields(stat.substr(close + 1));
   std::string field;
-  // Field 22 of the line; the first after the ')' is field 3.
-  for (int i = 3; i <= 22 && fields >> field; ++i)
+  // Field 22 of the line; the first after the ')' is field 3, the state:
+  // a process that has ended but is not yet reaped (Z, X) runs no more.
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 3 && (field == "Z" || field == "X")) return {};
     if (i == 22) return field;
+  }
   return {};
 }
 

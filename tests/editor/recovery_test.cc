@@ -123,6 +123,7 @@ TEST_F(Recovery, aPlantedLinkIsRefusedNotWrittenThrough) {
 
 TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndSkipsDamagedOnes) {
   // Records as an editor that has ended left them: written by a child process.
+  std::vector<pid_t> children;
   auto leave = [&](int number, const std::string& file, const std::string& text) {
     pid_t child = ::fork();
     if (child == 0) {
@@ -137,9 +138,11 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndSkipsDamagedOnes) {
                   ? 0
                   : 1);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Ended, not yet reaped: a zombie's process entry is still there.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(info.si_status, 0);
+    children.push_back(child);
   };
   std::string file = (root_ / "a.txt").string();
   leave(1, file, "older");
@@ -150,6 +153,7 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndSkipsDamagedOnes) {
 
   RecoveryFolder folder(folder_);
   std::vector<RecoveryRecord> left = folder.left();
+  for (pid_t child : children) ::waitpid(child, nullptr, 0);
   ASSERT_EQ(left.size(), 3u);
   auto found = folder.leftFor((root_ / "sub" / ".." / "a.txt").string());
   ASSERT_TRUE(found);
