@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "editor/session/session_script.hh"
 #include "editor/terminal/terminal_ui.hh"
 #include "editor/core/user_macro_folder.hh"
+#include "editor/text/recovery_journal.hh"
 
 namespace {
 
@@ -33,6 +36,8 @@ constexpr char kUsage[] =
     "                       names from standard input, one a line)\n"
     "  --jobs N             with --run: N files at a time (default: one per core)\n"
     "  --dry-run            with --run: print a unified diff per file, save nothing\n"
+    "  --recover [FILE...]  put back the unsaved work an editor that ended abruptly\n"
+    "                       kept for each FILE; with no FILE, list what is kept\n"
     "  --trace FILE         write every host-interface call to FILE\n"
     "  --fail RULE          add a fault rule (see docs/session-scripts.md)\n"
     "  --module-name NAME   load the recorder module NAME instead of DIZUZERE\n"
@@ -53,6 +58,7 @@ struct Options {
   std::string run;
   unsigned jobs = 0;
   bool dryRun = false;
+  bool recover = false;
 };
 
 int printMessages() {
@@ -95,6 +101,8 @@ int parse(int argc, char** argv, Options& options) {
       options.messages = true;
     } else if (arg == "--run") {
       if (!value(options.run)) return 3;
+    } else if (arg == "--recover") {
+      options.recover = true;
     } else if (arg == "--dry-run") {
       options.dryRun = true;
     } else if (arg == "--jobs") {
@@ -125,6 +133,50 @@ int parse(int argc, char** argv, Options& options) {
     }
   }
   return 0;
+}
+
+// `tarq --recover`: what can be recovered, newest first.
+int listRecoverable(const std::optional<RecoveryFolder>& folder) {
+  std::vector<RecoveryRecord> records = folder ? folder->left() : std::vector<RecoveryRecord>{};
+  if (records.empty()) {
+    std::cout << "Nothing to recover.\n";
+    return 0;
+  }
+  std::cout << "Unsaved work kept from editors that ended abruptly (tarq --recover FILE puts it back):\n";
+  for (const RecoveryRecord& record : records)
+    std::cout << "  " << record.label() << "  (" << record.text.size() << " bytes, kept in " << record.path.string()
+              << ")\n";
+  return 0;
+}
+
+// Puts the kept work back into each document named on the command line
+// (with --recover), or says that there is some (without).
+bool offerRecovery(Editor& editor, const std::optional<RecoveryFolder>& folder, RecoveryJournal& journal,
+                   bool recover, bool asked) {
+  if (!folder) return !recover;
+  bool ok = true;
+  for (const auto& document : editor.documents()) {
+    if (document->name().empty()) continue;
+    std::optional<RecoveryRecord> record = folder->leftFor(document->name());
+    if (!record) {
+      if (recover) std::cerr << "tarq: nothing to recover for " << document->name() << "\n";
+      ok = ok && !recover;
+      continue;
+    }
+    if (!recover) {
+      // The terminal editor asks; a script is told.
+      if (!asked)
+        std::cerr << "tarq: " << document->name() << " has unsaved work kept from an editor that ended abruptly;"
+                  << " tarq --recover " << document->name() << " puts it back\n";
+      continue;
+    }
+    document->recover(record->text, record->line, record->column);
+    // The old record goes once this editor's own holds the text.
+    std::string failure = journal.update(editor.documents(), std::nullopt);
+    if (failure.empty()) std::filesystem::remove(record->path);
+    else std::cerr << "tarq: " << failure << "\n";
+  }
+  return ok;
 }
 
 // Switches the transcript off again before its file goes.
@@ -178,6 +230,11 @@ int main(int argc, char** argv) {
     scriptName = options.session;
   }
 
+  std::optional<RecoveryFolder> recoveryFolder;
+  if (auto path = RecoveryFolder::defaultPath()) recoveryFolder.emplace(*path);
+  if (options.recover && options.files.empty()) return listRecoverable(recoveryFolder);
+  RecoveryJournal journal(recoveryFolder);
+
   Editor editor{standardCommands()};
   if (!options.moduleName.empty()) editor.settings().moduleName = options.moduleName;
   // Before the first instance runs its profile.
@@ -192,13 +249,18 @@ int main(int argc, char** argv) {
     }
   }
   // On a terminal without a script the user edits interactively.
-  if (options.session.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  bool interactive = options.session.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (!offerRecovery(editor, recoveryFolder, journal, options.recover, interactive)) return 2;
+  if (interactive) {
     try {
-      return runTerminalEditor(editor, first.handle(), commandNames());
+      return runTerminalEditor(editor, first.handle(), commandNames(), &journal);
     } catch (const std::runtime_error& error) {
       std::cerr << "tarq: " << error.what() << "\n";
       return 2;
     }
   }
-  return session.run(*script, scriptName, std::cerr) ? 0 : 1;
+  bool ran = session.run(*script, scriptName, std::cerr);
+  // A script that ends has done with its documents, recovered ones too.
+  journal.clear();
+  return ran ? 0 : 1;
 }

@@ -2,12 +2,16 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "editor/terminal/exit_signals.hh"
 
 namespace {
 
@@ -57,6 +61,7 @@ CursesScreen::CursesScreen() {
   // Escape is a key of its own here (the command line): wait only briefly
   // for the rest of a key sequence.
   set_escdelay(25);
+  timeout(kTickMilliseconds);
   modified_ = {codeOf("kHOM5"), codeOf("kEND5"), codeOf("kDC5"), codeOf("kPRV5"), codeOf("kNXT5"),
                codeOf("kLFT5"), codeOf("kRIT5"), codeOf("kDC3")};
   modified_.ctrlHome = ownCode(modified_.ctrlHome, "\033[1;5H", 3);
@@ -80,16 +85,33 @@ CursesScreen::~CursesScreen() {
   delscreen(screen_);
 }
 
+// A read that fails while the terminal reports input or a hang-up found
+// end of input or an error (EIO): with SIGHUP ignored nothing else tells
+// that the terminal is gone. A few in a row, as a key that arrives just
+// after a timed-out wait also looks like that once.
+void CursesScreen::noteFailedRead() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) == 1 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+    gone_ = ++failedReads_ >= 3;
+  else
+    failedReads_ = 0;
+}
+
 Input CursesScreen::read() {
+  if (gone_ || ExitSignals::received()) return translateKey(false, 27, modified_);
   wint_t character = 0;
   int status = get_wch(&character);
-  if (status == ERR) return {};
+  if (status == ERR) {
+    noteFailedRead();
+    return {};
+  }
+  failedReads_ = 0;
   if (status == OK && character == 27) {
     // Alt-X arrives as Escape and X at once.
     nodelay(stdscr, TRUE);
     wint_t next = 0;
     int following = get_wch(&next);
-    nodelay(stdscr, FALSE);
+    timeout(kTickMilliseconds);
     if (following == OK && next != 27) return translateAlt(next);
     if (following == OK) unget_wch(static_cast<wchar_t>(next));
     if (following == KEY_CODE_YES) {

@@ -17,10 +17,19 @@ public:
   CursesScreen(const CursesScreen&) = delete;
   CursesScreen& operator=(const CursesScreen&) = delete;
 
-  // Waits for the next key.
+  // Waits for the next key, at most kTick: then, and when a signal cuts the
+  // wait short, the answer is no input. Once the terminal is gone or an exit
+  // signal came, every answer is Escape, so that whatever waits for a key
+  // (a prompt, a menu, a question) gives up and the editor can leave.
   Input read();
+  static constexpr int kTickMilliseconds = 100;
+  // The terminal hung up: its reads answer end of input or an error.
+  bool gone() const { return gone_; }
 
 private:
+  void noteFailedRead();
   ::screen* screen_ = nullptr;
   ModifiedKeys modified_;
+  int failedReads_ = 0;  // reads in a row that failed with input pending
+  bool gone_ = false;
 };

@@ -12,6 +12,7 @@
 
 #include "editor/terminal/command_history.hh"
 #include "editor/terminal/curses_screen.hh"
+#include "editor/terminal/exit_signals.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
@@ -19,6 +20,7 @@
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/terminal/stop_key.hh"
+#include "editor/text/recovery_journal.hh"
 #include "editor/text/strings.hh"
 #include "editor/terminal/terminal_help.hh"
 
@@ -94,8 +96,8 @@ void putText(int row, int column, std::string_view text, int width) {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames)
-      : editor_(editor), handle_(handle), commandNames_(std::move(commandNames)) {
+  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, RecoveryJournal* journal)
+      : editor_(editor), handle_(handle), commandNames_(std::move(commandNames)), journal_(journal) {
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
@@ -114,6 +116,8 @@ public:
   TerminalUi& operator=(const TerminalUi&) = delete;
 
   int run();
+  // Until the user leaves or the editor must end.
+  void loop();
 
 private:
   Frame* frame() { return editor_.findInstance(handle_); }
@@ -126,6 +130,14 @@ private:
   void handleAction(UiAction action);
   void click(Frame& frame, int row, int column);
   bool confirmExit();
+  // Recovery: records left by an editor that ended abruptly, offered for
+  // the documents open at the start; the journal kept up to date.
+  void offerRecovery();
+  void offerRecovery(Document& document, const RecoveryRecord& record);
+  void keepForRecovery(bool now);
+  // Nonzero when a signal, the terminal's end or lack of memory ends the
+  // editor: its exit status.
+  int abruptEnd() const;
   Editor::DiskConflict askAboutConflict(const Document& document);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   // The one-line prompt with this label; the answer's text, or nullopt for Escape.
@@ -166,6 +178,7 @@ private:
 
   Editor& editor_;
   InstanceHandle handle_;
+  ExitSignals exitSignals_;  // before the screen: curses then leaves SIGTERM to us
   CursesScreen screen_;
   StopKey stopKey_{STDIN_FILENO};
   std::string message_;
@@ -180,11 +193,31 @@ private:
   bool exitAsked_ = false;
   std::string lastFind_;  // offered again by the find and replace prompts
   std::string progressText_;  // the last progress report of the run going on
+  RecoveryJournal* journal_;  // null: nothing is kept for recovery
+  bool outOfMemory_ = false;
 };
 
 int TerminalUi::run() {
   editor_.select(handle_);
-  while (true) {
+  try {
+    offerRecovery();
+    loop();
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
+  // The work not saved stays for recovery when the end was not the user's.
+  if (int status = abruptEnd()) {
+    keepForRecovery(true);
+    return status;
+  }
+  if (journal_) journal_->clear();
+  if (frame()) editor_.closeInstance(handle_);
+  editor_.takeMessages();
+  return 0;
+}
+
+void TerminalUi::loop() {
+  while (!abruptEnd()) {
     collectMessages();
     if (!frame()) {
       // A command closed the instance: leave, or go on in a fresh one.
@@ -210,12 +243,57 @@ int TerminalUi::run() {
     progressText_.clear();
     if (exitAsked_) {
       exitAsked_ = false;
-      if (confirmExit()) break;
+      if (!abruptEnd() && confirmExit()) break;
+    }
+    keepForRecovery(false);
+  }
+}
+
+int TerminalUi::abruptEnd() const {
+  if (int signal = ExitSignals::received()) return 128 + signal;
+  return screen_.gone() || outOfMemory_ ? 1 : 0;
+}
+
+void TerminalUi::keepForRecovery(bool now) {
+  if (!journal_) return;
+  std::string failure = journal_->update(editor_.documents(),
+                                         now ? std::nullopt : std::optional(RecoveryJournal::Clock::now()));
+  if (!failure.empty()) message_ = failure;
+}
+
+void TerminalUi::offerRecovery() {
+  std::optional<std::filesystem::path> folder = RecoveryFolder::defaultPath();
+  if (!journal_ || !folder) return;
+  for (const auto& document : editor_.documents()) {
+    if (document->name().empty() || document->readOnly()) continue;
+    if (auto record = RecoveryFolder(*folder).leftFor(document->name())) offerRecovery(*document, *record);
+  }
+}
+
+void TerminalUi::offerRecovery(Document& document, const RecoveryRecord& record) {
+  // Escape keeps the work for later (tarq --recover) and shows the file as on disk.
+  message_ = document.name() + " has unsaved work from an editor that ended. R: recover it, D: discard it, "
+             "Escape: open as on disk";
+  while (!abruptEnd()) {
+    draw();
+    doupdate();
+    Input input = screen_.read();
+    if (isKey(input, kEscape)) break;
+    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
+    if (input.text == "d" || input.text == "D") {
+      std::filesystem::remove(record.path);
+      break;
+    }
+    if (input.text == "r" || input.text == "R") {
+      document.recover(record.text, record.line, record.column);
+      // The old record goes once this editor's own holds the text.
+      keepForRecovery(true);
+      if (message_.find("not kept for recovery") == std::string::npos) std::filesystem::remove(record.path);
+      message_ = "Recovered " + document.name() + " (not saved until you save it)";
+      return;
     }
   }
-  if (frame()) editor_.closeInstance(handle_);
-  editor_.takeMessages();
-  return 0;
+  message_.clear();
 }
 
 void TerminalUi::collectMessages() {
@@ -846,7 +924,8 @@ void TerminalUi::drawDropDown(const std::vector<Menu>& all, std::size_t which, s
 
 }  // namespace
 
-int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames) {
-  TerminalUi ui(editor, instance, std::move(commandNames));
+int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames,
+                      RecoveryJournal* journal) {
+  TerminalUi ui(editor, instance, std::move(commandNames), journal);
   return ui.run();
 }

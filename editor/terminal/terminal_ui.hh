@@ -11,9 +11,14 @@
 #include "host/editor_interface.hh"
 
 class Editor;
+class RecoveryJournal;
 
 // Runs until the user leaves (asking first about unsaved changes), then
 // closes the instance, which makes the recorder's unload call. Throws
 // std::runtime_error when the terminal cannot be used. `commandNames` are
-// what Tab completes in the command line.
-int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames = {});
+// what Tab completes in the command line. With a `journal`, unsaved work
+// is kept for recovery; SIGTERM, SIGHUP, the terminal's end and lack of
+// memory then end the editor at once (the work kept), answering 128 plus
+// the signal's number, or 1.
+int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames = {},
+                      RecoveryJournal* journal = nullptr);

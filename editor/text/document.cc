@@ -577,6 +577,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
   SaveResult result = file_.write(fileText(), force, error);
   if (result != SaveResult::ok) return result;
   changed_ = false;
+  ++revision_;
   history_.markSaved();
   return result;
 }
@@ -593,8 +594,27 @@ bool Document::reload(std::string& error) {
   unmarkBlock();
   readOnly_ = !file_.writable();
   changed_ = false;
+  ++revision_;
   history_.markSaved();
   return true;
+}
+
+void Document::recover(std::string_view text, std::size_t line, std::size_t column) {
+  std::vector<std::string> lines;
+  LineSplitter splitter(lines);
+  splitter.add(text, text.size());
+  bool endsWithNewline = splitter.finish();
+  beforeEdit(0, lines_.size());
+  lines_ = std::move(lines);
+  endsWithNewline_ = endsWithNewline;
+  unmarkBlock();
+  if (lines_.empty()) {
+    line_ = 0;
+    column_ = 1;
+  } else {
+    moveTo(std::max<std::size_t>(line, 1), column);
+  }
+  touch();
 }
 
 bool Document::restore(const std::optional<TextPosition>& position) {
@@ -606,5 +626,6 @@ bool Document::restore(const std::optional<TextPosition>& position) {
   blockFirstColumn_ = position->blockFirstColumn;
   blockLastColumn_ = position->blockLastColumn;
   changed_ = !history_.atSavedState();
+  ++revision_;
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ public:
     line_ = lines_.empty() ? 0 : 1;
     column_ = 1;
     changed_ = false;
+    ++revision_;
     history_ = UndoHistory();
     forgetCursorWalk();
   }
@@ -51,6 +53,15 @@ public:
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
   bool changed() const { return changed_; }
+  // Goes up with every change of the text or of the changed flag: whoever
+  // keeps a copy (the recovery journal) compares it instead of the text.
+  std::uint64_t revision() const { return revision_; }
+  // The text as it is written to the file.
+  std::string fileText() const;
+  // Puts `text` (a file's bytes, as recovered after a crash) in place of
+  // the lines as one undoable edit, the cursor at `line` and `column`
+  // (clamped); the document is then changed and not saved.
+  void recover(std::string_view text, std::size_t line, std::size_t column);
   bool visible() const { return visible_; }
   void setVisible(bool on) { visible_ = on; }
 
@@ -191,7 +202,10 @@ private:
   // Remembers that the cursor's column starts at byte `offset` of its line.
   void noteCursorWalk(std::size_t offset) { cursorWalk_ = {line_, column_, offset}; }
   void forgetCursorWalk() { cursorWalk_.line = 0; }
-  void touch() { changed_ = true; }
+  void touch() {
+    changed_ = true;
+    ++revision_;
+  }
   // Tells the history which lines an edit may replace: [first, first + count).
   // Every edit passes here or through beforeBytes/beforeNothing first, so
   // that is where a remembered walk of the cursor's line is forgotten.
@@ -224,9 +238,6 @@ private:
   std::size_t columnAfter(std::string_view line, std::size_t at, std::string_view text) const;
   bool restore(const std::optional<TextPosition>& position);
 
-  // The text as it is written to the file.
-  std::string fileText() const;
-
   int number_;
   FileStore file_;
   std::vector<std::string> lines_;
@@ -234,6 +245,7 @@ private:
   std::size_t column_ = 1;
   bool readOnly_ = false;
   bool changed_ = false;
+  std::uint64_t revision_ = 0;
   bool visible_ = true;
   bool endsWithNewline_ = true;
   std::size_t blockFirst_ = 0;

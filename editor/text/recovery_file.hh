@@ -1,0 +1,62 @@
+// RecoveryFolder: where unsaved text waits after a crash. One record file per
+// document of a running editor, written whole (temp file, fsync, rename), so
+// that a kill at any moment leaves either the old record or the new one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One document as a record holds it.
+struct RecoveryRecord {
+  std::string file;      // the document's file as an absolute path; empty: unnamed
+  int number = 0;        // the document's number in its editor ("unnamed N")
+  std::size_t line = 0;  // the cursor
+  std::size_t column = 1;
+  std::string text;      // the bytes a save would have written
+  std::filesystem::path path;  // the record itself
+  std::filesystem::file_time_type written{};
+
+  // What a user calls the document: its file, or "unnamed N".
+  std::string label() const;
+};
+
+class RecoveryFolder {
+public:
+  // $XDG_STATE_HOME/tarq/recovery, or ~/.local/state/tarq/recovery; nullopt
+  // when neither variable says where.
+  static std::optional<std::filesystem::path> defaultPath();
+  explicit RecoveryFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes the record `name` (a plain file name) in place of the old one.
+  // The folder is made first (0700, and refused when it is a link or
+  // another user's); false and `error` when the record cannot be written,
+  // the old one then stays.
+  // The text is a document's lines as it holds them (no copy of it is
+  // made); the record's own text is not written.
+  bool write(const std::string& name, const RecoveryRecord& header, const std::vector<std::string>& lines,
+             bool endsWithNewline, std::string& error) const;
+  void remove(const std::string& name) const;
+
+  // The records left by editors that are no longer running, newest first.
+  // Records this process writes, or another running editor, are not offered.
+  std::vector<RecoveryRecord> left() const;
+  // The newest record left for `file` (any spelling of its path).
+  std::optional<RecoveryRecord> leftFor(const std::string& file) const;
+
+  // The record stored at `path`, whoever wrote it; nullopt when it is damaged or none.
+  static std::optional<RecoveryRecord> read(const std::filesystem::path& path);
+
+  // The record file name of document `number` of this process.
+  static std::string nameFor(int number);
+
+private:
+  bool ensure(std::string& error) const;
+  std::filesystem::path path_;
+};

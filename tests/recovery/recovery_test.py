@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Crash recovery of the terminal editor, driven through a pseudo-terminal.
+
+  recovery_test.py TARQ signals   SIGTERM, SIGHUP and a closed terminal with
+                                  SIGHUP ignored: tarq ends at once, restores
+                                  the terminal and leaves the typed text
+  recovery_test.py TARQ kills [N] SIGKILL at N (default 100) random points of
+                                  steady typing: --recover gives back the text
+                                  of at most about a second before the kill
+
+Each case runs with HOME, the XDG folders and TMPDIR in a folder of its own.
+"""
+import concurrent.futures
+import fcntl
+import os
+import pty
+import random
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+TARQ = sys.argv[1]
+# The journal writes at most once a second; what a kill may lose on top of
+# that: one wake-up of the input loop (0.1 s), the write itself and the
+# scheduling of a loaded machine.
+WRITE_INTERVAL = 1.0
+SLACK = float(os.environ.get("RECOVERY_SLACK", "0.6"))
+KEY_GAP = 0.025  # 40 keys a second, steady
+LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
+RMCUP = b"\x1b[?1049l"  # the terminal put back as it was (endwin)
+
+
+def isolated(root):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm", "LANG": "C.UTF-8"}
+    home = os.path.join(root, "home")
+    for sub in ("", ".config", ".local/state", ".local/share", ".cache"):
+        os.makedirs(os.path.join(home, sub), exist_ok=True)
+    os.makedirs(os.path.join(root, "tmp"), exist_ok=True)
+    env.update(HOME=home, XDG_CONFIG_HOME=home + "/.config", XDG_STATE_HOME=home + "/.local/state",
+               XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache", TMPDIR=root + "/tmp")
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    return env
+
+
+class Editor:
+    """tarq on a pseudo-terminal of 30 x 100, its output drained as it comes."""
+
+    def __init__(self, root, file, ignore_hangup=False):
+        self.env = isolated(root)
+        pid, fd = pty.fork()
+        if pid == 0:
+            if ignore_hangup:
+                signal.signal(signal.SIGHUP, signal.SIG_IGN)
+            os.chdir(root)
+            os.execve(TARQ, [TARQ, file], self.env)
+        self.pid, self.fd, self.output, self.status = pid, fd, b"", None
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+
+    def drain(self, seconds):
+        end = time.monotonic() + seconds
+        while self.fd is not None:
+            left = end - time.monotonic()
+            ready, _, _ = select.select([self.fd], [], [], max(left, 0))
+            if not ready:
+                if left <= 0:
+                    return
+                continue
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                return
+            self.output += chunk
+
+    def wait_ready(self):
+        # The first screen is drawn once the files are open.
+        end = time.monotonic() + 20
+        while b"(unnamed" not in self.output and os.path.basename(self.file_name()).encode() not in self.output:
+            if time.monotonic() > end:
+                raise AssertionError("tarq drew no screen: %r" % self.output[-300:])
+            self.drain(0.05)
+
+    def file_name(self):
+        return "doc.txt"
+
+    def type(self, text):
+        os.write(self.fd, text.encode())
+
+    def close_terminal(self):
+        os.close(self.fd)
+        self.fd = None
+
+    def wait_exit(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.drain(0.05)
+            done, status = os.waitpid(self.pid, os.WNOHANG)
+            if done:
+                self.status = status
+                self.drain(0.1)
+                return True
+        return False
+
+    def kill(self):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+
+def recovered(root, env):
+    """The bytes `tarq --recover` puts back into doc.txt, or None."""
+    script = os.path.join(root, "save.session")
+    with open(script, "w") as out:
+        out.write("command SAVE\n")
+    run = subprocess.run([TARQ, "--recover", "doc.txt", "--session", script], cwd=root, env=env,
+                         stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    if run.returncode != 0:
+        if b"nothing to recover" in run.stderr:
+            return None
+        raise AssertionError("tarq --recover failed: %s" % run.stderr.decode(errors="replace"))
+    with open(os.path.join(root, "doc.txt"), "rb") as saved:
+        return saved.read()
+
+
+def text_of(typed):
+    # Enter splits the line; the saved file ends with a newline.
+    return (typed.replace("\r", "\n") + "\n").encode()
+
+
+def check_signal(name, how, ignore_hangup=False):
+    root = tempfile.mkdtemp(prefix="recovery-")
+    try:
+        editor = Editor(root, "doc.txt", ignore_hangup)
+        editor.wait_ready()
+        editor.type("kept\rwork")
+        editor.drain(1.6)  # past one write of the journal
+        started = time.monotonic()
+        how(editor)
+        if not editor.wait_exit(5):
+            editor.kill()
+            raise AssertionError("%s: tarq still runs 5 s after it" % name)
+        took = time.monotonic() - started
+        if how is not close_terminal and RMCUP not in editor.output[-200:]:
+            raise AssertionError("%s: the terminal was not restored: %r" % (name, editor.output[-200:]))
+        got = recovered(root, editor.env)
+        if got != text_of("kept\rwork"):
+            raise AssertionError("%s: recovered %r" % (name, got))
+        print("ok %s: ended in %.2f s, the text recovered" % (name, took))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def close_terminal(editor):
+    editor.close_terminal()
+
+
+def signals():
+    check_signal("SIGTERM", lambda e: os.kill(e.pid, signal.SIGTERM))
+    check_signal("SIGHUP", lambda e: os.kill(e.pid, signal.SIGHUP))
+    check_signal("terminal closed", close_terminal)
+    check_signal("terminal closed, SIGHUP ignored", close_terminal, ignore_hangup=True)
+
+
+def kill_point(seed):
+    """Types at a steady pace, kills at a random time; the lag of the recovered text."""
+    rng = random.Random(seed)
+    root = tempfile.mkdtemp(prefix="recovery-kill-")
+    try:
+        editor = Editor(root, "doc.txt")
+        editor.wait_ready()
+        duration = rng.uniform(0.2, 3.0)
+        sent = []  # (time, text typed so far)
+        typed = ""
+        start = time.monotonic()
+        while time.monotonic() - start < duration:
+            key = "\r" if rng.random() < 0.08 else rng.choice(LETTERS)
+            editor.type(key)
+            typed += key
+            sent.append((time.monotonic(), typed))
+            editor.drain(KEY_GAP)
+        killed = time.monotonic()
+        editor.kill()
+        got = recovered(root, editor.env)
+        # The newest state no older than the allowed lag; the recovered text
+        # must be that one or a later one.
+        deadline = killed - WRITE_INTERVAL - SLACK
+        oldest = 0
+        for i, (when, _) in enumerate(sent):
+            if when <= deadline:
+                oldest = i + 1
+        if got is None:
+            if oldest > 0:
+                return seed, "nothing recovered, %d keys typed by %.2f s before the kill" % (oldest, killed - deadline)
+            return seed, None, 0.0
+        states = [text_of("")] + [text_of(text) for _, text in sent]
+        if got not in states:
+            return seed, "recovered text is no state typed: %r" % got[-60:]
+        index = max(i for i, state in enumerate(states) if state == got)
+        if index < oldest:
+            return seed, "recovered %d keys; %d were typed %.2f s before the kill" % (index, oldest,
+                                                                                       WRITE_INTERVAL + SLACK)
+        # How old the recovered state is: from the next key to the kill.
+        lag = killed - sent[index][0] if index < len(sent) else 0.0
+        return seed, None, lag
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def kills(count):
+    failures, lags = [], []
+    started = time.monotonic()
+    workers = int(os.environ.get("RECOVERY_JOBS", "10"))
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        for result in pool.map(kill_point, range(count)):
+            seed, failure = result[0], result[1]
+            if failure:
+                failures.append("point %d: %s" % (seed, failure))
+            else:
+                lags.append(result[2])
+    for failure in failures:
+        print("FAIL", failure)
+    lags.sort()
+    if lags:
+        print("%d kill points in %.1f s; the recovered text was at most %.2f s old (median %.2f s)" %
+              (count, time.monotonic() - started, lags[-1], lags[len(lags) // 2]))
+    return not failures
+
+
+def main():
+    what = sys.argv[2]
+    if what == "signals":
+        signals()
+        return 0
+    if what == "kills":
+        return 0 if kills(int(sys.argv[3]) if len(sys.argv) > 3 else 100) else 1
+    raise SystemExit("unknown case " + what)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
