@@ -110,7 +110,7 @@ void TARQMacroController::forgetDocument() {
 std::int32_t TARQMacroController::goFile(std::int32_t activate) {
   rc = 0;
   if (isOpen == 0) return errorHandler.returnCode(0);
-  rc = TarqCommand((activate ? "GODOC DOCNUM " : "GODOC NOACT DOCNUM ") + macroDocnum.value());
+  rc = TarqCommand(goLine(activate != 0));
   if (rc < 0) {
     forgetDocument();
     return returnHomeAndReport(4627);
@@ -120,6 +120,15 @@ std::int32_t TARQMacroController::goFile(std::int32_t activate) {
     return returnHomeAndReport(4640);
   }
   return errorHandler.returnCode(rc);
+}
+
+const IString& TARQMacroController::goLine(bool activate) {
+  if (goLine_[0].empty() || goDocnum_ != macroDocnum.value()) {
+    goDocnum_ = macroDocnum.value();
+    goLine_[0] = "GODOC NOACT DOCNUM " + goDocnum_;
+    goLine_[1] = "GODOC DOCNUM " + goDocnum_;
+  }
+  return goLine_[activate ? 1 : 0];
 }
 
 std::int32_t TARQMacroController::openIt() {
@@ -190,11 +199,14 @@ std::int32_t TARQMacroController::setReadonly(std::int32_t readonly) {
 }
 
 std::int32_t TARQMacroController::writeIt(const IString& command, const IString& text) {
+  // Built once: "SET READONLY OFF" is too long to be kept without an allocation.
+  static const IString readonlyOff("SET READONLY OFF");
+  static const IString readonlyOn("SET READONLY ON");
   rc = goFile(0);
   if (isOpen == 0) return errorHandler.returnCode(rc);
-  TarqCommand("SET READONLY OFF");
+  TarqCommand(readonlyOff);
   rc = TarqCall(command, text);
-  TarqCommand("SET READONLY ON");
+  TarqCommand(readonlyOn);
   if (rc != 0) return returnHomeAndReport(4628);
   return errorHandler.returnCode(0);
 }

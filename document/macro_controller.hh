@@ -48,10 +48,16 @@ private:
   // "profile.tq" was found along the search path (defaultDirectory may
   // still be empty: the profile is at the root).
   bool profileFound_ = false;
+  // The GODOC lines for macroDocnum, built again only when it changes: every
+  // recorded key goes to the macro document, and building the line each time
+  // was an allocation per key.
+  IString goDocnum_;
+  IString goLine_[2];
 
   void lookUpDefaultDirectory();
   IString defaultName() const;
   IString inDefaultDirectory(const IString& name) const;
   std::int32_t returnHomeAndReport(std::uint32_t msgId);
   void forgetDocument();
+  const IString& goLine(bool activate);
 };

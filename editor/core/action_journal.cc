@@ -2,7 +2,7 @@
 
 #include "editor/text/document.hh"
 
-void ActionJournal::enterAction() {
+void ActionJournal::enterOuterAction() {
   if (actionDepth_++ > 0) return;
   ++action_;
   actionGroup_ = nextGroup_++;
@@ -13,13 +13,14 @@ void ActionJournal::enterAction() {
 }
 
 void ActionJournal::leaveAction() {
+  settled_ = false;
   if (--actionDepth_ == 0) closeSteps(currentTag(), false);
 }
 
 ActionJournal::Guard ActionJournal::hostCall() {
   if (hostDepth_ == 0 && replayDepth_ == 0) {
     // What the action edited so far stays the action's; the write starts its own step.
-    closeSteps(currentTag(), true);
+    if (!settled_) closeSteps(currentTag(), true);
     writeGroup_ = nextGroup_++;
   }
   ++hostDepth_;
@@ -27,16 +28,21 @@ ActionJournal::Guard ActionJournal::hostCall() {
 }
 
 void ActionJournal::leaveHostCall() {
-  if (hostDepth_ == 1 && replayDepth_ == 0) closeSteps(currentTag(), true);
+  if (hostDepth_ == 1 && replayDepth_ == 0) {
+    closeSteps(currentTag(), true);
+    settled_ = true;
+  }
   --hostDepth_;
 }
 
 ActionJournal::Guard ActionJournal::moduleCall() {
+  settled_ = false;
   ++moduleDepth_;
   return Guard(*this, &ActionJournal::leaveModuleCall);
 }
 
 ActionJournal::Guard ActionJournal::event() {
+  settled_ = false;
   if (moduleDepth_ == 0) return Guard(*this, nullptr);
   ++replayDepth_;
   return Guard(*this, &ActionJournal::leaveReplayedEvent);

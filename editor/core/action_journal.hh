@@ -42,7 +42,10 @@ public:
   };
 
   // Anything the editor runs for an instance; the outermost one is the user's action.
-  void enterAction();
+  void enterAction() {
+    settled_ = false;
+    enterOuterAction();
+  }
   void leaveAction();
   // The recorder module calling the editor through the host interface.
   Guard hostCall();
@@ -56,7 +59,10 @@ public:
   void noteTyped(std::string_view text);
   // Turns the edits so far into steps, as part of whatever runs now: UNDO,
   // REDO and SAVE look at the history only after this.
-  void closeSteps() { closeSteps(currentTag(), true); }
+  void closeSteps() {
+    settled_ = false;
+    closeSteps(currentTag(), true);
+  }
 
   // Cursor moves up, down or by a page that stayed on their line.
   void noteBlockedMove() { ++blockedMoves_; }
@@ -79,6 +85,7 @@ private:
   // the next steps start from the positions now.
   void closeSteps(const StepTag& tag, bool goOn);
   void markStarts();
+  void enterOuterAction();
   void leaveHostCall();
   void leaveModuleCall() { --moduleDepth_; }
   void leaveReplayedEvent() { --replayDepth_; }
@@ -98,4 +105,8 @@ private:
   bool typedBlank_ = false;
   std::uint64_t blockedMoves_ = 0;
   int repeatToTheEndDepth_ = 0;
+  // The recorder's last write closed every step and marked every start, and
+  // the editor has run nothing since (all it runs enters an action): the
+  // next write finds nothing to close, so it closes nothing.
+  bool settled_ = false;
 };

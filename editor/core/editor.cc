@@ -17,24 +17,28 @@ namespace fs = std::filesystem;
 
 class Editor::Scope {
 public:
-  Scope(Editor& editor, Frame& frame) : editor_(editor), hold_(editor.frames_.at(frame.handle())) {
+  Scope(Editor& editor, Frame& frame) : editor_(editor), frame_(frame) {
+    // A frame whose work is already running is kept alive by the scope
+    // outside; a host call of the recorder is such a scope, several a key.
+    if (editor.running_.empty() || editor.running_.back() != &frame) hold_ = editor.frames_.at(frame.handle());
     // A stop asked for before this action began is not meant for it.
     if (editor_.running_.empty()) stop_request::clear();
-    hold_->enter();
-    editor_.running_.push_back(hold_.get());
+    frame_.enter();
+    editor_.running_.push_back(&frame_);
     editor_.journal_.enterAction();
   }
   ~Scope() {
     editor_.journal_.leaveAction();
     editor_.running_.pop_back();
-    hold_->leave();
-    if (hold_->busy() == 0 && hold_->closePending() && !hold_->closing()) editor_.finishClose(*hold_);
+    frame_.leave();
+    if (frame_.busy() == 0 && frame_.closePending() && !frame_.closing()) editor_.finishClose(frame_);
   }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
 
 private:
   Editor& editor_;
+  Frame& frame_;
   std::shared_ptr<Frame> hold_;  // keeps the instance alive while its work runs
 };
 
