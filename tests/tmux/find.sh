@@ -55,14 +55,8 @@ check "every line with the text changed" \
   eval 'line_on_screen "name = value" && line_on_screen "longer name = other value" && line_on_screen "x = y" && line_on_screen "no comma here"'
 
 # Recording: the macro document gets a window of its own with the ring off.
-keys M-v
-wait_for "Ring off"
-keys r
-wait_gone "Ring off"
-keys M-r
-wait_for "Start recording"
-keys s
-wait_for "REC"
+ring_off
+start_recording
 keys C-f
 wait_for "Find (Enter finds"
 keys C-u

@@ -33,14 +33,8 @@ keys Escape
 wait_gone "Go to line"
 check "Escape in the prompt goes nowhere" on_screen " lines.txt  4:1  INS"
 
-keys M-v
-wait_for "Ring off"
-keys r
-wait_gone "Ring off"
-keys M-r
-wait_for "Start recording"
-keys s
-wait_for "REC"
+ring_off
+start_recording
 keys C-g
 wait_for "Go to line"
 text 2

@@ -15,10 +15,7 @@ start_tarq --trace trace notes.txt
 wait_for " notes.txt  1:1  INS"
 
 # Every document gets a window of its own.
-keys M-v
-wait_for "Ring off"
-keys r
-wait_gone "Ring off"
+ring_off
 
 keys M-r
 wait_for "Start recording"
@@ -28,10 +25,7 @@ keys p
 wait_for "Play back is not available in this view now"
 check "a greyed item is refused under its label" not_on_screen "TK_REC"
 
-keys M-r
-wait_for "Start recording"
-keys s
-wait_for "REC"
+start_recording
 check "the macro document's window is minimised while recording" on_screen "macros/record1.tq  (minimised)"
 check "the message line says where the macro goes" \
   on_screen "Recording into $WORK/macros/record1.tq (not saved until you save it)"

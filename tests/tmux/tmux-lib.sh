@@ -47,6 +47,16 @@ wait_for() { wait_screen on "$1" "timed out waiting for: $1"; }
 
 # wait_gone TEXT: waits until TEXT is no longer on the screen.
 wait_gone() { wait_screen off "$1" "timed out waiting for this to go: $1"; }
+# View > Ring off: every document gets a window of its own.
+ring_off() {
+  keys M-v; wait_for "Ring off"
+  keys r; wait_gone "Ring off"
+}
+# Recorder > Start recording, until the status line shows REC.
+start_recording() {
+  keys M-r; wait_for "Start recording"
+  keys s; wait_for "REC"
+}
 
 # wait_screen on|off TEXT MESSAGE: the bounded wait behind both.
 wait_screen() {
