@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "editor/core/stop_request.hh"
+#include "editor/macros/depth_guard.hh"
 
 namespace editor {
 namespace {
@@ -27,12 +29,13 @@ namespace {
 constexpr std::size_t kStackSize = std::size_t{512} << 20;
 // Past this much stack the interpreter is halted. The bound is the
 // interpreter's traceback: an error report past about 3,300 nested calls
-// writes beyond its buffer. A call of a small routine takes some 420 bytes
-// here (more in the sanitizer build, so fewer calls), so this stops an
-// endless recursion after some 1,500 calls, with room for the calls made
-// between two looks of the watcher; the editor's own commands, run from a
-// macro on this stack, need a small part of it.
+// writes beyond its buffer. The guard below the mark halts a recursion of a
+// small routine at the same depth every time, about 1,000 calls (a third of
+// the bound); the editor's own commands, run from a macro on this stack,
+// need a small part of it.
 constexpr std::size_t kDepthMark = std::size_t{384} << 10;
+// Larger than any one frame, so no call can step over the guard unseen.
+constexpr std::size_t kGuardSize = std::size_t{64} << 10;
 // How often the watcher looks; Ctrl-C is to stop a macro within 100 ms.
 constexpr auto kWatchInterval = std::chrono::milliseconds(10);
 
@@ -48,7 +51,8 @@ extern "C" void haltHere(int) {
   errno = saved;
 }
 
-// The thread's stack: a reserved mapping with a guard page at its low end.
+// The thread's stack: a reserved mapping with a guard page at its low end
+// and the depth guard at the mark.
 class Stack {
 public:
   Stack() {
@@ -62,10 +66,16 @@ public:
   Stack& operator=(const Stack&) = delete;
 
   void* base() const { return memory_; }
-  // True once the stack has grown past the mark: a page below it is in use.
-  // All of them are looked at, as a fast recursion can pass many pages
-  // between two looks.
+  void* guard() const { return static_cast<char*>(memory_) + kStackSize - kDepthMark - kGuardSize; }
+  // Set by the depth guard on the interpreter thread.
+  std::atomic<bool>& guardTripped() { return guardTripped_; }
+
+  // True once the stack has grown past the mark. The guard tells at once;
+  // should it not be armed, a page in use below the mark tells at the
+  // watcher's next look (all are looked at, as a fast recursion can pass
+  // many pages between two looks).
   bool pastMark() {
+    if (guardTripped_.load(std::memory_order_relaxed)) return true;
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     std::size_t below = kStackSize - kDepthMark;
     resident_.resize(below / page);
@@ -76,11 +86,13 @@ public:
 private:
   void* memory_ = nullptr;
   std::vector<unsigned char> resident_;
+  std::atomic<bool> guardTripped_{false};
 };
 
 struct Job {
-  explicit Job(const std::function<void()>& work) : body(work) {}
+  Job(const std::function<void()>& work, Stack& itsStack) : body(work), stack(itsStack) {}
   const std::function<void()>& body;
+  Stack& stack;
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
@@ -89,7 +101,10 @@ struct Job {
 extern "C" void* interpret(void* argument) {
   auto& job = *static_cast<Job*>(argument);
   onInterpreterThread = true;
-  job.body();  // the body catches everything itself
+  {
+    DepthGuard guard(job.stack.guard(), kGuardSize, job.stack.guardTripped());
+    job.body();  // the body catches everything itself
+  }
   std::lock_guard lock(job.mutex);
   job.done = true;
   job.ended.notify_one();
@@ -107,11 +122,12 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
   sigemptyset(&halting.sa_mask);
   sigaction(haltSignal(), &halting, nullptr);
 
+  DepthGuard::FaultHandler faults;
   Stack stack;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstack(&attributes, stack.base(), kStackSize);
-  Job job(body);
+  Job job(body, stack);
   pthread_t thread;
   int error = pthread_create(&thread, &attributes, interpret, &job);
   pthread_attr_destroy(&attributes);
@@ -128,6 +144,8 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
       if (halt != Halt::none) pthread_kill(thread, haltSignal());
     }
   }
+  // The guard may have halted it before the watcher's first look.
+  if (halt == Halt::none && stack.pastMark()) halt = Halt::tooDeep;
   pthread_join(thread, nullptr);
   return halt;
 }

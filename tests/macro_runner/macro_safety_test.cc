@@ -127,15 +127,49 @@ TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
   EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"});
 }
 
-TEST_F(MacroSafety, EndlessRecursionIsHaltedFarBelowTheTracebacksLimit) {
+// Keeps every core busy while it lives, as a loaded machine would.
+class BusyMachine {
+public:
+  BusyMachine() {
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+      spinners_.emplace_back([](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+        }
+      });
+  }
+
+private:
+  std::vector<std::jthread> spinners_;
+};
+
+// The halt must not depend on how soon anything looks: a recursion stops
+// at the same depth alone and on a loaded machine, far from the 3,300 calls
+// where the traceback overflows.
+TEST_F(MacroSafety, EndlessRecursionIsHaltedAtOneDepthFarBelowTheTracebacksLimit) {
   auto deep = write("count.tq", "call f 1\nexit 0\nf: procedure\nparse arg n\n'DEPTH' n\ncall f n + 1\nreturn\n");
-  auto outcome = run(deep, MacroTrust::restricted);
-  ASSERT_FALSE(commands.empty());
-  EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
-  int reached = std::stoi(commands.back().substr(6));
-  // Enough for any real macro, and far from the 3,300 where the traceback overflows.
-  EXPECT_GT(reached, 200);
-  EXPECT_LT(reached, 2000);
+  std::vector<int> depths;
+  auto runToTheHalt = [&] {
+    commands.clear();
+    auto outcome = run(deep, MacroTrust::restricted);
+    EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
+    depths.push_back(commands.empty() ? 0 : std::stoi(commands.back().substr(6)));
+  };
+  for (int i = 0; i < 3; ++i) runToTheHalt();
+  {
+    BusyMachine load;
+    for (int i = 0; i < 5; ++i) runToTheHalt();
+  }
+  auto [lowest, highest] = std::minmax_element(depths.begin(), depths.end());
+  std::string all;
+  for (int depth : depths) all += std::to_string(depth) + " ";
+  // Enough for any real macro.
+  EXPECT_GT(*lowest, 200) << all;
+  EXPECT_LT(*highest, 2000) << all;
+  EXPECT_LE(*highest - *lowest, *lowest / 10) << all;
+
+  commands.clear();
+  EXPECT_TRUE(run(write("after.tq", "'STILL HERE'\n"), MacroTrust::restricted).ok);
+  EXPECT_EQ(commands, std::vector<std::string>{"STILL HERE"});
 }
 
 TEST_F(MacroSafety, AStopRequestEndsAnEndlessLoopSoon) {
