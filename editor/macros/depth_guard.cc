@@ -64,7 +64,35 @@ extern "C" void onFault(int number, siginfo_t* info, void* context) {
   errno = saved;
 }
 
+bool move(ArmedGuard& guard, std::uintptr_t begin) {
+  std::size_t size = guard.end - guard.begin;
+  // Armed where it goes before it is opened where it was, so that no
+  // moment is without a guard.
+  if (mprotect(reinterpret_cast<void*>(begin), size, PROT_NONE) != 0) return false;
+  std::uintptr_t was = guard.begin;
+  guard.begin = begin;
+  guard.end = begin + size;
+  mprotect(reinterpret_cast<void*>(was), size, PROT_READ | PROT_WRITE);
+  return true;
+}
+
+bool untouched(const ArmedGuard& guard) {
+  return guard.tripped && guard.begin != guard.end && !guard.tripped->load(std::memory_order_relaxed);
+}
+
 }  // namespace
+
+DepthGuard::Allowance::Allowance(std::size_t size) {
+  size -= size % static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  ArmedGuard& guard = armedGuard;
+  if (untouched(guard) && guard.begin > size && move(guard, guard.begin - size)) moved_ = size;
+}
+
+DepthGuard::Allowance::~Allowance() {
+  ArmedGuard& guard = armedGuard;
+  // A touched guard stays open: the halt it asked for is under way.
+  if (moved_ > 0 && untouched(guard)) move(guard, guard.begin + moved_);
+}
 
 DepthGuard::FaultHandler::FaultHandler() {
   std::lock_guard lock(handlerMutex);
@@ -82,7 +110,7 @@ DepthGuard::FaultHandler::~FaultHandler() {
   sigaction(SIGSEGV, &previousFaultAction, nullptr);
 }
 
-DepthGuard::DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped) : begin_(begin), size_(size) {
+DepthGuard::DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped) {
   // A stack the thread has already (the sanitizer gives each thread one)
   // serves; one of ours is taken away again before the thread ends, as
   // the sanitizer frees whatever is in place then.
@@ -106,8 +134,9 @@ DepthGuard::DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped
 }
 
 DepthGuard::~DepthGuard() {
-  if (armed_) mprotect(begin_, size_, PROT_READ | PROT_WRITE);
-  armedGuard = {};
+  ArmedGuard& guard = armedGuard;
+  if (armed_) mprotect(reinterpret_cast<void*>(guard.begin), guard.end - guard.begin, PROT_READ | PROT_WRITE);
+  guard = {};
   if (signalStack_) {
     stack_t off{};
     off.ss_flags = SS_DISABLE;

@@ -35,9 +35,21 @@ public:
 
   bool armed() const { return armed_; }
 
+  // Moves the calling thread's guard, if armed and not yet touched, `size`
+  // bytes (page aligned) deeper while it lives: room for what a nested run
+  // itself takes, so that it does not count as depth.
+  class Allowance {
+  public:
+    explicit Allowance(std::size_t size);
+    ~Allowance();
+    Allowance(const Allowance&) = delete;
+    Allowance& operator=(const Allowance&) = delete;
+
+  private:
+    std::size_t moved_ = 0;
+  };
+
 private:
-  void* begin_;
-  std::size_t size_;
   bool armed_ = false;
   // The handler cannot run on the stack that faulted: it is at the guard.
   std::unique_ptr<std::byte[]> signalStack_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <system_error>
 #include <condition_variable>
@@ -40,6 +41,8 @@ constexpr std::size_t kGuardSize = std::size_t{64} << 10;
 constexpr auto kWatchInterval = std::chrono::milliseconds(10);
 
 thread_local bool onInterpreterThread = false;
+// Where the innermost command being served began on this thread's stack.
+thread_local const void* commandServedFrom = nullptr;
 
 // The interpreter halts only at a request made on its own thread, so the
 // watcher sends this signal there. A real-time signal nothing else uses.
@@ -66,16 +69,19 @@ public:
   Stack& operator=(const Stack&) = delete;
 
   void* base() const { return memory_; }
+  // Set once the interpreter thread has armed the guard.
+  std::atomic<bool>& guardArmed() { return guardArmed_; }
   void* guard() const { return static_cast<char*>(memory_) + kStackSize - kDepthMark - kGuardSize; }
   // Set by the depth guard on the interpreter thread.
   std::atomic<bool>& guardTripped() { return guardTripped_; }
 
-  // True once the stack has grown past the mark. The guard tells at once;
-  // should it not be armed, a page in use below the mark tells at the
-  // watcher's next look (all are looked at, as a fast recursion can pass
-  // many pages between two looks).
+  // True once the stack has grown past the mark. The guard tells at once
+  // (and nested runs move it deeper); should it not be armed, a page in
+  // use below the mark tells at the watcher's next look (all are looked
+  // at, as a fast recursion can pass many pages between two looks).
   bool pastMark() {
     if (guardTripped_.load(std::memory_order_relaxed)) return true;
+    if (guardArmed_.load(std::memory_order_relaxed)) return false;
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     std::size_t below = kStackSize - kDepthMark;
     resident_.resize(below / page);
@@ -87,6 +93,7 @@ private:
   void* memory_ = nullptr;
   std::vector<unsigned char> resident_;
   std::atomic<bool> guardTripped_{false};
+  std::atomic<bool> guardArmed_{false};
 };
 
 struct Job {
@@ -103,6 +110,7 @@ extern "C" void* interpret(void* argument) {
   onInterpreterThread = true;
   {
     DepthGuard guard(job.stack.guard(), kGuardSize, job.stack.guardTripped());
+    job.stack.guardArmed() = guard.armed();
     job.body();  // the body catches everything itself
   }
   std::lock_guard lock(job.mutex);
@@ -114,6 +122,23 @@ extern "C" void* interpret(void* argument) {
 }  // namespace
 
 bool InterpreterThread::current() { return onInterpreterThread; }
+
+InterpreterThread::ServingCommand::ServingCommand() : outer_(commandServedFrom) {
+  commandServedFrom = __builtin_frame_address(0);
+}
+
+InterpreterThread::ServingCommand::~ServingCommand() { commandServedFrom = outer_; }
+
+namespace {
+// The stack grows down: from the command's start to here.
+std::size_t takenSinceTheCommand() {
+  auto from = reinterpret_cast<std::uintptr_t>(commandServedFrom);
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  return from > here ? from - here : 0;
+}
+}  // namespace
+
+InterpreterThread::NestedRun::NestedRun() : allowance_(takenSinceTheCommand()) {}
 
 InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body) {
   struct sigaction halting {};

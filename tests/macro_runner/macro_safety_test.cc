@@ -1,7 +1,10 @@
 // What a macro may do by default and when trusted, and what it cannot do
 // to the editor: recurse without end or loop past a stop request.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -187,6 +190,50 @@ TEST_F(MacroSafety, AStopRequestEndsAnEndlessLoopSoon) {
   stopper.join();
   EXPECT_FALSE(outcome.ok);
   EXPECT_NE(outcome.error.find("stopped at the user's request"), std::string::npos) << outcome.error;
+}
+
+// A page that faults when read, until the handler below opens it.
+void* trap = nullptr;
+std::atomic<void*> faultedAt{nullptr};
+
+void openTrap(int, siginfo_t* info, void*) {
+  faultedAt = info->si_addr;
+  mprotect(trap, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), PROT_READ);
+}
+
+// While a macro runs, a fault that is not at the depth mark is handled as
+// if the editor took no faults: by the handler in place, or by the default
+// action (the sanitizer's report in that build).
+TEST_F(MacroSafety, AFaultElsewhereGoesWhereItWentBefore) {
+  auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  trap = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(trap, MAP_FAILED);
+  auto touch = write("touch.tq", "'TOUCH'\n");
+  auto readTrap = [](std::string_view) { return *static_cast<volatile int*>(trap); };
+
+  struct sigaction mine {}, before{};
+  mine.sa_sigaction = openTrap;
+  mine.sa_flags = SA_SIGINFO;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGSEGV, &mine, &before), 0);
+  auto outcome = MacroRunner().runMacroFile(touch, readTrap);
+  sigaction(SIGSEGV, &before, nullptr);
+  EXPECT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(faultedAt.load(), trap);
+
+  mprotect(trap, page, PROT_NONE);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto crashed = [](int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  };
+  EXPECT_EXIT(
+      {
+        signal(SIGSEGV, SIG_DFL);
+        MacroRunner().runMacroFile(touch, readTrap);
+        std::exit(0);
+      },
+      crashed, "");
+  munmap(trap, page);
 }
 
 }  // namespace
