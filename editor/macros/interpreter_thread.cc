@@ -31,7 +31,7 @@ constexpr std::size_t kStackSize = std::size_t{512} << 20;
 // Past this much stack the interpreter is halted. The bound is the
 // interpreter's traceback: an error report past about 3,300 nested calls
 // writes beyond its buffer. The guard below the mark halts a recursion of a
-// small routine at the same depth every time, about 1,000 calls (a third of
+// small routine at the same depth every time, 890 calls (about a quarter of
 // the bound); the editor's own commands, run from a macro on this stack,
 // need a small part of it.
 constexpr std::size_t kDepthMark = std::size_t{384} << 10;
