@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <system_error>
 #include <condition_variable>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "editor/core/stop_request.hh"
+#include "editor/macros/depth_guard.hh"
 
 namespace editor {
 namespace {
@@ -27,16 +30,19 @@ namespace {
 constexpr std::size_t kStackSize = std::size_t{512} << 20;
 // Past this much stack the interpreter is halted. The bound is the
 // interpreter's traceback: an error report past about 3,300 nested calls
-// writes beyond its buffer. A call of a small routine takes some 420 bytes
-// here (more in the sanitizer build, so fewer calls), so this stops an
-// endless recursion after some 1,500 calls, with room for the calls made
-// between two looks of the watcher; the editor's own commands, run from a
-// macro on this stack, need a small part of it.
+// writes beyond its buffer. The guard below the mark halts a recursion of a
+// small routine at the same depth every time, 890 calls (about a quarter of
+// the bound); the editor's own commands, run from a macro on this stack,
+// need a small part of it.
 constexpr std::size_t kDepthMark = std::size_t{384} << 10;
+// Larger than any one frame, so no call can step over the guard unseen.
+constexpr std::size_t kGuardSize = std::size_t{64} << 10;
 // How often the watcher looks; Ctrl-C is to stop a macro within 100 ms.
 constexpr auto kWatchInterval = std::chrono::milliseconds(10);
 
 thread_local bool onInterpreterThread = false;
+// Where the innermost command being served began on this thread's stack.
+thread_local const void* commandServedFrom = nullptr;
 
 // The interpreter halts only at a request made on its own thread, so the
 // watcher sends this signal there. A real-time signal nothing else uses.
@@ -48,7 +54,8 @@ extern "C" void haltHere(int) {
   errno = saved;
 }
 
-// The thread's stack: a reserved mapping with a guard page at its low end.
+// The thread's stack: a reserved mapping with a guard page at its low end
+// and the depth guard at the mark.
 class Stack {
 public:
   Stack() {
@@ -62,10 +69,19 @@ public:
   Stack& operator=(const Stack&) = delete;
 
   void* base() const { return memory_; }
-  // True once the stack has grown past the mark: a page below it is in use.
-  // All of them are looked at, as a fast recursion can pass many pages
-  // between two looks.
+  // Set once the interpreter thread has armed the guard.
+  std::atomic<bool>& guardArmed() { return guardArmed_; }
+  void* guard() const { return static_cast<char*>(memory_) + kStackSize - kDepthMark - kGuardSize; }
+  // Set by the depth guard on the interpreter thread.
+  std::atomic<bool>& guardTripped() { return guardTripped_; }
+
+  // True once the stack has grown past the mark. The guard tells at once
+  // (and nested runs move it deeper); should it not be armed, a page in
+  // use below the mark tells at the watcher's next look (all are looked
+  // at, as a fast recursion can pass many pages between two looks).
   bool pastMark() {
+    if (guardTripped_.load(std::memory_order_relaxed)) return true;
+    if (guardArmed_.load(std::memory_order_relaxed)) return false;
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     std::size_t below = kStackSize - kDepthMark;
     resident_.resize(below / page);
@@ -76,11 +92,14 @@ public:
 private:
   void* memory_ = nullptr;
   std::vector<unsigned char> resident_;
+  std::atomic<bool> guardTripped_{false};
+  std::atomic<bool> guardArmed_{false};
 };
 
 struct Job {
-  explicit Job(const std::function<void()>& work) : body(work) {}
+  Job(const std::function<void()>& work, Stack& itsStack) : body(work), stack(itsStack) {}
   const std::function<void()>& body;
+  Stack& stack;
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
@@ -89,7 +108,11 @@ struct Job {
 extern "C" void* interpret(void* argument) {
   auto& job = *static_cast<Job*>(argument);
   onInterpreterThread = true;
-  job.body();  // the body catches everything itself
+  {
+    DepthGuard guard(job.stack.guard(), kGuardSize, job.stack.guardTripped());
+    job.stack.guardArmed() = guard.armed();
+    job.body();  // the body catches everything itself
+  }
   std::lock_guard lock(job.mutex);
   job.done = true;
   job.ended.notify_one();
@@ -100,6 +123,23 @@ extern "C" void* interpret(void* argument) {
 
 bool InterpreterThread::current() { return onInterpreterThread; }
 
+InterpreterThread::ServingCommand::ServingCommand() : outer_(commandServedFrom) {
+  commandServedFrom = __builtin_frame_address(0);
+}
+
+InterpreterThread::ServingCommand::~ServingCommand() { commandServedFrom = outer_; }
+
+namespace {
+// The stack grows down: from the command's start to here.
+std::size_t takenSinceTheCommand() {
+  auto from = reinterpret_cast<std::uintptr_t>(commandServedFrom);
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  return from > here ? from - here : 0;
+}
+}  // namespace
+
+InterpreterThread::NestedRun::NestedRun() : allowance_(takenSinceTheCommand()) {}
+
 InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body) {
   struct sigaction halting {};
   halting.sa_handler = haltHere;
@@ -107,11 +147,12 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
   sigemptyset(&halting.sa_mask);
   sigaction(haltSignal(), &halting, nullptr);
 
+  DepthGuard::FaultHandler faults;
   Stack stack;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstack(&attributes, stack.base(), kStackSize);
-  Job job(body);
+  Job job(body, stack);
   pthread_t thread;
   int error = pthread_create(&thread, &attributes, interpret, &job);
   pthread_attr_destroy(&attributes);
@@ -128,6 +169,8 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
       if (halt != Halt::none) pthread_kill(thread, haltSignal());
     }
   }
+  // The guard may have halted it before the watcher's first look.
+  if (halt == Halt::none && stack.pastMark()) halt = Halt::tooDeep;
   pthread_join(thread, nullptr);
   return halt;
 }

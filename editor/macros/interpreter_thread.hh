@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "editor/macros/depth_guard.hh"
+
 namespace editor {
 
 class InterpreterThread {
@@ -18,6 +20,29 @@ public:
 
   // True on a thread `run` made: a nested macro runs there directly.
   static bool current();
+
+  // Marks where the interpreter hands a command to the editor while it lives.
+  class ServingCommand {
+  public:
+    ServingCommand();
+    ~ServingCommand();
+    ServingCommand(const ServingCommand&) = delete;
+    ServingCommand& operator=(const ServingCommand&) = delete;
+
+  private:
+    const void* outer_;
+  };
+
+  // While it lives, the stack the editor took since the command it serves
+  // began does not count towards the depth mark: only the interpreter's
+  // calls do, in all the nested runs together (the traceback spans them).
+  class NestedRun {
+  public:
+    NestedRun();
+
+  private:
+    DepthGuard::Allowance allowance_;
+  };
 };
 
 }  // namespace editor

@@ -238,6 +238,7 @@ void noteFailure(RunState& run, std::string_view command, int rc, std::string re
 APIRET APIENTRY commandHandler(PRXSTRING command, PUSHORT flags, PRXSTRING result) {
   *flags = RXSUBCOM_FAILURE;
   if (activeRuns.empty()) return 0;  // addressed by a run that is not ours
+  InterpreterThread::ServingCommand serving;
   RunState& run = *activeRuns.back();
   std::string_view line = view(*command);
   auto tracedBefore = std::exchange(run.clauseLine, std::nullopt);
@@ -455,7 +456,10 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   // Before the interpreter is first touched: registering with it installs handlers too.
   SavedSignals signals;
   // A macro run by a macro's command is already on an interpreter thread.
-  if (InterpreterThread::current()) return runHere(path, sink, trust);
+  if (InterpreterThread::current()) {
+    InterpreterThread::NestedRun nested;
+    return runHere(path, sink, trust);
+  }
   MacroOutcome outcome;
   InterpreterThread::Halt halt = InterpreterThread::Halt::none;
   try {

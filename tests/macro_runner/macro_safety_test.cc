@@ -1,7 +1,10 @@
 // What a macro may do by default and when trusted, and what it cannot do
 // to the editor: recurse without end or loop past a stop request.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -127,15 +130,49 @@ TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
   EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"});
 }
 
-TEST_F(MacroSafety, EndlessRecursionIsHaltedFarBelowTheTracebacksLimit) {
+// Keeps every core busy while it lives, as a loaded machine would.
+class BusyMachine {
+public:
+  BusyMachine() {
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+      spinners_.emplace_back([](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+        }
+      });
+  }
+
+private:
+  std::vector<std::jthread> spinners_;
+};
+
+// The halt must not depend on how soon anything looks: a recursion stops
+// at the same depth alone and on a loaded machine, far from the 3,300 calls
+// where the traceback overflows.
+TEST_F(MacroSafety, EndlessRecursionIsHaltedAtOneDepthFarBelowTheTracebacksLimit) {
   auto deep = write("count.tq", "call f 1\nexit 0\nf: procedure\nparse arg n\n'DEPTH' n\ncall f n + 1\nreturn\n");
-  auto outcome = run(deep, MacroTrust::restricted);
-  ASSERT_FALSE(commands.empty());
-  EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
-  int reached = std::stoi(commands.back().substr(6));
-  // Enough for any real macro, and far from the 3,300 where the traceback overflows.
-  EXPECT_GT(reached, 200);
-  EXPECT_LT(reached, 2000);
+  std::vector<int> depths;
+  auto runToTheHalt = [&] {
+    commands.clear();
+    auto outcome = run(deep, MacroTrust::restricted);
+    EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
+    depths.push_back(commands.empty() ? 0 : std::stoi(commands.back().substr(6)));
+  };
+  for (int i = 0; i < 3; ++i) runToTheHalt();
+  {
+    BusyMachine load;
+    for (int i = 0; i < 5; ++i) runToTheHalt();
+  }
+  auto [lowest, highest] = std::minmax_element(depths.begin(), depths.end());
+  std::string all;
+  for (int depth : depths) all += std::to_string(depth) + " ";
+  // Enough for any real macro.
+  EXPECT_GT(*lowest, 200) << all;
+  EXPECT_LT(*highest, 2000) << all;
+  EXPECT_LE(*highest - *lowest, *lowest / 10) << all;
+
+  commands.clear();
+  EXPECT_TRUE(run(write("after.tq", "'STILL HERE'\n"), MacroTrust::restricted).ok);
+  EXPECT_EQ(commands, std::vector<std::string>{"STILL HERE"});
 }
 
 TEST_F(MacroSafety, AStopRequestEndsAnEndlessLoopSoon) {
@@ -153,6 +190,50 @@ TEST_F(MacroSafety, AStopRequestEndsAnEndlessLoopSoon) {
   stopper.join();
   EXPECT_FALSE(outcome.ok);
   EXPECT_NE(outcome.error.find("stopped at the user's request"), std::string::npos) << outcome.error;
+}
+
+// A page that faults when read, until the handler below opens it.
+void* trap = nullptr;
+std::atomic<void*> faultedAt{nullptr};
+
+void openTrap(int, siginfo_t* info, void*) {
+  faultedAt = info->si_addr;
+  mprotect(trap, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), PROT_READ);
+}
+
+// While a macro runs, a fault that is not at the depth mark is handled as
+// if the editor took no faults: by the handler in place, or by the default
+// action (the sanitizer's report in that build).
+TEST_F(MacroSafety, AFaultElsewhereGoesWhereItWentBefore) {
+  auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  trap = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(trap, MAP_FAILED);
+  auto touch = write("touch.tq", "'TOUCH'\n");
+  auto readTrap = [](std::string_view) { return *static_cast<volatile int*>(trap); };
+
+  struct sigaction mine {}, before{};
+  mine.sa_sigaction = openTrap;
+  mine.sa_flags = SA_SIGINFO;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGSEGV, &mine, &before), 0);
+  auto outcome = MacroRunner().runMacroFile(touch, readTrap);
+  sigaction(SIGSEGV, &before, nullptr);
+  EXPECT_TRUE(outcome.ok) << outcome.error;
+  EXPECT_EQ(faultedAt.load(), trap);
+
+  mprotect(trap, page, PROT_NONE);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto crashed = [](int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  };
+  EXPECT_EXIT(
+      {
+        signal(SIGSEGV, SIG_DFL);
+        MacroRunner().runMacroFile(touch, readTrap);
+        std::exit(0);
+      },
+      crashed, "");
+  munmap(trap, page);
 }
 
 }  // namespace
