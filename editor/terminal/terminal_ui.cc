@@ -131,7 +131,7 @@ private:
   void click(Frame& frame, int row, int column);
   bool confirmExit();
   // Recovery: records left by an editor that ended abruptly, offered for
-  // the documents open at the start; the journal kept up to date.
+  // each document when it is first seen; the journal kept up to date.
   void offerRecovery();
   void offerRecovery(Document& document, const RecoveryRecord& record);
   void keepForRecovery(bool now);
@@ -192,6 +192,7 @@ private:
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
   std::string lastFind_;  // offered again by the find and replace prompts
+  std::set<int> lookedAt_;  // documents whose recovery records were looked for
   std::string progressText_;  // the last progress report of the run going on
   RecoveryJournal* journal_;  // null: nothing is kept for recovery
   bool outOfMemory_ = false;
@@ -238,6 +239,7 @@ void TerminalUi::loop() {
       handle(input);
     }
     if (!wasRecording && recording()) sayWhereTheMacroGoes(readOnlyBefore);
+    offerRecovery();
     // The run is over: its last progress report is no news any more.
     if (!progressText_.empty() && message_ == progressText_) message_.clear();
     progressText_.clear();
@@ -261,11 +263,14 @@ void TerminalUi::keepForRecovery(bool now) {
   if (!failure.empty()) message_ = failure;
 }
 
+// Each document is looked at once, when it is first seen: the files named
+// at the start, and every file opened later from inside the editor.
 void TerminalUi::offerRecovery() {
   std::optional<std::filesystem::path> folder = RecoveryFolder::defaultPath();
-  if (!journal_ || !folder) return;
-  for (const auto& document : editor_.documents()) {
-    if (document->name().empty() || document->readOnly()) continue;
+  std::vector<std::shared_ptr<Document>> documents = editor_.documents();
+  for (const auto& document : documents) {
+    if (!lookedAt_.insert(document->number()).second) continue;
+    if (!journal_ || !folder || document->name().empty() || document->readOnly() || document->changed()) continue;
     if (auto record = RecoveryFolder(*folder).leftFor(document->name())) offerRecovery(*document, *record);
   }
 }

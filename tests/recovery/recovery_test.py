@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Crash recovery of the terminal editor, driven through a pseudo-terminal.
 
-  recovery_test.py TARQ signals   SIGTERM, SIGHUP and a closed terminal with
+  recovery_test.py TARQ signals   a file opened later is offered its work; SIGTERM,
+                                  SIGHUP and a closed terminal with
                                   SIGHUP ignored: tarq ends at once, restores
                                   the terminal and leaves the typed text
   recovery_test.py TARQ kills [N] SIGKILL at N (default 100) random points of
@@ -166,7 +167,44 @@ def close_terminal(editor):
     editor.close_terminal()
 
 
+def wait_output(editor, text, seconds=10):
+    end = time.monotonic() + seconds
+    while text not in editor.output:
+        if time.monotonic() > end:
+            raise AssertionError("never shown: %r; last output %r" % (text, editor.output[-300:]))
+        editor.drain(0.05)
+
+
+def check_opened_later():
+    """A file opened from the command line, not named at the start, is offered its work too."""
+    root = tempfile.mkdtemp(prefix="recovery-later-")
+    try:
+        first = Editor(root, "doc.txt")
+        first.wait_ready()
+        first.type("kept\rwork")
+        first.drain(1.6)  # past one write of the journal
+        os.kill(first.pid, signal.SIGTERM)
+        if not first.wait_exit(5):
+            first.kill()
+            raise AssertionError("opened later: the first tarq did not end")
+        second = Editor(root, "other.txt")
+        try:
+            wait_output(second, b"other.txt")
+            second.type("\x1b")  # to the command line
+            second.drain(0.3)
+            second.type("tq doc.txt\r")
+            wait_output(second, b"unsaved work from an editor that ended")
+            second.type("r")
+            wait_output(second, b"Recovered doc.txt")
+        finally:
+            second.kill()
+        print("ok opened later: the work was offered and recovered")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def signals():
+    check_opened_later()
     check_signal("SIGTERM", lambda e: os.kill(e.pid, signal.SIGTERM))
     check_signal("SIGHUP", lambda e: os.kill(e.pid, signal.SIGHUP))
     check_signal("terminal closed", close_terminal)
