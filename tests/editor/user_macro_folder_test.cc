@@ -30,44 +30,54 @@ private:
   std::optional<std::string> old_;
 };
 
+// Folders under the test's own temporary folder; only their names are used.
+std::string under(const std::string& name) { return (fs::temp_directory_path() / name).string(); }
+
+std::optional<std::string> valueOf(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 TEST(UserMacroFolder, IsFoundFromTheConfigurationFolder) {
   struct Case {
-    const char* xdgConfigHome;
-    const char* home;
+    std::optional<std::string> xdgConfigHome;
+    std::optional<std::string> home;
     std::optional<std::string> folder;
   };
+  const std::string cfg = under("cfg"), home = under("home");
   const Case cases[] = {
-      {"/cfg", "/home/u", "/cfg/tarq"},
-      {"/cfg/", "/home/u", "/cfg/tarq"},
-      {nullptr, "/home/u", "/home/u/.config/tarq"},
-      {"", "/home/u", "/home/u/.config/tarq"},
-      {"relative/cfg", "/home/u", "/home/u/.config/tarq"},  // a relative one is ignored
-      {"/cfg", nullptr, "/cfg/tarq"},
-      {nullptr, nullptr, std::nullopt},
-      {nullptr, "", std::nullopt},
+      {cfg, home, cfg + "/tarq"},
+      {cfg + "/", home, cfg + "/tarq"},
+      {std::nullopt, home, home + "/.config/tarq"},
+      {"", home, home + "/.config/tarq"},
+      {"relative/cfg", home, home + "/.config/tarq"},  // a relative one is ignored
+      {cfg, std::nullopt, cfg + "/tarq"},
+      {std::nullopt, std::nullopt, std::nullopt},
+      {std::nullopt, "", std::nullopt},
   };
   for (const Case& c : cases) {
-    ScopedVariable xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
-    ScopedVariable home("HOME", c.home);
+    ScopedVariable xdg("XDG_CONFIG_HOME", c.xdgConfigHome ? c.xdgConfigHome->c_str() : nullptr);
+    ScopedVariable variable("HOME", c.home ? c.home->c_str() : nullptr);
     auto folder = UserMacroFolder::find();
-    SCOPED_TRACE(std::string(c.xdgConfigHome ? c.xdgConfigHome : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    SCOPED_TRACE(c.xdgConfigHome.value_or("(unset)") + " " + c.home.value_or("(unset)"));
     EXPECT_EQ(folder ? std::optional(folder->path()) : std::nullopt, c.folder);
   }
 }
 
 TEST(UserMacroFolder, IsTheSearchPathOnlyWhenTheUserSetsNone) {
-  ScopedVariable xdg("XDG_CONFIG_HOME", "/cfg");
+  ScopedVariable xdg("XDG_CONFIG_HOME", under("cfg").c_str());
   auto folder = UserMacroFolder::find();
   ASSERT_TRUE(folder);
   {
     ScopedVariable path("TARQ_TEST_PATH", nullptr);
     folder->offerAsSearchPath("TARQ_TEST_PATH");
-    EXPECT_STREQ(std::getenv("TARQ_TEST_PATH"), "/cfg/tarq");
+    EXPECT_EQ(valueOf("TARQ_TEST_PATH"), under("cfg") + "/tarq");
   }
-  for (const char* own : {"/mine:/theirs", ""}) {
-    ScopedVariable path("TARQ_TEST_PATH", own);
+  const std::string own = under("mine") + ":" + under("theirs");
+  for (const std::string& set : {own, std::string()}) {
+    ScopedVariable path("TARQ_TEST_PATH", set.c_str());
     folder->offerAsSearchPath("TARQ_TEST_PATH");
-    EXPECT_STREQ(std::getenv("TARQ_TEST_PATH"), own);
+    EXPECT_EQ(valueOf("TARQ_TEST_PATH"), set);
   }
 }
 
@@ -78,7 +88,7 @@ TEST(UserMacroFolder, GetsAnEmptyProfileWhenItIsTheSearchPath) {
   ASSERT_TRUE(folder);
   fs::path profile = config / "tarq" / "profile.tq";
 
-  EXPECT_EQ(folder->prepareFor("/somewhere/else"), "");
+  EXPECT_EQ(folder->prepareFor(under("somewhere-else")), "");
   EXPECT_FALSE(fs::exists(config)) << "another search path is the user's own: nothing is made";
 
   EXPECT_EQ(folder->prepareFor(folder->path()), "");

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "editor/terminal/command_history.hh"
@@ -247,11 +248,16 @@ TEST(CommandHistory, WalksBackAndForthKeepingTheDraftAndSurvivesARestart) {
 }
 
 TEST(CommandHistory, AFileThatCannotBeWrittenIsReportedAndTheLineKept) {
-  CommandHistory history(std::filesystem::path("/proc/no-such/tarq/history"));
+  // A file where the history's folder should be: not writable, even for root.
+  auto blocker = std::filesystem::path(testing::TempDir()) / ("blocker-" + std::to_string(::getpid()));
+  std::ofstream(blocker) << "not a folder\n";
+  auto file = blocker / "tarq" / "history";
+  CommandHistory history(file);
   std::string error;
   EXPECT_FALSE(history.add("TOP", error));
-  EXPECT_NE(error.find("/proc/no-such/tarq/history"), std::string::npos);
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_EQ(history.older(""), "TOP");
+  std::filesystem::remove(blocker);
 }
 
 TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
