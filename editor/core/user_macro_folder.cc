@@ -5,28 +5,19 @@
 #include <fstream>
 #include <system_error>
 
+#include "editor/text/user_folders.hh"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char kProfileName[] = "profile.tq";
 
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 }  // namespace
 
 std::optional<UserMacroFolder> UserMacroFolder::find() {
-  // A relative XDG_CONFIG_HOME is to be ignored, as if unset.
-  std::string config = environment("XDG_CONFIG_HOME");
-  if (config.empty() || config.front() != '/') {
-    std::string home = environment("HOME");
-    if (home.empty()) return std::nullopt;
-    config = home + "/.config";
-  }
-  return UserMacroFolder((fs::path(config) / "tarq").lexically_normal().string());
+  if (auto config = user_folders::config()) return UserMacroFolder(config->string());
+  return std::nullopt;
 }
 
 void UserMacroFolder::offerAsSearchPath(const std::string& variable) const {

@@ -10,6 +10,7 @@
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_runner.hh"
+#include "editor/text/file_store.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 
@@ -46,29 +47,13 @@ bool bindsKey(const std::string& line, int keyCode) {
   return binding && binding->firstIn(line);
 }
 
+// Written as documents are saved: a fresh temporary file with the file's
+// mode, renamed over it, never through a planted name.
 bool replaceFile(const fs::path& file, const std::string& content, std::string& error) {
-  fs::path temporary = file;
-  temporary += ".tarq-save";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      error = file.string() + " cannot be written";
-      return false;
-    }
-  }
-  std::error_code code;
-  if (fs::exists(file, code)) fs::permissions(temporary, fs::status(file, code).permissions(), code);
-  fs::rename(temporary, file, code);
-  if (code) {
-    fs::remove(temporary, code);
-    error = file.string() + " cannot be written";
-    return false;
-  }
-  return true;
+  std::string why;
+  if (FileStore(file.string()).write(content, true, why) == FileStore::Write::ok) return true;
+  error = file.string() + " cannot be written";
+  return false;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "editor/text/file_store.hh"
 #include "editor/text/strings.hh"
+#include "editor/text/user_folders.hh"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +21,7 @@ CommandHistory::CommandHistory(std::optional<fs::path> file) : file_(std::move(f
 }
 
 std::optional<fs::path> CommandHistory::defaultFile() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && *state) return fs::path(state) / "tarq" / "history";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "state" / "tarq" / "history";
+  if (auto state = user_folders::state()) return *state / "history";
   return std::nullopt;
 }
 
@@ -35,24 +34,14 @@ bool CommandHistory::add(const std::string& line, std::string& error) {
   if (lines_.size() > kMaxLines) lines_.erase(lines_.begin());
   at_ = lines_.size();
   if (!file_) return true;
-  // Written whole through a temporary file, so a failed write leaves the old history.
+  // Saved as documents are (a fresh temporary file renamed over it), so a
+  // failed write leaves the old history and no planted name is written through.
   std::error_code code;
   fs::create_directories(file_->parent_path(), code);
-  fs::path temporary = *file_;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    for (const std::string& kept : lines_) out << kept << '\n';
-    out.close();
-    if (!out) {
-      fs::remove(temporary, code);
-      error = "the command history cannot be written to " + file_->string();
-      return false;
-    }
-  }
-  fs::rename(temporary, *file_, code);
-  if (code) {
-    fs::remove(temporary, code);
+  std::string text;
+  for (const std::string& kept : lines_) text += kept + '\n';
+  std::string why;
+  if (FileStore(file_->string()).write(text, true, why) != FileStore::Write::ok) {
     error = "the command history cannot be written to " + file_->string();
     return false;
   }

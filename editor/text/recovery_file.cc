@@ -15,6 +15,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "editor/text/user_folders.hh"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -172,10 +174,7 @@ std::string RecoveryRecord::label() const {
 }
 
 std::optional<fs::path> RecoveryFolder::defaultPath() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && *state) return fs::path(state) / "tarq" / "recovery";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "state" / "tarq" / "recovery";
+  if (auto state = user_folders::state()) return *state / "recovery";
   return std::nullopt;
 }
 
