@@ -9,6 +9,7 @@
 
 #include "editor/commands/block_commands.hh"
 #include "editor/commands/command_line.hh"
+#include "editor/commands/document_command.hh"
 #include "editor/commands/line_commands.hh"
 #include "editor/commands/counter_command.hh"
 #include "editor/commands/help_command.hh"
@@ -49,21 +50,18 @@ using Command = int (*)(const Context&);
 // Runs `edit` on the current document when there is one and it may change.
 template <typename Edit>
 int edit(const Context& context, std::string_view what, Edit&& change) {
-  auto document = context.document();
-  if (!document) return context.fail(result::noDocument, std::string(what) + ": no document is current");
-  if (document->readOnly())
-    return context.fail(result::readOnly, std::string(what) + ": document " + std::to_string(document->number()) +
-                                              " is read-only");
-  change(*document);
-  return result::ok;
+  return onCurrentDocument(context.editor, context.frame, what, Touches::text, [&](Document& document) {
+    change(document);
+    return result::ok;
+  });
 }
 
 template <typename Move>
 int move(const Context& context, std::string_view what, Move&& change) {
-  auto document = context.document();
-  if (!document) return context.fail(result::noDocument, std::string(what) + ": no document is current");
-  change(*document);
-  return result::ok;
+  return onCurrentDocument(context.editor, context.frame, what, Touches::cursor, [&](Document& document) {
+    change(document);
+    return result::ok;
+  });
 }
 
 // GODOC [NOACT] DOCNUM n and GOVIEW [NOACT] VIEWNUM n.
