@@ -218,6 +218,7 @@ int TerminalUi::run() {
 }
 
 void TerminalUi::loop() {
+  bool redraw = true;
   while (!abruptEnd()) {
     collectMessages();
     if (!frame()) {
@@ -227,11 +228,22 @@ void TerminalUi::loop() {
       editor_.select(handle_);
       continue;
     }
-    draw();
-    doupdate();
+    if (redraw) {
+      draw();
+      doupdate();
+    }
     Input input = screen_.read();
+    if (input.kind == Input::Kind::none) {
+      // A quiet tick of the read's timeout: only the recovery journal has
+      // work, and the screen is redrawn only when it has something to say.
+      std::string shown = message_;
+      keepForRecovery(false);
+      redraw = message_ != shown;
+      continue;
+    }
+    redraw = true;
     // A message stays until the user's next key.
-    if (input.kind != Input::Kind::none && input.kind != Input::Kind::resize) message_.clear();
+    if (input.kind != Input::Kind::resize) message_.clear();
     bool wasRecording = recording();
     std::set<int> readOnlyBefore = readOnlyDocuments();
     {
