@@ -99,6 +99,7 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
   if (key == "CHANGED") return onOff(document && document->changed());
   if (key == "WINDOW") return document && !document->visible() ? "MIN" : "VISIBLE";
   if (key == "RING") return onOff(editor.settings().ring);
+  if (key == "MACROFAST") return onOff(editor.settings().macroFast);
   if (key == "TQPATH") return editor.settings().tqPath;
   if (key == "RECORDMODULE") return editor.settings().moduleName;
   if (key == "WINDOWSHOW") return state.windowShow;
@@ -150,6 +151,11 @@ int assignParameter(Editor& editor, Frame& frame, std::string_view name, std::st
   if (key == "RING")
     return setFlag(editor, key, value, [&](bool on) {
       editor.settings().ring = on;
+      return result::ok;
+    });
+  if (key == "MACROFAST")
+    return setFlag(editor, key, value, [&](bool on) {
+      editor.settings().macroFast = on;
       return result::ok;
     });
   if (key == "INSERTING")

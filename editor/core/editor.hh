@@ -109,6 +109,8 @@ public:
     bool ring = true;
     std::string tqPath = "TQPATH";
     std::string moduleName = kRecorderModuleName;
+    // A macro of quoted commands only runs them without the interpreter.
+    bool macroFast = true;
   };
   Settings& settings() { return settings_; }
   bool moduleLoaded() const { return entry_ != nullptr; }

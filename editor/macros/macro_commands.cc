@@ -70,7 +70,8 @@ int run(Editor& editor, Frame& frame, const std::string& path) {
     if (!alive) return result::gone;
     return editor.runCommand(*alive, line);
   };
-  editor::MacroOutcome outcome = editor::MacroRunner().runMacroFile(path, sink, trustFor(editor, path));
+  editor::MacroRunner runner(editor.settings().macroFast);
+  editor::MacroOutcome outcome = runner.runMacroFile(path, sink, trustFor(editor, path));
   // What the macro said goes to the message line, a line at a time.
   std::string_view said = outcome.output;
   while (!said.empty()) {

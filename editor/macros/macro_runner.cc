@@ -1,6 +1,8 @@
 #include "editor/macros/macro_runner.hh"
 
+#include "editor/core/stop_request.hh"
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/macros/literal_macro.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
@@ -233,6 +235,21 @@ void noteFailure(RunState& run, std::string_view command, int rc, std::string re
   run.lineBeforeCommand = lineBeforeCommand;
 }
 
+struct CommandAnswer {
+  int rc = 0;
+  std::string reason;  // set when the sink threw
+};
+
+CommandAnswer serve(const CommandSink& sink, std::string_view line) {
+  try {
+    return {sink(line), {}};
+  } catch (const std::exception& error) {
+    return {kSinkThrewRc, error.what()};
+  } catch (...) {
+    return {kSinkThrewRc, "unknown exception"};
+  }
+}
+
 // No exception may cross into the interpreter: everything is caught here and
 // answered as a failing command.
 APIRET APIENTRY commandHandler(PRXSTRING command, PUSHORT flags, PRXSTRING result) {
@@ -243,17 +260,7 @@ APIRET APIENTRY commandHandler(PRXSTRING command, PUSHORT flags, PRXSTRING resul
   std::string_view line = view(*command);
   auto tracedBefore = std::exchange(run.clauseLine, std::nullopt);
   try {
-    int rc = 0;
-    std::string reason;
-    try {
-      rc = run.sink(line);
-    } catch (const std::exception& error) {
-      rc = kSinkThrewRc;
-      reason = error.what();
-    } catch (...) {
-      rc = kSinkThrewRc;
-      reason = "unknown exception";
-    }
+    auto [rc, reason] = serve(run.sink, line);
     bool threw = !reason.empty();
     if (rc != 0) noteFailure(run, line, rc, std::move(reason), tracedBefore);
     *flags = rc == 0 ? RXSUBCOM_OK : threw ? RXSUBCOM_FAILURE : RXSUBCOM_ERROR;
@@ -447,10 +454,53 @@ void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std:
   outcome.output = std::move(output);
 }
 
+// What the interpreter reports when halted (REXX error 4), with the
+// traceback line of the clause it stopped after.
+constexpr int kHaltedError = 4;
+
+std::string tracebackLine(int line, std::string_view clause) {
+  std::string number = std::to_string(line);
+  std::string text(number.size() < 6 ? 6 - number.size() : 0, ' ');
+  text.append(number).append(" +++ ").append(clause.substr(0, kTracebackLineLength)).push_back('\n');
+  return text;
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (!in.eof() && !in) return std::nullopt;
+  return text;
+}
+
+// The commands of a literal macro, in turn, as the interpreter would send
+// them: a failing command does not stop the rest, the first one is reported
+// with its line, and a stop request ends the run after the command it came in.
+MacroOutcome runLiterals(const std::string& path, const std::vector<LiteralCommand>& commands,
+                         const CommandSink& sink) {
+  RunState run(sink);
+  for (const LiteralCommand& command : commands) {
+    auto [rc, reason] = serve(sink, command.text);
+    if (rc != 0 && !run.firstFailure) run.firstFailure = FailedCommand{command.text, rc, command.line, std::move(reason)};
+    if (stop_request::requested()) {
+      MacroOutcome outcome;
+      outcome.result = -kHaltedError;
+      outcome.output = tracebackLine(command.line, command.source);
+      explainHalt(outcome, InterpreterThread::Halt::stopRequested, path);
+      return outcome;
+    }
+  }
+  return conclude(path, run, 0, 0);
+}
+
 }  // namespace
 
 MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink, MacroTrust trust) const {
   if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  if (literalsDirect_) {
+    // What cannot be read here is left to the interpreter to report.
+    auto source = readWhole(path);
+    if (auto commands = source ? literalCommands(*source) : std::nullopt) return runLiterals(path, *commands, sink);
+  }
   // Not on the interpreter thread: setenv must not race a getenv there.
   if (!InterpreterThread::current()) keepTracebacksWhole();
   // Before the interpreter is first touched: registering with it installs handlers too.

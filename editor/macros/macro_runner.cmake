@@ -5,6 +5,7 @@ if(NOT TARGET tarq_macro_runner)
   find_library(REGINA_LIBRARY regina REQUIRED)
   add_library(tarq_macro_runner STATIC ${CMAKE_CURRENT_LIST_DIR}/macro_runner.cc
               ${CMAKE_CURRENT_LIST_DIR}/interpreter_thread.cc
+              ${CMAKE_CURRENT_LIST_DIR}/literal_macro.cc
               ${CMAKE_CURRENT_LIST_DIR}/depth_guard.cc
               ${CMAKE_CURRENT_LIST_DIR}/macro_variables.cc)
   target_include_directories(tarq_macro_runner PUBLIC ${PROJECT_SOURCE_DIR})

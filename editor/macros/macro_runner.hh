@@ -38,6 +38,11 @@ enum class MacroTrust { restricted, trusted };
 
 class MacroRunner {
 public:
+  // With `literalsDirect`, a macro made only of quoted commands and comments
+  // (literal_macro.hh) is run by giving the sink its commands in turn, with
+  // the outcome the interpreter would give; off, every macro is interpreted.
+  explicit MacroRunner(bool literalsDirect = true) : literalsDirect_(literalsDirect) {}
+
   // Name of the command environment the macros address by default.
   static constexpr const char* kEnvironment = "TARQ";
   // Added to a macro name that has no extension.
@@ -55,6 +60,9 @@ public:
   // directory of the ':'-separated list, with kExtension added when the name
   // has no extension. Gives the path of a readable file, or nullopt.
   static std::optional<std::string> findMacro(std::string_view name, std::string_view directoryList);
+
+private:
+  bool literalsDirect_;
 };
 
 }  // namespace editor

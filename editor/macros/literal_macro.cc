@@ -1,0 +1,111 @@
+#include "editor/macros/literal_macro.hh"
+
+namespace editor {
+namespace {
+
+// The interpreter refuses a clause past 100,000 characters; a string well
+// short of that is left to it, so its refusal stays its own.
+constexpr std::size_t kLongestLiteral = 50'000;
+
+// Reads the source left to right. Only what the interpreter is sure to read
+// as the recognised form is accepted: a blank is a space (no tabs), a comment
+// holds no comment opener (nesting), and no control character appears but
+// the line end between clauses and the tab inside a string.
+class Reader {
+public:
+  explicit Reader(std::string_view source) : text_(source) {}
+
+  std::optional<std::vector<LiteralCommand>> commands() {
+    std::vector<LiteralCommand> found;
+    bool clauseOpen = false;  // a literal was read and its clause has not ended
+    while (at_ < text_.size()) {
+      char c = text_[at_];
+      if (c == '\n') {
+        ++line_;
+        ++at_;
+        clauseOpen = false;
+      } else if (c == ';') {
+        ++at_;
+        clauseOpen = false;
+      } else if (c == ' ') {
+        ++at_;
+      } else if (c == '/' && next() == '*') {
+        if (!skipComment()) return std::nullopt;
+      } else if ((c == '"' || c == '\'') && !clauseOpen) {
+        LiteralCommand command{{}, line_, {}};
+        std::size_t start = at_;
+        if (!readLiteral(command.text)) return std::nullopt;
+        command.source = text_.substr(start, at_ - start);
+        found.push_back(std::move(command));
+        clauseOpen = true;
+      } else {
+        return std::nullopt;
+      }
+    }
+    return found;
+  }
+
+private:
+  char next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
+
+  bool skipComment() {
+    at_ += 2;
+    while (at_ < text_.size()) {
+      char c = text_[at_];
+      if (c == '*' && next() == '/') {
+        at_ += 2;
+        return true;
+      }
+      if (c == '/' && next() == '*') return false;
+      if (c == '\n') ++line_;
+      else if (isControl(c)) return false;
+      ++at_;
+    }
+    return false;  // never closed
+  }
+
+  // A string on one line; its quote doubled stands for itself.
+  bool readLiteral(std::string& value) {
+    const char quote = text_[at_];
+    const std::size_t start = at_++;
+    while (at_ < text_.size()) {
+      char c = text_[at_];
+      if (isControl(c) && c != '\t') return false;
+      ++at_;
+      if (c != quote) {
+        value.push_back(c);
+      } else if (at_ < text_.size() && text_[at_] == quote) {
+        value.push_back(quote);
+        ++at_;
+      } else {
+        return at_ - start <= kLongestLiteral && !followedByWord();
+      }
+    }
+    return false;  // never closed
+  }
+
+  // "41"x is a hexadecimal string, "f"(...) a call: not a lone literal.
+  bool followedByWord() const {
+    if (at_ >= text_.size()) return false;
+    char c = text_[at_];
+    bool commentOpens = c == '/' && next() == '*';
+    return c != ' ' && c != ';' && c != '\n' && !commentOpens;
+  }
+
+  static bool isControl(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace
+
+std::optional<std::vector<LiteralCommand>> literalCommands(std::string_view source) {
+  return Reader(source).commands();
+}
+
+}  // namespace editor

@@ -1,0 +1,26 @@
+// LiteralMacro: recognises a macro whose every clause is a quoted string
+// standing alone (a host command the interpreter would send unchanged) among
+// comments and blank lines, which is what the recorder writes. Such a macro
+// can run without the interpreter: its commands are known before it starts.
+// Anything outside that narrow form is not recognised, and the interpreter,
+// which defines what a macro does, runs it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+struct LiteralCommand {
+  std::string text;  // the string's value: doubled quotes made single
+  int line = 0;      // the line its clause starts on
+  std::string_view source;  // the string as written, quotes included: a view of the text read
+};
+
+// The commands of `source` in order (each viewing `source`), or nullopt when any part of it is not
+// a comment, a blank, a clause end or a lone string literal.
+std::optional<std::vector<LiteralCommand>> literalCommands(std::string_view source);
+
+}  // namespace editor
