@@ -44,10 +44,6 @@ thread_local bool onInterpreterThread = false;
 // Where the innermost command being served began on this thread's stack.
 thread_local const void* commandServedFrom = nullptr;
 
-// The interpreter halts only at a request made on its own thread, so the
-// watcher sends this signal there. A real-time signal nothing else uses.
-int haltSignal() { return SIGRTMIN + 3; }
-
 extern "C" void haltHere(int) {
   int saved = errno;
   RexxSetHalt(static_cast<LONG>(getpid()), 0);
@@ -123,6 +119,10 @@ extern "C" void* interpret(void* argument) {
 
 bool InterpreterThread::current() { return onInterpreterThread; }
 
+// The interpreter halts only at a request made on its own thread, so the
+// watcher sends this signal there. A real-time signal nothing else uses.
+int InterpreterThread::haltSignal() { return SIGRTMIN + 3; }
+
 InterpreterThread::ServingCommand::ServingCommand() : outer_(commandServedFrom) {
   commandServedFrom = __builtin_frame_address(0);
 }
@@ -145,7 +145,7 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
   halting.sa_handler = haltHere;
   halting.sa_flags = SA_RESTART;
   sigemptyset(&halting.sa_mask);
-  sigaction(haltSignal(), &halting, nullptr);
+  sigaction(InterpreterThread::haltSignal(), &halting, nullptr);
 
   DepthGuard::FaultHandler faults;
   Stack stack;

@@ -21,6 +21,9 @@ public:
   // True on a thread `run` made: a nested macro runs there directly.
   static bool current();
 
+  // The signal the watcher sends the interpreter thread to halt it.
+  static int haltSignal();
+
   // Marks where the interpreter hands a command to the editor while it lives.
   class ServingCommand {
   public:

@@ -20,32 +20,35 @@ public:
     bool clauseOpen = false;  // a literal was read and its clause has not ended
     while (at_ < text_.size()) {
       char c = text_[at_];
-      if (c == '\n') {
-        ++line_;
-        ++at_;
-        clauseOpen = false;
-      } else if (c == ';') {
+      if (c == '\n' || c == ';') {
+        if (clauseOpen) endClause(found.back());
+        if (c == '\n') ++line_;
         ++at_;
         clauseOpen = false;
       } else if (c == ' ') {
         ++at_;
       } else if (c == '/' && next() == '*') {
+        int startLine = line_;
         if (!skipComment()) return std::nullopt;
+        // A clause is reported as one line of text.
+        if (clauseOpen && line_ != startLine) return std::nullopt;
       } else if ((c == '"' || c == '\'') && !clauseOpen) {
         LiteralCommand command{{}, line_, {}};
-        std::size_t start = at_;
+        clauseStart_ = at_;
         if (!readLiteral(command.text)) return std::nullopt;
-        command.source = text_.substr(start, at_ - start);
         found.push_back(std::move(command));
         clauseOpen = true;
       } else {
         return std::nullopt;
       }
     }
+    if (clauseOpen) endClause(found.back());
     return found;
   }
 
 private:
+  void endClause(LiteralCommand& command) const { command.source = text_.substr(clauseStart_, at_ - clauseStart_); }
+
   char next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
 
   bool skipComment() {
@@ -100,6 +103,7 @@ private:
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
+  std::size_t clauseStart_ = 0;  // where the open clause's string begins
 };
 
 }  // namespace

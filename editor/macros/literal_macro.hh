@@ -16,7 +16,9 @@ namespace editor {
 struct LiteralCommand {
   std::string text;  // the string's value: doubled quotes made single
   int line = 0;      // the line its clause starts on
-  std::string_view source;  // the string as written, quotes included: a view of the text read
+  // The clause as written, from its string to the end of the clause (its
+  // comments and blanks included): a view of the text read.
+  std::string_view source;
 };
 
 // The commands of `source` in order (each viewing `source`), or nullopt when any part of it is not

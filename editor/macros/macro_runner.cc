@@ -461,7 +461,7 @@ constexpr int kHaltedError = 4;
 std::string tracebackLine(int line, std::string_view clause) {
   std::string number = std::to_string(line);
   std::string text(number.size() < 6 ? 6 - number.size() : 0, ' ');
-  text.append(number).append(" +++ ").append(clause.substr(0, kTracebackLineLength)).push_back('\n');
+  text.append(number).append(" +++ ").append(clause);
   return text;
 }
 
@@ -474,17 +474,19 @@ std::optional<std::string> readWhole(const std::string& path) {
 
 // The commands of a literal macro, in turn, as the interpreter would send
 // them: a failing command does not stop the rest, the first one is reported
-// with its line, and a stop request ends the run after the command it came in.
+// with its line, and a stop request ends the run after the command it came
+// in, unless that was the last (the interpreter looks before each clause).
 MacroOutcome runLiterals(const std::string& path, const std::vector<LiteralCommand>& commands,
                          const CommandSink& sink) {
   RunState run(sink);
   for (const LiteralCommand& command : commands) {
     auto [rc, reason] = serve(sink, command.text);
     if (rc != 0 && !run.firstFailure) run.firstFailure = FailedCommand{command.text, rc, command.line, std::move(reason)};
-    if (stop_request::requested()) {
+    if (stop_request::requested() && &command != &commands.back()) {
+      takeTraceLine(run, tracebackLine(command.line, command.source));
       MacroOutcome outcome;
       outcome.result = -kHaltedError;
-      outcome.output = tracebackLine(command.line, command.source);
+      outcome.output = std::move(run.output);
       explainHalt(outcome, InterpreterThread::Halt::stopRequested, path);
       return outcome;
     }
