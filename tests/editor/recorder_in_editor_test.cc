@@ -249,3 +249,71 @@ TEST_F(RecorderInEditor, ALongPlaybackReportsTheKeysReplayedSoFar) {
   }
   EXPECT_NE(reports.front(), reports.back());
 }
+
+namespace {
+
+// Random recordings of typing, moves, blocks, searches that fail and
+// command lines, each saved and run in turn without and with the
+// interpreter on copies of one document: the documents, cursors, results
+// and messages must be the same.
+TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
+  std::ofstream("start.txt") << "alpha beta\ngamma, delta\n\"quoted\" it's\nlast line\n";
+  const std::vector<std::string> steps = {
+      "type ab",          "type say \"hi\"; /* x */", "type 'q''", "type  ",        "key Enter",
+      "key Left",         "key Right",                "key Home",  "key End",       "key Backspace",
+      "key Up",           "key Down",                 "key Delete", "key Insert",   "key F8",
+      "cmdline LOCATE /delta/", "cmdline LOCATE /absent/", "cmdline BLOCK MARK", "cmdline BLOCK COPY",
+      "cmdline BLOCK PASTE",
+  };
+  int changedText = 0, failed = 0;  // so that the comparison is not of nothing
+  const unsigned seeds = 40;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    run("command RECORD /s");
+    std::vector<std::string> done;
+    for (int i = 0; i < 24; ++i) {
+      done.push_back(steps[random() % steps.size()]);
+      run(done.back());
+    }
+    run("command RECORD /h");
+    run(std::string("command GODOC DOCNUM ") + std::to_string(macro()->number()));
+    run("command SAVE");
+    messages();
+
+    struct Outcome {
+      std::vector<std::string> lines;
+      std::size_t line, column;
+      int result;
+      std::string messages;
+    };
+    const Clipboard clipboard = editor.clipboard();  // both runs paste what the recording left
+    auto runMacro = [&](const char* name, const char* fast) {
+      editor.clipboard() = clipboard;
+      fs::copy_file("start.txt", name, fs::copy_options::overwrite_existing);
+      run(std::string("open ") + name);
+      run(std::string("command SET MACROFAST ") + fast);
+      int result = editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro);
+      auto document = editor.documentNamed(name);
+      Outcome outcome{document->lines(), document->line(), document->column(), result, messages()};
+      run("command QQUIT");
+      return outcome;
+    };
+    Outcome direct = runMacro("direct.txt", "ON");
+    Outcome interpreted = runMacro("interpreted.txt", "OFF");
+    EXPECT_EQ(direct.lines, interpreted.lines) << testing::PrintToString(done);
+    EXPECT_EQ(direct.line, interpreted.line);
+    EXPECT_EQ(direct.column, interpreted.column);
+    EXPECT_EQ(direct.result, interpreted.result);
+    EXPECT_EQ(direct.messages, interpreted.messages);
+    changedText += direct.lines.size() != 4 || direct.lines[0] != "alpha beta";
+    failed += direct.result != 0;
+    run("command GODOC DOCNUM 1");
+    run("command RECORD /d");  // the next recording starts afresh
+  }
+  EXPECT_GT(changedText, seeds / 2);
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, seeds);
+}
+
+}  // namespace

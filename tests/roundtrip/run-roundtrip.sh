@@ -9,7 +9,8 @@
 # `expected`. A case that cannot hold by design says why in `macro-differs`
 # (or `playback-differs`) and gives what that copy ends as in
 # `expected-by-macro` (or `expected-by-playback`). `expected-macro`, when
-# present, is compared with the saved macro file. A case with `any-result`
+# present, is compared with the saved macro file. The saved macro also runs
+# with SET MACROFAST OFF, and both runs must say and leave the same. A case with `any-result`
 # (the key-table walk) only asks the three documents to agree, whatever the
 # commands answered. A case with `expected-repeated` then goes on with
 # `REPEAT * RECORD /p` on the played-back copy and `REPEAT * MACRO record1`
@@ -88,6 +89,16 @@ fail() {
 
 env -u TARQ_MODULE_PATH "$tarq" --session record.session >record.out 2>record.err || fail "the recording session failed"
 env -u TARQ_MODULE_PATH "$tarq" --session replay.session >replay.out 2>replay.err || fail "the macro run failed"
+# The same run with every macro interpreted, in a copy of the folder as the
+# recording left it: documents, results and messages must not differ.
+mkdir interpreted && cp -R macros interpreted/ || exit 2
+[ -f "$case_dir/start" ] && cp "$case_dir/start" interpreted/macro.txt
+sed -e '2a\
+command SET MACROFAST OFF' replay.session >interpreted/replay.session
+(cd interpreted && env -u TARQ_MODULE_PATH "$tarq" --session replay.session >../interpreted.run 2>../interpreted.err) ||
+  fail "the interpreted macro run failed"
+# Messages name the macro by its full path.
+sed -e "s|$work/interpreted/|$work/|g" interpreted.run >interpreted.out
 
 # section OUTPUT NAME: the lines after "==NAME" up to the next marker, with
 # the document's number and name left out of its header line.
@@ -140,6 +151,7 @@ if [ -f "$case_dir/expected-repeated" ]; then
   starts "$case_dir/expected-repeated" playback-repeated.state "the document REPEAT * RECORD /p made"
   starts "$case_dir/expected-repeated" macro-repeated.state "the document REPEAT * MACRO made"
 fi
+same replay.out interpreted.out "the macro run without the interpreter differs from the interpreted run"
 [ -f "$case_dir/expected-macro" ] && same "$case_dir/expected-macro" macro.text "the macro text is not the expected one"
 
 if [ "$failed" -ne 0 ]; then
