@@ -44,7 +44,7 @@ const std::vector<CommandDescription>& commandDescriptions() {
       {"REDO", {"REDO"}, "does again what UNDO took back"},
       {"REPEAT", {"REPEAT n command", "REPEAT * command"}, "runs a command line n times, or until it stops changing anything"},
       {"SAVE", {"SAVE"}, "writes the current document to its file"},
-      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, action.NNN, ...)"},
+      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, MACROFAST, action.NNN, ...)"},
       {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line"},
       {"TOP", {"TOP"}, "goes to the first line"},
       {"TQ", {"TQ file [/asis]"}, "opens a file"},
