@@ -3,7 +3,8 @@
 //   tarq-perf columns             prints the heading of the figures line.
 //   tarq-perf run N [TEXT-FILE]   records N keystrokes of the mix through the
 //       real editor and recorder module, halts, plays them back into a fresh
-//       document, saves the macro and runs it with MACRO into another, and
+//       document, saves the macro and runs it with MACRO into another (and,
+//       with SET MACROFAST OFF, into a third), and
 //       prints one line of figures (see kColumns); the played-back text goes
 //       to TEXT-FILE when given. Exit 1 when the played-back text or the
 //       macro's differs from the recorded one.
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kColumns =
     "# N  record_ns_per_key  replay_ns_per_key  queue_bytes_per_event  macro_bytes_per_key  macro_run_ns_per_key"
-    "  record_heap_bytes_per_key  same_text";
+    "  record_heap_bytes_per_key  interpreted_macro_run_ns_per_key  same_text";
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,17 +92,25 @@ int run(std::size_t count, const char* textFile) {
   start = Clock::now();
   session.command("MACRO " + macroName);
   double macroNs = nanosecondsSince(start);
+  // The same macro with the interpreter, as SET MACROFAST OFF runs it.
+  session.command("SET MACROFAST OFF");
+  session.command("tq interpreted-run.txt /asis");
+  int interpreted = session.currentDocument();
+  start = Clock::now();
+  session.command("MACRO " + macroName);
+  double interpretedNs = nanosecondsSince(start);
+  session.command("SET MACROFAST ON");
 
   std::string played = session.text(fresh);
   std::string typed = session.text(recorded);
-  bool same = played == typed && session.text(ran) == typed && !played.empty();
+  bool same = played == typed && session.text(ran) == typed && session.text(interpreted) == typed && !played.empty();
   if (textFile) std::ofstream(textFile, std::ios::binary) << played;
 
   double queueBytes = queueBytesPerEvent(strokes, session.frame().windowHandle());
   double n = static_cast<double>(count);
-  std::printf("%zu %.1f %.1f %.2f %.2f %.1f %.2f %s\n", count, recordNs / n, replayNs / n, queueBytes,
+  std::printf("%zu %.1f %.1f %.2f %.2f %.1f %.2f %.1f %s\n", count, recordNs / n, replayNs / n, queueBytes,
               static_cast<double>(macroBytes) / n, macroNs / n, static_cast<double>(heapAfter - heapBefore) / n,
-              same ? "yes" : "no");
+              interpretedNs / n, same ? "yes" : "no");
   return same ? 0 : 1;
 }
 

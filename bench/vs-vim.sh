@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side by side: the same N keystrokes (default 100000) replayed by tarq's
-# recorder (record, halt, playback), run as tarq's saved macro (MACRO), and
+# recorder (record, halt, playback), run as tarq's saved macro (MACRO, and again
+# with SET MACROFAST OFF, which interprets it), and
 # replayed by Vim (the keys in register q, `normal @q`), in one run. Checks
 # that all end with the same text and prints the times and their ratios.
 #   bench/vs-vim.sh [N] [BUILD-DIR]
@@ -21,6 +22,7 @@ if ! tarq_line=$(timeout "$limit" "$perf" run "$n" "$work/tarq.txt"); then
 fi
 tarq_ns=$(echo "$tarq_line" | awk '{print $3}')
 macro_ns=$(echo "$tarq_line" | awk '{print $6}')
+interpreted_ns=$(echo "$tarq_line" | awk '{print $8}')
 
 "$perf" vim-script "$n" "$work/keys.vim" "$work/vim.txt" "$work/vim-time.txt"
 vim -u NONE -i NONE -N -es -S "$work/keys.vim" </dev/null >/dev/null 2>&1 || true
@@ -33,6 +35,6 @@ if ! cmp -s "$work/tarq.txt" "$work/vim.txt"; then
   exit 1
 fi
 echo "keystrokes $n: same text ($(wc -l <"$work/tarq.txt") lines)"
-awk -v t="$tarq_ns" -v m="$macro_ns" -v v="$vim_ns" 'BEGIN {
-  printf "tarq playback %.1f ns/key\ntarq MACRO    %.1f ns/key\nvim  @q       %.1f ns/key\n", t, m, v
-  printf "playback/vim  %.2f\nMACRO/vim     %.2f\nMACRO/playback %.2f\n", t / v, m / v, m / t }'
+awk -v t="$tarq_ns" -v m="$macro_ns" -v i="$interpreted_ns" -v v="$vim_ns" 'BEGIN {
+  printf "tarq playback %.1f ns/key\ntarq MACRO    %.1f ns/key\ntarq MACRO, MACROFAST OFF %.1f ns/key\nvim  @q       %.1f ns/key\n", t, m, i, v
+  printf "playback/vim  %.2f\nMACRO/vim     %.2f\nMACRO/playback %.2f\nMACROFAST OFF/vim %.2f\n", t / v, m / v, m / t, i / v }'
