@@ -1,5 +1,7 @@
 #include "editor/macros/literal_macro.hh"
 
+#include <algorithm>
+
 namespace editor {
 namespace {
 
@@ -67,24 +69,25 @@ private:
     return false;  // never closed
   }
 
-  // A string on one line; its quote doubled stands for itself.
+  // A string on one line; its quote doubled stands for itself. Taken a
+  // stretch between quotes at a time.
   bool readLiteral(std::string& value) {
     const char quote = text_[at_];
     const std::size_t start = at_++;
-    while (at_ < text_.size()) {
-      char c = text_[at_];
-      if (isControl(c) && c != '\t') return false;
-      ++at_;
-      if (c != quote) {
-        value.push_back(c);
-      } else if (at_ < text_.size() && text_[at_] == quote) {
+    for (;;) {
+      std::size_t end = text_.find(quote, at_);
+      if (end == std::string_view::npos) return false;  // never closed
+      std::string_view stretch = text_.substr(at_, end - at_);
+      if (std::any_of(stretch.begin(), stretch.end(), [](char c) { return isControl(c) && c != '\t'; })) return false;
+      value.append(stretch);
+      at_ = end + 1;
+      if (at_ < text_.size() && text_[at_] == quote) {
         value.push_back(quote);
         ++at_;
-      } else {
-        return at_ - start <= kLongestLiteral && !followedByWord();
+        continue;
       }
+      return at_ - start <= kLongestLiteral && !followedByWord();
     }
-    return false;  // never closed
   }
 
   // "41"x is a hexadecimal string, "f"(...) a call: not a lone literal.

@@ -465,10 +465,14 @@ std::string tracebackLine(int line, std::string_view clause) {
   return text;
 }
 
+// In one read: a recorded macro is megabytes.
 std::optional<std::string> readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  if (!in.eof() && !in) return std::nullopt;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  auto size = in.tellg();
+  if (!in || size < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
   return text;
 }
 
