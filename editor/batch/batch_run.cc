@@ -46,6 +46,8 @@ bool writeAll(int fd, std::string_view data) {
                             unsigned jobs, int fd) {
   int status = 0;
   {
+    // One interpreter thread serves every file of this worker.
+    editor::MacroRunner::KeptInterpreter interpreter;
     BatchWorker editor(options.macro, options.dryRun);
     for (std::size_t i = worker; i < files.size(); i += jobs)
       if (!writeAll(fd, encode(i, editor.run(files[i])))) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -85,6 +87,10 @@ public:
     return std::any_of(resident_.begin(), resident_.end(), [](unsigned char p) { return p & 1; });
   }
 
+  // Gives back the pages a deep run touched below the mark, so that the
+  // next run's look at them sees only its own.
+  void forgetBelowMark() { madvise(memory_, kStackSize - kDepthMark, MADV_DONTNEED); }
+
 private:
   void* memory_ = nullptr;
   std::vector<unsigned char> resident_;
@@ -92,28 +98,82 @@ private:
   std::atomic<bool> guardArmed_{false};
 };
 
-struct Job {
-  Job(const std::function<void()>& work, Stack& itsStack) : body(work), stack(itsStack) {}
-  const std::function<void()>& body;
-  Stack& stack;
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
+// The thread with its stack. It takes one body after another until it is
+// told to end, so a batch run can keep it for every file.
+class Worker {
+public:
+  Worker() {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, stack_.base(), kStackSize);
+    int error = pthread_create(&thread_, &attributes, loop, this);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) throw std::system_error(error, std::generic_category(), "interpreter thread");
+  }
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    pthread_join(thread_, nullptr);
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  Stack& stack() { return stack_; }
+  pthread_t thread() const { return thread_; }
+
+  void start(const std::function<void()>& body) {
+    std::lock_guard lock(mutex_);
+    body_ = &body;
+    done_ = false;
+    changed_.notify_all();
+  }
+  // Waits up to `interval` for the body to end; true once it has.
+  bool waitDone(std::chrono::milliseconds interval) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, interval, [this] { return done_; });
+  }
+  // Ready for another body: what the last one did to the stack is forgotten.
+  void clear() {
+    stack_.guardTripped() = false;
+    stack_.forgetBelowMark();
+  }
+
+private:
+  static void* loop(void* argument) {
+    auto& worker = *static_cast<Worker*>(argument);
+    onInterpreterThread = true;
+    std::unique_lock lock(worker.mutex_);
+    for (;;) {
+      worker.changed_.wait(lock, [&worker] { return worker.ending_ || worker.body_; });
+      if (worker.ending_) return nullptr;
+      const std::function<void()>& body = *std::exchange(worker.body_, nullptr);
+      lock.unlock();
+      {
+        DepthGuard guard(worker.stack_.guard(), kGuardSize, worker.stack_.guardTripped());
+        worker.stack_.guardArmed() = guard.armed();
+        body();  // the body catches everything itself
+      }
+      lock.lock();
+      worker.done_ = true;
+      worker.changed_.notify_all();
+    }
+  }
+
+  Stack stack_;
+  pthread_t thread_{};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const std::function<void()>* body_ = nullptr;
+  bool done_ = false;
+  bool ending_ = false;
 };
 
-extern "C" void* interpret(void* argument) {
-  auto& job = *static_cast<Job*>(argument);
-  onInterpreterThread = true;
-  {
-    DepthGuard guard(job.stack.guard(), kGuardSize, job.stack.guardTripped());
-    job.stack.guardArmed() = guard.armed();
-    job.body();  // the body catches everything itself
-  }
-  std::lock_guard lock(job.mutex);
-  job.done = true;
-  job.ended.notify_one();
-  return nullptr;
-}
+// While a Reuse lives: the worker kept between runs.
+int reusers = 0;
+std::unique_ptr<Worker> keptWorker;
 
 }  // namespace
 
@@ -140,6 +200,12 @@ std::size_t takenSinceTheCommand() {
 
 InterpreterThread::NestedRun::NestedRun() : allowance_(takenSinceTheCommand()) {}
 
+InterpreterThread::Reuse::Reuse() { ++reusers; }
+
+InterpreterThread::Reuse::~Reuse() {
+  if (--reusers == 0) keptWorker.reset();
+}
+
 InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body) {
   struct sigaction halting {};
   halting.sa_handler = haltHere;
@@ -148,30 +214,24 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
   sigaction(InterpreterThread::haltSignal(), &halting, nullptr);
 
   DepthGuard::FaultHandler faults;
-  Stack stack;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstack(&attributes, stack.base(), kStackSize);
-  Job job(body, stack);
-  pthread_t thread;
-  int error = pthread_create(&thread, &attributes, interpret, &job);
-  pthread_attr_destroy(&attributes);
-  if (error != 0) throw std::system_error(error, std::generic_category(), "interpreter thread");
+  std::unique_ptr<Worker> worker = reusers > 0 && keptWorker ? std::move(keptWorker) : std::make_unique<Worker>();
+  worker->start(body);
 
   // Halting again while the reason lasts also stops the macros that an
   // inner, halted one was called from.
   Halt halt = Halt::none;
-  {
-    std::unique_lock lock(job.mutex);
-    while (!job.ended.wait_for(lock, kWatchInterval, [&job] { return job.done; })) {
-      if (halt == Halt::none && stack.pastMark()) halt = Halt::tooDeep;
-      if (halt == Halt::none && stop_request::requested()) halt = Halt::stopRequested;
-      if (halt != Halt::none) pthread_kill(thread, haltSignal());
-    }
+  while (!worker->waitDone(kWatchInterval)) {
+    if (halt == Halt::none && worker->stack().pastMark()) halt = Halt::tooDeep;
+    if (halt == Halt::none && stop_request::requested()) halt = Halt::stopRequested;
+    if (halt != Halt::none) pthread_kill(worker->thread(), haltSignal());
   }
   // The guard may have halted it before the watcher's first look.
-  if (halt == Halt::none && stack.pastMark()) halt = Halt::tooDeep;
-  pthread_join(thread, nullptr);
+  if (halt == Halt::none && worker->stack().pastMark()) halt = Halt::tooDeep;
+  // A halted interpreter may still hold a halt request; its thread ends.
+  if (reusers > 0 && halt == Halt::none) {
+    worker->clear();
+    keptWorker = std::move(worker);
+  }
   return halt;
 }
 

@@ -13,7 +13,7 @@ class InterpreterThread {
 public:
   enum class Halt { none, tooDeep, stopRequested };
 
-  // Runs `body` on a new interpreter thread and waits for it to end. Gives
+  // Runs `body` on an interpreter thread and waits for it to end. Gives
   // why the interpreter was halted, if it was. Throws std::system_error when
   // no thread can be made.
   static Halt run(const std::function<void()>& body);
@@ -23,6 +23,18 @@ public:
 
   // The signal the watcher sends the interpreter thread to halt it.
   static int haltSignal();
+
+  // While one lives, `run` keeps its thread (and stack) for the next run
+  // instead of making one per run: for a batch run, macro after macro. A
+  // run that was halted still ends its thread. Made on the thread that
+  // calls `run`, and not while a run is in progress.
+  class Reuse {
+  public:
+    Reuse();
+    ~Reuse();
+    Reuse(const Reuse&) = delete;
+    Reuse& operator=(const Reuse&) = delete;
+  };
 
   // Marks where the interpreter hands a command to the editor while it lives.
   class ServingCommand {

@@ -6,6 +6,7 @@
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
+#define INCL_RXQUEUE
 #include <rexxsaa.h>
 
 #include <signal.h>
@@ -302,21 +303,37 @@ LONG APIENTRY sayAndTraceExit(LONG function, LONG subfunction, PEXIT parameters)
 
 // The signal dispositions of the editor, put back after a run: the
 // interpreter installs handlers of its own and leaves them.
-class SavedSignals {
+class SignalDispositions {
 public:
-  SavedSignals() {
+  SignalDispositions() {
     for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], nullptr, &saved_[i]);
   }
-  ~SavedSignals() {
+  void restore() const {
     for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
   }
-  SavedSignals(const SavedSignals&) = delete;
-  SavedSignals& operator=(const SavedSignals&) = delete;
 
 private:
   static constexpr std::array<int, 11> kSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
                                                   SIGUSR1, SIGUSR2, SIGCHLD, SIGSEGV, SIGBUS};
   std::array<struct sigaction, kSignals.size()> saved_{};
+};
+
+// Taken once while a KeptInterpreter lives.
+std::optional<SignalDispositions> keptDispositions;
+
+// Puts the dispositions back when the run ends: those taken now, or for a
+// run that is not nested, those a KeptInterpreter took.
+class SavedSignals {
+public:
+  SavedSignals() {
+    if (!keptDispositions || InterpreterThread::current()) own_.emplace();
+  }
+  ~SavedSignals() { (own_ ? *own_ : *keptDispositions).restore(); }
+  SavedSignals(const SavedSignals&) = delete;
+  SavedSignals& operator=(const SavedSignals&) = delete;
+
+private:
+  std::optional<SignalDispositions> own_;
 };
 
 // Registrations belong to the thread that made them.
@@ -402,6 +419,19 @@ MacroOutcome conclude(const std::string& path, const RunState& run, APIRET statu
   if (run.firstFailure) outcome.failedRc = run.firstFailure->rc;
   outcome.output = run.output;
   return outcome;
+}
+
+// The queue (PUSH, QUEUE) lives as long as the interpreter's thread; a run
+// on a kept thread must not find what an earlier one left in it.
+void emptyTheQueue() {
+  char session[] = "SESSION";
+  ULONG count = 0;
+  while (RexxQueryQueue(session, &count) == RXQUEUE_OK && count > 0) {
+    RXSTRING line{0, nullptr};
+    DATETIME added{};
+    if (RexxPullQueue(session, &line, &added, RXQUEUE_NOWAIT) != RXQUEUE_OK) return;
+    if (line.strptr) RexxFreeMemory(line.strptr);
+  }
 }
 
 // Runs the macro on the calling thread, which must be an interpreter thread.
@@ -500,6 +530,10 @@ MacroOutcome runLiterals(const std::string& path, const std::vector<LiteralComma
 
 }  // namespace
 
+MacroRunner::KeptInterpreter::KeptInterpreter() { keptDispositions.emplace(); }
+
+MacroRunner::KeptInterpreter::~KeptInterpreter() { keptDispositions.reset(); }
+
 MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink, MacroTrust trust) const {
   if (auto reason = whyUnusable(path)) return failure(path, *reason);
   if (literalsDirect_) {
@@ -522,6 +556,7 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
     halt = InterpreterThread::run([&] {
       try {
         outcome = runHere(path, sink, trust);
+        emptyTheQueue();
       } catch (const std::exception& error) {
         outcome = failure(path, std::string("the interpreter failed: ") + error.what());
       }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/macros/interpreter_thread.hh"
+
 namespace editor {
 
 // How one macro run ended. `ok` means the macro ran to its end, the
@@ -38,6 +40,21 @@ enum class MacroTrust { restricted, trusted };
 
 class MacroRunner {
 public:
+  // While one lives (a batch run, file after file), the interpreter keeps
+  // one thread for every run, and the editor's signal dispositions are taken
+  // once, when it is made, and put back after each run. Made and ended on
+  // the thread that runs the macros, with no run in progress.
+  class KeptInterpreter {
+  public:
+    KeptInterpreter();
+    ~KeptInterpreter();
+    KeptInterpreter(const KeptInterpreter&) = delete;
+    KeptInterpreter& operator=(const KeptInterpreter&) = delete;
+
+  private:
+    InterpreterThread::Reuse reuse_;
+  };
+
   // With `literalsDirect`, a macro made only of quoted commands and comments
   // (literal_macro.hh) is run by giving the sink its commands in turn, with
   // the outcome the interpreter would give; off, every macro is interpreted.

@@ -1,5 +1,8 @@
 #include "editor/macros/macro_runner.hh"
 
+#include "editor/core/stop_request.hh"
+#include "editor/macros/interpreter_thread.hh"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -7,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -327,6 +332,90 @@ TEST_F(MacroRunnerTest, TheEditorsSignalHandlersAreBackAfterARun) {
     ASSERT_EQ(sigaction(signals[i], &before[i], &now), 0);
     EXPECT_EQ(now.sa_handler, &noteSignal) << "signal " << signals[i];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A batch run keeps one interpreter thread for macro after macro; each run
+// must still be what it is on a thread of its own.
+TEST_F(MacroRunnerTest, AKeptInterpreterThreadRunsEachMacroAsAFreshOneWould) {
+  recorder.rcFor = {{"BAD", 5}};
+  const std::string macros[] = {
+      "\"OK\"\n\"BAD\"; \"BAD\"\nx = 1\n",           // a failure's line, traced the same twice
+      "queue \"left over\"\nsay queued() \"queued\"\n",  // the queue is the run's own
+      "parse pull line\n\"GOT [\" || line || \"]\"\n",
+      "\"NEVER\"\nx = (\n",                          // a syntax error's line
+      "say \"said\"\nexit 7\n",
+  };
+  auto runAll = [&] {
+    std::vector<MacroOutcome> outcomes;
+    for (const std::string& text : macros) outcomes.push_back(run(write("m.tq", text)));
+    return outcomes;
+  };
+  auto fresh = runAll();
+  Commands freshCommands = std::exchange(recorder.commands, {});
+
+  std::set<std::thread::id> threads;
+  auto counted = [&](std::string_view command) {
+    threads.insert(std::this_thread::get_id());
+    return recorder(command);
+  };
+  std::vector<MacroOutcome> kept;
+  struct sigaction mine {}, before {};
+  mine.sa_handler = noteSignal;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &mine, &before), 0);
+  {
+    MacroRunner::KeptInterpreter keep;
+    for (int round = 0; round < 2; ++round)
+      for (const std::string& text : macros) {
+        kept.push_back(run(write("m.tq", text), counted));
+        struct sigaction now {};
+        sigaction(SIGTERM, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, &noteSignal) << "the editor's handler is back after each run";
+      }
+  }
+  sigaction(SIGTERM, &before, nullptr);
+  EXPECT_EQ(threads.size(), 1u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const MacroOutcome& want = fresh[i % fresh.size()];
+    SCOPED_TRACE(macros[i % fresh.size()]);
+    EXPECT_EQ(kept[i].ok, want.ok);
+    EXPECT_EQ(kept[i].result, want.result);
+    EXPECT_EQ(kept[i].error, want.error);
+    EXPECT_EQ(kept[i].line, want.line);
+    EXPECT_EQ(kept[i].output, want.output);
+  }
+  Commands twice = freshCommands;
+  twice.insert(twice.end(), freshCommands.begin(), freshCommands.end());
+  EXPECT_EQ(recorder.commands, twice);
+}
+
+// A halted interpreter may keep its halt: the next run gets a new thread.
+TEST_F(MacroRunnerTest, AKeptThreadIsNotKeptAfterAHalt) {
+  editor::InterpreterThread::Reuse reuse;
+  // Thread ids come again once a thread has ended; a count per thread does not.
+  std::vector<int> threads;
+  auto sink = [&](std::string_view command) {
+    thread_local int commandsOnThisThread = 0;
+    threads.push_back(++commandsOnThisThread);
+    if (command == "STOP") stop_request::request();
+    return 0;
+  };
+  auto loop = write("loop.tq", "do forever\n  \"STOP\"\nend\n");
+  auto once = write("once.tq", "\"ONCE\"\nx = 1\n");
+  EXPECT_TRUE(run(once, sink).ok);
+  EXPECT_NE(run(loop, sink).error.find("Ctrl-C"), std::string::npos);
+  stop_request::clear();
+  auto after = run(once, sink);
+  EXPECT_TRUE(after.ok) << after.error;
+  EXPECT_TRUE(run(once, sink).ok);
+  ASSERT_GE(threads.size(), 4u);
+  EXPECT_EQ(threads[1], 2);  // the loop's first command, on the thread kept
+  EXPECT_EQ(threads[threads.size() - 2], 1);  // after the halt, a new thread
+  EXPECT_EQ(threads.back(), 2);
 }
 
 }  // namespace
