@@ -87,18 +87,18 @@ int run(std::size_t count, const char* textFile) {
   // The saved macro, run as a user would run it.
   session.command("tq " + macroName + " /asis");
   session.command("SAVE");
-  session.command("tq macro-run.txt /asis");
-  int ran = session.currentDocument();
-  start = Clock::now();
-  session.command("MACRO " + macroName);
-  double macroNs = nanosecondsSince(start);
+  auto timedRun = [&](const std::string& into, int& document) {
+    session.command("tq " + into + " /asis");
+    document = session.currentDocument();
+    auto began = Clock::now();
+    session.command("MACRO " + macroName);
+    return nanosecondsSince(began);
+  };
+  int ran = 0, interpreted = 0;
+  double macroNs = timedRun("macro-run.txt", ran);
   // The same macro with the interpreter, as SET MACROFAST OFF runs it.
   session.command("SET MACROFAST OFF");
-  session.command("tq interpreted-run.txt /asis");
-  int interpreted = session.currentDocument();
-  start = Clock::now();
-  session.command("MACRO " + macroName);
-  double interpretedNs = nanosecondsSince(start);
+  double interpretedNs = timedRun("interpreted-run.txt", interpreted);
   session.command("SET MACROFAST ON");
 
   std::string played = session.text(fresh);

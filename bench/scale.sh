@@ -32,7 +32,7 @@ for n in ${TARQ_SCALE_SIZES:-1000 10000 100000 1000000}; do
   done
   if grep -qv ' yes$' "$runs"; then echo "scale: N=$n played back a different text" >&2; exit 1; fi
   line="$n"
-  for column in 2 3 4 5 6 7; do line="$line $(awk -v c=$column '{ print $c }' "$runs" | median)"; done
+  for column in 2 3 4 5 6 7 8; do line="$line $(awk -v c=$column '{ print $c }' "$runs" | median)"; done
   echo "$line yes" >>"$data"
   rm -f "$runs"
 done
@@ -54,7 +54,8 @@ set key below
 set grid
 plot '$data' using 1:2 with linespoints lw 2 title 'recorded end to end', \
      '$data' using 1:3 with linespoints lw 2 title 'played back', \
-     '$data' using 1:6 with linespoints lw 2 title 'saved macro run (MACRO)'
+     '$data' using 1:6 with linespoints lw 2 title 'saved macro run (MACRO)', \
+     '$data' using 1:8 with linespoints lw 2 title 'MACRO with SET MACROFAST OFF'
 PLOT
   echo "plot: $out/scaling.png"
 else
