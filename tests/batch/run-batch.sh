@@ -88,6 +88,15 @@ for i in $(seq 1 60); do echo "line $i" >"many/f$i.txt"; done
 check "60 files over 7 workers are each changed once" \
   eval 'grep -qF "60 files: 60 changed" many.err && test "$(cat many/*.txt | grep -c "^added$")" = 60'
 
+# An interpreted macro, file after file on one worker's interpreter: each
+# run starts with an empty queue, whatever the run before left in it.
+printf "queue 'left for the next file'\n'TOP'\n'INSERT queued' queued()\n" >macros/queueing.tq
+mkdir queued
+for i in 1 2 3 4 5; do echo "file $i" >"queued/f$i.txt"; done
+"$TARQ" --run queueing --jobs 1 queued/*.txt 2>queued.err
+check "an interpreted macro over five files on one worker finds its queue empty each time" \
+  eval 'grep -qF "5 files: 5 changed" queued.err && test "$(grep -c "^queued 1$" queued/*.txt | grep -c ":1$")" = 5'
+
 check "no progress bar when standard error is not a terminal" eval '! grep -q $'"'"'\r'"'"' many.err'
 # On a terminal (script gives it one) the bar counts the files; it is taken
 # off its line before a failure is written.
