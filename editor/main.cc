@@ -18,6 +18,7 @@
 #include "host/instrumentation.hh"
 #include "host/message_module.hh"
 #include "host/module_loader.hh"
+#include "editor/macros/interpreter_thread.hh"
 #include "editor/session/session_script.hh"
 #include "editor/terminal/terminal_ui.hh"
 #include "editor/core/user_macro_folder.hh"
@@ -235,6 +236,9 @@ int main(int argc, char** argv) {
   if (options.recover && options.files.empty()) return listRecoverable(recoveryFolder);
   RecoveryJournal journal(recoveryFolder);
 
+  // One interpreter thread for every macro run, made at the first (a thread
+  // of its own per run costs milliseconds).
+  editor::InterpreterThread::Reuse interpreter;
   Editor editor{standardCommands()};
   if (!options.moduleName.empty()) editor.settings().moduleName = options.moduleName;
   // Before the first instance runs its profile.
