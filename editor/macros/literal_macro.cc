@@ -5,9 +5,10 @@
 namespace editor {
 namespace {
 
-// The interpreter refuses a clause past 100,000 characters; a string well
-// short of that is left to it, so its refusal stays its own.
-constexpr std::size_t kLongestLiteral = 50'000;
+// The interpreter refuses a clause past 100,000 characters, comments
+// counted (a comment alone is a clause); a clause well short of that is
+// left to it, so its refusal stays its own.
+constexpr std::size_t kLongestClause = 50'000;
 
 // Reads the source left to right. Only what the interpreter is sure to read
 // as the recognised form is accepted: a blank is a space (no tabs), a comment
@@ -23,10 +24,12 @@ public:
     while (at_ < text_.size()) {
       char c = text_[at_];
       if (c == '\n' || c == ';') {
+        if (!clauseFits()) return std::nullopt;
         if (clauseOpen) endClause(found.back());
         if (c == '\n') ++line_;
         ++at_;
         clauseOpen = false;
+        spanStart_ = at_;
       } else if (c == ' ') {
         ++at_;
       } else if (c == '/' && next() == '*') {
@@ -44,11 +47,14 @@ public:
         return std::nullopt;
       }
     }
+    if (!clauseFits()) return std::nullopt;
     if (clauseOpen) endClause(found.back());
     return found;
   }
 
 private:
+  // What the clause ending here spans since the last one ended.
+  bool clauseFits() const { return at_ - spanStart_ <= kLongestClause; }
   void endClause(LiteralCommand& command) const { command.source = text_.substr(clauseStart_, at_ - clauseStart_); }
 
   char next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
@@ -73,7 +79,7 @@ private:
   // stretch between quotes at a time.
   bool readLiteral(std::string& value) {
     const char quote = text_[at_];
-    const std::size_t start = at_++;
+    ++at_;
     for (;;) {
       std::size_t end = text_.find(quote, at_);
       if (end == std::string_view::npos) return false;  // never closed
@@ -86,7 +92,7 @@ private:
         ++at_;
         continue;
       }
-      return at_ - start <= kLongestLiteral && !followedByWord();
+      return !followedByWord();
     }
   }
 
@@ -107,6 +113,7 @@ private:
   std::size_t at_ = 0;
   int line_ = 1;
   std::size_t clauseStart_ = 0;  // where the open clause's string begins
+  std::size_t spanStart_ = 0;    // where the text after the last clause end begins
 };
 
 }  // namespace

@@ -109,6 +109,9 @@ TEST_F(LiteralMacroTest, AnythingElseIsLeftToTheInterpreter) {
       "\t\"A\"\n",         "\"A\",\n\"B\"\n",    "\"A\"\r\n",           "\"A\"||\"B\"\n",
       "#!/bin/sh\n\"A\"\n", "/* never closed\n", "\"never closed\n",   "\"A\"(1)\n",
       "\"" + std::string(50'000, 'x') + "\"\n", "\"A\" /* a comment\n   ending later */\n",
+      // Past the interpreter's clause limit, comments counted.
+      "/* " + std::string(100'000, 'x') + " */\n'A'\n", "'A' /* " + std::string(100'000, 'x') + " */\n'B'\n",
+      "/*\n" + std::string(100'000, 'x') + "\n*/\n'A'\n",
   };
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 40));
