@@ -29,15 +29,22 @@ public:
         if (c == '\n') ++line_;
         ++at_;
         clauseOpen = false;
+        commentOverLines_ = false;
         spanStart_ = at_;
       } else if (c == ' ') {
         ++at_;
       } else if (c == '/' && next() == '*') {
         int startLine = line_;
         if (!skipComment()) return std::nullopt;
-        // A clause is reported as one line of text.
-        if (clauseOpen && line_ != startLine) return std::nullopt;
+        // A clause is reported as one line of text, and the line the
+        // interpreter gives a clause after a comment over lines is not
+        // always the line its string is on.
+        if (line_ != startLine) {
+          if (clauseOpen) return std::nullopt;
+          commentOverLines_ = true;
+        }
       } else if ((c == '"' || c == '\'') && !clauseOpen) {
+        if (commentOverLines_) return std::nullopt;
         LiteralCommand command{{}, line_, {}};
         clauseStart_ = at_;
         if (!readLiteral(command.text)) return std::nullopt;
@@ -114,6 +121,7 @@ private:
   int line_ = 1;
   std::size_t clauseStart_ = 0;  // where the open clause's string begins
   std::size_t spanStart_ = 0;    // where the text after the last clause end begins
+  bool commentOverLines_ = false;  // in that text
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ TEST_F(LiteralMacroTest, RecognisedMacrosRunAsTheInterpreterRunsThem) {
       "/* Keystroke macro recorded by tarq */\n\"PRIMITIVE  INSERTCHAR 'say \"\"it's\"\"; /* x */'\"\n"
       "\"primitive newline\"\n\"tqi BLOCK CUT\"\n",
       "\"OK\"\n\"FAIL 5\"; \"FAIL 6\"\n\"OK\"\n",
-      "/* a comment\n   over lines */ \"FAIL 2\"\n",
+      "/* a comment\n   over lines */\n \"FAIL 2\"\n",
       "'it''s'\n'FAIL 3'\n\"a\"\"b\"\n",
       "\n  ;; \"A\" /* after */ ;\n\n   \"FAIL 7\"/* tight */\n",
       "\"THROW\"\n\"AFTER\"\n\"FAIL 8\"\n",
@@ -108,7 +109,7 @@ TEST_F(LiteralMacroTest, AnythingElseIsLeftToTheInterpreter) {
       "\"A\":\n",          "say \"A\"\n",        "x = 1\n\"A\"\n",      "/* a /* nested */ c */\n\"A\"\n",
       "\t\"A\"\n",         "\"A\",\n\"B\"\n",    "\"A\"\r\n",           "\"A\"||\"B\"\n",
       "#!/bin/sh\n\"A\"\n", "/* never closed\n", "\"never closed\n",   "\"A\"(1)\n",
-      "\"" + std::string(50'000, 'x') + "\"\n", "\"A\" /* a comment\n   ending later */\n",
+      "\"" + std::string(50'000, 'x') + "\"\n", "\"A\" /* a comment\n   ending later */\n", "/* a comment\nover lines */\"A\"\n",
       // Past the interpreter's clause limit, comments counted.
       "/* " + std::string(100'000, 'x') + " */\n'A'\n", "'A' /* " + std::string(100'000, 'x') + " */\n'B'\n",
       "/*\n" + std::string(100'000, 'x') + "\n*/\n'A'\n",
@@ -120,18 +121,36 @@ TEST_F(LiteralMacroTest, AnythingElseIsLeftToTheInterpreter) {
   }
 }
 
+// Sources made at random from pieces of the recognised form and pieces just
+// outside it: whatever is recognised must run as the interpreter runs it.
+TEST_F(LiteralMacroTest, RandomSourcesThatAreRecognisedRunAlike) {
+  const std::string pieces[] = {"\"A\"", "'B'", "\"FAIL 2\"", "'FAIL 3'", "\"\"", "\"q\"\"\"", " ", " ", ";", "\n",
+                                "\n", "/* c */", "/* a\nb */", "'/* in */'", "\"a;b\"", "\"\xc3\xa9\"", "/*", "*/", "x", "\t", ",", ":", "(", "'", "\""};
+  std::mt19937 random(7);
+  int recognised = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string source;
+    for (int i = 0, n = 2 + static_cast<int>(random() % 10); i < n; ++i) source += pieces[random() % std::size(pieces)];
+    if (!editor::literalCommands(source)) continue;
+    ++recognised;
+    SCOPED_TRACE(source);
+    expectSameBothWays(source);
+  }
+  EXPECT_GT(recognised, 100);
+}
+
 TEST_F(LiteralMacroTest, CommandsCarryTheirValueAndLine) {
-  auto commands = editor::literalCommands("/* one\ntwo */ 'a''b' ; \"c\"\"\"\n\n\"d\"");
+  auto commands = editor::literalCommands("/* one\ntwo */\n 'a''b' ; \"c\"\"\"\n\n\"d\"");
   ASSERT_TRUE(commands);
   ASSERT_EQ(commands->size(), 3u);
   EXPECT_EQ((*commands)[0].text, "a'b");
-  EXPECT_EQ((*commands)[0].line, 2);
+  EXPECT_EQ((*commands)[0].line, 3);
   EXPECT_EQ((*commands)[0].source, "'a''b' ");
   EXPECT_EQ((*commands)[1].source, "\"c\"\"\"");
   EXPECT_EQ((*commands)[1].text, "c\"");
-  EXPECT_EQ((*commands)[1].line, 2);
+  EXPECT_EQ((*commands)[1].line, 3);
   EXPECT_EQ((*commands)[2].text, "d");
-  EXPECT_EQ((*commands)[2].line, 4);
+  EXPECT_EQ((*commands)[2].line, 5);
 }
 
 // Ctrl-C during a command ends the macro after it. The interpreter is halted
