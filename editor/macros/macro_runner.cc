@@ -1,3 +1,9 @@
+// Runs a macro file: with the interpreter (its command handler, its exit
+// for SAY and trace text, the trace read back into the outcome), or, for a
+// macro of quoted commands only, by giving the sink those commands itself.
+// One file, past 500 lines, because both ways must build the very same
+// outcome (a failing command's report and line, a halt's message and
+// traceback) from the same pieces.
 #include "editor/macros/macro_runner.hh"
 
 #include "editor/core/stop_request.hh"
