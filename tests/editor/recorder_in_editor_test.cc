@@ -286,6 +286,7 @@ TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
       std::size_t line, column;
       int result;
       std::string messages;
+      std::vector<std::string> linesAfterUndo;  // the macro's run is one undo step either way
     };
     const Clipboard clipboard = editor.clipboard();  // both runs paste what the recording left
     auto runMacro = [&](const char* name, const char* fast) {
@@ -295,7 +296,10 @@ TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
       run(std::string("command SET MACROFAST ") + fast);
       int result = editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro);
       auto document = editor.documentNamed(name);
-      Outcome outcome{document->lines(), document->line(), document->column(), result, messages()};
+      Outcome outcome{document->lines(), document->line(), document->column(), result, messages(), {}};
+      run("command UNDO");
+      outcome.linesAfterUndo = document->lines();
+      messages();
       run("command QQUIT");
       return outcome;
     };
@@ -306,6 +310,7 @@ TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
     EXPECT_EQ(direct.column, interpreted.column);
     EXPECT_EQ(direct.result, interpreted.result);
     EXPECT_EQ(direct.messages, interpreted.messages);
+    EXPECT_EQ(direct.linesAfterUndo, interpreted.linesAfterUndo);
     changedText += direct.lines.size() != 4 || direct.lines[0] != "alpha beta";
     failed += direct.result != 0;
     run("command GODOC DOCNUM 1");
