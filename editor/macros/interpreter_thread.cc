@@ -99,7 +99,7 @@ private:
 };
 
 // The thread with its stack. It takes one body after another until it is
-// told to end, so a batch run can keep it for every file.
+// told to end, so that one thread can serve every run (see Reuse).
 class Worker {
 public:
   Worker() {
