@@ -8,6 +8,8 @@
 //       prints one line of figures (see kColumns); the played-back text goes
 //       to TEXT-FILE when given. Exit 1 when the played-back text or the
 //       macro's differs from the recorded one.
+//   tarq-perf memory N            records N keystrokes and prints where the
+//       heap recording added goes (queue, each document's lines, the rest).
 //   tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE
 //       writes a script for the other editor that puts the same N keystrokes
 //       in register q, times their replay and writes the text and the time.
@@ -114,6 +116,46 @@ int run(std::size_t count, const char* textFile) {
   return same ? 0 : 1;
 }
 
+// Heap a document's lines take: the line list and the blocks of lines too
+// long to be held inside the string itself.
+struct LineHeap {
+  std::size_t text = 0, list = 0, blocks = 0;
+};
+
+LineHeap lineHeap(const std::vector<std::string>& lines) {
+  LineHeap heap;
+  heap.list = lines.capacity() * sizeof(std::string);
+  for (const std::string& line : lines) {
+    heap.text += line.size();
+    if (line.capacity() > std::string().capacity()) heap.blocks += malloc_usable_size(const_cast<char*>(line.data()));
+  }
+  return heap;
+}
+
+// Where the heap that recording N keys adds goes: the queue, each
+// document's lines, and the rest (undo steps, the allocator's own).
+int memory(std::size_t count) {
+  std::vector<mix::Stroke> strokes = mix::Generator().strokes(count);
+  BenchSession session;
+  session.command("RECORD /s");
+  std::size_t heapBefore = heapInUse();
+  for (const mix::Stroke& stroke : strokes) session.press(stroke);
+  std::size_t heapAfter = heapInUse();
+  double n = static_cast<double>(count);
+  double queue = queueBytesPerEvent(strokes, session.frame().windowHandle());
+  double all = static_cast<double>(heapAfter - heapBefore) / n;
+  double rest = all - queue;
+  std::printf("recording %zu keys: heap added %.2f B/key; queue %.2f B/key (per event)\n", count, all, queue);
+  for (const auto& document : session.editor().documents()) {
+    LineHeap heap = lineHeap(document->lines());
+    std::printf("  %s: text %.2f, line list %.2f, line blocks %.2f B/key\n", document->name().c_str(), heap.text / n,
+                heap.list / n, heap.blocks / n);
+    rest -= static_cast<double>(heap.list + heap.blocks) / n;
+  }
+  std::printf("  the rest (undo steps, allocator): %.2f B/key\n", rest);
+  return 0;
+}
+
 // The keys as the other editor names them inside a double-quoted string.
 std::string vimKeys(const mix::Stroke& stroke) {
   using mix::Kind;
@@ -170,9 +212,11 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "columns" && argc == 2) return std::puts(kColumns) < 0 ? 2 : 0;
     if (mode == "run" && (argc == 3 || argc == 4)) return run(countArgument(argv[2]), argc == 4 ? argv[3] : nullptr);
+    if (mode == "memory" && argc == 3) return memory(countArgument(argv[2]));
     if (mode == "vim-script" && argc == 6) return vimScript(countArgument(argv[2]), argv[3], argv[4], argv[5]);
     std::cerr << "usage: tarq-perf columns\n"
                  "       tarq-perf run N [TEXT-FILE]\n"
+                 "       tarq-perf memory N\n"
                  "       tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE\n";
     return 2;
   } catch (const std::exception& error) {

@@ -16,5 +16,6 @@ trap 'rm -rf "$out"' EXIT
 "$build/bin/tarq-micro-bench" --benchmark_min_time=0.001 >"$out/micro.txt"
 TARQ_SCALE_SIZES="100 300" bench/scale.sh "$build" "$out" >"$out/scale.txt"
 bench/vs-vim.sh 300 "$build" >"$out/vs-vim.txt"
+"$build/bin/tarq-perf" memory 300 >"$out/memory.txt"
 bench/big-files.sh 1 0.1 "$build" 4 >"$out/big-files.txt"
 echo "benchmarks: all ran"
