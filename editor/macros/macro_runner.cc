@@ -247,6 +247,8 @@ struct CommandAnswer {
   std::string reason;  // set when the sink threw
 };
 
+// Every command of a macro, interpreted or run directly, reaches the
+// editor here, so a rule for macro commands belongs here or in the sink.
 CommandAnswer serve(const CommandSink& sink, std::string_view line) {
   try {
     return {sink(line), {}};
