@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "editor/commands/block_commands.hh"
+#include "editor/commands/command_confinement.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/commands/document_command.hh"
 #include "editor/commands/line_commands.hh"
@@ -362,6 +363,9 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
     editor.message("unknown command: " + std::string(name));
     return result::malformed;
   }
+  // Every command passes here, from whatever source: a confined macro's
+  // are judged before they run.
+  if (auto rule = whyConfined(editor, frame, *folded, argument)) return refuseConfined(editor, *folded, *rule);
   return found->second(Context{editor, frame, argument});
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/commands/command_confinement.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
@@ -120,6 +121,7 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
 int assignParameter(Editor& editor, Frame& frame, std::string_view name, std::string_view value) {
   Frame::State& state = frame.state();
   std::string key = upper(name);
+  if (auto rule = whyParameterConfined(editor, frame, key, value)) return refuseConfined(editor, "SET " + key, *rule);
   auto document = editor.currentDocument(frame);
   auto needDocument = [&](auto&& apply) {
     if (!document) {

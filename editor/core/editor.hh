@@ -16,6 +16,7 @@
 
 #include "editor/core/action_journal.hh"
 #include "editor/core/command_set.hh"
+#include "editor/core/confinement.hh"
 #include "editor/text/clipboard.hh"
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
@@ -118,6 +119,8 @@ public:
   ActionJournal& journal() { return journal_; }
   // What BLOCK COPY and CUT put aside and BLOCK PASTE inserts: one for the process.
   Clipboard& clipboard() { return clipboard_; }
+  // Set while a macro nobody trusted runs: what its commands may do.
+  Confinement& confinement() { return confinement_; }
 
   // RECORD: loads the module on first use and makes the instance's load call first.
   int runRecorder(Frame& frame, std::string_view parameters);
@@ -180,6 +183,7 @@ private:
   // Set when a stop request dropped the rest of a playback.
   bool stoppedReplay_ = false;
   Clipboard clipboard_;
+  Confinement confinement_;
   ProgressReporter progressReporter_;
   KeyPrimitives keyPrimitives_{commands_};
   // While the outermost RECORD call runs: the events the module replays,

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -35,18 +37,33 @@ public:
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
 
-// Read at each run, so that a change to the trust file counts at once.
-editor::MacroTrust trustFor(Editor& editor, const std::string& path) {
-  auto folder = UserMacroFolder::find();
-  if (!folder) return editor::MacroTrust::restricted;
+// Read at each run, so that a change to the trust file counts at once. A
+// macro run while a confined one runs is confined too, whatever its folder.
+editor::MacroTrust trustFor(Editor& editor, const editor::MacroFile& macro) {
+  if (editor.confinement().active()) return editor::MacroTrust::restricted;
   std::vector<std::string> problems;
-  auto trusted =
-      TrustedFolders::read((std::filesystem::path(folder->path()) / TrustedFolders::kFileName).string(), problems);
+  auto trusted = TrustedFolders::readUsers(problems);
+  std::string why;
+  auto trust = trusted.trustFor(macro, &why);
+  if (!why.empty()) problems.push_back(macro.name() + ": " + why);
   for (const auto& problem : problems) editor.message(problem);
-  return trusted.trustFor(path);
+  return trust;
 }
 
-int run(Editor& editor, Frame& frame, const std::string& path) {
+// The documents open now, by number, with their names.
+std::map<int, std::string> openDocuments(const Editor& editor) {
+  std::map<int, std::string> open;
+  for (const auto& document : editor.documents()) open.emplace(document->number(), document->name());
+  return open;
+}
+
+// A macro the user runs, or the profile: the user's own settings, taken only
+// from a file and folder of the user's that nobody else may write, which
+// binds keys and sets parameters as the user (its REXX stays restricted
+// unless its folder is trusted).
+enum class Source { macro, profile };
+
+int run(Editor& editor, Frame& frame, const std::string& path, Source source = Source::macro) {
   if (nesting >= kMaxNesting) {
     editor.message(path + ": macros nested more than " + std::to_string(kMaxNesting) + " deep; not run");
     return result::malformed;
@@ -70,8 +87,26 @@ int run(Editor& editor, Frame& frame, const std::string& path) {
     if (!alive) return result::gone;
     return editor.runCommand(*alive, line);
   };
+  auto file = editor::MacroFile::open(path);
+  if (auto* why = std::get_if<std::string>(&file)) {
+    editor.message(path + ": " + *why);
+    return result::cannotOpen;
+  }
+  const auto& macroFile = std::get<editor::MacroFile>(file);
+  if (source == Source::profile) {
+    if (auto why = whyNotAProfile(macroFile)) {
+      editor.message(std::string(kProfileName) + " skipped: " + *why);
+      return result::cannotOpen;
+    }
+  }
+  editor::MacroTrust trust = trustFor(editor, macroFile);
+  // Every command the macro gives, by whatever path it reaches the
+  // commands, is judged by the confinement while it runs.
+  std::optional<Confinement::Scope> confined;
+  if (trust != editor::MacroTrust::trusted && (source == Source::macro || editor.confinement().active()))
+    confined.emplace(editor.confinement(), openDocuments(editor));
   editor::MacroRunner runner(editor.settings().macroFast);
-  editor::MacroOutcome outcome = runner.runMacroFile(path, sink, trustFor(editor, path));
+  editor::MacroOutcome outcome = runner.runMacro(macroFile, sink, trust);
   // What the macro said goes to the message line, a line at a time.
   std::string_view said = outcome.output;
   while (!said.empty()) {
@@ -128,7 +163,7 @@ void runProfile(Editor& editor, Frame& frame) {
       editor.message(std::string(kProfileName) + " skipped: " + *why);
       continue;
     }
-    run(editor, frame, *path);
+    run(editor, frame, *path, Source::profile);
     return;
   }
 }

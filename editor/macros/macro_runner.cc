@@ -7,6 +7,7 @@
 #include "editor/macros/macro_runner.hh"
 
 #include "editor/core/stop_request.hh"
+#include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
 
@@ -15,7 +16,10 @@
 #define INCL_RXQUEUE
 #include <rexxsaa.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <iterator>
@@ -28,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -48,6 +53,22 @@ constexpr std::size_t kTracebackIndentKept = 30;
 // Exit names are passed to the interpreter as non-const strings.
 char kSayAndTraceExit[] = "TARQSIO";
 
+// An open file descriptor, closed with it.
+class Descriptor {
+public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  explicit operator bool() const { return fd_ >= 0; }
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
 struct FailedCommand {
   std::string command;
   int rc = 0;
@@ -61,6 +82,10 @@ struct RunState {
 
   const CommandSink& sink;
   std::string output;
+  bool restricted = true;
+  // What the interpreter was asked to do and refused (a folder change, an
+  // option it mishandles), said after the macro's own output.
+  std::vector<std::string> refusals;
 
   bool stopped = false;  // the interpreter reported an error
   int errorLine = 0;
@@ -82,8 +107,8 @@ struct RunState {
 thread_local std::vector<RunState*> activeRuns;
 
 // The interpreter leaves the line number out of a clause trace when it equals
-// the last one it printed on this thread, in any run, nested or earlier.
-thread_local int lastNumberedClauseLine = 0;
+// the last one it printed in the process, in any run, nested or earlier.
+int lastNumberedClauseLine = 0;
 
 class ActiveRun {
 public:
@@ -281,12 +306,28 @@ APIRET APIENTRY commandHandler(PRXSTRING command, PUSHORT flags, PRXSTRING resul
   return 0;
 }
 
+// A restricted macro may not change the process's folder (DIRECTORY()):
+// every relative name the editor later saves to would follow it.
+LONG refuseFolderChange(RunState& run, LONG subfunction) {
+  if (subfunction != RXCWDSET || !run.restricted) return RXEXIT_NOT_HANDLED;
+  run.refusals.push_back("DIRECTORY: refused to a macro nobody trusted: it may not change the current folder");
+  return RXEXIT_RAISE_ERROR;
+}
+
 // Keeps the interpreter off the terminal: SAY and trace text is collected,
 // and a read from the terminal (PULL on an empty queue, interactive trace)
 // gets an empty line instead of waiting for a keyboard the editor owns.
 LONG APIENTRY sayAndTraceExit(LONG function, LONG subfunction, PEXIT parameters) {
-  if (function != RXSIO || activeRuns.empty()) return RXEXIT_NOT_HANDLED;
+  if (activeRuns.empty()) return RXEXIT_NOT_HANDLED;
   RunState& run = *activeRuns.back();
+  if (function == RXENV) {
+    try {
+      return refuseFolderChange(run, subfunction);
+    } catch (...) {
+      return RXEXIT_RAISE_ERROR;
+    }
+  }
+  if (function != RXSIO) return RXEXIT_NOT_HANDLED;
   try {
     switch (subfunction) {
       case RXSIOSAY:
@@ -344,42 +385,15 @@ private:
   std::optional<SignalDispositions> own_;
 };
 
-// Registrations belong to the thread that made them.
+// The interpreter linked is the one built for a single thread at a time:
+// its registrations are the process's, made once.
 bool registerHandlers() {
-  thread_local const bool registered = [] {
+  static const bool registered = [] {
     APIRET commands = RexxRegisterSubcomExe(MacroRunner::kEnvironment, commandHandler, nullptr);
     APIRET exits = RexxRegisterExitExe(kSayAndTraceExit, sayAndTraceExit, nullptr);
     return (commands == RXSUBCOM_OK || commands == RXSUBCOM_DUP) && (exits == RXEXIT_OK || exits == RXEXIT_DUP);
   }();
   return registered;
-}
-
-// The interpreter says nothing about a file it cannot open, so that is
-// checked first.
-// The interpreter's shortened traceback lines overflow its buffer (see
-// keepTracebacksWhole), so a macro may not ask for them. Only the word in
-// the source is seen; one built at run time for INTERPRET is not.
-bool turnsShorteningOn(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  for (auto at = text.find("PRUNE_TRACE"); at != std::string::npos; at = text.find("PRUNE_TRACE", at + 1))
-    if (at < 2 || text.compare(at - 2, 2, "NO") != 0) return true;
-  return false;
-}
-
-std::optional<std::string> whyUnusable(const std::string& path) {
-  if (path.empty()) return "no macro file named";
-  if (path.find('\0') != std::string::npos) return "the file name holds a NUL character";
-  std::error_code error;
-  auto status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return "no such macro file";
-  if (error) return "cannot be examined: " + error.message();
-  if (!fs::is_regular_file(status)) return "not a regular file";
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string("cannot be read: ") + (errno ? std::strerror(errno) : "open failed");
-  if (turnsShorteningOn(std::string(std::istreambuf_iterator<char>(in), {})))
-    return "it sets the option PRUNE_TRACE, with which the interpreter's error reports overwrite memory; not run";
-  return std::nullopt;
 }
 
 MacroOutcome failure(const std::string& where, std::string message, int line = 0, int result = 0) {
@@ -442,26 +456,53 @@ void emptyTheQueue() {
   }
 }
 
-// Runs the macro on the calling thread, which must be an interpreter thread.
-MacroOutcome runHere(const std::string& path, const CommandSink& sink, MacroTrust trust) {
-  if (!registerHandlers()) return failure(path, "cannot register the command environment with the interpreter");
+// Halt requests are the process's in the interpreter linked: one that came
+// after a halted run had stopped would stop the next run at once. Set when
+// a run was halted; the next outermost run first gives such a request a
+// program of one clause to stop.
+bool haltMayLinger = false;
 
-  // The interpreter does not look a bare name up in the current directory.
-  std::error_code error;
-  std::string fullPath = fs::absolute(path, error).string();
-  if (error) return failure(path, "cannot be located: " + error.message());
-
-  RunState run(sink);
-  ActiveRun active(run);
+void takeLingeringHalt() {
+  if (!std::exchange(haltMayLinger, false)) return;
+  CommandSink none = [](std::string_view) { return 0; };
+  RunState drain(none);
+  ActiveRun active(drain);
   RXSYSEXIT exits[] = {{kSayAndTraceExit, RXSIO}, {nullptr, RXENDLST}};
+  char clause[] = "nop";
+  RXSTRING instore[2] = {{3, clause}, {0, nullptr}};
   SHORT returnCode = 0;
   RXSTRING result{0, nullptr};
+  RexxStart(0, nullptr, "halt", instore, MacroRunner::kEnvironment, RXCOMMAND | RXRESTRICTED, exits, &returnCode,
+            &result);
+  std::unique_ptr<char, FreeRexxMemory> resultMemory(result.strptr);
+  std::unique_ptr<char, FreeRexxMemory> imageMemory(instore[1].strptr);
+}
+
+// Runs the macro on the calling thread, which must be an interpreter thread.
+MacroOutcome runHere(const MacroFile& macro, const CommandSink& sink, MacroTrust trust) {
+  const std::string& path = macro.name();
+  if (!registerHandlers()) return failure(path, "cannot register the command environment with the interpreter");
+
+  RunState run(sink);
+  run.restricted = trust != MacroTrust::trusted;
+  ActiveRun active(run);
+  std::vector<std::string> refusedOptions;
+  RefusedOptionsSink options(refusedOptions);
+  RXSYSEXIT exits[] = {{kSayAndTraceExit, RXSIO}, {kSayAndTraceExit, RXENV}, {nullptr, RXENDLST}};
+  SHORT returnCode = 0;
+  RXSTRING result{0, nullptr};
+  std::string name = macro.nameToRead();
   // Restricted: no external commands, no file I/O, no shell for an unknown name.
   LONG callType = RXCOMMAND | (trust == MacroTrust::trusted ? 0 : RXRESTRICTED);
   APIRET status =
-      RexxStart(0, nullptr, fullPath.c_str(), nullptr, MacroRunner::kEnvironment, callType, exits, &returnCode, &result);
+      RexxStart(0, nullptr, name.c_str(), nullptr, MacroRunner::kEnvironment, callType, exits, &returnCode, &result);
   std::unique_ptr<char, FreeRexxMemory> resultMemory(result.strptr);
-  return conclude(path, run, status, exitValue(returnCode, result));
+  MacroOutcome outcome = conclude(path, run, status, exitValue(returnCode, result));
+  for (const auto& option : refusedOptions)
+    run.refusals.push_back("OPTIONS " + option +
+                           ": refused: with it the interpreter's error reports overwrite memory; it stays off");
+  for (const auto& refusal : run.refusals) outcome.output.append(refusal).push_back('\n');
+  return outcome;
 }
 
 // The interpreter shortens deeply indented traceback lines ("[...]") into
@@ -543,10 +584,16 @@ MacroRunner::KeptInterpreter::KeptInterpreter() { keptDispositions.emplace(); }
 MacroRunner::KeptInterpreter::~KeptInterpreter() { keptDispositions.reset(); }
 
 MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSink& sink, MacroTrust trust) const {
-  if (auto reason = whyUnusable(path)) return failure(path, *reason);
+  auto macro = MacroFile::open(path);
+  if (auto* why = std::get_if<std::string>(&macro)) return failure(path, *why);
+  return runMacro(std::get<MacroFile>(macro), sink, trust);
+}
+
+MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust) const {
+  const std::string& path = macro.name();
   if (literalsDirect_) {
     // What cannot be read here is left to the interpreter to report.
-    auto source = readWhole(path);
+    auto source = readWhole(macro.path());
     if (auto commands = source ? literalCommands(*source) : std::nullopt) return runLiterals(path, *commands, sink);
   }
   // Not on the interpreter thread: setenv must not race a getenv there.
@@ -556,14 +603,19 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   // A macro run by a macro's command is already on an interpreter thread.
   if (InterpreterThread::current()) {
     InterpreterThread::NestedRun nested;
-    return runHere(path, sink, trust);
+    return runHere(macro, sink, trust);
   }
+  // One run at a time in the process: the interpreter keeps its state in
+  // globals (nested runs are on the thread of the outer one).
+  static std::mutex oneAtATime;
+  std::lock_guard serialized(oneAtATime);
   MacroOutcome outcome;
   InterpreterThread::Halt halt = InterpreterThread::Halt::none;
   try {
     halt = InterpreterThread::run([&] {
       try {
-        outcome = runHere(path, sink, trust);
+        takeLingeringHalt();
+        outcome = runHere(macro, sink, trust);
         emptyTheQueue();
       } catch (const std::exception& error) {
         outcome = failure(path, std::string("the interpreter failed: ") + error.what());
@@ -572,8 +624,62 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   } catch (const std::system_error& error) {
     return failure(path, std::string("cannot start the interpreter: ") + error.what());
   }
+  if (halt != InterpreterThread::Halt::none) haltMayLinger = true;
   explainHalt(outcome, halt, path);
   return outcome;
+}
+
+std::variant<MacroFile, std::string> MacroFile::open(const std::string& path) {
+  if (path.empty()) return std::string("no macro file named");
+  if (path.find('\0') != std::string::npos) return std::string("the file name holds a NUL character");
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) return "cannot be located: " + error.message();
+  fs::path resolved = fs::canonical(absolute, error);
+  if (error == std::errc::no_such_file_or_directory) return std::string("no such macro file");
+  if (error) return "cannot be examined: " + error.message();
+  // The folder is opened first and the file in it, so both are judged as
+  // what was opened; a name swapped in between is not followed.
+  Descriptor folder(::open(resolved.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return std::string("cannot be read: ") + std::strerror(errno);
+  MacroFile macro;
+  macro.name_ = path;
+  macro.path_ = absolute.string();
+  macro.descriptor_ = ::openat(folder.get(), resolved.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (macro.descriptor_ < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  if (fstat(folder.get(), &macro.folder_) != 0 || fstat(macro.descriptor_, &macro.file_) != 0)
+    return std::string("cannot be examined: ") + std::strerror(errno);
+  if (!S_ISREG(macro.file_.st_mode)) return std::string("not a regular file");
+  return macro;
+}
+
+MacroFile::MacroFile(MacroFile&& other) noexcept
+    : name_(std::move(other.name_)), path_(std::move(other.path_)),
+      descriptor_(std::exchange(other.descriptor_, -1)), file_(other.file_), folder_(other.folder_) {}
+
+MacroFile& MacroFile::operator=(MacroFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    name_ = std::move(other.name_);
+    path_ = std::move(other.path_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    file_ = other.file_;
+    folder_ = other.folder_;
+  }
+  return *this;
+}
+
+MacroFile::~MacroFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+// Opening the descriptor's entry in /proc opens the same file again,
+// whatever its name leads to by now; without /proc only the name is left.
+std::string MacroFile::nameToRead() const {
+  std::string entry = "/proc/self/fd/" + std::to_string(descriptor_);
+  struct stat status {};
+  if (stat(entry.c_str(), &status) == 0 && status.st_dev == file_.st_dev && status.st_ino == file_.st_ino) return entry;
+  return path_;
 }
 
 std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {

@@ -11,8 +11,10 @@ namespace {
 std::optional<fs::path> folder(const char* xdg, const char* fallback) {
   const char* value = std::getenv(xdg);
   if (value && *value == '/') return (fs::path(value) / "tarq").lexically_normal();
+  // A relative HOME would put the user's settings (the trust file among
+  // them) wherever the editor happens to start: it says nothing.
   const char* home = std::getenv("HOME");
-  if (!home || !*home) return std::nullopt;
+  if (!home || *home != '/') return std::nullopt;
   return (fs::path(home) / fallback / "tarq").lexically_normal();
 }
 

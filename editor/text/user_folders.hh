@@ -1,7 +1,8 @@
 // Where the user's own files for tarq live: the configuration folder
 // ($XDG_CONFIG_HOME/tarq, else ~/.config/tarq) and the state folder
 // ($XDG_STATE_HOME/tarq, else ~/.local/state/tarq). An XDG variable counts
-// only when it is an absolute path; nullopt when HOME does not say either.
+// only when it is an absolute path, and so does HOME; nullopt when neither
+// says.
 #pragma once
 
 #include <filesystem>

@@ -122,12 +122,40 @@ TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
     EXPECT_NE(outcome.error.find("arithmetic"), std::string::npos) << depth << ": " << outcome.error;
     EXPECT_EQ(outcome.output.find("[...]"), std::string::npos) << depth << ": " << outcome.output;
   }
-  // Nor may a macro turn the shortening on again; the option's opposite is fine.
-  auto asks = run(write("prune.tq", "'BEFORE'\noptions Prune_Trace\n"), MacroTrust::trusted);
-  EXPECT_FALSE(asks.ok);
-  EXPECT_NE(asks.error.find("PRUNE_TRACE"), std::string::npos) << asks.error;
-  EXPECT_TRUE(run(write("noprune.tq", "'BEFORE'\noptions noprune_trace\n"), MacroTrust::trusted).ok);
-  EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"});
+}
+
+// Nor may a macro turn the shortening on again, however it spells the
+// option: the interpreter is refused it when it is asked to set it, the
+// macro runs on with whole traceback lines. Naming the option in text (a
+// recording that typed it) is no reason to refuse anything.
+TEST_F(MacroSafety, NoSpellingTurnsTheShorteningOn) {
+  const std::string deepError = "call f 1\nexit\nf: procedure\nparse arg n\nif n >= 40 then x = 1 + 'a'\n"
+                                "call f n + 1\nreturn\n";
+  struct Case {
+    const char* what;
+    std::string asks;
+    MacroTrust trust;
+  };
+  const Case cases[] = {
+      {"the word", "options Prune_Trace\n", MacroTrust::restricted},
+      {"built of pieces", "options 'PRUNE' || '_TRACE'\n", MacroTrust::restricted},
+      {"among others", "o = 'x'; options 'NOEXT_COMMANDS_AS_FUNCS' o 'prune_trace'\n", MacroTrust::restricted},
+      {"through INTERPRET", "interpret 'options' translate('prune_trace')\n", MacroTrust::trusted},
+  };
+  for (const auto& c : cases) {
+    commands.clear();
+    auto outcome = run(write("prune.tq", "'BEFORE'\n" + c.asks + deepError), c.trust);
+    EXPECT_EQ(commands, std::vector<std::string>{"BEFORE"}) << c.what;
+    EXPECT_NE(outcome.error.find("arithmetic"), std::string::npos) << c.what << ": " << outcome.error;
+    EXPECT_EQ(outcome.output.find("[...]"), std::string::npos) << c.what << ": " << outcome.output;
+    EXPECT_NE(outcome.output.find("OPTIONS "), std::string::npos) << c.what << ": " << outcome.output;
+  }
+  commands.clear();
+  auto typed = run(write("typed.tq", "'INSERT PRUNE_TRACE'\n/* PRUNE_TRACE */\noptions noprune_trace\n"),
+                   MacroTrust::restricted);
+  EXPECT_TRUE(typed.ok) << typed.error;
+  EXPECT_EQ(commands, std::vector<std::string>{"INSERT PRUNE_TRACE"});
+  EXPECT_EQ(typed.output, "");
 }
 
 // Keeps every core busy while it lives, as a loaded machine would.
