@@ -1,5 +1,7 @@
 #include "editor/commands/command_interpreter.hh"
 
+#include <climits>
+
 #include <new>
 
 #include <algorithm>
@@ -81,7 +83,7 @@ std::optional<GoArguments> parseGo(std::string_view argument, std::string_view k
     word = text::nextWord(argument);
   }
   if (!equalIgnoreCase(word, keyword)) return std::nullopt;
-  auto number = text::parseInteger(text::nextWord(argument));
+  auto number = text::parseNumber(text::nextWord(argument), LLONG_MIN, LLONG_MAX);
   if (!number || !text::nextWord(argument).empty()) return std::nullopt;
   parsed.number = *number;
   return parsed;
@@ -90,9 +92,9 @@ std::optional<GoArguments> parseGo(std::string_view argument, std::string_view k
 int goDocument(const Context& context) {
   auto parsed = parseGo(context.argument, "DOCNUM");
   if (!parsed) return context.fail(result::malformed, "GODOC: expected [NOACT] DOCNUM number");
-  int number = static_cast<int>(parsed->number);
-  if (parsed->number <= 0 || !context.editor.document(number))
+  if (parsed->number <= 0 || parsed->number > INT_MAX || !context.editor.document(static_cast<int>(parsed->number)))
     return context.fail(result::gone, "GODOC: no document " + std::to_string(parsed->number) + " is open");
+  int number = static_cast<int>(parsed->number);
   if (parsed->noact)
     context.frame.setCurrentDocument(number);
   else
@@ -103,9 +105,9 @@ int goDocument(const Context& context) {
 int goView(const Context& context) {
   auto parsed = parseGo(context.argument, "VIEWNUM");
   if (!parsed) return context.fail(result::malformed, "GOVIEW: expected [NOACT] VIEWNUM number");
-  int number = static_cast<int>(parsed->number);
-  if (parsed->number <= 0 || !context.frame.view(number))
+  if (parsed->number <= 0 || parsed->number > INT_MAX || !context.frame.view(static_cast<int>(parsed->number)))
     return context.fail(result::gone, "GOVIEW: there is no view " + std::to_string(parsed->number));
+  int number = static_cast<int>(parsed->number);
   if (parsed->noact)
     context.frame.setCurrentView(number);
   else
@@ -164,8 +166,8 @@ int primitive(const Context& context) {
 
 int lineRead(const Context& context) {
   CommandLine parsed = CommandLine::parse(context.argument);
-  auto limit = text::parseInteger(parsed.name);
-  if (!limit || *limit < 1) return context.fail(result::malformed, "LINEREAD: expected a length and the initial text");
+  auto limit = text::parseNumber(parsed.name, 1, INT_MAX);
+  if (!limit) return context.fail(result::malformed, "LINEREAD: expected a length and the initial text");
   auto& state = context.frame.state();
   auto answer = context.editor.nextAnswer();
   if (!answer) answer = context.editor.askUser(context.frame, parsed.argument, static_cast<std::size_t>(*limit));
@@ -312,9 +314,9 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
       // A click's place comes as "line column"; without one there is nowhere to go.
       {"setcursor", {Kind::move, [](Editor&, Frame&, Document* d, const std::string& t) {
          auto place = text::words(t);
-         auto line = place.size() == 2 ? text::parseInteger(place[0]) : std::nullopt;
-         auto column = place.size() == 2 ? text::parseInteger(place[1]) : std::nullopt;
-         if (line && column && *line > 0 && *column > 0)
+         auto line = place.size() == 2 ? text::parseNumber(place[0], 1, LLONG_MAX) : std::nullopt;
+         auto column = place.size() == 2 ? text::parseNumber(place[1], 1, LLONG_MAX) : std::nullopt;
+         if (line && column)
            d->setCursor(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
        }}},
       {"togglecommand",

@@ -1,5 +1,7 @@
 #include "editor/commands/counter_command.hh"
 
+#include <climits>
+
 #include <string>
 
 #include "editor/commands/command_line.hh"
@@ -23,8 +25,9 @@ int insertCounter(Editor& editor, Frame& frame) {
     editor.message("COUNTER: document " + std::to_string(document->number()) + " is read-only");
     return result::readOnly;
   }
-  auto text = frame.state().counter.take();
-  if (!text) return fail(editor, "COUNTER: the next step would leave the range of numbers; set a new START");
+  std::string why;
+  auto text = frame.state().counter.take(&why);
+  if (!text) return fail(editor, "COUNTER: " + why);
   if (frame.state().inserting)
     document->insertText(*text);
   else
@@ -49,7 +52,7 @@ int counterCommand(Editor& editor, Frame& frame, std::string_view argument) {
   }
   bool start = text::equalIgnoreCase(form.name, "START");
   if (!start && !text::equalIgnoreCase(form.name, "STEP")) return fail(editor, kForms);
-  auto number = text::parseInteger(text::trim(form.argument));
+  auto number = text::parseNumber(text::trim(form.argument), LLONG_MIN, LLONG_MAX);
   if (!number) return fail(editor, "COUNTER " + text::upper(form.name) + ": expected a whole number");
   if (start)
     counter.setStart(*number);

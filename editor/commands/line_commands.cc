@@ -1,5 +1,7 @@
 #include "editor/commands/line_commands.hh"
 
+#include <climits>
+
 #include <optional>
 #include <utility>
 
@@ -87,8 +89,8 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (!answer || !answer->enter) return result::gone;
     number = std::string(text::trim(answer->text.value_or("")));
   }
-  auto line = text::parseInteger(number);
-  if (!line || *line < 1) {
+  auto line = text::parseNumber(number, 1, LLONG_MAX);
+  if (!line) {
     editor.message("GOTO: expected a line number, not \"" + number + "\"");
     return result::malformed;
   }

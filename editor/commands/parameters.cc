@@ -24,8 +24,8 @@ std::optional<bool> parseOnOff(std::string_view value) {
 // "key.097", "action.310": the key code after the prefix, any padding.
 std::optional<Key> keyAfter(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() || !text::equalIgnoreCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
-  auto code = text::parseInteger(name.substr(prefix.size()));
-  if (!code || *code < 0 || *code > 0x7FFFFFFF) return std::nullopt;
+  auto code = text::parseNumber(name.substr(prefix.size()), 0, 0x7FFFFFFF);
+  if (!code) return std::nullopt;
   return Key(static_cast<std::int32_t>(*code));
 }
 

@@ -15,8 +15,7 @@ bool isPlayback(std::string_view option) { return text::equalIgnoreCase(option, 
 
 bool isCount(std::string_view word) {
   if (word == "*") return true;
-  auto count = text::parseInteger(word);
-  return count && *count >= 1 && *count <= kMaxRepetitions;
+  return text::parseNumber(word, 1, kMaxRepetitions).has_value();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "editor/commands/search_commands.hh"
 
+#include <climits>
+
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -107,7 +109,7 @@ std::optional<Change> parseChange(std::string_view argument) {
     if (word == "*") request.perLine = std::nullopt;
     else if (text::equalIgnoreCase(word, "BLOCK")) request.where = Change::Where::block;
     else if (text::equalIgnoreCase(word, "ALL")) request.where = Change::Where::all;
-    else if (auto count = text::parseInteger(word); count && *count >= 1) request.perLine = static_cast<std::size_t>(*count);
+    else if (auto count = text::parseNumber(word, 1, LLONG_MAX)) request.perLine = static_cast<std::size_t>(*count);
     else return std::nullopt;
   }
   return request;

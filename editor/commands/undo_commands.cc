@@ -111,8 +111,8 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
   if (parsed.name.empty() || text::trim(parsed.argument).empty()) return std::nullopt;
   Repetition repetition{std::nullopt, parsed.argument};
   if (parsed.name == "*") return repetition;
-  repetition.count = text::parseInteger(parsed.name);
-  if (!repetition.count || *repetition.count < 1 || *repetition.count > kMaxRepetitions) return std::nullopt;
+  repetition.count = text::parseNumber(parsed.name, 1, kMaxRepetitions);
+  if (!repetition.count) return std::nullopt;
   return repetition;
 }
 

@@ -9,16 +9,20 @@
 class MacroCounter {
 public:
   // The current value as the format writes it, the value then stepped;
-  // nullopt (nothing changes) when the step would leave the range of numbers.
-  std::optional<std::string> take();
-  std::string peek() const;
+  // nullopt (nothing changes, `why` says why) when the step would leave the
+  // range of numbers or the format cannot write the value.
+  std::optional<std::string> take(std::string* why = nullptr);
+  std::string peek() const;  // "" when the format cannot write the value
   long long value() const { return value_; }
 
   void setStart(long long start) { start_ = value_ = start; }
   void setStep(long long step) { step_ = step; }
   void reset() { value_ = start_; }
   // A format with one field for the number ("{}", "{:03}", "Item {}."):
-  // false and the reason when it formats no number or does not parse.
+  // false and the reason when it formats no number, does not parse, takes
+  // a width or precision from the number itself or asks for one wider than
+  // kMaxWidth.
+  static constexpr long long kMaxWidth = 256;
   bool setFormat(std::string format, std::string& error);
 
 private:

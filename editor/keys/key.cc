@@ -1,9 +1,12 @@
 #include "editor/keys/key.hh"
 
+#include <climits>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
+#include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -118,10 +121,9 @@ std::optional<Key> Key::fromName(std::string_view name) {
     if (equalIgnoreCase(name, key.name)) return Key(key.code);
   if (equalIgnoreCase(name, "Space")) return Key(' ');
   if (name.size() > 1 && name[0] == '#') {
-    std::int32_t code = 0;
-    auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), code);
-    if (error != std::errc() || end != name.data() + name.size() || code < 0) return std::nullopt;
-    return Key(code);
+    auto code = text::parseNumber(name.substr(1), 0, INT32_MAX);
+    if (!code) return std::nullopt;
+    return Key(static_cast<std::int32_t>(*code));
   }
   bool valid = false;
   auto characters = utf8::characters(name, &valid);

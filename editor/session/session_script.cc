@@ -1,5 +1,7 @@
 #include "editor/session/session_script.hh"
 
+#include <climits>
+
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -28,8 +30,8 @@ std::string describe(const Document& document) {
 }
 
 int positiveNumber(std::string_view word, std::string_view what) {
-  auto number = text::parseInteger(word);
-  if (!number || *number < 1 || *number > 1000000)
+  auto number = text::parseNumber(word, 1, 1000000);
+  if (!number)
     throw SessionScript::Error(std::string(what) + " must be a positive number, not \"" + std::string(word) + "\"");
   return static_cast<int>(*number);
 }
@@ -212,7 +214,7 @@ void SessionScript::showDocument(std::string_view which) {
   std::shared_ptr<Document> document;
   if (which.empty())
     document = editor_.currentDocument(frame());
-  else if (auto number = text::parseInteger(which))
+  else if (auto number = text::parseNumber(which, INT_MIN, INT_MAX))
     document = editor_.document(static_cast<int>(*number));
   else
     document = editor_.documentNamed(which);

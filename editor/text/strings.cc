@@ -76,10 +76,11 @@ std::vector<std::string_view> words(std::string_view text) {
   return result;
 }
 
-std::optional<long long> parseInteger(std::string_view text) {
+std::optional<long long> parseNumber(std::string_view text, long long low, long long high) {
   long long value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
   return value;
 }
 

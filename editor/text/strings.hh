@@ -21,6 +21,9 @@ std::string_view trim(std::string_view text);
 std::vector<std::string_view> words(std::string_view text);
 // The first of `rest`'s words (empty when there is none), taken off it.
 std::string_view nextWord(std::string_view& rest);
-std::optional<long long> parseInteger(std::string_view text);
+// A whole decimal number from `low` to `high`, the text nothing else; nullopt
+// otherwise, a number past the range included: it is refused, never cut
+// down to fit. Every number a command or a session line reads comes here.
+std::optional<long long> parseNumber(std::string_view text, long long low, long long high);
 
 }  // namespace text

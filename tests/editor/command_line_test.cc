@@ -50,9 +50,10 @@ TEST(CommandLine, MultPiecesKeepTheirTextAndDropBlankOnes) {
 }
 
 TEST(CommandLine, IntegersMustBeWholeWords) {
-  EXPECT_EQ(text::parseInteger("42"), 42);
-  EXPECT_EQ(text::parseInteger("-3"), -3);
-  for (const char* bad : {"", "4 2", "x", "12a", " 1"}) EXPECT_FALSE(text::parseInteger(bad)) << bad;
+  EXPECT_EQ(text::parseNumber("42", 1, 42), 42);
+  EXPECT_EQ(text::parseNumber("-3", -3, 0), -3);
+  for (const char* bad : {"", "4 2", "x", "12a", " 1", "43", "0", "4294967297", "99999999999999999999"})
+    EXPECT_FALSE(text::parseNumber(bad, 1, 42)) << bad;
 }
 
 }  // namespace

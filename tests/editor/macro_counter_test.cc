@@ -22,12 +22,22 @@ TEST(MacroCounter, StepsFromItsStartInItsFormatAndResets) {
 
 TEST(MacroCounter, RefusesFormatsThatShowNoNumberAndKeepsTheOldOne) {
   MacroCounter counter;
-  for (const char* format : {"", "no number", "{:q}", "{", "{} and {}"}) {
+  for (const char* format : {"", "no number", "{:q}", "{", "{} and {}", "{0:{0}}", "{:.{}}", "{:>2147483647}",
+                             "{:0>257}", "{:99999999999999999999}"}) {
     std::string error;
     EXPECT_FALSE(counter.setFormat(format, error)) << format;
     EXPECT_FALSE(error.empty()) << format;
   }
   EXPECT_EQ(counter.take(), "1");
+}
+
+TEST(MacroCounter, WidthsUpToTheBoundAndBracesStillFormat) {
+  MacroCounter counter;
+  std::string error;
+  ASSERT_TRUE(counter.setFormat("{{{:>256}}}", error)) << error;
+  auto text = counter.take();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->size(), 258u);
 }
 
 TEST(MacroCounter, AStepPastTheLargestNumberChangesNothing) {
