@@ -137,8 +137,16 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (!document) return fail(result::noDocument, "no document is current");
   bool roundRefused = request->wrap && editor.journal().repeatingToTheEnd();
   if (roundRefused) request->wrap = false;
-  auto found = find(*search, *document, *request);
-  if (!found && roundRefused && find(*search, *document, Locate{request->text, request->options, request->back, true}))
+  std::optional<TextMatch> found;
+  bool foundPastTheEnd = false;
+  try {
+    found = find(*search, *document, *request);
+    foundPastTheEnd = !found && roundRefused &&
+                      find(*search, *document, Locate{request->text, request->options, request->back, true});
+  } catch (const SearchLimitReached& limit) {
+    return fail(result::tooComplex, quoted(request->text) + ": " + limit.what() + "; the cursor stays");
+  }
+  if (foundPastTheEnd)
     return fail(result::notFound, quoted(request->text) + " is found only past the " +
                                       (request->back ? "start" : "end") + " of the document; REPEAT * does not go round");
   if (!found) return fail(result::notFound, quoted(request->text) + " not found");
@@ -189,10 +197,16 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   std::size_t linesChanged = 0;
   const auto& lines = document->lines();
   for (std::size_t number = std::max<std::size_t>(first, 1); number <= last && number <= lines.size(); ++number) {
-    // Most lines of a large document hold nothing to change: no copy is made of them.
-    if (!search->firstIn(lines[number - 1])) continue;
+    std::optional<std::string> replaced;
     std::size_t count = 0;
-    auto replaced = search->replaceIn(lines[number - 1], request->to, request->perLine, count, error);
+    try {
+      // Most lines of a large document hold nothing to change: no copy is made of them.
+      if (!search->firstIn(lines[number - 1])) continue;
+      replaced = search->replaceIn(lines[number - 1], request->to, request->perLine, count, error);
+    } catch (const SearchLimitReached& limit) {
+      return fail(result::tooComplex, quoted(request->from) + " at line " + std::to_string(number) + ": " +
+                                          limit.what() + "; nothing was changed");
+    }
     if (!replaced) return fail(result::malformed, error);
     if (count == 0) continue;
     if (firstChanged == 0) firstChanged = number;

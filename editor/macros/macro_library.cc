@@ -44,7 +44,11 @@ bool bindsKey(const std::string& line, int keyCode) {
   // warning of the compiler in the sanitizer build.
   std::string error;
   auto binding = Search::compile("^\\s*'SET action\\.0*" + std::to_string(keyCode) + " ", {true, true}, error);
-  return binding && binding->firstIn(line);
+  try {
+    return binding && binding->firstIn(line);
+  } catch (const SearchLimitReached&) {
+    return false;  // the pattern is plain; a line it cannot judge is not a binding it wrote
+  }
 }
 
 // Written as documents are saved: a fresh temporary file with the file's
@@ -78,7 +82,11 @@ std::optional<std::string> macroFileName(std::string_view name) {
       std::any_of(wanted.begin(), wanted.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
     return std::nullopt;
   std::string file(wanted);
-  if (!fs::path(file).has_extension()) file += editor::MacroRunner::kExtension;
+  // Only a macro file: "notes.txt" or "run.sh" names none, so MACROS can
+  // neither delete such a file nor make one.
+  fs::path path(file);
+  if (!path.has_extension()) return file + editor::MacroRunner::kExtension;
+  if (path.extension() != editor::MacroRunner::kExtension) return std::nullopt;
   return file;
 }
 

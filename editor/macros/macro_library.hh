@@ -59,7 +59,8 @@ private:
 };
 
 // The macro's file name: a plain name gets ".tq" when it has no extension;
-// nullopt for a name with a '/', a leading '.', a quote or nothing in it.
+// nullopt for a name with another extension, a '/', a leading '.', a quote
+// or nothing in it.
 std::optional<std::string> macroFileName(std::string_view name);
 
 }  // namespace macro

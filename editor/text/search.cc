@@ -40,6 +40,9 @@ public:
   std::optional<LineMatch> match(std::string_view line, std::size_t from) const {
     if (from > line.size()) return std::nullopt;
     int found = pcre2_match(code_, bytes(line), line.size(), from, 0, data_, nullptr);
+    if (found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT || found == PCRE2_ERROR_HEAPLIMIT ||
+        found == PCRE2_ERROR_JIT_STACKLIMIT)
+      throw SearchLimitReached();
     if (found < 0) return std::nullopt;  // no match (invalid UTF-8 in the line only fails to match)
     PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data_);
     // \K in a lookbehind can put the end before the start; such a match is taken as empty.

@@ -6,9 +6,17 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Thrown by a match that gave up: the pattern needed more backtracking than
+// the matcher allows on this line, so whether it matches there is not known.
+class SearchLimitReached : public std::runtime_error {
+public:
+  SearchLimitReached() : std::runtime_error("the pattern needs more matching steps than allowed") {}
+};
 
 struct SearchOptions {
   bool pattern = false;  // the text is a regular expression
@@ -33,6 +41,8 @@ public:
   // Nullopt and `error` (what is wrong and where) for a pattern that does not compile.
   static std::optional<Search> compile(std::string_view text, SearchOptions options, std::string& error);
 
+  // Every match below throws SearchLimitReached rather than answer "none"
+  // for a line it could not finish.
   // The first match that starts at or after byte `from`.
   std::optional<LineMatch> firstIn(std::string_view line, std::size_t from = 0) const;
   // The last match that starts before byte `before`.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_library.hh"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,9 @@ TEST_F(MacroLibraryTest, UserFolderFollowsXdgConfigHomeAndIgnoresARelativeOne) {
   EXPECT_EQ(macro::userMacroFolder(), root_ / ".config" / "tarq");
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(macro::userMacroFolder(), root_ / ".config" / "tarq");
+  // A relative HOME says nothing either: the user's folder is not found.
+  setenv("HOME", ".", 1);
+  EXPECT_FALSE(UserMacroFolder::find());
   savedConfig ? setenv("XDG_CONFIG_HOME", config.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
   savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
@@ -87,11 +91,11 @@ TEST_F(MacroLibraryTest, AnEarlierFolderHidesTheSameNameAndTheProfileIsNoMacro) 
   EXPECT_EQ(library.find("tidy"), root_ / "a" / "tidy.tq");
 }
 
-TEST_F(MacroLibraryTest, NamesThatLeaveTheFolderAreRefused) {
-  for (const char* bad : {"", "../x", "a/b", ".hidden", "it's", "two words"})
+TEST_F(MacroLibraryTest, NamesThatLeaveTheFolderOrAreNoMacroAreRefused) {
+  for (const char* bad : {"", "../x", "a/b", ".hidden", "it's", "two words", "tidy.rexx", "notes.txt", "b.sh"})
     EXPECT_FALSE(macro::macroFileName(bad)) << bad;
   EXPECT_EQ(macro::macroFileName("tidy"), "tidy.tq");
-  EXPECT_EQ(macro::macroFileName("tidy.rexx"), "tidy.rexx");
+  EXPECT_EQ(macro::macroFileName("tidy.tq"), "tidy.tq");
 }
 
 }  // namespace

@@ -86,3 +86,18 @@ TEST(Search, FindsForwardAndBackAcrossLinesAndWrapsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// A line the matcher gives up on is not a line without a match: the
+// pattern below does match at the "x", after backtracking past the limit.
+TEST(Search, AMatchThatHitsTheLimitThrowsInsteadOfFindingNothing) {
+  Search search = compiled("(a+)+$|x", {true, false});
+  const std::string hard = std::string(40, 'a') + "b x";
+  EXPECT_THROW(search.firstIn(hard), SearchLimitReached);
+  std::size_t count = 0;
+  std::string error;
+  EXPECT_THROW(search.replaceIn(hard, "y", std::nullopt, count, error), SearchLimitReached);
+  EXPECT_THROW(search.next({"easy", hard}, 0, 0, false), SearchLimitReached);
+  auto easy = search.firstIn("aab x");
+  ASSERT_TRUE(easy);
+  EXPECT_EQ(easy->offset, 4u);
+}
