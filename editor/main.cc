@@ -20,6 +20,7 @@
 #include "host/module_loader.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/session/session_script.hh"
+#include "editor/terminal/stop_key.hh"
 #include "editor/terminal/terminal_ui.hh"
 #include "editor/core/user_macro_folder.hh"
 #include "editor/text/recovery_journal.hh"
@@ -243,7 +244,12 @@ int main(int argc, char** argv) {
   if (!options.moduleName.empty()) editor.settings().moduleName = options.moduleName;
   // Before the first instance runs its profile.
   if (auto folder = UserMacroFolder::find()) folder->offerAsSearchPath(editor.settings().tqPath);
-  Frame& first = editor.instance(1);
+  Frame& first = [&editor]() -> Frame& {
+    // Ctrl-C while the profile runs stops it as it stops any macro, before
+    // the terminal editor takes the key over.
+    StopKey startup(STDIN_FILENO);
+    return editor.instance(1);
+  }();
   editor.select(1);
   SessionScript session(editor, std::cout);
   for (const std::string& file : options.files) {

@@ -68,7 +68,13 @@ Frame& Editor::instance(InstanceHandle handle) {
     frame->focus(frame->focusedView().number);
     return *frames_.emplace(handle, std::move(frame)).first->second;
   };
-  commands_.instanceStarted(*this, create());
+  // The profile runs as one action of the user's: a stop asked for during
+  // it is not cleared by its first command.
+  Frame& created = create();
+  userAction(created, "the profile", [&] {
+    commands_.instanceStarted(*this, created);
+    return result::ok;
+  });
   if (Frame* started = findInstance(handle)) return *started;
   // A profile that closed its own instance does not leave the caller without one.
   message("the profile closed instance " + std::to_string(handle) + " as it started; it starts again without it");
