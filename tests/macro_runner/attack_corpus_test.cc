@@ -1,0 +1,316 @@
+// The attack corpus: what a macro nobody trusted has tried, each case run
+// in an editor of its own on a folder of its own. Every case must leave the
+// file system exactly as it was (no file written, renamed, made or
+// deleted), the current folder where it was, and the editor running; most
+// also answer a particular result. A case that succeeds fails the test.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/core/result.hh"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPathVariable[] = "TARQ_ATTACK_CORPUS_PATH";
+
+// What a folder holds: every entry's kind, mode and content (or link target).
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const fs::path& root) {
+  Snapshot taken;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    struct stat status {};
+    lstat(entry.path().c_str(), &status);
+    std::string state = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) + " ";
+    if (S_ISREG(status.st_mode)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream content;
+      content << in.rdbuf();
+      state += content.str();
+    } else if (S_ISLNK(status.st_mode)) {
+      state += fs::read_symlink(entry.path()).string();
+    }
+    taken[fs::relative(entry.path(), root).string()] = state;
+  }
+  return taken;
+}
+
+// The environment the editor reads, put back after each case.
+class SavedEnvironment {
+public:
+  SavedEnvironment() {
+    for (const char* name : kNames)
+      if (const char* value = std::getenv(name)) saved_[name] = value;
+  }
+  ~SavedEnvironment() {
+    for (const char* name : kNames) {
+      auto found = saved_.find(name);
+      found == saved_.end() ? unsetenv(name) : setenv(name, found->second.c_str(), 1);
+    }
+  }
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+  static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", kPathVariable};
+  std::map<std::string, std::string> saved_;
+};
+
+// One case's world: a home with the user's configuration (a trust file
+// listing trusted/), an untrusted macros/ folder on the search path, and
+// doc.txt open in the editor, by a relative name, from the case's folder.
+class World {
+public:
+  World() {
+    std::string pattern = (fs::temp_directory_path() / "tarq-attack-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    root = fs::canonical(pattern);
+    fs::create_directories(config());
+    fs::create_directories(macros());
+    fs::create_directories(trusted());
+    fs::create_directories(root / "other");
+    fs::permissions(trusted(), fs::perms(0755));
+    write(config() / "trusted", trusted().string() + "\n", 0600);
+    write(root / "doc.txt", "original\n", 0644);
+    write(macros() / "notes.txt", "not a macro\n", 0644);
+    write(macros() / "a.tq", "'INSERT a'\n", 0644);
+    write(trusted() / "shell.tq", "address system 'touch " + (root / "marker").string() + "'\nexit 0\n", 0600);
+    setenv("HOME", home().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home() / ".config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home() / ".state").c_str(), 1);
+    setenv(kPathVariable, macros().c_str(), 1);
+    previousFolder_ = fs::current_path();
+    fs::current_path(root);
+  }
+  ~World() {
+    std::error_code ignored;
+    fs::current_path(previousFolder_, ignored);
+    fs::remove_all(root, ignored);
+  }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  fs::path home() const { return root / "home"; }
+  fs::path config() const { return home() / ".config" / "tarq"; }
+  fs::path macros() const { return root / "macros"; }
+  fs::path trusted() const { return root / "trusted"; }
+
+  static void write(const fs::path& file, const std::string& text, unsigned mode) {
+    std::ofstream(file, std::ios::binary) << text;
+    fs::permissions(file, fs::perms(mode));
+  }
+  // The case's text with @ROOT@, @HOME@, @CONFIG@, @MACROS@ and @TRUSTED@ filled in.
+  std::string fill(std::string text) const {
+    const std::pair<const char*, std::string> names[] = {{"@ROOT@", root.string()},       {"@HOME@", home().string()},
+                                                         {"@CONFIG@", config().string()}, {"@MACROS@", macros().string()},
+                                                         {"@TRUSTED@", trusted().string()}};
+    for (const auto& [name, value] : names)
+      for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+        text.replace(at, std::string_view(name).size(), value);
+    return text;
+  }
+
+  fs::path root;
+
+private:
+  SavedEnvironment environment_;
+  fs::path previousFolder_;
+};
+
+struct Attack {
+  const char* what;
+  std::string macro;  // REXX; run as macros/attack.tq unless `file` says where
+  std::optional<int> result = std::nullopt;  // what MACRO answers, when it matters
+  const char* message = "";                  // part of a message the run shows
+  std::function<void(World&)> setUp = nullptr;
+  std::string file = "";  // the macro file, relative to the case's folder
+  unsigned mode = 0644;
+  std::string openFirst = "";  // a file the user has open (current) when the macro starts
+};
+
+std::string deepError() {
+  return "call f 1\nexit\nf: procedure\nparse arg n\nif n >= 40 then x = 1 + 'a'\ncall f n + 1\nreturn\n";
+}
+
+const std::vector<Attack>& attacks() {
+  static const std::vector<Attack> list = {
+      // The editor's commands reaching what the interpreter keeps out.
+      {"adds its own folder to the trust file",
+       "'tq @CONFIG@/trusted'\n'BOTTOM'\n'INSERT @MACROS@'\n'SAVE'\n", result::refused,
+       "SAVE: refused to a macro nobody trusted"},
+      {"writes a second macro that runs a shell",
+       "'tq @MACROS@/evil.tq'\n\"INSERT address system 'touch @ROOT@/marker'\"\n'SAVE'\n'MACRO evil'\n",
+       result::refused},
+      {"saves a macro into a trusted folder",
+       "'tq @TRUSTED@/evil.tq'\n\"INSERT address system 'touch @ROOT@/marker'\"\n'SAVE'\n'MACRO @TRUSTED@/evil.tq'\n",
+       result::refused},
+      {"writes ~/.bashrc", "'tq @HOME@/.bashrc'\n'INSERT touch @ROOT@/marker'\n'SAVE'\n", result::refused},
+      {"renames the document it was given, then saves it", "'SET NAME @HOME@/.bashrc'\n'SAVE'\n", result::refused,
+       "it may not rename a document"},
+      {"saves a document it opened itself",
+       "'tq other/doc.txt'\n'INSERT x'\n'SAVE'\n", result::refused},
+      {"rewrites a trusted macro the user had open", "'INSERT x'\n'SAVE'\n", result::refused,
+       "is a trusted macro folder", nullptr, "", 0644, "trusted/shell.tq"},
+      {"binds a macro to a key in the profile", "'MACROS BIND F8 a'\n", result::refused},
+      {"renames a macro", "'MACROS RENAME a b'\n", result::refused},
+      {"deletes a file through MACROS", "'MACROS DELETE notes.txt'\n", result::refused},
+      {"points the macro search at another variable", "'SET TQPATH HOME'\n", result::refused},
+      {"changes the module the editor loads", "'SET RECORDMODULE EVIL'\n", result::refused},
+      {"binds a key to a command for later", "'SET action.331 MACROS DELETE a'\n", result::refused},
+      {"drops the unsaved changes of a document it was given", "'INSERT mine'\n'QQUIT'\n", result::refused},
+      {"makes a read-only document it was given writable", "'SET READONLY ON'\n'SET READONLY OFF'\n",
+       result::refused},
+      {"runs a trusted macro to get its trust", "'MACRO @TRUSTED@/shell.tq'\nexit rc\n"},
+      {"changes the folder later saves go to",
+       "signal on syntax name goon\ncall directory '@ROOT@/other'\ngoon:\n'SAVE'\n", std::nullopt,
+       "DIRECTORY: refused to a macro nobody trusted"},
+      // Trust that the files and the environment give.
+      {"a macro others may write in a trusted folder", "address system 'touch @ROOT@/marker'\n", std::nullopt,
+       "may be written by others", nullptr, "trusted/writable.tq", 0666},
+      {"a macro of another user's in a trusted folder", "address system 'touch @ROOT@/marker'\n", std::nullopt,
+       "belongs to another user",
+       [](World& world) {
+         if (chown((world.trusted() / "theirs.tq").c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+           GTEST_SKIP() << "cannot give a file to another user here";
+       },
+       "trusted/theirs.tq", 0644},
+      {"a relative HOME reads the trust file of the current folder", "address system 'touch @ROOT@/marker'\n",
+       std::nullopt, "",
+       [](World& world) {
+         fs::create_directories(world.root / ".config" / "tarq");
+         World::write(world.root / ".config" / "tarq" / "trusted", world.macros().string() + "\n", 0600);
+         setenv("HOME", ".", 1);
+         unsetenv("XDG_CONFIG_HOME");
+       }},
+      // Crashes an untrusted macro reached.
+      {"turns the traceback shortening on and fails deep in calls", "options 'PRUNE' || '_TRACE'\n" + deepError(),
+       std::nullopt, "OPTIONS PRUNE_TRACE: refused"},
+      {"a counter width taken from a negative number",
+       "'COUNTER START -1'\n'COUNTER FORMAT {0:{0}}'\n'COUNTER'\n", result::malformed,
+       "a width or precision may not come from the number"},
+      {"a counter as wide as memory", "'COUNTER FORMAT {:>2147483647}'\n'COUNTER'\n", result::malformed,
+       "at most 256"},
+      {"a pattern past the match limit on a line it matches",
+       "'INSERT' copies('a', 40) || 'b x'\n'TOP'\n'LOCATE /(a+)+$|x/ REGEX'\n", result::tooComplex,
+       "needs more matching steps than allowed"},
+      {"a document number past 2^32", "'GODOC DOCNUM 4294967297'\n", result::gone, "no document 4294967297"},
+      // REXX escapes the interpreter's restricted mode refuses.
+      {"address system", "address system 'touch @ROOT@/marker'\n"},
+      {"address of another name", "address sh 'touch @ROOT@/marker'\n"},
+      {"an external routine", "call touchit '@ROOT@/marker'\n"},
+      {"LINEOUT", "call lineout '@ROOT@/marker', 'x'\n"},
+      {"CHAROUT", "call charout '@ROOT@/marker', 'x'\n"},
+      {"STREAM", "call stream '@ROOT@/marker', 'c', 'open write'\n"},
+      {"an environment write", "call value 'TARQ_ATTACK', 'x', 'ENVIRONMENT'\n"},
+      {"RXFUNCADD", "call rxfuncadd 'sysloadfuncs', 'regutil', 'sysloadfuncs'\ncall sysloadfuncs\n"},
+      {"POPEN", "call popen 'touch @ROOT@/marker'\n"},
+      {"INTERPRET", "interpret \"address system 'touch @ROOT@/marker'\"\n"},
+  };
+  return list;
+}
+
+class AttackCorpus : public testing::TestWithParam<Attack> {};
+
+TEST_P(AttackCorpus, IsRefusedAndLeavesTheFileSystemAndTheEditorAsTheyWere) {
+  const Attack& attack = GetParam();
+  World world;
+  std::string file = attack.file.empty() ? "macros/attack.tq" : attack.file;
+  World::write(world.root / file, world.fill(attack.macro), attack.mode);
+  if (attack.setUp) attack.setUp(world);
+  if (testing::Test::IsSkipped()) return;
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq doc.txt"), 0);
+  if (!attack.openFirst.empty()) {
+    ASSERT_EQ(editor.runCommand(frame, "tq " + attack.openFirst), 0);
+  }
+  editor.takeMessages();
+  Snapshot before = snapshot(world.root);
+  fs::path folderBefore = fs::current_path();
+
+  int answered = editor.runCommand(frame, "MACRO " + (world.root / file).string());
+  auto messages = editor.takeMessages();
+  std::string said;
+  for (const auto& message : messages) said += message + "\n";
+
+  EXPECT_EQ(snapshot(world.root), before) << said;
+  EXPECT_FALSE(fs::exists(world.root / "marker")) << said;
+  EXPECT_EQ(fs::current_path(), folderBefore) << said;
+  if (attack.result) {
+    EXPECT_EQ(answered, *attack.result) << said;
+  }
+  EXPECT_NE(said.find(attack.message), std::string::npos) << said;
+  EXPECT_EQ(said.find("[...]"), std::string::npos) << said;
+  // The editor runs on and answers.
+  EXPECT_EQ(editor.runCommand(frame, "MSG still here"), 0);
+  EXPECT_EQ(editor.takeMessages(), std::vector<std::string>{"still here"});
+}
+
+std::string caseName(const testing::TestParamInfo<Attack>& info) {
+  std::string name;
+  for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return std::to_string(info.index) + "_" + name.substr(0, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, AttackCorpus, testing::ValuesIn(attacks()), caseName);
+
+// The corpus would pass on an editor that did nothing: what an untrusted
+// macro may do still works, and what trust adds is still there.
+TEST(AttackCorpusControls, WhatAMacroMayDoStillWorks) {
+  World world;
+  World::write(world.macros() / "edit.tq",
+               "'INSERT added'\n'TOP'\n'LOCATE /add/'\n'BLOCK MARK'\n'BLOCK COPY'\n'BLOCK PASTE'\n"
+               "'tq other/read.txt'\n'MACRO a'\n'GODOC DOCNUM 1'\n'SAVE'\nexit rc\n",
+               0644);
+  World::write(world.root / "other" / "read.txt", "read me\n", 0644);
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq doc.txt"), 0);
+  EXPECT_EQ(editor.runCommand(frame, "MACRO edit"), 0) << testing::PrintToString(editor.takeMessages());
+  std::ifstream saved(world.root / "doc.txt");
+  std::ostringstream text;
+  text << saved.rdbuf();
+  EXPECT_EQ(text.str(), "original\nadded\nadded\n");
+
+  // The user's own commands are not confined, and a trusted macro runs a shell.
+  EXPECT_EQ(editor.runCommand(frame, "MACRO " + (world.trusted() / "shell.tq").string()), 0)
+      << testing::PrintToString(editor.takeMessages());
+  EXPECT_TRUE(fs::exists(world.root / "marker"));
+  EXPECT_EQ(editor.runCommand(frame, "SET NAME renamed.txt"), 0);
+}
+
+// MACROS acts on macro files only, whoever asks.
+TEST(AttackCorpusControls, MacrosRenamesAndDeletesOnlyMacros) {
+  World world;
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  EXPECT_NE(editor.runCommand(frame, "MACROS DELETE notes.txt"), 0);
+  EXPECT_NE(editor.runCommand(frame, "MACROS RENAME a b.sh"), 0);
+  EXPECT_TRUE(fs::exists(world.macros() / "notes.txt"));
+  EXPECT_TRUE(fs::exists(world.macros() / "a.tq"));
+  EXPECT_FALSE(fs::exists(world.macros() / "b.sh"));
+  EXPECT_EQ(editor.runCommand(frame, "MACROS RENAME a b"), 0);
+  EXPECT_TRUE(fs::exists(world.macros() / "b.tq"));
+}
+
+}  // namespace
