@@ -10,6 +10,7 @@
 #include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
+#include "editor/text/descriptor.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
@@ -52,22 +53,6 @@ constexpr std::size_t kTracebackLineLength = 200;
 constexpr std::size_t kTracebackIndentKept = 30;
 // Exit names are passed to the interpreter as non-const strings.
 char kSayAndTraceExit[] = "TARQSIO";
-
-// An open file descriptor, closed with it.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  explicit operator bool() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
 
 struct FailedCommand {
   std::string command;
@@ -641,42 +626,23 @@ std::variant<MacroFile, std::string> MacroFile::open(const std::string& path) {
   // The folder is opened first and the file in it, so both are judged as
   // what was opened; a name swapped in between is not followed.
   Descriptor folder(::open(resolved.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return std::string("cannot be read: ") + std::strerror(errno);
+  if (!folder.valid()) return std::string("cannot be read: ") + std::strerror(errno);
   MacroFile macro;
   macro.name_ = path;
   macro.path_ = absolute.string();
-  macro.descriptor_ = ::openat(folder.get(), resolved.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (macro.descriptor_ < 0) return std::string("cannot be read: ") + std::strerror(errno);
-  if (fstat(folder.get(), &macro.folder_) != 0 || fstat(macro.descriptor_, &macro.file_) != 0)
+  macro.descriptor_ =
+      Descriptor(::openat(folder.get(), resolved.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!macro.descriptor_.valid()) return std::string("cannot be read: ") + std::strerror(errno);
+  if (fstat(folder.get(), &macro.folder_) != 0 || fstat(macro.descriptor_.get(), &macro.file_) != 0)
     return std::string("cannot be examined: ") + std::strerror(errno);
   if (!S_ISREG(macro.file_.st_mode)) return std::string("not a regular file");
   return macro;
 }
 
-MacroFile::MacroFile(MacroFile&& other) noexcept
-    : name_(std::move(other.name_)), path_(std::move(other.path_)),
-      descriptor_(std::exchange(other.descriptor_, -1)), file_(other.file_), folder_(other.folder_) {}
-
-MacroFile& MacroFile::operator=(MacroFile&& other) noexcept {
-  if (this != &other) {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    name_ = std::move(other.name_);
-    path_ = std::move(other.path_);
-    descriptor_ = std::exchange(other.descriptor_, -1);
-    file_ = other.file_;
-    folder_ = other.folder_;
-  }
-  return *this;
-}
-
-MacroFile::~MacroFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
-
 // Opening the descriptor's entry in /proc opens the same file again,
 // whatever its name leads to by now; without /proc only the name is left.
 std::string MacroFile::nameToRead() const {
-  std::string entry = "/proc/self/fd/" + std::to_string(descriptor_);
+  std::string entry = "/proc/self/fd/" + std::to_string(descriptor_.get());
   struct stat status {};
   if (stat(entry.c_str(), &status) == 0 && status.st_dev == file_.st_dev && status.st_ino == file_.st_ino) return entry;
   return path_;

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/text/descriptor.hh"
 
 namespace editor {
 
@@ -51,12 +52,6 @@ public:
   // unreadable).
   static std::variant<MacroFile, std::string> open(const std::string& path);
 
-  MacroFile(MacroFile&& other) noexcept;
-  MacroFile& operator=(MacroFile&& other) noexcept;
-  MacroFile(const MacroFile&) = delete;
-  MacroFile& operator=(const MacroFile&) = delete;
-  ~MacroFile();
-
   const std::string& name() const { return name_; }  // as given, for messages
   const std::string& path() const { return path_; }  // absolute
   const struct stat& file() const { return file_; }
@@ -68,7 +63,7 @@ private:
   MacroFile() = default;
   std::string name_;
   std::string path_;
-  int descriptor_ = -1;
+  Descriptor descriptor_;
   struct stat file_ {};
   struct stat folder_ {};
 };

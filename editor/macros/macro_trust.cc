@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "editor/core/user_macro_folder.hh"
+#include "editor/text/descriptor.hh"
 
 namespace macro {
 namespace {
@@ -48,21 +49,20 @@ std::optional<std::string> readOpened(int fd) {
 
 TrustedFolders TrustedFolders::read(const std::string& file, std::vector<std::string>& problems) {
   TrustedFolders trusted;
-  int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  Descriptor opened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.valid()) {
     if (errno == ELOOP) problems.push_back("the trust file " + file + " is not a plain file; no macro folder is trusted");
     return trusted;
   }
   struct stat status {};
   std::optional<std::string> text;
   std::optional<std::string> why;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+  if (fstat(opened.get(), &status) != 0 || !S_ISREG(status.st_mode))
     why = "the trust file " + file + " is not a plain file; no macro folder is trusted";
   else if (auto notOurs = whyNotOurs(file, status))
     why = "the trust file is ignored: " + *notOurs;
-  else if (!(text = readOpened(fd)))
+  else if (!(text = readOpened(opened.get())))
     why = "the trust file " + file + " cannot be read: " + std::strerror(errno);
-  ::close(fd);
   if (why) {
     problems.push_back(*why);
     return trusted;

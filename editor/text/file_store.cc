@@ -11,31 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/text/descriptor.hh"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// An open file descriptor, closed when it goes.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, so that a failing close (a full disk on some file systems) is seen.
-  bool close() {
-    int status = ::close(fd_);
-    fd_ = -1;
-    return status == 0;
-  }
-
-private:
-  int fd_;
-};
 
 // A file made for a save: removed when it goes unless kept.
 class TemporaryPath {
