@@ -120,6 +120,8 @@ std::optional<std::string> whyParameterConfined(Editor& editor, Frame& frame, st
 }
 
 int refuseConfined(Editor& editor, std::string_view what, const std::string& rule) {
-  editor.message(std::string(what) + ": refused to a macro nobody trusted: " + rule);
+  std::string text = std::string(what) + ": refused to a macro nobody trusted: " + rule;
+  editor.confinement().noteRefusal(text);
+  editor.message(std::move(text));
   return result::refused;
 }

@@ -9,5 +9,8 @@ const std::string* Confinement::nameAtStart(int documentNumber) const {
 
 Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> openDocuments)
     : confinement_(confinement) {
-  if (confinement_.depth_++ == 0) confinement_.openAtStart_ = std::move(openDocuments);
+  if (confinement_.depth_++ == 0) {
+    confinement_.openAtStart_ = std::move(openDocuments);
+    confinement_.firstRefusal_.reset();
+  }
 }

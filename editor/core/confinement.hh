@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 class Confinement {
@@ -14,6 +15,11 @@ public:
   // The document's name when the confinement began; nullptr when the
   // document was not open then.
   const std::string* nameAtStart(int documentNumber) const;
+  // The first refusal since the outermost confinement began, as shown.
+  void noteRefusal(const std::string& text) {
+    if (!firstRefusal_) firstRefusal_ = text;
+  }
+  const std::optional<std::string>& firstRefusal() const { return firstRefusal_; }
 
   // Confines the commands for as long as it lives; nested scopes keep the
   // documents of the outermost one.
@@ -31,4 +37,5 @@ public:
 private:
   int depth_ = 0;
   std::map<int, std::string> openAtStart_;
+  std::optional<std::string> firstRefusal_;
 };

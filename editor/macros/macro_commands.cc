@@ -115,7 +115,13 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
     said.remove_prefix(end == std::string_view::npos ? said.size() : end + 1);
   }
   if (outcome.ok) return outcome.result;
-  editor.message(outcome.error);
+  // The message line keeps the last message: for a refused command it says
+  // which rule, not only the result.
+  const auto& refusal = editor.confinement().firstRefusal();
+  if (confined && outcome.failedRc == result::refused && refusal)
+    editor.message(path + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": " + *refusal);
+  else
+    editor.message(outcome.error);
   if (outcome.failedRc != 0) return outcome.failedRc;
   return outcome.result < 0 ? outcome.result : result::cannotOpen;
 }
