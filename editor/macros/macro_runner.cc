@@ -10,16 +10,13 @@
 #include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
-#include "editor/text/descriptor.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
 #define INCL_RXQUEUE
 #include <rexxsaa.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -612,40 +609,6 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
   if (halt != InterpreterThread::Halt::none) haltMayLinger = true;
   explainHalt(outcome, halt, path);
   return outcome;
-}
-
-std::variant<MacroFile, std::string> MacroFile::open(const std::string& path) {
-  if (path.empty()) return std::string("no macro file named");
-  if (path.find('\0') != std::string::npos) return std::string("the file name holds a NUL character");
-  std::error_code error;
-  fs::path absolute = fs::absolute(path, error);
-  if (error) return "cannot be located: " + error.message();
-  fs::path resolved = fs::canonical(absolute, error);
-  if (error == std::errc::no_such_file_or_directory) return std::string("no such macro file");
-  if (error) return "cannot be examined: " + error.message();
-  // The folder is opened first and the file in it, so both are judged as
-  // what was opened; a name swapped in between is not followed.
-  Descriptor folder(::open(resolved.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid()) return std::string("cannot be read: ") + std::strerror(errno);
-  MacroFile macro;
-  macro.name_ = path;
-  macro.path_ = absolute.string();
-  macro.descriptor_ =
-      Descriptor(::openat(folder.get(), resolved.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!macro.descriptor_.valid()) return std::string("cannot be read: ") + std::strerror(errno);
-  if (fstat(folder.get(), &macro.folder_) != 0 || fstat(macro.descriptor_.get(), &macro.file_) != 0)
-    return std::string("cannot be examined: ") + std::strerror(errno);
-  if (!S_ISREG(macro.file_.st_mode)) return std::string("not a regular file");
-  return macro;
-}
-
-// Opening the descriptor's entry in /proc opens the same file again,
-// whatever its name leads to by now; without /proc only the name is left.
-std::string MacroFile::nameToRead() const {
-  std::string entry = "/proc/self/fd/" + std::to_string(descriptor_.get());
-  struct stat status {};
-  if (stat(entry.c_str(), &status) == 0 && status.st_dev == file_.st_dev && status.st_ino == file_.st_ino) return entry;
-  return path_;
 }
 
 std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {

@@ -8,6 +8,7 @@ if(NOT TARGET tarq_macro_runner)
   find_library(REGINA_STATIC_LIBRARY NAMES libregina.a REQUIRED)
   add_library(tarq_macro_runner STATIC ${CMAKE_CURRENT_LIST_DIR}/macro_runner.cc
               ${CMAKE_CURRENT_LIST_DIR}/interpreter_options.cc
+              ${CMAKE_CURRENT_LIST_DIR}/macro_file.cc
               ${CMAKE_CURRENT_LIST_DIR}/interpreter_thread.cc
               ${CMAKE_CURRENT_LIST_DIR}/literal_macro.cc
               ${CMAKE_CURRENT_LIST_DIR}/depth_guard.cc
