@@ -46,4 +46,18 @@ std::string MacroFile::nameToRead() const {
   return path_;
 }
 
+std::optional<std::string> MacroFile::text() const {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(file_.st_size));
+  char block[65536];
+  for (off_t at = 0;;) {
+    ssize_t got = ::pread(descriptor_.get(), block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
 }  // namespace editor

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -26,6 +27,9 @@ public:
   const struct stat& folder() const { return folder_; }
   // The name the interpreter opens to read exactly this file.
   std::string nameToRead() const;
+  // The whole text of this very file, read through its descriptor;
+  // nullopt when it cannot be read.
+  std::optional<std::string> text() const;
 
 private:
   MacroFile() = default;

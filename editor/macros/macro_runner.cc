@@ -526,17 +526,6 @@ std::string tracebackLine(int line, std::string_view clause) {
   return text;
 }
 
-// In one read: a recorded macro is megabytes.
-std::optional<std::string> readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  auto size = in.tellg();
-  if (!in || size < 0) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(text.data(), size) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  return text;
-}
-
 // The commands of a literal macro, in turn, as the interpreter would send
 // them: a failing command does not stop the rest, the first one is reported
 // with its line, and a stop request ends the run after the command it came
@@ -575,7 +564,7 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
   const std::string& path = macro.name();
   if (literalsDirect_) {
     // What cannot be read here is left to the interpreter to report.
-    auto source = readWhole(macro.path());
+    auto source = macro.text();
     if (auto commands = source ? literalCommands(*source) : std::nullopt) return runLiterals(path, *commands, sink);
   }
   // Not on the interpreter thread: setenv must not race a getenv there.
