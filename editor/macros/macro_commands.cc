@@ -118,7 +118,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   // The message line keeps the last message: for a refused command it says
   // which rule, not only the result.
   const auto& refusal = editor.confinement().firstRefusal();
-  if (confined && outcome.failedRc == result::refused && refusal)
+  if (confined && outcome.errorIsCommand && outcome.failedRc == result::refused && refusal)
     editor.message(path + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": " + *refusal);
   else
     editor.message(outcome.error);

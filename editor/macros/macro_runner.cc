@@ -414,8 +414,10 @@ MacroOutcome conclude(const std::string& path, const RunState& run, APIRET statu
   else if (static_cast<LONG>(status) != 0)
     outcome = failure(path, "the interpreter could not run it (code " + std::to_string(static_cast<LONG>(status)) + ")",
                       0, static_cast<int>(status));
-  else if (run.firstFailure)
+  else if (run.firstFailure) {
     outcome = failure(path, describe(*run.firstFailure), run.firstFailure->line, result);
+    outcome.errorIsCommand = true;
+  }
   else {
     outcome.ok = true;
     outcome.result = result;

@@ -256,6 +256,10 @@ TEST_P(AttackCorpus, IsRefusedAndLeavesTheFileSystemAndTheEditorAsTheyWere) {
   if (attack.result) {
     EXPECT_EQ(answered, *attack.result) << said;
   }
+  // The message line keeps the last message: a refusal's says the rule.
+  if (attack.result == result::refused && !messages.empty()) {
+    EXPECT_NE(messages.back().find("refused to a macro nobody trusted"), std::string::npos) << said;
+  }
   EXPECT_NE(said.find(attack.message), std::string::npos) << said;
   EXPECT_EQ(said.find("[...]"), std::string::npos) << said;
   // The editor runs on and answers.
