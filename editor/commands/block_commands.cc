@@ -96,15 +96,16 @@ int blockCommand(Editor& editor, Frame& frame, std::string_view argument) {
     });
   if (alone("COPY")) return copy(editor, frame, "BLOCK COPY", false);
   if (alone("CUT")) return copy(editor, frame, "BLOCK CUT", true);
-  if (alone("PASTE"))
+  bool above = parts.size() == 2 && (equalIgnoreCase(parts[1], "ABOVE") || equalIgnoreCase(parts[1], "BEFORE"));
+  if (equalIgnoreCase(action, "PASTE") && (parts.size() == 1 || above))
     return onCurrentDocument(editor, frame, "BLOCK PASTE", Touches::text, [&](Document& document) {
       if (editor.clipboard().empty()) {
         editor.message("BLOCK PASTE: the clipboard is empty");
         return result::gone;
       }
-      document.paste(editor.clipboard());
+      above ? document.pasteAbove(editor.clipboard()) : document.paste(editor.clipboard());
       return done();
     });
-  editor.message("BLOCK: expected MARK [LINE|CHAR], EXTEND direction, COPY, CUT, PASTE, DELETE or UNMARK");
+  editor.message("BLOCK: expected MARK [LINE|CHAR], EXTEND direction, COPY, CUT, PASTE [ABOVE], DELETE or UNMARK");
   return result::malformed;
 }

@@ -87,14 +87,20 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (!answer || !answer->enter) return result::gone;
     number = std::string(text::trim(answer->text.value_or("")));
   }
-  auto line = text::parseInteger(number);
-  if (!line || *line < 1) {
-    editor.message("GOTO: expected a line number, not \"" + number + "\"");
+  // "line:column" goes to a column of that line too.
+  std::string_view lineText = number;
+  std::optional<long long> column = 1;
+  if (std::size_t colon = lineText.find(':'); colon != std::string_view::npos) {
+    column = text::parseInteger(lineText.substr(colon + 1));
+    lineText = lineText.substr(0, colon);
+  }
+  auto line = text::parseInteger(lineText);
+  if (!line || *line < 1 || !column || *column < 1) {
+    editor.message("GOTO: expected a line number or line:column, not \"" + number + "\"");
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "GOTO", Touches::cursor, [&](Document& document) {
-    document.goLine(static_cast<std::size_t>(*line));
-    document.beginLine();
+    document.moveTo(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
     return result::ok;
   });
 }

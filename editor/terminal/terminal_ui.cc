@@ -596,11 +596,11 @@ void TerminalUi::goToLine() {
   if (!current) return;
   auto document = editor_.currentDocument(*current);
   std::string range = document ? " (1 to " + std::to_string(document->lineCount()) + ")" : "";
-  auto answer = ask("Go to line" + range + ", Escape cancels:", "", 12);
+  auto answer = ask("Go to line" + range + " or line:column, Escape cancels:", "", 24);
   if (!answer || text::trim(*answer).empty()) return;
   auto line = goToCommand(*answer);
   if (!line) {
-    message_ = "Go to line: \"" + *answer + "\" is not a line number";
+    message_ = "Go to line: \"" + *answer + "\" is not a line number or line:column";
     return;
   }
   enter(*line);

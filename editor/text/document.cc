@@ -206,6 +206,17 @@ void Document::replaceLines(std::size_t first, std::vector<std::string> texts) {
   touch();
 }
 
+void Document::replaceRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
+  if (first < 1 || first > lines_.size() + 1) return;
+  count = std::min(count, lines_.size() - first + 1);
+  beforeEdit(first - 1, count);
+  auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
+  at = lines_.erase(at, at + static_cast<std::ptrdiff_t>(count));
+  lines_.insert(at, std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+  line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+  touch();
+}
+
 void Document::insertLineAfter(std::string_view text) {
   beforeEdit(line_, 0);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));
@@ -469,6 +480,21 @@ void Document::paste(const Clipboard& clipboard) {
   column_ = utf8Length(pieces.back()) + 1;
   lines_[line_ - 1] += tail;
   touch();
+}
+
+void Document::pasteAbove(const Clipboard& clipboard) {
+  if (clipboard.kind() == Clipboard::Kind::lines && line_ > 0) {
+    --line_;
+    paste(clipboard);
+    return;
+  }
+  std::size_t line = line_;
+  std::size_t column = column_;
+  paste(clipboard);
+  if (clipboard.kind() == Clipboard::Kind::characters) {
+    line_ = std::max<std::size_t>(line, 1);
+    column_ = column;
+  }
 }
 
 void Document::wordLeft() {

@@ -105,6 +105,10 @@ public:
   // Lines first, first + 1, ... (1-based) get `texts`, one undo region for
   // them all; the cursor stays. Lines past the end are not added.
   void replaceLines(std::size_t first, std::vector<std::string> texts);
+  // Lines [first, first + count) (1-based, clamped to the document) become
+  // `texts`, as many lines or not, one undo region; the cursor stays on its
+  // line number (clamped) and column.
+  void replaceRange(std::size_t first, std::size_t count, std::vector<std::string> texts);
   // Word deletion: from the start of the word before the cursor up to it
   // (at column 1 it joins the line to the one before, like rubout), and from
   // the cursor to the start of the next word (past the end it joins the next
@@ -161,6 +165,10 @@ public:
   // goes after them), lines after the current line (the cursor goes to the
   // first of them, column 1). Nothing for an empty clipboard.
   void paste(const Clipboard& clipboard);
+  // The same, before: lines above the current line (the cursor goes to the
+  // first of them, column 1), characters at the cursor with the cursor
+  // staying before them.
+  void pasteAbove(const Clipboard& clipboard);
 
   // Writes the lines to the file; on failure, or refused because the file
   // changed on disk since it was read (unless `force`), `error` says why
