@@ -150,9 +150,12 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (!search) return fail(result::malformed, error);
   SearchState& state = frame.state().search;
   auto document = editor.currentDocument(frame);
-  const bool leftHere = document && state.found && state.document == document->number() &&
-                        state.line == document->line() && state.column == document->column();
-  state = SearchState{"LOCATE " + std::string(text::trim(argument))};
+  const SearchState::Place leftAt = state.leftAt;
+  const bool leftHere =
+      document && leftAt == SearchState::Place{document->number(), document->line(), document->column()};
+  state = SearchState{};
+  state.lastLocate = "LOCATE " + std::string(text::trim(argument));
+  state.leftAt = leftAt;
   if (!document) return fail(result::noDocument, "no document is current");
   bool roundRefused = request->wrap && editor.journal().repeatingToTheEnd();
   if (roundRefused) request->wrap = false;
@@ -170,6 +173,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   state.line = found->line + 1;
   state.column = column;
   state.length = utf8::length(line.substr(found->match.offset, found->match.length));
+  state.leftAt = {state.document, state.line, state.column};
   if (found->wrapped)
     editor.message("LOCATE: wrapped past the " + std::string(request->back ? "start" : "end") +
                    " of the document to line " + std::to_string(found->line + 1));

@@ -92,13 +92,17 @@ struct Progress {
   std::vector<std::string> lines;
   std::size_t line = 0;
   std::size_t column = 0;
+  // A find that stays on a match at the cursor moves on at the next repetition.
+  bool searchLeftHere = false;
   friend bool operator==(const Progress&, const Progress&) = default;
 };
 
 Progress progressOf(Editor& editor, Frame& frame) {
   auto document = editor.currentDocument(frame);
   if (!document) return {};
-  return {document->number(), document->lines(), document->line(), document->column()};
+  bool leftHere = frame.state().search.leftAt ==
+                  SearchState::Place{document->number(), document->line(), document->column()};
+  return {document->number(), document->lines(), document->line(), document->column(), leftHere};
 }
 
 struct Repetition {

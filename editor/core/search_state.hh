@@ -14,4 +14,13 @@ struct SearchState {
   std::size_t line = 0;
   std::size_t column = 0;
   std::size_t length = 0;
+  // Where the last find that found something put the cursor (a failed
+  // find or a CHANGE keeps it): a find from there looks past that match,
+  // from anywhere else it includes a match at the cursor.
+  struct Place {
+    int document = 0;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+  } leftAt;
 };
