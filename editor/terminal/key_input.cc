@@ -156,6 +156,12 @@ Input translateAlt(std::uint32_t character) {
     case 'a': case 'A': return Input::ofAction(UiAction::macrosMenu);  // mAcros: Alt-M opens the menus
     case 'j': case 'J': return Input::ofKey(Key(706));  // join lines
     case 'u': case 'U': return Input::ofKey(Key(717));  // unmark the block
+    case 'c': case 'C': return Input::ofKey(Key(740));  // upper case
+    case 'l': case 'L': return Input::ofKey(Key(741));  // lower case
+    case 't': case 'T': return Input::ofKey(Key(742));  // title case
+    case '+': case '=': return Input::ofKey(Key(743));  // add 1 to the number
+    case '-': return Input::ofKey(Key(744));            // take 1 from it
+    case 'p': case 'P': return Input::ofKey(Key(745));  // paste above
     case 8: case 127: return Input::ofKey(Key(702));    // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));

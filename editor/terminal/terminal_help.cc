@@ -24,6 +24,7 @@ std::vector<TerminalKey> terminalKeys() {
     addIfMeant(keys, "F" + std::to_string(number), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t letter = 'A'; letter <= 'Z'; ++letter)
     addIfMeant(keys, "Alt-" + std::string(1, static_cast<char>(letter)), translateAlt(letter));
+  for (char sign : {'+', '=', '-'}) addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));
   addIfMeant(keys, "Alt-Backspace", translateAlt(127));
   if (auto altDelete = translateAltKeyCode(KEY_DC)) addIfMeant(keys, "Alt-Delete", *altDelete);
   return keys;
