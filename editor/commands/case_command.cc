@@ -58,7 +58,7 @@ int onWord(Editor& editor, Document& document, Case mapping) {
   return result::ok;
 }
 
-// Whole lines [first, last], or of a character block the part it covers.
+// Whole lines [first, last], or of a character or column block the part it covers.
 int onLines(Document& document, std::size_t first, std::size_t last, Case mapping) {
   const auto& lines = document.lines();
   last = std::min(last, lines.size());
@@ -73,6 +73,10 @@ int onLines(Document& document, std::size_t first, std::size_t last, Case mappin
     if (characters && number == document.blockStart().line)
       from = utf8::offsetOf(line, document.blockStart().column - 1);
     if (characters && number == document.blockEnd().line) to = utf8::offsetOf(line, document.blockEnd().column - 1);
+    if (document.columnBlock()) {
+      from = utf8::offsetOf(line, document.blockLeft() - 1);
+      to = utf8::offsetOf(line, document.blockRight());
+    }
     mapped.push_back(mapPart(line, from, std::max(from, to), mapping));
   }
   document.replaceLines(first, std::move(mapped));

@@ -7,10 +7,11 @@ const std::vector<CommandDescription>& commandDescriptions() {
       {"ALIGN", {"ALIGN /text/ [REGEX] [ANYCASE]"},
        "lines up the block's lines on their first match of the text, with blanks before it"},
       {"BLOCK",
-       {"BLOCK MARK [ELEMENT|LINE|CHAR]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY", "BLOCK CUT",
-        "BLOCK PASTE [ABOVE]", "BLOCK UNMARK", "BLOCK DELETE"},
-       "marks a line or character block, extends it, copies or cuts it to the clipboard, pastes (ABOVE: before the "
-       "current line; Alt-P), forgets, deletes"},
+       {"BLOCK MARK [ELEMENT|LINE|CHAR|COLUMN]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY",
+        "BLOCK CUT", "BLOCK PASTE [ABOVE]", "BLOCK FILL c", "BLOCK INSERT text", "BLOCK UNMARK", "BLOCK DELETE"},
+       "marks a line, character or column block (COLUMN: a rectangle, Alt-B), extends it, copies or cuts it to the "
+       "clipboard, pastes (ABOVE: before the current line; Alt-P), fills a column block or puts text in before it "
+       "on each line, forgets, deletes"},
       {"BOTTOM", {"BOTTOM"}, "goes to the last line"},
       {"CASE", {"CASE UPPER|LOWER|TITLE [WORD|BLOCK|LINE]"},
        "upper, lower or title case of the block, else of the word at the cursor (Alt-C, Alt-L, Alt-T)"},

@@ -79,6 +79,11 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
   }
   if (order->separator && !order->field) order->field = 1;
   return onCurrentDocument(editor, frame, "SORT", Touches::text, [&](Document& document) {
+    // A column block's columns are the key, unless the command names others.
+    if (document.columnBlock() && !order->firstColumn && !order->field) {
+      order->firstColumn = document.blockLeft();
+      order->lastColumn = document.blockRight();
+    }
     std::size_t first = document.hasBlock() ? document.blockFirst() : 1;
     std::size_t last = document.hasBlock() ? std::min(document.blockLast(), document.lineCount()) : document.lineCount();
     if (first == 0 || first > last) {

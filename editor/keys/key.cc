@@ -80,6 +80,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {743, "A-Plus", "", "NUMBER +1"},
     {744, "A-Minus", "", "NUMBER -1"},
     {745, "A-P", "", "BLOCK PASTE ABOVE"},
+    {746, "A-B", "", "BLOCK MARK COLUMN"},
 };
 
 const SpecialKey* special(std::int32_t code) {

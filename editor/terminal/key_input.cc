@@ -162,6 +162,7 @@ Input translateAlt(std::uint32_t character) {
     case '+': case '=': return Input::ofKey(Key(743));  // add 1 to the number
     case '-': return Input::ofKey(Key(744));            // take 1 from it
     case 'p': case 'P': return Input::ofKey(Key(745));  // paste above
+    case 'b': case 'B': return Input::ofKey(Key(746));  // mark a column block
     case 8: case 127: return Input::ofKey(Key(702));    // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));

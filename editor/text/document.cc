@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/text/column_block.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 #include "editor/text/word_boundaries.hh"
@@ -378,7 +379,7 @@ void Document::setText(std::string_view text) {
 
 void Document::markBlock() {
   if (lines_.empty()) return;
-  if (characterBlock()) unmarkBlock();
+  if (blockFirstColumn_ != 0) unmarkBlock();
   if (!hasBlock()) blockFirst_ = line_;
   blockLast_ = line_;
 }
@@ -394,7 +395,45 @@ void Document::markCharacters() {
   blockLastColumn_ = column_;
 }
 
+void Document::markColumns() {
+  if (lines_.empty()) return;
+  if (hasBlock() && !columnBlock_) unmarkBlock();
+  if (!hasBlock()) {
+    blockFirst_ = line_;
+    blockFirstColumn_ = column_;
+    columnBlock_ = true;
+  }
+  blockLast_ = line_;
+  blockLastColumn_ = column_;
+}
+
+void Document::editColumnLines(const std::function<std::string(std::string_view)>& edit) {
+  std::size_t first = blockFirst();
+  std::size_t last = std::min(blockLast(), lines_.size());
+  if (first == 0 || first > last) return;
+  std::vector<std::string> edited;
+  for (std::size_t line = first; line <= last; ++line) edited.push_back(edit(lines_[line - 1]));
+  replaceLines(first, std::move(edited));
+}
+
+void Document::fillColumns(std::string_view fill) {
+  editColumnLines([&](std::string_view line) { return columns::filled(line, blockLeft(), blockRight(), fill); });
+}
+
+void Document::insertBeforeColumns(std::string_view text) {
+  editColumnLines([&](std::string_view line) { return columns::insertAt(line, blockLeft(), text); });
+}
+
 void Document::deleteBlock() {
+  if (columnBlock_) {
+    std::size_t left = blockLeft();
+    std::size_t right = blockRight();
+    std::size_t first = blockFirst();
+    editColumnLines([&](std::string_view line) { return columns::without(line, left, right); });
+    unmarkBlock();
+    moveTo(first, left);
+    return;
+  }
   if (characterBlock()) {
     Place start = blockStart();
     Place end = blockEnd();
@@ -425,7 +464,9 @@ void Document::deleteBlock() {
 }
 
 std::string Document::blockExtent() const {
-  if (!characterBlock()) return std::to_string(blockFirst()) + "-" + std::to_string(blockLast());
+  std::string lines = std::to_string(blockFirst()) + "-" + std::to_string(blockLast());
+  if (columnBlock_) return lines + " columns " + std::to_string(blockLeft()) + "-" + std::to_string(blockRight());
+  if (!characterBlock()) return lines;
   auto place = [](Place at) { return std::to_string(at.line) + "." + std::to_string(at.column); };
   return place(blockStart()) + "-" + place(blockEnd());
 }
@@ -433,6 +474,13 @@ std::string Document::blockExtent() const {
 Clipboard Document::copyBlock() const {
   Clipboard copy;
   if (!hasBlock()) return copy;
+  if (columnBlock_) {
+    std::vector<std::string> pieces;
+    for (std::size_t line = blockFirst(); line <= blockLast() && line <= lines_.size(); ++line)
+      pieces.push_back(columns::piece(lines_[line - 1], blockLeft(), blockRight()));
+    copy.hold(Clipboard::Kind::columns, std::move(pieces));
+    return copy;
+  }
   if (!characterBlock()) {
     std::size_t last = std::min(blockLast(), lines_.size());
     std::vector<std::string> lines;
@@ -464,6 +512,10 @@ void Document::paste(const Clipboard& clipboard) {
     touch();
     return;
   }
+  if (clipboard.kind() == Clipboard::Kind::columns) {
+    pasteColumns(pieces);
+    return;
+  }
   if (pieces.size() == 1) {
     insertText(pieces.front());
     return;
@@ -480,6 +532,19 @@ void Document::paste(const Clipboard& clipboard) {
   column_ = utf8Length(pieces.back()) + 1;
   lines_[line_ - 1] += tail;
   touch();
+}
+
+void Document::pasteColumns(const std::vector<std::string>& pieces) {
+  std::size_t first = std::max<std::size_t>(line_, 1);
+  std::size_t have = lines_.size() >= first ? std::min(pieces.size(), lines_.size() - first + 1) : 0;
+  std::vector<std::string> edited;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    edited.push_back(columns::insertAt(i < have ? std::string_view(lines_[first - 1 + i]) : "", column_, pieces[i]));
+  std::size_t line = first;
+  std::size_t column = column_;
+  replaceRange(first, have, std::move(edited));
+  line_ = line;
+  column_ = column;
 }
 
 void Document::pasteAbove(const Clipboard& clipboard) {
@@ -651,6 +716,7 @@ bool Document::restore(const std::optional<TextPosition>& position) {
   blockLast_ = position->blockLast;
   blockFirstColumn_ = position->blockFirstColumn;
   blockLastColumn_ = position->blockLastColumn;
+  columnBlock_ = position->columnBlock;
   changed_ = !history_.atSavedState();
   ++revision_;
   return true;
