@@ -1,5 +1,6 @@
 #include "editor/commands/sort_command.hh"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,11 +91,8 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
       editor.message("SORT: there are no lines to sort");
       return result::gone;
     }
-    const auto& lines = document.lines();
-    std::vector<std::string> range(lines.begin() + static_cast<std::ptrdiff_t>(first - 1),
-                                   lines.begin() + static_cast<std::ptrdiff_t>(last));
-    std::size_t count = range.size();
-    auto sorted = text::sortLines(std::move(range), *order);
+    std::size_t count = last - first + 1;
+    auto sorted = text::sortLines(std::span(document.lines()).subspan(first - 1, count), *order);
     std::size_t dropped = count - sorted.size();
     document.replaceRange(first, count, std::move(sorted));
     // The block holds the lines it held: fewer when some were dropped.

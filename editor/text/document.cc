@@ -211,9 +211,15 @@ void Document::replaceRange(std::size_t first, std::size_t count, std::vector<st
   if (first < 1 || first > lines_.size() + 1) return;
   count = std::min(count, lines_.size() - first + 1);
   beforeEdit(first - 1, count);
+  // The lines in place take the new texts; only the difference moves the lines after them.
+  std::size_t kept = std::min(count, texts.size());
   auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
-  at = lines_.erase(at, at + static_cast<std::ptrdiff_t>(count));
-  lines_.insert(at, std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+  auto newTexts = texts.begin() + static_cast<std::ptrdiff_t>(kept);
+  at = std::move(texts.begin(), newTexts, at);
+  if (count > kept)
+    lines_.erase(at, at + static_cast<std::ptrdiff_t>(count - kept));
+  else
+    lines_.insert(at, std::make_move_iterator(newTexts), std::make_move_iterator(texts.end()));
   line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
   touch();
 }

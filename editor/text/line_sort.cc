@@ -1,6 +1,7 @@
 #include "editor/text/line_sort.hh"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "editor/text/case_mapping.hh"
@@ -88,49 +89,98 @@ int compareNumbers(const Number& a, const Number& b) {
   return a.negative ? -magnitude : magnitude;
 }
 
-struct Entry {
-  std::string_view key;  // into the line, or into `folded`
-  Number number;
-  std::size_t index;
+// A text key's first eight bytes as a number, and where the key is: most
+// comparisons end with the numbers, without a look at the key (which lies
+// elsewhere in memory), and a small entry is quick to move.
+struct TextEntry {
+  std::uint64_t prefix;
+  std::uint32_t index;
 };
 
-int compareEntries(const Entry& a, const Entry& b, bool numeric) {
-  if (numeric) return compareNumbers(a.number, b.number);
-  int c = a.key.compare(b.key);
+std::uint64_t prefixOf(std::string_view key) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+  return prefix;
+}
+
+int compareText(const TextEntry& a, const TextEntry& b, const std::vector<std::string_view>& keys) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+  int c = keys[a.index].compare(keys[b.index]);
   return c < 0 ? -1 : c > 0;
+}
+
+// A numeric key: a whole number of up to 18 digits as its value, so most
+// comparisons are of two integers; any other number is compared as written.
+struct NumberEntry {
+  enum Kind : std::uint8_t { none, whole, written };
+  std::int64_t value;
+  Kind kind;
+  std::uint32_t index;
+};
+
+NumberEntry numberEntry(const Number& number, std::uint32_t index) {
+  if (!number.present) return {0, NumberEntry::none, index};
+  if (!number.fraction.empty() || number.whole.size() > 18) return {0, NumberEntry::written, index};
+  std::int64_t value = 0;
+  for (char digit : number.whole) value = value * 10 + (digit - '0');
+  return {number.negative ? -value : value, NumberEntry::whole, index};
+}
+
+int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<Number>& numbers) {
+  if (a.kind == NumberEntry::whole && b.kind == NumberEntry::whole)
+    return a.value < b.value ? -1 : a.value > b.value;
+  return compareNumbers(numbers[a.index], numbers[b.index]);
+}
+
+// The lines in the order of their entries' keys: stable, equal keys dropped after the first with `unique`.
+template <typename Entry, typename Compare>
+std::vector<std::string> ordered(std::span<const std::string> lines, std::vector<Entry> entries, Compare compare,
+                                 const text::SortOrder& order) {
+  const int direction = order.descending ? -1 : 1;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&](const Entry& a, const Entry& b) { return direction * compare(a, b) < 0; });
+  if (order.unique) {
+    auto last = std::unique(entries.begin(), entries.end(),
+                            [&](const Entry& kept, const Entry& next) { return compare(kept, next) == 0; });
+    entries.erase(last, entries.end());
+  }
+  std::vector<std::string> sorted;
+  sorted.reserve(entries.size());
+  for (const Entry& entry : entries) sorted.push_back(lines[entry.index]);
+  return sorted;
 }
 
 }  // namespace
 
 namespace text {
 
-std::vector<std::string> sortLines(std::vector<std::string> lines, const SortOrder& order) {
+std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order) {
+  const auto count = static_cast<std::uint32_t>(lines.size());
+  if (order.numeric) {
+    std::vector<Number> numbers;
+    numbers.reserve(count);
+    for (const std::string& line : lines) numbers.push_back(parseNumber(keyOf(line, order)));
+    std::vector<NumberEntry> entries;
+    entries.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) entries.push_back(numberEntry(numbers[i], i));
+    auto byValue = [&numbers](const NumberEntry& a, const NumberEntry& b) { return compareValue(a, b, numbers); };
+    return ordered(lines, std::move(entries), byValue, order);
+  }
   std::vector<std::string> folded;
-  if (order.anyCase && !order.numeric) {
-    folded.reserve(lines.size());
+  if (order.anyCase) {
+    folded.reserve(count);
     for (const std::string& line : lines) folded.push_back(toLower(keyOf(line, order)));
   }
-  std::vector<Entry> entries;
-  entries.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view key = folded.empty() ? keyOf(lines[i], order) : std::string_view(folded[i]);
-    entries.push_back({key, order.numeric ? parseNumber(key) : Number{}, i});
-  }
-  const int direction = order.descending ? -1 : 1;
-  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    return direction * compareEntries(a, b, order.numeric) < 0;
-  });
-  // The runs of equal keys are found before any line moves: the keys look into the lines.
-  if (order.unique) {
-    auto last = std::unique(entries.begin(), entries.end(), [&](const Entry& kept, const Entry& next) {
-      return compareEntries(kept, next, order.numeric) == 0;
-    });
-    entries.erase(last, entries.end());
-  }
-  std::vector<std::string> sorted;
-  sorted.reserve(entries.size());
-  for (const Entry& entry : entries) sorted.push_back(std::move(lines[entry.index]));
-  return sorted;
+  std::vector<std::string_view> keys;
+  keys.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    keys.push_back(order.anyCase ? std::string_view(folded[i]) : keyOf(lines[i], order));
+  std::vector<TextEntry> entries;
+  entries.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) entries.push_back({prefixOf(keys[i]), i});
+  auto byText = [&keys](const TextEntry& a, const TextEntry& b) { return compareText(a, b, keys); };
+  return ordered(lines, std::move(entries), byText, order);
 }
 
 }  // namespace text

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct SortOrder {
   std::size_t lastColumn = 0;
 };
 
-// `lines` in the order asked for (fewer of them with `unique`).
-std::vector<std::string> sortLines(std::vector<std::string> lines, const SortOrder& order);
+// Copies of `lines` in the order asked for (fewer of them with `unique`);
+// at most 2^32 - 1 lines.
+std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order);
 
 }  // namespace text
