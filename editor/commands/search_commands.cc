@@ -151,8 +151,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   SearchState& state = frame.state().search;
   auto document = editor.currentDocument(frame);
   const SearchState::Place leftAt = state.leftAt;
-  const bool leftHere =
-      document && leftAt == SearchState::Place{document->number(), document->line(), document->column()};
+  const bool leftHere = document && onLastFoundMatch(state, *document);
   state = SearchState{};
   state.lastLocate = "LOCATE " + std::string(text::trim(argument));
   state.leftAt = leftAt;
@@ -173,7 +172,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   state.line = found->line + 1;
   state.column = column;
   state.length = utf8::length(line.substr(found->match.offset, found->match.length));
-  state.leftAt = {state.document, state.line, state.column};
+  state.leftAt = {state.document, state.line, state.column, line.size() - found->match.offset};
   if (found->wrapped)
     editor.message("LOCATE: wrapped past the " + std::string(request->back ? "start" : "end") +
                    " of the document to line " + std::to_string(found->line + 1));
@@ -248,4 +247,13 @@ std::optional<Search> compileDelimitedSearch(std::string_view argument, std::str
   for (std::string_view word : text::words(split->rest))
     if (!takeSearchOption(word, options)) return std::nullopt;
   return Search::compile(split->texts[0], options, error);
+}
+
+bool onLastFoundMatch(const SearchState& state, const Document& document) {
+  const SearchState::Place& at = state.leftAt;
+  if (at.document != document.number() || at.line != document.line() || at.line == 0) return false;
+  if (at.column == document.column()) return true;
+  std::string_view line = document.lines()[at.line - 1];
+  utf8::Walk walk = utf8::walkTo(line, document.column() - 1);
+  return walk.characters == document.column() - 1 && line.size() - walk.offset == at.tail;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/core/search_state.hh"
+#include "editor/text/document.hh"
 #include "editor/text/search.hh"
 
 class Editor;
@@ -19,3 +21,7 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument);
 // "/text/ [REGEX] [ANYCASE]" compiled; nullopt with `error` empty when the
 // argument has another form, or with the pattern's error.
 std::optional<Search> compileDelimitedSearch(std::string_view argument, std::string& error);
+
+// Whether the cursor stands on the match the last find went to (which a
+// find, and a REPEAT of it, then goes past).
+bool onLastFoundMatch(const SearchState& state, const Document& document);

@@ -1,5 +1,7 @@
 #include "editor/commands/undo_commands.hh"
 
+#include "editor/commands/search_commands.hh"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,8 +102,7 @@ struct Progress {
 Progress progressOf(Editor& editor, Frame& frame) {
   auto document = editor.currentDocument(frame);
   if (!document) return {};
-  bool leftHere = frame.state().search.leftAt ==
-                  SearchState::Place{document->number(), document->line(), document->column()};
+  bool leftHere = onLastFoundMatch(frame.state().search, *document);
   return {document->number(), document->lines(), document->line(), document->column(), leftHere};
 }
 
