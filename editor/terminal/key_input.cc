@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+#include "editor/text/utf8.hh"
+
 namespace {
 
 struct CodeKey {
@@ -71,25 +73,7 @@ Input controlKey(std::uint32_t value) {
 
 }  // namespace
 
-std::string encodeUtf8(std::uint32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | c >> 6);
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | c >> 12);
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | c >> 18);
-    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
-}
+std::string encodeUtf8(std::uint32_t c) { return utf8::encode(c); }
 
 Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified) {
   if (!isKeyCode) {

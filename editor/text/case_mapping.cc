@@ -40,24 +40,6 @@ Decoded decode(std::string_view text) {
   return {point, length};
 }
 
-void encode(char32_t point, std::string& out) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | point >> 6);
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    out += static_cast<char>(0xE0 | point >> 12);
-    out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | point >> 18);
-    out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
-}
-
 bool isWordCharacter(char32_t point) {
   return point == '_' || point == '\'' || iswalnum_l(static_cast<wint_t>(point), unicodeClasses());
 }
@@ -81,9 +63,9 @@ std::string mapCase(std::string_view text, Case to) {
     auto point = static_cast<wint_t>(character.point);
     bool upper = to == Case::upper || (to == Case::title && !inWord);
     auto mapped = upper ? towupper_l(point, unicodeClasses()) : towlower_l(point, unicodeClasses());
-    // A mapping into another length of bytes would be fine too; one that
-    // leaves valid code points is not taken.
-    encode(mapped <= 0x10FFFF ? static_cast<char32_t>(mapped) : character.point, out);
+    // A mapping to something that is not a character is not taken.
+    bool valid = mapped <= 0x10FFFF && (mapped < 0xD800 || mapped >= 0xE000);
+    out += utf8::encode(valid ? static_cast<std::uint32_t>(mapped) : character.point);
     inWord = isWordCharacter(character.point);
     text.remove_prefix(character.length);
   }
