@@ -789,12 +789,14 @@ void TerminalUi::drawMenuBar(int open) {
   attron(A_REVERSE);
   mvhline(0, 0, ' ', COLS);
   int column = 1;
-  const char* titles[] = {"File", "Recorder", "Documents", "View", "Macros"};
-  for (int i = 0; i < 5; ++i) {
+  // The titles of the menus themselves, so a menu added there shows here.
+  const std::vector<Menu> all = menus(false);
+  for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+    const std::string& title = all[static_cast<std::size_t>(i)].title;
     if (i == open) attroff(A_REVERSE);
-    mvaddstr(0, column, titles[i]);
+    mvaddstr(0, column, title.c_str());
     if (i == open) attron(A_REVERSE);
-    column += static_cast<int>(std::string_view(titles[i]).size()) + 2;
+    column += static_cast<int>(title.size()) + 2;
   }
   std::string hint = "F10: menu ";
   if (column + static_cast<int>(hint.size()) < COLS) mvaddstr(0, COLS - static_cast<int>(hint.size()), hint.c_str());
@@ -900,9 +902,7 @@ Menu TerminalUi::editMenu() {
   };
   return {"Edit",
           {{"Sort lines...", "", 's', true,
-            asked("Sort the block's lines (all without a block); Enter: A to Z, or any of DESCENDING ANYCASE "
-                  "NUMERIC UNIQUE FIELD n SEPARATOR c COLUMNS first-last",
-                  "SORT")},
+            asked("Sort how? Enter: A to Z; or DESCENDING ANYCASE NUMERIC UNIQUE FIELD n COLUMNS a-b", "SORT")},
            {"Upper case", "Alt-C", 'u', true, [this] { enter("CASE UPPER"); }},
            {"Lower case", "Alt-L", 'l', true, [this] { enter("CASE LOWER"); }},
            {"Title case", "Alt-T", 't', true, [this] { enter("CASE TITLE"); }},
