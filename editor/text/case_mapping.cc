@@ -53,6 +53,15 @@ std::string mapCase(std::string_view text, Case to) {
   out.reserve(text.size());
   bool inWord = false;
   while (!text.empty()) {
+    // ASCII, most text, maps without a look at the tables.
+    if (auto byte = static_cast<unsigned char>(text[0]); byte < 0x80) {
+      bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+      bool upper = to == Case::upper || (to == Case::title && !inWord);
+      out += static_cast<char>(!letter ? byte : upper ? byte & ~0x20 : byte | 0x20);
+      inWord = letter || (byte >= '0' && byte <= '9') || byte == '_' || byte == '\'';
+      text.remove_prefix(1);
+      continue;
+    }
     Decoded character = decode(text);
     if (character.length == 0) {
       out += text[0];

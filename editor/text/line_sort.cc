@@ -137,9 +137,13 @@ int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<N
 template <typename Entry, typename Compare>
 std::vector<std::string> ordered(std::span<const std::string> lines, std::vector<Entry> entries, Compare compare,
                                  const text::SortOrder& order) {
+  // Stable as equal keys keep the order of their lines: the line's index
+  // decides between them, which lets the quicker unstable sort do it.
   const int direction = order.descending ? -1 : 1;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&](const Entry& a, const Entry& b) { return direction * compare(a, b) < 0; });
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    int c = direction * compare(a, b);
+    return c < 0 || (c == 0 && a.index < b.index);
+  });
   if (order.unique) {
     auto last = std::unique(entries.begin(), entries.end(),
                             [&](const Entry& kept, const Entry& next) { return compare(kept, next) == 0; });
