@@ -92,9 +92,9 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
       return result::gone;
     }
     std::size_t count = last - first + 1;
-    auto sorted = text::sortLines(std::span(document.lines()).subspan(first - 1, count), *order);
+    auto sorted = text::sortedOrder(std::span(document.lines()).subspan(first - 1, count), *order);
     std::size_t dropped = count - sorted.size();
-    document.replaceRange(first, count, std::move(sorted));
+    document.reorderLines(first, count, sorted);
     // The block holds the lines it held: fewer when some were dropped.
     if (document.hasBlock() && dropped) {
       std::size_t line = document.line();

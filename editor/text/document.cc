@@ -211,6 +211,22 @@ void Document::replaceRange(std::size_t first, std::size_t count, std::vector<st
   if (first < 1 || first > lines_.size() + 1) return;
   count = std::min(count, lines_.size() - first + 1);
   beforeEdit(first - 1, count);
+  putRange(first, count, std::move(texts));
+}
+
+void Document::reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order) {
+  if (first < 1 || first > lines_.size() + 1) return;
+  count = std::min(count, lines_.size() - first + 1);
+  beforeEdit(first - 1, count);
+  // The history has its copy: the lines themselves move to their new places.
+  std::vector<std::string> moved;
+  moved.reserve(order.size());
+  for (std::uint32_t index : order)
+    if (index < count) moved.push_back(std::move(lines_[first - 1 + index]));
+  putRange(first, count, std::move(moved));
+}
+
+void Document::putRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
   // The lines in place take the new texts; only the difference moves the lines after them.
   std::size_t kept = std::min(count, texts.size());
   auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);

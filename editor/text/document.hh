@@ -110,6 +110,10 @@ public:
   // `texts`, as many lines or not, one undo region; the cursor stays on its
   // line number (clamped) and column.
   void replaceRange(std::size_t first, std::size_t count, std::vector<std::string> texts);
+  // The same with the range's own lines in a new order: line i of it
+  // becomes the range's line `order[i]` (0-based, each index at most once;
+  // lines left out are dropped).
+  void reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order);
   // Word deletion: from the start of the word before the cursor up to it
   // (at column 1 it joins the line to the one before, like rubout), and from
   // the cursor to the start of the next word (past the end it joins the next
@@ -267,6 +271,8 @@ private:
   // A column block's lines, each made what `edit` gives for it: one undo region.
   void editColumnLines(const std::function<std::string(std::string_view)>& edit);
   void pasteColumns(const std::vector<std::string>& pieces);
+  // Lines [first, first + count), which the history knows of, become `texts`.
+  void putRange(std::size_t first, std::size_t count, std::vector<std::string> texts);
   bool restore(const std::optional<TextPosition>& position);
 
   int number_;

@@ -135,8 +135,7 @@ int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<N
 
 // The lines in the order of their entries' keys: stable, equal keys dropped after the first with `unique`.
 template <typename Entry, typename Compare>
-std::vector<std::string> ordered(std::span<const std::string> lines, std::vector<Entry> entries, Compare compare,
-                                 const text::SortOrder& order) {
+std::vector<std::uint32_t> ordered(std::vector<Entry> entries, Compare compare, const text::SortOrder& order) {
   // Stable as equal keys keep the order of their lines: the line's index
   // decides between them, which lets the quicker unstable sort do it.
   const int direction = order.descending ? -1 : 1;
@@ -149,17 +148,17 @@ std::vector<std::string> ordered(std::span<const std::string> lines, std::vector
                             [&](const Entry& kept, const Entry& next) { return compare(kept, next) == 0; });
     entries.erase(last, entries.end());
   }
-  std::vector<std::string> sorted;
-  sorted.reserve(entries.size());
-  for (const Entry& entry : entries) sorted.push_back(lines[entry.index]);
-  return sorted;
+  std::vector<std::uint32_t> indices;
+  indices.reserve(entries.size());
+  for (const Entry& entry : entries) indices.push_back(entry.index);
+  return indices;
 }
 
 }  // namespace
 
 namespace text {
 
-std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order) {
+std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const SortOrder& order) {
   const auto count = static_cast<std::uint32_t>(lines.size());
   if (order.numeric) {
     std::vector<Number> numbers;
@@ -169,7 +168,7 @@ std::vector<std::string> sortLines(std::span<const std::string> lines, const Sor
     entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) entries.push_back(numberEntry(numbers[i], i));
     auto byValue = [&numbers](const NumberEntry& a, const NumberEntry& b) { return compareValue(a, b, numbers); };
-    return ordered(lines, std::move(entries), byValue, order);
+    return ordered(std::move(entries), byValue, order);
   }
   std::vector<std::string> folded;
   if (order.anyCase) {
@@ -184,7 +183,13 @@ std::vector<std::string> sortLines(std::span<const std::string> lines, const Sor
   entries.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) entries.push_back({prefixOf(keys[i]), i});
   auto byText = [&keys](const TextEntry& a, const TextEntry& b) { return compareText(a, b, keys); };
-  return ordered(lines, std::move(entries), byText, order);
+  return ordered(std::move(entries), byText, order);
+}
+
+std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order) {
+  std::vector<std::string> sorted;
+  for (std::uint32_t index : sortedOrder(lines, order)) sorted.push_back(lines[index]);
+  return sorted;
 }
 
 }  // namespace text

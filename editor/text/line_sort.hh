@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,8 +29,10 @@ struct SortOrder {
   std::size_t lastColumn = 0;
 };
 
-// Copies of `lines` in the order asked for (fewer of them with `unique`);
-// at most 2^32 - 1 lines.
+// Where each line goes: the indices of `lines` in the order asked for
+// (fewer of them with `unique`); at most 2^32 - 1 lines.
+std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const SortOrder& order);
+// Copies of the lines in that order.
 std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order);
 
 }  // namespace text
