@@ -37,8 +37,8 @@ std::vector<std::string> copyLines(const Document& document, Lines range) {
 
 int columnCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto column = positive(argument);
-  if (!column) {
-    editor.message("COLUMN: expected a column number (1 or more)");
+  if (!column || *column > text::kWidestColumn) {
+    editor.message("COLUMN: expected a column number from 1 to " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "COLUMN", Touches::cursor, [&](Document& document) {
@@ -73,10 +73,8 @@ int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("PAD: expected a width, and RIGHT to right-align");
     return result::malformed;
   }
-  // A width beyond any screen is a typing slip that would fill memory with blanks.
-  constexpr std::size_t kWidest = 100000;
-  if (*width > kWidest) {
-    editor.message("PAD: the width may be at most " + std::to_string(kWidest));
+  if (*width > text::kWidestColumn) {
+    editor.message("PAD: the width may be at most " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "PAD", Touches::text, [&](Document& document) {

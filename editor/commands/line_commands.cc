@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/commands/document_command.hh"
+#include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 
 namespace {
@@ -97,6 +98,10 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto line = text::parseInteger(lineText);
   if (!line || *line < 1 || !column || *column < 1) {
     editor.message("GOTO: expected a line number or line:column, not \"" + number + "\"");
+    return result::malformed;
+  }
+  if (static_cast<unsigned long long>(*column) > text::kWidestColumn) {
+    editor.message("GOTO: the column may be at most " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "GOTO", Touches::cursor, [&](Document& document) {

@@ -10,6 +10,10 @@
 
 namespace text {
 
+// The widest column a command goes to or pads to: one beyond any screen is
+// a slip, and typing there would fill the line with that many blanks.
+inline constexpr std::size_t kWidestColumn = 100000;
+
 // Blanks go in before the first match of `separator` in each line, so that
 // every line's match starts in the same column (the furthest one). Lines
 // without a match stay as they are.
