@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Edit menu as a user meets it: Sort lines asks how (Enter alone sorts
-# A to Z), Align block on... lines the block up, Counter set-up... sets the
+# A to Z), Align block on... lines the block up, Pad to width... right-aligns
+# it, Go to column... goes there, Counter set-up... sets the
 # counter that F11 then inserts, counting down; each runs as a command
 # line, so the message line says what it did.
 source "$(dirname "$0")/tmux-lib.sh"
@@ -41,6 +42,25 @@ keys Enter
 wait_for "apple ="
 check "the block's lines line up on =" \
   eval 'line_on_screen "fig   = 12" && line_on_screen "apple = 7" && line_on_screen "pear  = 3"'
+
+keys F10 Left
+wait_for "Pad to width..."
+keys p
+wait_for "Pad the lines to which width?"
+text "12 RIGHT"
+keys Enter
+wait_for "   apple = 7"
+check "the block's lines are right-aligned in 12 columns" \
+  test "$(screen | sed -n 2,4p | sed 's/ *$//' | paste -sd '|')" = "  fig   = 12|   apple = 7|   pear  = 3"
+
+keys F10 Left
+wait_for "Go to column..."
+keys g
+wait_for "Go to column"
+text 5
+keys Enter
+wait_for " fruit.txt  3:5  changed"
+check "Go to column goes to that column of the line" on_screen " fruit.txt  3:5  changed"
 
 keys M-u C-End End Enter
 keys F10 Left
