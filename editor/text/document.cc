@@ -1,3 +1,5 @@
+// The Document's edits, in one file: each goes through the same undo notes
+// and the remembered walk of the cursor's line, which are its private state.
 #include "editor/text/document.hh"
 
 #include <unistd.h>
