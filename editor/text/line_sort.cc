@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 #include "editor/text/case_mapping.hh"
 #include "editor/text/utf8.hh"
@@ -133,16 +134,43 @@ int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<N
   return compareNumbers(numbers[a.index], numbers[b.index]);
 }
 
+// Sorts `entries`: a large list in parts on threads of their own (each
+// sorts its part of the list and reads only the keys, which nothing
+// changes meanwhile), the sorted parts then merged pairwise.
+template <typename Entry, typename Before>
+void sortInParts(std::vector<Entry>& entries, const Before& before) {
+  constexpr std::size_t kPartSize = 1 << 17;
+  std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  parts = std::min(parts, entries.size() / kPartSize);
+  if (parts < 2) {
+    std::sort(entries.begin(), entries.end(), before);
+    return;
+  }
+  std::vector<std::size_t> bounds;
+  for (std::size_t i = 0; i <= parts; ++i) bounds.push_back(entries.size() * i / parts);
+  auto at = [&](std::size_t i) { return entries.begin() + static_cast<std::ptrdiff_t>(bounds[i]); };
+  {
+    std::vector<std::jthread> sorting;
+    for (std::size_t i = 0; i < parts; ++i) sorting.emplace_back([&, i] { std::sort(at(i), at(i + 1), before); });
+  }
+  for (std::size_t width = 1; width < parts; width *= 2) {
+    std::vector<std::jthread> merging;
+    for (std::size_t i = 0; i + width < parts; i += 2 * width)
+      merging.emplace_back([&, i, width] { std::inplace_merge(at(i), at(i + width), at(std::min(i + 2 * width, parts)), before); });
+  }
+}
+
 // The lines in the order of their entries' keys: stable, equal keys dropped after the first with `unique`.
 template <typename Entry, typename Compare>
 std::vector<std::uint32_t> ordered(std::vector<Entry> entries, Compare compare, const text::SortOrder& order) {
   // Stable as equal keys keep the order of their lines: the line's index
   // decides between them, which lets the quicker unstable sort do it.
   const int direction = order.descending ? -1 : 1;
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+  auto before = [&](const Entry& a, const Entry& b) {
     int c = direction * compare(a, b);
     return c < 0 || (c == 0 && a.index < b.index);
-  });
+  };
+  sortInParts(entries, before);
   if (order.unique) {
     auto last = std::unique(entries.begin(), entries.end(),
                             [&](const Entry& kept, const Entry& next) { return compare(kept, next) == 0; });

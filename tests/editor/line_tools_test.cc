@@ -2,6 +2,8 @@
 // list of lines becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/text/case_mapping.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/line_sort.hh"
@@ -63,6 +65,28 @@ TEST(SortLines, OrdersByTheKeyAskedFor) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(text::sortLines(c.lines, c.order), c.sorted);
+  }
+}
+
+// Large enough to be sorted in parts on several threads: equal keys must
+// still keep their order across the parts, descending too.
+TEST(SortLines, ALargeListSortsStablyAsAWhole) {
+  Lines lines;
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 400000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    lines.push_back("k" + std::to_string(seed >> 8 & 1023) + " " + std::to_string(i));
+  }
+  auto field = [](const std::string& line) { return line.substr(0, line.find(' ')); };
+  for (bool descending : {false, true}) {
+    Lines expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+      return descending ? field(a) > field(b) : field(a) < field(b);
+    });
+    text::SortOrder order;
+    order.field = 1;
+    order.descending = descending;
+    EXPECT_TRUE(text::sortLines(lines, order) == expected) << (descending ? "descending" : "ascending");
   }
 }
 
