@@ -49,8 +49,8 @@ std::string describeAction(UiAction action) {
     case UiAction::clearLine: return "empties the line of a prompt or the command line";
     case UiAction::find: return "asks for a text and finds it (LOCATE)";
     case UiAction::findNext: return "finds the last text again";
-    case UiAction::replace: return "asks for a text and its replacement (CHANGE)";
-    case UiAction::goToLine: return "asks for a line number and goes there (GOTO)";
+    case UiAction::replace: return "asks for a text (Ctrl-R again: a pattern) and its replacement (CHANGE)";
+    case UiAction::goToLine: return "asks for a line number (or line:column) and goes there (GOTO)";
   }
   return {};
 }
