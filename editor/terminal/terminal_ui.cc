@@ -902,7 +902,7 @@ Menu TerminalUi::editMenu() {
   };
   return {"Edit",
           {{"Sort lines...", "", 's', true,
-            asked("Sort how? Enter: A to Z; or DESCENDING ANYCASE NUMERIC UNIQUE FIELD n COLUMNS a-b", "SORT")},
+            asked("Sort: Enter for A to Z, or DESCENDING NUMERIC UNIQUE FIELD n ...", "SORT")},
            {"Upper case", "Alt-C", 'u', true, [this] { enter("CASE UPPER"); }},
            {"Lower case", "Alt-L", 'l', true, [this] { enter("CASE LOWER"); }},
            {"Title case", "Alt-T", 't', true, [this] { enter("CASE TITLE"); }},

@@ -15,7 +15,7 @@ wait_for "Sort lines..."
 check "the Edit menu lists its items with their keys" \
   eval 'on_screen "Upper case" && on_screen "Alt-C" && on_screen "Paste above" && on_screen "Counter set-up..."'
 keys s
-wait_for "Sort how? Enter: A to Z"
+wait_for "Sort: Enter for A to Z"
 keys Enter
 wait_for "SORT: 3 lines sorted"
 check "Enter alone sorts the lines A to Z" \
@@ -24,7 +24,7 @@ check "Enter alone sorts the lines A to Z" \
 keys F10 Left
 wait_for "Sort lines..."
 keys s
-wait_for "Sort how? Enter: A to Z"
+wait_for "Sort: Enter for A to Z"
 text "FIELD 3 NUMERIC DESCENDING"
 keys Enter
 wait_for "fig = 12"
