@@ -60,6 +60,12 @@ int extend(Editor& editor, Frame& frame, const std::vector<std::string_view>& pa
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "BLOCK EXTEND", Touches::cursor, [&](Document& document) {
+    // A column block grows from its moving corner, Alt-B's rectangle by Shift and the arrows.
+    if (document.atColumnCorner()) {
+      move(document);
+      document.markColumns();
+      return done();
+    }
     // Extending goes on from the block's moving end; anywhere else a new
     // block starts where the cursor stands.
     if (!document.atBlockEnd()) {

@@ -156,6 +156,8 @@ public:
   void insertBeforeColumns(std::string_view text);
   // True when the cursor stands where a character block's moving end is.
   bool atBlockEnd() const { return characterBlock() && line_ == blockLast_ && column_ == blockLastColumn_; }
+  // The same for a column block's moving corner.
+  bool atColumnCorner() const { return columnBlock_ && line_ == blockLast_ && column_ == blockLastColumn_; }
   std::size_t blockFirst() const { return std::min(blockFirst_, blockLast_); }
   std::size_t blockLast() const { return std::max(blockFirst_, blockLast_); }
   // A character block's ends in document order: (line, column) of its first
