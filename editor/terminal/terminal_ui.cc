@@ -751,6 +751,13 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
         cell += piece.width;
         ++column;
       }
+      // A column block shows past the end of a short line too, as blanks.
+      for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)
+        if (document->inBlock(first + r, column)) {
+          attron(A_REVERSE);
+          mvaddch(row, cell, ' ');
+          attroff(A_REVERSE);
+        }
     }
     if (pane.focused) {
       cursorRow_ = pane.top + static_cast<int>(line - first);
