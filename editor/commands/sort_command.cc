@@ -99,7 +99,7 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (document.hasBlock() && dropped) {
       std::size_t line = document.line();
       std::size_t column = document.column();
-      bool lineBlock = !document.characterBlock();
+      bool lineBlock = !document.characterBlock() && !document.columnBlock();
       document.unmarkBlock();
       if (lineBlock && count > dropped) {
         document.moveTo(first, 1);
