@@ -116,7 +116,7 @@ int blockCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (equalIgnoreCase(action, "MARK")) return mark(editor, frame, parts);
   if (equalIgnoreCase(action, "FILL") || equalIgnoreCase(action, "INSERT")) {
     // The text is what follows the word and one blank, blanks in it kept.
-    std::string_view rest = text::trim(argument).substr(action.size());
+    std::string_view rest = argument.substr(static_cast<std::size_t>(action.data() + action.size() - argument.data()));
     if (!rest.empty()) rest.remove_prefix(1);
     bool fill = equalIgnoreCase(action, "FILL");
     return onColumns(editor, frame, fill ? "BLOCK FILL" : "BLOCK INSERT", rest, fill);
@@ -145,7 +145,8 @@ int blockCommand(Editor& editor, Frame& frame, std::string_view argument) {
       above ? document.pasteAbove(editor.clipboard()) : document.paste(editor.clipboard());
       return done();
     });
-  editor.message("BLOCK: expected MARK [LINE|CHAR|COLUMN], EXTEND direction, COPY, CUT, PASTE [ABOVE], FILL c, INSERT text, "
-                 "DELETE or UNMARK");
+  editor.message(
+      "BLOCK: expected MARK [LINE|CHAR|COLUMN], EXTEND direction, COPY, CUT, PASTE [ABOVE], FILL c, INSERT text, "
+      "DELETE or UNMARK");
   return result::malformed;
 }
