@@ -3,8 +3,8 @@
 # the case of the word at the cursor and go on to the next word; Alt-+ and
 # Alt-- step the number at or after the cursor, leading zeros kept; Alt-B
 # at two corners marks a column block, shown in reverse video and as its
-# lines and columns on the status line, which copies and pastes as a
-# rectangle; Alt-P pastes above. Recorded, each key is one macro line, and
+# lines and columns on the status line (past the end of a short line
+# too), which copies and pastes as a rectangle; Alt-P pastes above. Recorded, each key is one macro line, and
 # F12 plays them back.
 source "$(dirname "$0")/tmux-lib.sh"
 
@@ -62,6 +62,19 @@ wait_for "hello BIG world"
 keys C-Home F12
 wait_for "row 007"
 check "the playback upper-cased the word and stepped the number again" on_screen "HELLO BIG world"
+
+# over a short line the rectangle still shows, as blanks in reverse video
+printf 'abcdef\nab\nabcdef\n' >"$WORK/short.txt"
+keys Escape
+wait_for "Command:"
+text "tq short.txt"
+keys Enter
+keys Escape
+wait_for " short.txt  1:1  INS"
+keys Right Right M-b Down Down Right Right M-b
+wait_for "block 1-3 columns 3-5"
+check "the short line's part of the rectangle is drawn as reverse blanks" \
+  eval 'tm capture-pane -p -e -N -t "$SESSION" | sed -n 3p | grep -qF -- "ab"$'"'"'\e[7m'"'"'"   "'
 
 keys C-q
 wait_for "Exit? S: save all"
