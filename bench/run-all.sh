@@ -12,7 +12,7 @@ build=$root/build-bench
 scripts/ensure-packages.sh vim gnuplot-nox time
 # -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON -DTARQ_WERROR=ON
-cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-sort-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 
 echo "== microbenchmarks"
 "$build/bin/tarq-micro-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -22,5 +22,8 @@ echo "== scaling"
 bench/scale.sh "$build" "$root/docs"
 echo "== side by side"
 bench/vs-vim.sh "${1:-1000000}" "$build"
+echo "== SORT against GNU sort"
+"$build/bin/tarq-sort-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+bench/sort-vs-gnu.sh 1000000 "$build"
 echo "== big files and key-to-screen latency"
 bench/big-files.sh 100 10 "$build"

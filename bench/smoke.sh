@@ -8,7 +8,7 @@ build=${1:-$root/build-bench}
 cd "$root"
 scripts/ensure-packages.sh vim time
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON >/dev/null
-cmake --build "$build" --target tarq-micro-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+cmake --build "$build" --target tarq-micro-bench tarq-sort-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -18,4 +18,6 @@ TARQ_SCALE_SIZES="100 300" bench/scale.sh "$build" "$out" >"$out/scale.txt"
 bench/vs-vim.sh 300 "$build" >"$out/vs-vim.txt"
 "$build/bin/tarq-perf" memory 300 >"$out/memory.txt"
 bench/big-files.sh 1 0.1 "$build" 4 >"$out/big-files.txt"
+"$build/bin/tarq-sort-bench" --benchmark_min_time=0.001 >"$out/sort.txt"
+bench/sort-vs-gnu.sh 1000 "$build" >"$out/sort-vs-gnu.txt"
 echo "benchmarks: all ran"

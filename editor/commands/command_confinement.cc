@@ -90,6 +90,8 @@ const std::unordered_map<std::string_view, Rule>& rules() {
       {"CHANGE", allowed},    {"COMMANDLINE", allowed}, {"EXTRACT", allowed},    {"WORD", allowed},
       {"DELETEWORD", allowed}, {"DELETELINE", allowed}, {"DUPLICATE", allowed},  {"JOIN", allowed},
       {"GOTO", allowed},      {"COUNTER", allowed},     {"HELP", allowed},       {"MACROS", macrosRule},
+      {"SORT", allowed},      {"CASE", allowed},        {"COLUMN", allowed},     {"ALIGN", allowed},
+      {"PAD", allowed},       {"NUMBER", allowed},
   };
   return table;
 }

@@ -10,6 +10,10 @@
 #include <memory>
 
 #include "editor/commands/block_commands.hh"
+#include "editor/commands/case_command.hh"
+#include "editor/commands/column_commands.hh"
+#include "editor/commands/number_command.hh"
+#include "editor/commands/sort_command.hh"
 #include "editor/commands/command_confinement.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/commands/document_command.hh"
@@ -253,6 +257,13 @@ int duplicate(const Context& context) { return duplicateCommand(context.editor, 
 int join(const Context& context) { return joinCommand(context.editor, context.frame, context.argument); }
 int goTo(const Context& context) { return gotoCommand(context.editor, context.frame, context.argument); }
 
+int sort(const Context& context) { return sortCommand(context.editor, context.frame, context.argument); }
+int changeCase(const Context& context) { return caseCommand(context.editor, context.frame, context.argument); }
+int column(const Context& context) { return columnCommand(context.editor, context.frame, context.argument); }
+int align(const Context& context) { return alignCommand(context.editor, context.frame, context.argument); }
+int pad(const Context& context) { return padCommand(context.editor, context.frame, context.argument); }
+int number(const Context& context) { return numberCommand(context.editor, context.frame, context.argument); }
+
 int closeInstance(const Context& context) {
   context.editor.closeInstance(context.frame.handle());
   return result::ok;
@@ -274,6 +285,10 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"COUNTER", counter},
       {"HELP", help},
       {"MACROS", macros},
+      {"SORT", sort},
+      {"CASE", changeCase},
+      {"COLUMN", column}, {"ALIGN", align}, {"PAD", pad},
+      {"NUMBER", number},
   };
   return table;
 }

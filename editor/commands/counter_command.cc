@@ -3,6 +3,7 @@
 #include <climits>
 
 #include <string>
+#include <vector>
 
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kForms = "COUNTER: expected nothing (insert), START n, STEP n, FORMAT text or RESET";
+constexpr const char* kForms =
+    "COUNTER: expected nothing (insert), SET start [step [width]] [DOWN], START n, STEP n, FORMAT text or RESET";
 
 int fail(Editor& editor, std::string text) {
   editor.message(std::move(text));
@@ -35,6 +37,29 @@ int insertCounter(Editor& editor, Frame& frame) {
   return result::ok;
 }
 
+// SET start [step [width]] [DOWN]: the whole set-up in one line; the step
+// defaults to 1, no width writes the number as it is, DOWN counts down.
+int setUp(Editor& editor, MacroCounter& counter, std::string_view argument) {
+  auto words = text::words(argument);
+  bool down = !words.empty() && text::equalIgnoreCase(words.back(), "DOWN");
+  if (down) words.pop_back();
+  std::vector<long long> numbers;
+  for (std::string_view word : words)
+    if (auto number = text::parseNumber(word, LLONG_MIN, LLONG_MAX)) numbers.push_back(*number);
+  constexpr long long kWidest = 64;
+  if (numbers.empty() || numbers.size() != words.size() || numbers.size() > 3 ||
+      (numbers.size() == 3 && (numbers[2] < 1 || numbers[2] > kWidest)))
+    return fail(editor, "COUNTER SET: expected start [step [width 1-64]] [DOWN]");
+  long long step = numbers.size() > 1 ? numbers[1] : 1;
+  if (down && step > 0) step = -step;
+  std::string format = numbers.size() == 3 ? "{:0" + std::to_string(numbers[2]) + "}" : "{}";
+  std::string error;
+  if (!counter.setFormat(format, error)) return fail(editor, "COUNTER SET: " + error);
+  counter.setStart(numbers[0]);
+  counter.setStep(step);
+  return result::ok;
+}
+
 }  // namespace
 
 int counterCommand(Editor& editor, Frame& frame, std::string_view argument) {
@@ -45,6 +70,7 @@ int counterCommand(Editor& editor, Frame& frame, std::string_view argument) {
     counter.reset();
     return result::ok;
   }
+  if (text::equalIgnoreCase(form.name, "SET")) return setUp(editor, counter, form.argument);
   if (text::equalIgnoreCase(form.name, "FORMAT")) {
     std::string error;
     if (!counter.setFormat(std::string(form.argument), error)) return fail(editor, "COUNTER FORMAT: " + error);

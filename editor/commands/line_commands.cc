@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor/commands/document_command.hh"
+#include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 
 namespace {
@@ -89,14 +90,24 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (!answer || !answer->enter) return result::gone;
     number = std::string(text::trim(answer->text.value_or("")));
   }
-  auto line = text::parseNumber(number, 1, LLONG_MAX);
-  if (!line) {
-    editor.message("GOTO: expected a line number, not \"" + number + "\"");
+  // "line:column" goes to a column of that line too.
+  std::string_view lineText = number;
+  std::optional<long long> column = 1;
+  if (std::size_t colon = lineText.find(':'); colon != std::string_view::npos) {
+    column = text::parseNumber(lineText.substr(colon + 1), 1, LLONG_MAX);
+    lineText = lineText.substr(0, colon);
+  }
+  auto line = text::parseNumber(lineText, 1, LLONG_MAX);
+  if (!line || !column) {
+    editor.message("GOTO: expected a line number or line:column, not \"" + number + "\"");
+    return result::malformed;
+  }
+  if (static_cast<unsigned long long>(*column) > text::kWidestColumn) {
+    editor.message("GOTO: the column may be at most " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "GOTO", Touches::cursor, [&](Document& document) {
-    document.goLine(static_cast<std::size_t>(*line));
-    document.beginLine();
+    document.moveTo(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
     return result::ok;
   });
 }

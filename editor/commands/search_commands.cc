@@ -1,7 +1,7 @@
 #include "editor/commands/search_commands.hh"
 
+#include <algorithm>
 #include <climits>
-
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -75,9 +75,11 @@ std::optional<Locate> parseLocate(std::string_view argument) {
   return request;
 }
 
-// Searching down starts after the cursor's character; up, before it. A cursor
-// at or past the end of its line searches down from the next line.
-std::optional<TextMatch> find(const Search& search, const Document& document, const Locate& request) {
+// Searching down starts at the cursor's character, or after it when the
+// last find left the cursor there (so find-next moves on); up, before it. A
+// cursor past the end of its line searches down from the next line.
+std::optional<TextMatch> find(const Search& search, const Document& document, const Locate& request,
+                              bool fromCursor) {
   const auto& lines = document.lines();
   if (lines.empty()) return std::nullopt;
   std::size_t index = document.line() - 1;
@@ -88,8 +90,9 @@ std::optional<TextMatch> find(const Search& search, const Document& document, co
     std::size_t before = column - 1 > length ? line.size() + 1 : utf8::offsetOf(line, column - 1);
     return search.previous(lines, index, before, request.wrap);
   }
-  if (column > length) return search.next(lines, index + 1, 0, request.wrap);
-  return search.next(lines, index, utf8::offsetOf(line, column), request.wrap);
+  std::size_t start = fromCursor ? column - 1 : column;
+  if (start >= length) return search.next(lines, index + 1, 0, request.wrap);
+  return search.next(lines, index, utf8::offsetOf(line, start), request.wrap);
 }
 
 struct Change {
@@ -115,6 +118,21 @@ std::optional<Change> parseChange(std::string_view argument) {
   return request;
 }
 
+std::vector<std::string> splitAtLineBreaks(std::vector<std::string> lines) {
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.find('\n') != std::string::npos; }))
+    return lines;
+  std::vector<std::string> split;
+  for (std::string& line : lines) {
+    std::string_view rest = line;
+    for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+      split.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(end + 1);
+    }
+    split.emplace_back(rest);
+  }
+  return split;
+}
+
 std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
@@ -132,17 +150,21 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto search = Search::compile(request->text, request->options, error);
   if (!search) return fail(result::malformed, error);
   SearchState& state = frame.state().search;
-  state = SearchState{"LOCATE " + std::string(text::trim(argument))};
   auto document = editor.currentDocument(frame);
+  const SearchState::Place leftAt = state.leftAt;
+  const bool leftHere = document && onLastFoundMatch(state, *document);
+  state = SearchState{};
+  state.lastLocate = "LOCATE " + std::string(text::trim(argument));
+  state.leftAt = leftAt;
   if (!document) return fail(result::noDocument, "no document is current");
   bool roundRefused = request->wrap && editor.journal().repeatingToTheEnd();
   if (roundRefused) request->wrap = false;
   std::optional<TextMatch> found;
   bool foundPastTheEnd = false;
   try {
-    found = find(*search, *document, *request);
+    found = find(*search, *document, *request, !leftHere);
     foundPastTheEnd = !found && roundRefused &&
-                      find(*search, *document, Locate{request->text, request->options, request->back, true});
+                      find(*search, *document, Locate{request->text, request->options, request->back, true}, !leftHere);
   } catch (const SearchLimitReached& limit) {
     return fail(result::tooComplex, quoted(request->text) + ": " + limit.what() + "; the cursor stays");
   }
@@ -158,6 +180,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   state.line = found->line + 1;
   state.column = column;
   state.length = utf8::length(line.substr(found->match.offset, found->match.length));
+  state.leftAt = {state.document, state.line, state.column, line.size() - found->match.offset};
   if (found->wrapped)
     editor.message("LOCATE: wrapped past the " + std::string(request->back ? "start" : "end") +
                    " of the document to line " + std::to_string(found->line + 1));
@@ -218,8 +241,33 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
     ++linesChanged;
   }
   if (occurrences == 0) return fail(result::notFound, quoted(request->from) + " not found");
-  document->replaceLines(firstChanged, std::move(changed));
+  // A replacement that holds a line break (\n in a pattern's replacement) splits its line.
+  std::size_t changedLines = changed.size();
+  std::vector<std::string> split = splitAtLineBreaks(std::move(changed));
+  if (split.size() == changedLines)
+    document->replaceLines(firstChanged, std::move(split));
+  else
+    document->replaceRange(firstChanged, changedLines, std::move(split));
   state.found = true;
   editor.message("CHANGE: " + plural(occurrences, "occurrence") + " changed in " + plural(linesChanged, "line"));
   return result::ok;
+}
+
+std::optional<Search> compileDelimitedSearch(std::string_view argument, std::string& error) {
+  error.clear();
+  auto split = splitDelimited(argument, 1);
+  if (!split) return std::nullopt;
+  SearchOptions options;
+  for (std::string_view word : text::words(split->rest))
+    if (!takeSearchOption(word, options)) return std::nullopt;
+  return Search::compile(split->texts[0], options, error);
+}
+
+bool onLastFoundMatch(const SearchState& state, const Document& document) {
+  const SearchState::Place& at = state.leftAt;
+  if (at.document != document.number() || at.line != document.line() || at.line == 0) return false;
+  if (at.column == document.column()) return true;
+  std::string_view line = document.lines()[at.line - 1];
+  utf8::Walk walk = utf8::walkTo(line, document.column() - 1);
+  return walk.characters == document.column() - 1 && line.size() - walk.offset == at.tail;
 }

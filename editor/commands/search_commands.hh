@@ -4,10 +4,24 @@
 // message, when they find nothing, so that REPEAT and macros stop there.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "editor/core/search_state.hh"
+#include "editor/text/document.hh"
+#include "editor/text/search.hh"
 
 class Editor;
 class Frame;
 
 int locateCommand(Editor& editor, Frame& frame, std::string_view argument);
 int changeCommand(Editor& editor, Frame& frame, std::string_view argument);
+
+// "/text/ [REGEX] [ANYCASE]" compiled; nullopt with `error` empty when the
+// argument has another form, or with the pattern's error.
+std::optional<Search> compileDelimitedSearch(std::string_view argument, std::string& error);
+
+// Whether the cursor stands on the match the last find went to (which a
+// find, and a REPEAT of it, then goes past).
+bool onLastFoundMatch(const SearchState& state, const Document& document);

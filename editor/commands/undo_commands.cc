@@ -1,5 +1,7 @@
 #include "editor/commands/undo_commands.hh"
 
+#include "editor/commands/search_commands.hh"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,13 +94,16 @@ struct Progress {
   std::vector<std::string> lines;
   std::size_t line = 0;
   std::size_t column = 0;
+  // A find that stays on a match at the cursor moves on at the next repetition.
+  bool searchLeftHere = false;
   friend bool operator==(const Progress&, const Progress&) = default;
 };
 
 Progress progressOf(Editor& editor, Frame& frame) {
   auto document = editor.currentDocument(frame);
   if (!document) return {};
-  return {document->number(), document->lines(), document->line(), document->column()};
+  bool leftHere = onLastFoundMatch(frame.state().search, *document);
+  return {document->number(), document->lines(), document->line(), document->column(), leftHere};
 }
 
 struct Repetition {

@@ -14,4 +14,15 @@ struct SearchState {
   std::size_t line = 0;
   std::size_t column = 0;
   std::size_t length = 0;
+  // Where the last find that found something put the cursor (a failed
+  // find or a CHANGE keeps it), with the bytes from there to the end of
+  // the line: a find from there, or from where text put in or taken out
+  // before the match moved it to, looks past that match; from anywhere
+  // else it includes a match at the cursor.
+  struct Place {
+    int document = 0;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::size_t tail = 0;
+  } leftAt;
 };

@@ -76,6 +76,14 @@ constexpr SpecialKey kSpecialKeys[] = {
     {715, "C-X", "", "BLOCK CUT"},
     {716, "C-V", "", "BLOCK PASTE"},
     {717, "A-U", "", "BLOCK UNMARK"},
+    // Case, numbers and pasting above: commands too, so a macro does what the key did.
+    {740, "A-C", "", "CASE UPPER"},
+    {741, "A-L", "", "CASE LOWER"},
+    {742, "A-T", "", "CASE TITLE"},
+    {743, "A-Plus", "", "NUMBER +1"},
+    {744, "A-Minus", "", "NUMBER -1"},
+    {745, "A-P", "", "BLOCK PASTE ABOVE"},
+    {746, "A-B", "", "BLOCK MARK COLUMN"},
 };
 
 const SpecialKey* special(std::int32_t code) {

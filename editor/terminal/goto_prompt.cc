@@ -5,7 +5,12 @@
 #include "editor/text/strings.hh"
 
 std::optional<std::string> goToCommand(std::string_view answer) {
-  auto line = text::parseNumber(text::trim(answer), 1, LLONG_MAX);
+  std::string_view place = text::trim(answer);
+  std::size_t colon = place.find(':');
+  auto line = text::parseNumber(place.substr(0, colon), 1, LLONG_MAX);
   if (!line) return std::nullopt;
-  return "GOTO " + std::to_string(*line);
+  if (colon == std::string_view::npos) return "GOTO " + std::to_string(*line);
+  auto column = text::parseNumber(place.substr(colon + 1), 1, LLONG_MAX);
+  if (!column) return std::nullopt;
+  return "GOTO " + std::to_string(*line) + ":" + std::to_string(*column);
 }

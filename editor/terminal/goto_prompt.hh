@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
-// "GOTO n" for an answer that is a line number (blanks around it allowed);
+// "GOTO n" for an answer that is a line number, "GOTO n:c" for a line and
+// column (blanks around it allowed);
 // nullopt for anything else, which is then not run at all.
 std::optional<std::string> goToCommand(std::string_view answer);

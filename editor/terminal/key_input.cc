@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+#include "editor/text/utf8.hh"
+
 namespace {
 
 struct CodeKey {
@@ -71,25 +73,7 @@ Input controlKey(std::uint32_t value) {
 
 }  // namespace
 
-std::string encodeUtf8(std::uint32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | c >> 6);
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | c >> 12);
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | c >> 18);
-    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
-}
+std::string encodeUtf8(std::uint32_t c) { return utf8::encode(c); }
 
 Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified) {
   if (!isKeyCode) {
@@ -156,6 +140,13 @@ Input translateAlt(std::uint32_t character) {
     case 'a': case 'A': return Input::ofAction(UiAction::macrosMenu);  // mAcros: Alt-M opens the menus
     case 'j': case 'J': return Input::ofKey(Key(706));  // join lines
     case 'u': case 'U': return Input::ofKey(Key(717));  // unmark the block
+    case 'c': case 'C': return Input::ofKey(Key(740));  // upper case
+    case 'l': case 'L': return Input::ofKey(Key(741));  // lower case
+    case 't': case 'T': return Input::ofKey(Key(742));  // title case
+    case '+': case '=': return Input::ofKey(Key(743));  // add 1 to the number
+    case '-': return Input::ofKey(Key(744));            // take 1 from it
+    case 'p': case 'P': return Input::ofKey(Key(745));  // paste above
+    case 'b': case 'B': return Input::ofKey(Key(746));  // mark a column block
     case 8: case 127: return Input::ofKey(Key(702));    // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));

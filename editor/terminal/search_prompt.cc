@@ -20,9 +20,17 @@ std::optional<std::string> findCommand(std::string_view text) {
   return "LOCATE " + std::string(1, *delimiter) + std::string(text) + *delimiter + " WRAP";
 }
 
-std::optional<std::string> replaceCommand(std::string_view old, std::string_view replacement, bool inBlock) {
+std::optional<std::string> replaceCommand(std::string_view old, std::string_view replacement, bool inBlock,
+                                          bool pattern) {
   auto delimiter = delimiterFor(old, replacement);
   if (!delimiter) return std::nullopt;
   std::string d(1, *delimiter);
-  return "CHANGE " + d + std::string(old) + d + std::string(replacement) + d + " * " + (inBlock ? "BLOCK" : "ALL");
+  return "CHANGE " + d + std::string(old) + d + std::string(replacement) + d + " * " + (inBlock ? "BLOCK" : "ALL") +
+         (pattern ? " REGEX" : "");
+}
+
+std::optional<std::string> delimitedCommand(std::string_view command, std::string_view text) {
+  auto delimiter = delimiterFor(text);
+  if (!delimiter) return std::nullopt;
+  return std::string(command) + " " + *delimiter + std::string(text) + *delimiter;
 }

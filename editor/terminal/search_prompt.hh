@@ -9,5 +9,9 @@
 
 // "LOCATE /text/ WRAP"; nullopt when the texts use every delimiter there is.
 std::optional<std::string> findCommand(std::string_view text);
-// "CHANGE /old/new/ * ALL" (BLOCK instead of ALL when a block is marked).
-std::optional<std::string> replaceCommand(std::string_view old, std::string_view replacement, bool inBlock);
+// "CHANGE /old/new/ * ALL" (BLOCK instead of ALL when a block is marked;
+// REGEX after it for a pattern).
+std::optional<std::string> replaceCommand(std::string_view old, std::string_view replacement, bool inBlock,
+                                          bool pattern = false);
+// "COMMAND /text/", as ALIGN takes its text; nullopt as above.
+std::optional<std::string> delimitedCommand(std::string_view command, std::string_view text);

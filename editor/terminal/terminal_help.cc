@@ -24,6 +24,7 @@ std::vector<TerminalKey> terminalKeys() {
     addIfMeant(keys, "F" + std::to_string(number), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t letter = 'A'; letter <= 'Z'; ++letter)
     addIfMeant(keys, "Alt-" + std::string(1, static_cast<char>(letter)), translateAlt(letter));
+  for (char sign : {'+', '=', '-'}) addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));
   addIfMeant(keys, "Alt-Backspace", translateAlt(127));
   if (auto altDelete = translateAltKeyCode(KEY_DC)) addIfMeant(keys, "Alt-Delete", *altDelete);
   return keys;
@@ -48,8 +49,8 @@ std::string describeAction(UiAction action) {
     case UiAction::clearLine: return "empties the line of a prompt or the command line";
     case UiAction::find: return "asks for a text and finds it (LOCATE)";
     case UiAction::findNext: return "finds the last text again";
-    case UiAction::replace: return "asks for a text and its replacement (CHANGE)";
-    case UiAction::goToLine: return "asks for a line number and goes there (GOTO)";
+    case UiAction::replace: return "asks for a text (Ctrl-R again: a pattern) and its replacement (CHANGE)";
+    case UiAction::goToLine: return "asks for a line number (or line:column) and goes there (GOTO)";
   }
   return {};
 }

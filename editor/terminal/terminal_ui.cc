@@ -143,8 +143,11 @@ private:
   // The one-line prompt with this label; the answer's text, or nullopt for Escape.
   std::optional<std::string> ask(const std::string& label, std::string_view initial = {},
                                  std::size_t limit = LineEditor::kNoLimit);
-  // The line the user types after the label, and whether Enter (not Escape) ended it.
-  LineReadAnswer prompt(const std::string& label, std::string_view initial, std::size_t limit);
+  // The line the user types after the label, and whether Enter (not Escape)
+  // ended it. With `pattern`, Ctrl-R in the prompt switches it between a
+  // text and a pattern, and the label says which.
+  LineReadAnswer prompt(const std::string& label, std::string_view initial, std::size_t limit,
+                        bool* pattern = nullptr);
   // Find and replace: the prompts' answers run as entered command lines.
   void find();
   void findNext();
@@ -173,6 +176,7 @@ private:
 
   // Menus; without the documents: only the Documents menu's fixed entries.
   std::vector<Menu> menus(bool withDocuments = true);
+  Menu editMenu();
   void openMenu(std::size_t which);
   void drawDropDown(const std::vector<Menu>& all, std::size_t which, std::size_t selected);
 
@@ -192,6 +196,8 @@ private:
   int cursorColumn_ = 0;
   bool exitAsked_ = false;
   std::string lastFind_;  // offered again by the find and replace prompts
+  std::string lastReplacement_;  // offered again by the replace prompt
+  bool replacePattern_ = false;  // the replace prompt's Ctrl-R: a pattern, not a text
   std::set<int> lookedAt_;  // documents whose recovery records were looked for
   std::string progressText_;  // the last progress report of the run going on
   RecoveryJournal* journal_;  // null: nothing is kept for recovery
@@ -531,19 +537,24 @@ std::optional<std::string> TerminalUi::ask(const std::string& label, std::string
   return answer.text;
 }
 
-LineReadAnswer TerminalUi::prompt(const std::string& label, std::string_view initial, std::size_t limit) {
+LineReadAnswer TerminalUi::prompt(const std::string& label, std::string_view initial, std::size_t limit,
+                                  bool* pattern) {
   LineEditor line(initial, limit);
   while (true) {
     collectMessages();
     draw();
-    drawLineInput(LINES - 1, label + " ", line);
+    std::string mode = !pattern ? "" : *pattern ? "[pattern; Ctrl-R: text] " : "[text; Ctrl-R: pattern] ";
+    drawLineInput(LINES - 1, label + " " + mode, line);
     doupdate();
     Input input = screen_.read();
     if (isKey(input, keycode::enter) || isKey(input, 309) || isKey(input, kEscape)) {
       message_.clear();
       return LineReadAnswer{line.text(), !isKey(input, kEscape)};
     }
-    line.apply(input);
+    if (pattern && input.kind == Input::Kind::action && input.action == UiAction::replace)
+      *pattern = !*pattern;
+    else
+      line.apply(input);
   }
 }
 
@@ -577,13 +588,15 @@ void TerminalUi::findNext() {
 void TerminalUi::replace() {
   Frame* current = frame();
   if (!current) return;
-  auto old = ask("Replace (Escape cancels):", lastFind_);
-  if (!old || old->empty()) return;
-  auto replacement = ask("Replace \"" + *old + "\" with:");
+  LineReadAnswer old = prompt("Replace (Escape cancels):", lastFind_, LineEditor::kNoLimit, &replacePattern_);
+  if (!old.enter || !old.text || old.text->empty()) return;
+  lastFind_ = *old.text;
+  std::string with = replacePattern_ ? " ($1 a group, \\n a line break, \\U...\\E upper case)" : "";
+  auto replacement = ask("Replace \"" + *old.text + "\" with" + with + ":", lastReplacement_);
   if (!replacement) return;
-  lastFind_ = *old;
+  lastReplacement_ = *replacement;
   auto document = editor_.currentDocument(*current);
-  auto line = replaceCommand(*old, *replacement, document && document->hasBlock());
+  auto line = replaceCommand(*old.text, *replacement, document && document->hasBlock(), replacePattern_);
   if (!line) {
     message_ = "Replace: the texts use every punctuation character; they cannot be replaced";
     return;
@@ -596,11 +609,11 @@ void TerminalUi::goToLine() {
   if (!current) return;
   auto document = editor_.currentDocument(*current);
   std::string range = document ? " (1 to " + std::to_string(document->lineCount()) + ")" : "";
-  auto answer = ask("Go to line" + range + ", Escape cancels:", "", 12);
+  auto answer = ask("Go to line" + range + " or line:column, Escape cancels:", "", 24);
   if (!answer || text::trim(*answer).empty()) return;
   auto line = goToCommand(*answer);
   if (!line) {
-    message_ = "Go to line: \"" + *answer + "\" is not a line number";
+    message_ = "Go to line: \"" + *answer + "\" is not a line number or line:column";
     return;
   }
   enter(*line);
@@ -738,6 +751,13 @@ void TerminalUi::drawPane(Frame& current, const Pane& pane) {
         cell += piece.width;
         ++column;
       }
+      // A column block shows past the end of a short line too, as blanks.
+      for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)
+        if (document->inBlock(first + r, column)) {
+          attron(A_REVERSE);
+          mvaddch(row, cell, ' ');
+          attroff(A_REVERSE);
+        }
     }
     if (pane.focused) {
       cursorRow_ = pane.top + static_cast<int>(line - first);
@@ -776,12 +796,14 @@ void TerminalUi::drawMenuBar(int open) {
   attron(A_REVERSE);
   mvhline(0, 0, ' ', COLS);
   int column = 1;
-  const char* titles[] = {"File", "Recorder", "Documents", "View", "Macros"};
-  for (int i = 0; i < 5; ++i) {
+  // The titles of the menus themselves, so a menu added there shows here.
+  const std::vector<Menu> all = menus(false);
+  for (int i = 0; i < static_cast<int>(all.size()); ++i) {
+    const std::string& title = all[static_cast<std::size_t>(i)].title;
     if (i == open) attroff(A_REVERSE);
-    mvaddstr(0, column, titles[i]);
+    mvaddstr(0, column, title.c_str());
     if (i == open) attron(A_REVERSE);
-    column += static_cast<int>(std::string_view(titles[i]).size()) + 2;
+    column += static_cast<int>(title.size()) + 2;
   }
   std::string hint = "F10: menu ";
   if (column + static_cast<int>(hint.size()) < COLS) mvaddstr(0, COLS - static_cast<int>(hint.size()), hint.c_str());
@@ -874,7 +896,34 @@ std::vector<Menu> TerminalUi::menus(bool withDocuments) {
                   {"Bind macro to key...", "", 'b', true, [this] { bindMacro(); }},
                   {"Rename macro...", "", 'n', true, [this] { renameMacro(); }},
                   {"Delete macro...", "", 'd', true, [this] { deleteMacro(); }}}});
+  all.push_back(editMenu());
   return all;
+}
+
+// What the Edit menu's items run is entered as a command line, so a recording holds it.
+Menu TerminalUi::editMenu() {
+  auto asked = [this](std::string question, std::string command) {
+    return [this, question, command] {
+      if (auto answer = ask(question + " (Escape cancels):", "", 200)) enter(command + " " + *answer);
+    };
+  };
+  return {"Edit",
+          {{"Sort lines...", "", 's', true,
+            asked("Sort: Enter for A to Z, or DESCENDING NUMERIC UNIQUE FIELD n ...", "SORT")},
+           {"Upper case", "Alt-C", 'u', true, [this] { enter("CASE UPPER"); }},
+           {"Lower case", "Alt-L", 'l', true, [this] { enter("CASE LOWER"); }},
+           {"Title case", "Alt-T", 't', true, [this] { enter("CASE TITLE"); }},
+           {"Go to column...", "", 'g', true, asked("Go to column", "COLUMN")},
+           {"Align block on...", "", 'a', true,
+            [this] {
+              auto text = ask("Align the block's lines on which text? (Escape cancels):", "", 200);
+              if (!text || text->empty()) return;
+              if (auto line = delimitedCommand("ALIGN", *text)) enter(*line);
+            }},
+           {"Pad to width...", "", 'p', true, asked("Pad the lines to which width? (add RIGHT to right-align)", "PAD")},
+           {"Counter set-up...", "", 'c', true,
+            asked("Counter: start [step [width]] [DOWN], then F11 inserts it", "COUNTER SET")},
+           {"Paste above", "Alt-P", 'b', true, [this] { enter("BLOCK PASTE ABOVE"); }}}};
 }
 
 void TerminalUi::openMenu(std::size_t which) {

@@ -8,10 +8,11 @@
 
 class Clipboard {
 public:
-  enum class Kind { empty, characters, lines };
+  enum class Kind { empty, characters, lines, columns };
 
   // Characters: the text of a character block, one piece per line it
   // touched (a single piece for a block within one line). Lines: whole lines.
+  // Columns: a column block's piece of each line, all of one width.
   void hold(Kind kind, std::vector<std::string> pieces) {
     kind_ = kind;
     pieces_ = std::move(pieces);

@@ -1,3 +1,5 @@
+// The Document's edits, in one file: each goes through the same undo notes
+// and the remembered walk of the cursor's line, which are its private state.
 #include "editor/text/document.hh"
 
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/text/column_block.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 #include "editor/text/word_boundaries.hh"
@@ -206,6 +209,39 @@ void Document::replaceLines(std::size_t first, std::vector<std::string> texts) {
   touch();
 }
 
+void Document::replaceRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
+  if (first < 1 || first > lines_.size() + 1) return;
+  count = std::min(count, lines_.size() - first + 1);
+  beforeEdit(first - 1, count);
+  putRange(first, count, std::move(texts));
+}
+
+void Document::reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order) {
+  if (first < 1 || first > lines_.size() + 1) return;
+  count = std::min(count, lines_.size() - first + 1);
+  beforeEdit(first - 1, count);
+  // The history has its copy: the lines themselves move to their new places.
+  std::vector<std::string> moved;
+  moved.reserve(order.size());
+  for (std::uint32_t index : order)
+    if (index < count) moved.push_back(std::move(lines_[first - 1 + index]));
+  putRange(first, count, std::move(moved));
+}
+
+void Document::putRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
+  // The lines in place take the new texts; only the difference moves the lines after them.
+  std::size_t kept = std::min(count, texts.size());
+  auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
+  auto newTexts = texts.begin() + static_cast<std::ptrdiff_t>(kept);
+  at = std::move(texts.begin(), newTexts, at);
+  if (count > kept)
+    lines_.erase(at, at + static_cast<std::ptrdiff_t>(count - kept));
+  else
+    lines_.insert(at, std::make_move_iterator(newTexts), std::make_move_iterator(texts.end()));
+  line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+  touch();
+}
+
 void Document::insertLineAfter(std::string_view text) {
   beforeEdit(line_, 0);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));
@@ -367,7 +403,7 @@ void Document::setText(std::string_view text) {
 
 void Document::markBlock() {
   if (lines_.empty()) return;
-  if (characterBlock()) unmarkBlock();
+  if (blockFirstColumn_ != 0) unmarkBlock();
   if (!hasBlock()) blockFirst_ = line_;
   blockLast_ = line_;
 }
@@ -383,7 +419,45 @@ void Document::markCharacters() {
   blockLastColumn_ = column_;
 }
 
+void Document::markColumns() {
+  if (lines_.empty()) return;
+  if (hasBlock() && !columnBlock_) unmarkBlock();
+  if (!hasBlock()) {
+    blockFirst_ = line_;
+    blockFirstColumn_ = column_;
+    columnBlock_ = true;
+  }
+  blockLast_ = line_;
+  blockLastColumn_ = column_;
+}
+
+void Document::editColumnLines(const std::function<std::string(std::string_view)>& edit) {
+  std::size_t first = blockFirst();
+  std::size_t last = std::min(blockLast(), lines_.size());
+  if (first == 0 || first > last) return;
+  std::vector<std::string> edited;
+  for (std::size_t line = first; line <= last; ++line) edited.push_back(edit(lines_[line - 1]));
+  replaceLines(first, std::move(edited));
+}
+
+void Document::fillColumns(std::string_view fill) {
+  editColumnLines([&](std::string_view line) { return columns::filled(line, blockLeft(), blockRight(), fill); });
+}
+
+void Document::insertBeforeColumns(std::string_view text) {
+  editColumnLines([&](std::string_view line) { return columns::insertAt(line, blockLeft(), text); });
+}
+
 void Document::deleteBlock() {
+  if (columnBlock_) {
+    std::size_t left = blockLeft();
+    std::size_t right = blockRight();
+    std::size_t first = blockFirst();
+    editColumnLines([&](std::string_view line) { return columns::without(line, left, right); });
+    unmarkBlock();
+    moveTo(first, left);
+    return;
+  }
   if (characterBlock()) {
     Place start = blockStart();
     Place end = blockEnd();
@@ -414,7 +488,9 @@ void Document::deleteBlock() {
 }
 
 std::string Document::blockExtent() const {
-  if (!characterBlock()) return std::to_string(blockFirst()) + "-" + std::to_string(blockLast());
+  std::string lines = std::to_string(blockFirst()) + "-" + std::to_string(blockLast());
+  if (columnBlock_) return lines + " columns " + std::to_string(blockLeft()) + "-" + std::to_string(blockRight());
+  if (!characterBlock()) return lines;
   auto place = [](Place at) { return std::to_string(at.line) + "." + std::to_string(at.column); };
   return place(blockStart()) + "-" + place(blockEnd());
 }
@@ -422,6 +498,13 @@ std::string Document::blockExtent() const {
 Clipboard Document::copyBlock() const {
   Clipboard copy;
   if (!hasBlock()) return copy;
+  if (columnBlock_) {
+    std::vector<std::string> pieces;
+    for (std::size_t line = blockFirst(); line <= blockLast() && line <= lines_.size(); ++line)
+      pieces.push_back(columns::piece(lines_[line - 1], blockLeft(), blockRight()));
+    copy.hold(Clipboard::Kind::columns, std::move(pieces));
+    return copy;
+  }
   if (!characterBlock()) {
     std::size_t last = std::min(blockLast(), lines_.size());
     std::vector<std::string> lines;
@@ -453,6 +536,10 @@ void Document::paste(const Clipboard& clipboard) {
     touch();
     return;
   }
+  if (clipboard.kind() == Clipboard::Kind::columns) {
+    pasteColumns(pieces);
+    return;
+  }
   if (pieces.size() == 1) {
     insertText(pieces.front());
     return;
@@ -469,6 +556,34 @@ void Document::paste(const Clipboard& clipboard) {
   column_ = utf8Length(pieces.back()) + 1;
   lines_[line_ - 1] += tail;
   touch();
+}
+
+void Document::pasteColumns(const std::vector<std::string>& pieces) {
+  std::size_t first = std::max<std::size_t>(line_, 1);
+  std::size_t have = lines_.size() >= first ? std::min(pieces.size(), lines_.size() - first + 1) : 0;
+  std::vector<std::string> edited;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    edited.push_back(columns::insertAt(i < have ? std::string_view(lines_[first - 1 + i]) : "", column_, pieces[i]));
+  std::size_t line = first;
+  std::size_t column = column_;
+  replaceRange(first, have, std::move(edited));
+  line_ = line;
+  column_ = column;
+}
+
+void Document::pasteAbove(const Clipboard& clipboard) {
+  if (clipboard.kind() == Clipboard::Kind::lines && line_ > 0) {
+    --line_;
+    paste(clipboard);
+    return;
+  }
+  std::size_t line = line_;
+  std::size_t column = column_;
+  paste(clipboard);
+  if (clipboard.kind() == Clipboard::Kind::characters) {
+    line_ = std::max<std::size_t>(line, 1);
+    column_ = column;
+  }
 }
 
 void Document::wordLeft() {
@@ -625,6 +740,7 @@ bool Document::restore(const std::optional<TextPosition>& position) {
   blockLast_ = position->blockLast;
   blockFirstColumn_ = position->blockFirstColumn;
   blockLastColumn_ = position->blockLastColumn;
+  columnBlock_ = position->columnBlock;
   changed_ = !history_.atSavedState();
   ++revision_;
   return true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,14 @@ public:
   // Lines first, first + 1, ... (1-based) get `texts`, one undo region for
   // them all; the cursor stays. Lines past the end are not added.
   void replaceLines(std::size_t first, std::vector<std::string> texts);
+  // Lines [first, first + count) (1-based, clamped to the document) become
+  // `texts`, as many lines or not, one undo region; the cursor stays on its
+  // line number (clamped) and column.
+  void replaceRange(std::size_t first, std::size_t count, std::vector<std::string> texts);
+  // The same with the range's own lines in a new order: line i of it
+  // becomes the range's line `order[i]` (0-based, each index at most once;
+  // lines left out are dropped).
+  void reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order);
   // Word deletion: from the start of the word before the cursor up to it
   // (at column 1 it joins the line to the one before, like rubout), and from
   // the cursor to the start of the next word (past the end it joins the next
@@ -128,11 +137,27 @@ public:
   // other is marked starts afresh.
   void markBlock();
   void markCharacters();
-  void unmarkBlock() { blockFirst_ = blockLast_ = blockFirstColumn_ = blockLastColumn_ = 0; }
+  // A column block: the rectangle between two corners, lines and columns
+  // both inclusive; marked like the others.
+  void markColumns();
+  void unmarkBlock() {
+    blockFirst_ = blockLast_ = blockFirstColumn_ = blockLastColumn_ = 0;
+    columnBlock_ = false;
+  }
   bool hasBlock() const { return blockFirst_ != 0; }
-  bool characterBlock() const { return blockFirstColumn_ != 0; }
+  bool characterBlock() const { return blockFirstColumn_ != 0 && !columnBlock_; }
+  bool columnBlock() const { return columnBlock_; }
+  // A column block's columns.
+  std::size_t blockLeft() const { return std::min(blockFirstColumn_, blockLastColumn_); }
+  std::size_t blockRight() const { return std::max(blockFirstColumn_, blockLastColumn_); }
+  // What a column block's lines get: `fill` (one character) in each of
+  // its columns, or `text` put in before its left column.
+  void fillColumns(std::string_view fill);
+  void insertBeforeColumns(std::string_view text);
   // True when the cursor stands where a character block's moving end is.
   bool atBlockEnd() const { return characterBlock() && line_ == blockLast_ && column_ == blockLastColumn_; }
+  // The same for a column block's moving corner.
+  bool atColumnCorner() const { return columnBlock_ && line_ == blockLast_ && column_ == blockLastColumn_; }
   std::size_t blockFirst() const { return std::min(blockFirst_, blockLast_); }
   std::size_t blockLast() const { return std::max(blockFirst_, blockLast_); }
   // A character block's ends in document order: (line, column) of its first
@@ -148,19 +173,28 @@ public:
   // Whether the character at (line, column) lies in the block.
   bool inBlock(std::size_t line, std::size_t column) const {
     if (!hasBlock()) return false;
+    if (columnBlock_)
+      return line >= blockFirst() && line <= blockLast() && column >= blockLeft() && column <= blockRight();
     if (!characterBlock()) return line >= blockFirst() && line <= blockLast();
     Place at{line, column};
     return at >= blockStart() && at < blockEnd();
   }
   // Where the block lies, as the status line shows it: "F-L" for lines,
-  // "L.C-L.C" (line.column of its start and of the place after it) for characters.
+  // "L.C-L.C" (line.column of its start and of the place after it) for
+  // characters, "F-L columns A-B" for a column block.
   std::string blockExtent() const;
   // The block's text for the clipboard (an empty clipboard without a block).
   Clipboard copyBlock() const;
   // Inserts what the clipboard holds: characters at the cursor (the cursor
   // goes after them), lines after the current line (the cursor goes to the
-  // first of them, column 1). Nothing for an empty clipboard.
+  // first of them, column 1), a column block's pieces at the cursor's
+  // column of the current line and the lines below it (added when the
+  // document ends first; the cursor stays). Nothing for an empty clipboard.
   void paste(const Clipboard& clipboard);
+  // The same, before: lines above the current line (the cursor goes to the
+  // first of them, column 1), characters at the cursor with the cursor
+  // staying before them.
+  void pasteAbove(const Clipboard& clipboard);
 
   // Writes the lines to the file; on failure, or refused because the file
   // changed on disk since it was read (unless `force`), `error` says why
@@ -229,13 +263,18 @@ private:
     history_.beforeNothing(lines_, position(), line_ - 1);
   }
   TextPosition position() const {
-    return {line_, column_, blockFirst_, blockLast_, blockFirstColumn_, blockLastColumn_};
+    return {line_, column_, blockFirst_, blockLast_, blockFirstColumn_, blockLastColumn_, columnBlock_};
   }
   Place anchor() const { return {blockFirst_, blockFirstColumn_}; }
   Place movingEnd() const { return {blockLast_, blockLastColumn_}; }
   // Erases the characters [from, to) of the current line (columns, clamped to the line).
   void eraseColumns(std::size_t from, std::size_t to);
   std::size_t columnAfter(std::string_view line, std::size_t at, std::string_view text) const;
+  // A column block's lines, each made what `edit` gives for it: one undo region.
+  void editColumnLines(const std::function<std::string(std::string_view)>& edit);
+  void pasteColumns(const std::vector<std::string>& pieces);
+  // Lines [first, first + count), which the history knows of, become `texts`.
+  void putRange(std::size_t first, std::size_t count, std::vector<std::string> texts);
   bool restore(const std::optional<TextPosition>& position);
 
   int number_;
@@ -252,6 +291,7 @@ private:
   std::size_t blockLast_ = 0;
   std::size_t blockFirstColumn_ = 0;
   std::size_t blockLastColumn_ = 0;
+  bool columnBlock_ = false;
   UndoHistory history_;
   // Where the cursor's column began in its line at the last walk (line 0:
   // nothing known). Valid until the next edit, undo or redo.

@@ -24,7 +24,8 @@ PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(te
 // one thread, as the editor is.
 class Search::Compiled {
 public:
-  explicit Compiled(pcre2_code* code) : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)) {
+  Compiled(pcre2_code* code, bool pattern)
+      : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)), pattern_(pattern) {
     if (!data_) {
       pcre2_code_free(code_);
       throw std::bad_alloc();
@@ -49,14 +50,18 @@ public:
     return LineMatch{offsets[0], offsets[1] > offsets[0] ? offsets[1] - offsets[0] : 0};
   }
 
-  // The replacement for the match just found in `line`, its groups filled in.
+  // The replacement for the match just found in `line`, its groups filled
+  // in; a pattern's replacement also takes escapes (\n, \t, \\) and case
+  // forms (\U \L up to \E, \u \l for one character).
   std::optional<std::string> expand(std::string_view line, std::string_view replacement, std::string& error) const {
     std::string out(replacement.size() * 2 + 64, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
       PCRE2_SIZE length = out.size();
       int done = pcre2_substitute(
           code_, bytes(line), line.size(), 0,
-          PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, data_,
+          PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH |
+              (pattern_ ? PCRE2_SUBSTITUTE_EXTENDED : 0),
+          data_,
           nullptr, bytes(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
       if (done >= 0) {
         out.resize(length);
@@ -75,6 +80,7 @@ public:
 private:
   pcre2_code* code_;
   pcre2_match_data* data_;
+  bool pattern_;
 };
 
 std::optional<Search> Search::compile(std::string_view text, SearchOptions options, std::string& error) {
@@ -97,7 +103,7 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   }
   // Without JIT (a platform that lacks it) the interpreter matches the same, only slower.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
-  return Search(std::string(), std::make_shared<Compiled>(compiled));
+  return Search(std::string(), std::make_shared<Compiled>(compiled, options.pattern));
 }
 
 std::optional<LineMatch> Search::firstIn(std::string_view line, std::size_t from) const {

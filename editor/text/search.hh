@@ -57,8 +57,10 @@ public:
 
   // `line` with its first `limit` matches replaced (every match when
   // `limit` is nullopt); `count` tells how many. A pattern's replacement may
-  // name groups ($1, ${name}, $0 the whole match, $$ a dollar); a literal's
-  // is taken as it stands. Nullopt and `error` for a bad group reference.
+  // name groups ($1, ${name}, $0 the whole match, $$ a dollar) and hold
+  // escapes: \n (a line break), \t, \\ (a backslash), \U and \L (upper or
+  // lower case up to \E), \u and \l (the next character); a literal's is
+  // taken as it stands. Nullopt and `error` for a bad group reference.
   std::optional<std::string> replaceIn(std::string_view line, std::string_view replacement,
                                        std::optional<std::size_t> limit, std::size_t& count,
                                        std::string& error) const;

@@ -25,6 +25,7 @@ struct TextPosition {
   std::size_t blockLast = 0;
   std::size_t blockFirstColumn = 0;
   std::size_t blockLastColumn = 0;
+  bool columnBlock = false;
   friend bool operator==(const TextPosition&, const TextPosition&) = default;
 };
 

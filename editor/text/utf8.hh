@@ -30,5 +30,7 @@ std::vector<std::string> characters(std::string_view text, bool* valid = nullptr
 // The bytes of a character of up to four bytes, low byte first, and back.
 std::uint32_t pack(std::string_view character);
 std::string unpack(std::uint32_t packed);
+// The UTF-8 bytes of a code point (one that is not a surrogate, up to U+10FFFF).
+std::string encode(std::uint32_t codePoint);
 
 }  // namespace utf8

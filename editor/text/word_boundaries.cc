@@ -50,4 +50,18 @@ std::size_t nextStart(std::string_view line, std::size_t column) {
   return at + 1;
 }
 
+Span wordAt(std::string_view line, std::size_t column) {
+  std::vector<Kind> kind = kinds(line);
+  std::size_t at = std::max<std::size_t>(column, 1) - 1;
+  if (at < kind.size() && kind[at] == Kind::word) {
+    while (at > 0 && kind[at - 1] == Kind::word) --at;
+  } else {
+    while (at < kind.size() && kind[at] != Kind::word) ++at;
+  }
+  std::size_t end = at;
+  while (end < kind.size() && kind[end] == Kind::word) ++end;
+  if (at >= kind.size()) return {};
+  return {at + 1, end + 1};
+}
+
 }  // namespace words

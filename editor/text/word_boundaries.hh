@@ -16,4 +16,13 @@ std::size_t previousStart(std::string_view line, std::size_t column);
 // column after the line's end when no word follows.
 std::size_t nextStart(std::string_view line, std::size_t column);
 
+// The columns [first, end) of the word of letters, digits and '_' that the
+// cursor at `column` stands in, or else the next such word on the line;
+// first == end when there is none.
+struct Span {
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+Span wordAt(std::string_view line, std::size_t column);
+
 }  // namespace words

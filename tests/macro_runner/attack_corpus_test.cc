@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/command_confinement.hh"
+#include "editor/commands/command_interpreter.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
@@ -315,6 +317,19 @@ TEST(AttackCorpusControls, MacrosRenamesAndDeletesOnlyMacros) {
   EXPECT_FALSE(fs::exists(world.macros() / "b.sh"));
   EXPECT_EQ(editor.runCommand(frame, "MACROS RENAME a b"), 0);
   EXPECT_TRUE(fs::exists(world.macros() / "b.tq"));
+}
+
+// A command the confinement has no row for is refused outright, which is
+// safe but would quietly take a new editing command away from every macro
+// nobody trusted: each command the interpreter knows is judged by a rule.
+TEST(AttackCorpusControls, EveryCommandHasARule) {
+  Editor editor{standardCommands()};
+  Frame& frame = editor.instance(1);
+  Confinement::Scope confined(editor.confinement(), {});
+  for (const std::string& name : commandNames()) {
+    auto why = whyConfined(editor, frame, name, "");
+    EXPECT_TRUE(!why || *why != "it may not give this command") << name << " has no rule";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Go to line in the terminal editor: Ctrl-G asks for the number and goes
-# there, a word that is not a number is refused and Escape cancels (the
+# Go to line in the terminal editor: Ctrl-G asks for the number (or
+# line:column) and goes there, a word that is not a number is refused and Escape cancels (the
 # cursor stays in both), and while recording the answer is written to the
 # macro as the command line, so a playback goes to the same line without
 # asking.
@@ -13,7 +13,7 @@ start_tarq lines.txt
 wait_for " lines.txt  1:1  INS"
 
 keys C-g
-wait_for "Go to line (1 to 5), Escape cancels:"
+wait_for "Go to line (1 to 5) or line:column, Escape cancels:"
 text 4
 keys Enter
 wait_for " lines.txt  4:1  INS"
@@ -32,6 +32,13 @@ text 2
 keys Escape
 wait_gone "Go to line"
 check "Escape in the prompt goes nowhere" on_screen " lines.txt  4:1  INS"
+
+keys C-g
+wait_for "Go to line"
+text 3:4
+keys Enter
+wait_for " lines.txt  3:4  INS"
+check "line:column goes to the column too" on_screen " lines.txt  3:4  INS"
 
 ring_off
 start_recording

@@ -20,7 +20,7 @@ restart() {
 
 start_tarq notes.txt
 wait_for " notes.txt  1:1  INS"
-keys F10 Left
+keys M-a
 wait_for "Bind macro to key..."
 keys l
 wait_for "hello  $folder  Adds a line saying hello"
@@ -28,7 +28,7 @@ check "List macros shows the macro with its folder and first comment" on_screen 
 keys F3
 wait_for " notes.txt  1:1  INS"
 
-keys F10 Left
+keys M-a
 wait_for "Bind macro to key..."
 keys b
 wait_for "Bind which macro to a key?"
@@ -50,7 +50,7 @@ keys F8
 wait_for " notes.txt  2:21  changed"
 check "after a restart F8 still runs the macro" test "$(screen | grep -c "^hello from the macro")" = 2
 
-keys F10 Left
+keys M-a
 wait_for "Bind macro to key..."
 keys b
 wait_for "Bind which macro to a key?"

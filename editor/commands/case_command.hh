@@ -1,0 +1,12 @@
+// CASE UPPER|LOWER|TITLE [WORD|BLOCK|LINE]: the case of the block, or of
+// the word at the cursor when no block is marked. On a word the cursor
+// then goes to the start of the next word, so the key repeated walks along
+// a line. (CHANGE with REGEX maps the case of matches: \U \L \E \u \l.)
+#pragma once
+
+#include <string_view>
+
+class Editor;
+class Frame;
+
+int caseCommand(Editor& editor, Frame& frame, std::string_view argument);

@@ -1,0 +1,89 @@
+#include "editor/commands/column_commands.hh"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "editor/commands/document_command.hh"
+#include "editor/commands/search_commands.hh"
+#include "editor/text/column_layout.hh"
+#include "editor/text/strings.hh"
+
+namespace {
+
+std::optional<std::size_t> positive(std::string_view word) {
+  auto number = text::parseNumber(text::trim(word), 1, LLONG_MAX);
+  if (!number) return std::nullopt;
+  return static_cast<std::size_t>(*number);
+}
+
+// The lines a layout command works on: the block's, else the current one.
+struct Lines {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+Lines linesOf(const Document& document) {
+  if (document.hasBlock()) return {document.blockFirst(), std::min(document.blockLast(), document.lineCount())};
+  return {document.line(), document.line()};
+}
+
+std::vector<std::string> copyLines(const Document& document, Lines range) {
+  const auto& lines = document.lines();
+  return {lines.begin() + static_cast<std::ptrdiff_t>(range.first - 1),
+          lines.begin() + static_cast<std::ptrdiff_t>(range.last)};
+}
+
+}  // namespace
+
+int columnCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto column = positive(argument);
+  if (!column || *column > text::kWidestColumn) {
+    editor.message("COLUMN: expected a column number from 1 to " + std::to_string(text::kWidestColumn));
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "COLUMN", Touches::cursor, [&](Document& document) {
+    document.moveTo(document.line(), *column);
+    return result::ok;
+  });
+}
+
+int alignCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  std::string error;
+  auto separator = compileDelimitedSearch(argument, error);
+  if (!separator) {
+    editor.message("ALIGN: " + (error.empty() ? std::string("expected /text/ and any of REGEX ANYCASE") : error));
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "ALIGN", Touches::text, [&](Document& document) {
+    if (!document.hasBlock()) {
+      editor.message("ALIGN: no block is marked; mark the lines to line up");
+      return result::gone;
+    }
+    Lines range = linesOf(document);
+    document.replaceLines(range.first, text::alignOn(copyLines(document, range), *separator));
+    return result::ok;
+  });
+}
+
+int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto words = text::words(argument);
+  auto width = words.empty() ? std::nullopt : positive(words[0]);
+  bool right = words.size() == 2 && text::equalIgnoreCase(words[1], "RIGHT");
+  if (!width || words.size() > 2 || (words.size() == 2 && !right)) {
+    editor.message("PAD: expected a width, and RIGHT to right-align");
+    return result::malformed;
+  }
+  if (*width > text::kWidestColumn) {
+    editor.message("PAD: the width may be at most " + std::to_string(text::kWidestColumn));
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "PAD", Touches::text, [&](Document& document) {
+    if (document.lineCount() == 0) return result::ok;
+    Lines range = linesOf(document);
+    std::vector<std::string> lines = copyLines(document, range);
+    for (std::string& line : lines) line = text::padTo(std::move(line), *width, right);
+    document.replaceLines(range.first, std::move(lines));
+    return result::ok;
+  });
+}

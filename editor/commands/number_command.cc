@@ -1,0 +1,33 @@
+#include "editor/commands/number_command.hh"
+
+#include <climits>
+#include <string>
+
+#include "editor/commands/document_command.hh"
+#include "editor/text/number_step.hh"
+#include "editor/text/strings.hh"
+
+int numberCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  std::string_view amount = text::trim(argument);
+  // "+5" reads as 5: parseNumber takes a sign of '-' only.
+  if (amount.size() > 1 && amount[0] == '+') amount.remove_prefix(1);
+  auto by = amount.empty() ? std::optional<long long>(1) : text::parseNumber(amount, LLONG_MIN, LLONG_MAX);
+  if (!by) {
+    editor.message("NUMBER: expected what to add, such as +1, -1 or 10");
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "NUMBER", Touches::text, [&](Document& document) {
+    text::StepProblem problem{};
+    auto stepped = document.lineCount() ? text::stepNumber(document.content(), document.column(), *by, problem)
+                                         : std::nullopt;
+    if (!stepped) {
+      editor.message(problem == text::StepProblem::outOfRange
+                         ? "NUMBER: the number or the result is too large"
+                         : "NUMBER: no number at or after the cursor on this line");
+      return result::notFound;
+    }
+    document.setText(stepped->line);
+    document.moveTo(document.line(), stepped->lastColumn);
+    return result::ok;
+  });
+}

@@ -1,0 +1,38 @@
+// Sorting lines: by the whole line, a field or a column range; as text (by
+// code point: the bytes of well-formed UTF-8 compare in code point order),
+// regardless of case, or by numeric value. Stable: lines whose keys are
+// equal keep their order, descending too. Unique keeps the first line of
+// each run of equal keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace text {
+
+struct SortOrder {
+  bool descending = false;
+  bool anyCase = false;
+  bool numeric = false;
+  bool unique = false;
+  // The key: field `field` (1-based; 0: the whole line), fields separated by
+  // runs of blanks and tabs, or by each `separator` when one is given...
+  std::size_t field = 0;
+  std::optional<char> separator;
+  // ...then, of that, the characters in columns [firstColumn, lastColumn]
+  // (1-based, inclusive; 0: from the start / to the end).
+  std::size_t firstColumn = 0;
+  std::size_t lastColumn = 0;
+};
+
+// Where each line goes: the indices of `lines` in the order asked for
+// (fewer of them with `unique`); at most 2^32 - 1 lines.
+std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const SortOrder& order);
+// Copies of the lines in that order.
+std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order);
+
+}  // namespace text
