@@ -6,6 +6,8 @@ const std::vector<CommandDescription>& commandDescriptions() {
   static const std::vector<CommandDescription> table = {
       {"ALIGN", {"ALIGN /text/ [REGEX] [ANYCASE]"},
        "lines up the block's lines on their first match of the text, with blanks before it"},
+      {"ALL", {"ALL /pattern/ command", "ALL NOT /pattern/ command"},
+       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step"},
       {"BLOCK",
        {"BLOCK MARK [ELEMENT|LINE|CHAR|COLUMN]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY",
         "BLOCK CUT", "BLOCK PASTE [ABOVE]", "BLOCK FILL c", "BLOCK INSERT text", "BLOCK UNMARK", "BLOCK DELETE"},
@@ -57,7 +59,8 @@ const std::vector<CommandDescription>& commandDescriptions() {
        {"RECORD /s", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
        "the recorder: start, halt, continue, play back (n times, or * to the end), rename, erase, toggle"},
       {"REDO", {"REDO"}, "does again what UNDO took back"},
-      {"REPEAT", {"REPEAT n command", "REPEAT * command"}, "runs a command line n times, or until it stops changing anything"},
+      {"REPEAT", {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},
+       "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block"},
       {"SAVE", {"SAVE"}, "writes the current document to its file"},
       {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, MACROFAST, action.NNN, ...)"},
       {"SORT", {"SORT [DESCENDING] [ANYCASE] [NUMERIC] [UNIQUE] [FIELD n [SEPARATOR c]] [COLUMNS first-last]"},

@@ -26,6 +26,7 @@
 #include "editor/macros/extract_command.hh"
 #include "editor/commands/parameters.hh"
 #include "editor/commands/playback_command.hh"
+#include "editor/commands/repeat_commands.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/text/utf8.hh"
@@ -235,6 +236,7 @@ int record(const Context& context) { return recordCommand(context.editor, contex
 int undo(const Context& context) { return undoCommand(context.editor, context.frame, context.argument); }
 int redo(const Context& context) { return redoCommand(context.editor, context.frame, context.argument); }
 int repeat(const Context& context) { return repeatCommand(context.editor, context.frame, context.argument); }
+int all(const Context& context) { return allCommand(context.editor, context.frame, context.argument); }
 
 int counter(const Context& context) { return counterCommand(context.editor, context.frame, context.argument); }
 
@@ -279,6 +281,7 @@ const std::unordered_map<std::string_view, Command>& commands() {
       {"TOP", top},       {"TQ", openFile},     {"TQI", runText},
       {"MACRO", runMacro},
       {"UNDO", undo},     {"REDO", redo},       {"REPEAT", repeat},
+      {"ALL", all},
       {"LOCATE", locate}, {"CHANGE", change},   {"COMMANDLINE", enteredLine}, {"EXTRACT", extract},
       {"WORD", word},     {"DELETEWORD", deleteWord}, {"DELETELINE", deleteLine}, {"DUPLICATE", duplicate},
       {"JOIN", join},     {"GOTO", goTo},

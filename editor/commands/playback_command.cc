@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/commands/undo_commands.hh"
+#include "editor/commands/repeat_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
 #include "editor/text/strings.hh"
@@ -13,19 +13,13 @@ namespace {
 // count it cannot use is taken here rather than lost without a word.
 bool isPlayback(std::string_view option) { return text::equalIgnoreCase(option, "/p"); }
 
-bool isCount(std::string_view word) {
-  if (word == "*") return true;
-  return text::parseNumber(word, 1, kMaxRepetitions).has_value();
-}
-
 }  // namespace
 
 int recordCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto parts = text::words(argument);
   if (parts.size() < 2 || !isPlayback(parts[0])) return editor.runRecorder(frame, argument);
-  if (parts.size() > 2 || !isCount(parts[1])) {
-    editor.message("RECORD /p: expected nothing, a count from 1 to " + std::to_string(kMaxRepetitions) +
-                   " or * after /p");
+  if (parts.size() > 2 || !isRepeatCount(parts[1])) {
+    editor.message("RECORD /p: expected nothing, a count (1 or more) or * after /p");
     return result::malformed;
   }
   return repeatCommand(editor, frame, std::string(parts[1]) + " RECORD /p");

@@ -16,34 +16,6 @@
 
 namespace {
 
-// "/one/two/ rest": the texts between a punctuation delimiter (any one) and
-// its next occurrences; the last text may run to the end of the line. There
-// is no escape: a text that holds the delimiter takes another one.
-struct Delimited {
-  std::vector<std::string_view> texts;
-  std::string_view rest;
-};
-
-std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count) {
-  std::string_view line = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
-  if (line.empty() || !std::ispunct(static_cast<unsigned char>(line[0]))) return std::nullopt;
-  char delimiter = line[0];
-  line.remove_prefix(1);
-  Delimited split;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t end = line.find(delimiter);
-    split.texts.push_back(line.substr(0, end));
-    if (end == std::string_view::npos) {
-      if (i + 1 < count) return std::nullopt;
-      line = {};
-    } else {
-      line.remove_prefix(end + 1);
-    }
-  }
-  split.rest = line;
-  return split;
-}
-
 // The option words both commands take; a word neither knows is left to the caller.
 bool takeSearchOption(std::string_view word, SearchOptions& options) {
   if (text::equalIgnoreCase(word, "REGEX")) return options.pattern = true;
@@ -138,6 +110,26 @@ std::string plural(std::size_t count, std::string_view word) {
 }
 
 }  // namespace
+
+std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count) {
+  std::string_view line = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
+  if (line.empty() || !std::ispunct(static_cast<unsigned char>(line[0]))) return std::nullopt;
+  char delimiter = line[0];
+  line.remove_prefix(1);
+  Delimited split;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t end = line.find(delimiter);
+    split.texts.push_back(line.substr(0, end));
+    if (end == std::string_view::npos) {
+      if (i + 1 < count) return std::nullopt;
+      line = {};
+    } else {
+      line.remove_prefix(end + 1);
+    }
+  }
+  split.rest = line;
+  return split;
+}
 
 int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto fail = [&editor](int code, const std::string& text) {

@@ -44,6 +44,15 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   // they were when the step began.
   std::size_t begin = std::min(region.first, first);
   std::size_t end = std::max(region.first + region.count, first + count);
+  if (begin == region.first) {
+    // Growing at its end only (a run going down the file): the copy grows in place.
+    Lines tail = slice(lines, region.first + region.count, end);
+    region.original.insert(region.original.end(), std::make_move_iterator(tail.begin()),
+                           std::make_move_iterator(tail.end()));
+    region.count = end - begin;
+    region.sizeBeforeLastEdit = lines.size();
+    return;
+  }
   Lines original = slice(lines, begin, region.first);
   original.insert(original.end(), std::make_move_iterator(region.original.begin()),
                   std::make_move_iterator(region.original.end()));
@@ -155,6 +164,20 @@ std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, 
     // Both replaced the same lines (typing along one line): nothing lies
     // between them, and the two ends are taken over whole.
     previous.after = std::move(next.after);
+    return trimmed(std::move(previous));
+  }
+  if (previous.first <= next.first && next.first <= previousEnd) {
+    // `next` begins inside or just after what `previous` put there (a run
+    // going down a file): `previous` takes it in place, so a run of many
+    // steps costs the lines each one changed, not the lines of all before it.
+    const auto at = static_cast<std::ptrdiff_t>(next.first - previous.first);
+    const auto replaced = static_cast<std::ptrdiff_t>(std::min(nextEnd, previousEnd) - next.first);
+    if (nextEnd > previousEnd)
+      previous.before.insert(previous.before.end(),
+                             std::make_move_iterator(next.before.end() - static_cast<std::ptrdiff_t>(nextEnd - previousEnd)),
+                             std::make_move_iterator(next.before.end()));
+    auto from = previous.after.erase(previous.after.begin() + at, previous.after.begin() + at + replaced);
+    previous.after.insert(from, std::make_move_iterator(next.after.begin()), std::make_move_iterator(next.after.end()));
     return trimmed(std::move(previous));
   }
   auto between = [&](std::size_t k) -> const std::string& {

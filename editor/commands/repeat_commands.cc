@@ -1,0 +1,216 @@
+#include "editor/commands/repeat_commands.hh"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/commands/search_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/core/run_progress.hh"
+#include "editor/core/stop_request.hh"
+#include "editor/text/search.hh"
+#include "editor/text/strings.hh"
+
+namespace {
+
+// What a repetition of a run to the end must change for the run to go on:
+// the current document, its text or its cursor. The document's revision
+// goes up with every edit, so nothing of the text is copied to tell.
+struct Progress {
+  int document = 0;
+  std::uint64_t revision = 0;
+  std::size_t line = 0;
+  std::size_t column = 0;
+  // A find that stays on a match at the cursor moves on at the next repetition.
+  bool searchLeftHere = false;
+  friend bool operator==(const Progress&, const Progress&) = default;
+};
+
+Progress progressOf(Editor& editor, Frame& frame) {
+  auto document = editor.currentDocument(frame);
+  if (!document) return {};
+  return {document->number(), document->revision(), document->line(), document->column(),
+          onLastFoundMatch(frame.state().search, *document)};
+}
+
+// Checked after each repetition, before its result: a repetition the stop
+// cut short (a playback, a macro) fails because of it.
+bool stopAsked(Editor& editor, std::string_view what, const std::string& where) {
+  if (!stop_request::requested()) return false;
+  editor.message(std::string(what) + ": stopped (Ctrl-C) after " + where);
+  return true;
+}
+
+struct Repetition {
+  std::optional<long long> count;  // nullopt: to the end
+  std::string commandLine;
+};
+
+std::optional<Repetition> parseRepeat(std::string_view argument) {
+  CommandLine parsed = CommandLine::parse(argument);
+  if (!isRepeatCount(parsed.name) || text::trim(parsed.argument).empty()) return std::nullopt;
+  Repetition repetition{std::nullopt, parsed.argument};
+  if (parsed.name != "*") repetition.count = text::parseNumber(parsed.name, 1, std::numeric_limits<long long>::max());
+  return repetition;
+}
+
+// Runs the repetitions of REPEAT n and REPEAT *. Both end early, as a
+// success, where a repetition after the first found nothing (result 4: the
+// find of a recording, a CHANGE): there is nothing more to do. A run to the
+// end also ends where a cursor move up or down found no line (the end of a
+// list of lines: another repetition would edit the last line again) and at
+// a repetition that changed nothing; a count runs every time regardless.
+int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
+  ActionJournal& journal = editor.journal();
+  const std::string name = repetition.count ? "REPEAT" : "REPEAT *";
+  const std::string ofTotal = repetition.count ? " of " + std::to_string(*repetition.count) : "";
+  RunProgress progress(name + ": repetition", repetition.count.value_or(0), editor.progressReporter());
+  for (long long done = 1;; progress.step(done++)) {
+    std::optional<Progress> before;
+    if (!repetition.count) before = progressOf(editor, frame);
+    std::uint64_t blocked = journal.blockedMoves();
+    int code = runCommandLine(editor, frame, repetition.commandLine);
+    const std::string repetitionDone = "repetition " + std::to_string(done) + ofTotal;
+    if (stopAsked(editor, name, repetitionDone)) return result::stopped;
+    if (code == result::notFound && done > 1) {
+      editor.message(name + ": stopped after repetition " + std::to_string(done - 1) + ofTotal +
+                     ": the next one found nothing further");
+      return result::ok;
+    }
+    if (code != result::ok) {
+      editor.message(name + ": " + repetitionDone + " failed with result " + std::to_string(code));
+      return code;
+    }
+    if (!repetition.count && journal.blockedMoves() != blocked) {
+      editor.message(name + ": stopped after " + repetitionDone + ": the cursor found no line further up or down");
+      return result::ok;
+    }
+    if (before && progressOf(editor, frame) == *before) {
+      editor.message(name + ": stopped after " + repetitionDone + ": it changed nothing");
+      return result::ok;
+    }
+    if (repetition.count && done == *repetition.count) return result::ok;
+  }
+}
+
+int repeatToTheEnd(Editor& editor, Frame& frame, const Repetition& repetition) {
+  // A find in it does not go round past the end of the document.
+  auto toTheEnd = editor.journal().repeatToTheEnd();
+  return repeatRun(editor, frame, repetition);
+}
+
+std::string plural(std::size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+// Runs `commandLine` once on each of `lines` (1-based, ascending) of the
+// current document `document`, starting each time at column 1 of the line,
+// whatever the run before left. The lines are chosen before the first run;
+// lines a run adds or deletes move the lines after the one it ran on. A run
+// that finds nothing to do on its line (result 4) does not stop the others.
+int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std::shared_ptr<Document>& document,
+               const std::vector<std::size_t>& lines, std::string_view commandLine) {
+  // A find in a run does not go round to lines already done, as in REPEAT *.
+  auto toTheEnd = editor.journal().repeatToTheEnd();
+  RunProgress progress(name + ": line", static_cast<long long>(lines.size()), editor.progressReporter());
+  long long shift = 0;
+  std::size_t ran = 0;
+  std::size_t nothing = 0;
+  for (std::size_t target : lines) {
+    long long at = static_cast<long long>(target) + shift;
+    if (at < 1 || at > static_cast<long long>(document->lineCount())) break;  // the runs removed the rest
+    if (editor.currentDocument(frame) != document) {
+      editor.message(name + ": the command left document " + std::to_string(document->number()) +
+                     "; stopped after " + plural(ran, "line"));
+      return result::gone;
+    }
+    document->moveTo(static_cast<std::size_t>(at), 1);
+    const auto countBefore = static_cast<long long>(document->lineCount());
+    int code = runCommandLine(editor, frame, commandLine);
+    const std::string where = "line " + std::to_string(at) + " (" + plural(ran, "line") + " done before it)";
+    if (stopAsked(editor, name, where)) return result::stopped;
+    if (code == result::notFound) {
+      ++nothing;
+    } else if (code != result::ok) {
+      editor.message(name + ": the command failed with result " + std::to_string(code) + " on " + where);
+      return code;
+    }
+    ++ran;
+    shift += static_cast<long long>(document->lineCount()) - countBefore;
+    progress.step(static_cast<long long>(ran));
+  }
+  editor.message(name + ": ran on " + plural(ran, "line") +
+                 (nothing ? " (on " + std::to_string(nothing) + " it found nothing to do)" : ""));
+  return result::ok;
+}
+
+int repeatOnBlock(Editor& editor, Frame& frame, std::string_view commandLine) {
+  const std::string name = "REPEAT BLOCK";
+  if (text::trim(commandLine).empty()) {
+    editor.message(name + ": expected a command line to run on each line of the block");
+    return result::malformed;
+  }
+  auto document = editor.currentDocument(frame);
+  if (!document) {
+    editor.message(name + ": no document is current");
+    return result::noDocument;
+  }
+  if (!document->hasBlock()) {
+    editor.message(name + ": no block is marked");
+    return result::gone;
+  }
+  std::vector<std::size_t> lines;
+  for (std::size_t line = document->blockFirst(); line <= std::min(document->blockLast(), document->lineCount()); ++line)
+    lines.push_back(line);
+  return runOnLines(editor, frame, name, document, lines, commandLine);
+}
+
+}  // namespace
+
+bool isRepeatCount(std::string_view word) {
+  return word == "*" || text::parseNumber(word, 1, std::numeric_limits<long long>::max()).has_value();
+}
+
+int repeatCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  CommandLine parsed = CommandLine::parse(argument);
+  if (text::equalIgnoreCase(parsed.name, "BLOCK")) return repeatOnBlock(editor, frame, parsed.argument);
+  auto repetition = parseRepeat(argument);
+  if (!repetition) {
+    editor.message("REPEAT: expected a count (1 or more), * or BLOCK, then a command line");
+    return result::malformed;
+  }
+  return repetition->count ? repeatRun(editor, frame, *repetition) : repeatToTheEnd(editor, frame, *repetition);
+}
+
+int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto fail = [&editor](int code, const std::string& text) {
+    editor.message("ALL: " + text);
+    return code;
+  };
+  std::string_view rest = text::trim(argument);
+  std::string_view first = rest.substr(0, rest.find(' '));
+  const bool inverse = text::equalIgnoreCase(first, "NOT");
+  if (inverse) rest.remove_prefix(first.size());
+  const std::string name = inverse ? "ALL NOT" : "ALL";
+  auto split = splitDelimited(rest, 1);
+  if (!split || split->texts[0].empty() || split->rest.empty() || text::trim(split->rest).empty())
+    return fail(result::malformed, "expected [NOT] /pattern/ and a command line to run on each line");
+  std::string error;
+  auto search = Search::compile(split->texts[0], SearchOptions{true, false}, error);
+  if (!search) return fail(result::malformed, error);
+  auto document = editor.currentDocument(frame);
+  if (!document) return fail(result::noDocument, "no document is current");
+  std::vector<std::size_t> lines;
+  const auto& text = document->lines();
+  for (std::size_t index = 0; index < text.size(); ++index)
+    if (search->firstIn(text[index]).has_value() != inverse) lines.push_back(index + 1);
+  if (lines.empty())
+    return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
+                                      std::string(split->texts[0]) + "\"");
+  return runOnLines(editor, frame, name, document, lines, text::trim(split->rest));
+}
