@@ -112,11 +112,12 @@ std::string plural(std::size_t count, std::string_view word) {
 // current document `document`, starting each time at column 1 of the line,
 // whatever the run before left. The lines are chosen before the first run;
 // lines a run adds or deletes move the lines after the one it ran on. A run
-// that finds nothing to do on its line (result 4) does not stop the others.
+// that finds nothing to do on its line (result 4; a find in it does not
+// look on other lines) does not stop the others.
 int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std::shared_ptr<Document>& document,
                const std::vector<std::size_t>& lines, std::string_view commandLine) {
-  // A find in a run does not go round to lines already done, as in REPEAT *.
-  auto toTheEnd = editor.journal().repeatToTheEnd();
+  // A find in a run stays on the run's line.
+  auto onLines = editor.journal().runOnLines();
   RunProgress progress(name + ": line", static_cast<long long>(lines.size()), editor.progressReporter());
   long long shift = 0;
   std::size_t ran = 0;

@@ -164,6 +164,9 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
     return fail(result::notFound, quoted(request->text) + " is found only past the " +
                                       (request->back ? "start" : "end") + " of the document; REPEAT * does not go round");
   if (!found) return fail(result::notFound, quoted(request->text) + " not found");
+  if (found->line + 1 != document->line() && editor.journal().findsStayOnTheirLine())
+    return fail(result::notFound, quoted(request->text) + " is not on line " + std::to_string(document->line()) +
+                                      "; a run on each line does not look on other lines");
   std::string_view line = document->lines()[found->line];
   std::size_t column = columnOf(line, found->match.offset);
   document->moveTo(found->line + 1, column);

@@ -7,7 +7,7 @@
 // its own. Calls of the host interface made while events replayed by the
 // module are processed belong to the playback. REPEAT also reads here
 // whether a cursor move ran into the first or last line, and LOCATE whether
-// a REPEAT * runs.
+// a REPEAT * or a run on each of a set of lines runs.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,14 @@ public:
     return Guard(*this, &ActionJournal::leaveRepeatToTheEnd);
   }
   bool repeatingToTheEnd() const { return repeatToTheEndDepth_ > 0; }
+  // While a command line runs once on each of a set of lines (REPEAT BLOCK,
+  // ALL), a find stays on the line it starts on: one that finds only a
+  // later line would edit a line the run is not for.
+  Guard runOnLines() {
+    ++runOnLinesDepth_;
+    return Guard(*this, &ActionJournal::leaveRunOnLines);
+  }
+  bool findsStayOnTheirLine() const { return runOnLinesDepth_ > 0; }
 
 private:
   bool recorderWriting() const { return hostDepth_ > 0 && replayDepth_ == 0; }
@@ -90,6 +98,7 @@ private:
   void leaveModuleCall() { --moduleDepth_; }
   void leaveReplayedEvent() { --replayDepth_; }
   void leaveRepeatToTheEnd() { --repeatToTheEndDepth_; }
+  void leaveRunOnLines() { --runOnLinesDepth_; }
 
   const std::vector<std::shared_ptr<Document>>& documents_;
   int actionDepth_ = 0;
@@ -105,6 +114,7 @@ private:
   bool typedBlank_ = false;
   std::uint64_t blockedMoves_ = 0;
   int repeatToTheEndDepth_ = 0;
+  int runOnLinesDepth_ = 0;
   // The recorder's last write closed every step and marked every start, and
   // the editor has run nothing since (all it runs enters an action): the
   // next write finds nothing to close, so it closes nothing.
