@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/batch/batch_run.hh"
+#include "editor/commands/repeat_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/standard_commands.hh"
@@ -38,6 +39,8 @@ constexpr char kUsage[] =
     "                       names from standard input, one a line)\n"
     "  --jobs N             with --run: N files at a time (default: one per core)\n"
     "  --dry-run            with --run: print a unified diff per file, save nothing\n"
+    "  --repeat N|*         with --run: run the macro N times in each file, or with\n"
+    "                       * until it has nothing more to do (as REPEAT does)\n"
     "  --recover [FILE...]  put back the unsaved work an editor that ended abruptly\n"
     "                       kept for each FILE; with no FILE, list what is kept\n"
     "  --trace FILE         write every host-interface call to FILE\n"
@@ -60,6 +63,7 @@ struct Options {
   std::string run;
   unsigned jobs = 0;
   bool dryRun = false;
+  std::string repeat;
   bool recover = false;
 };
 
@@ -107,6 +111,12 @@ int parse(int argc, char** argv, Options& options) {
       options.recover = true;
     } else if (arg == "--dry-run") {
       options.dryRun = true;
+    } else if (arg == "--repeat") {
+      if (!value(options.repeat)) return 3;
+      if (!isRepeatCount(options.repeat)) {
+        std::cerr << "tarq: --repeat takes a count (1 or more) or *, not " << options.repeat << "\n";
+        return 3;
+      }
     } else if (arg == "--jobs") {
       std::string jobs;
       if (!value(jobs)) return 3;
@@ -201,12 +211,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (options.run.empty() && (options.dryRun || options.jobs)) {
-    std::cerr << "tarq: --jobs and --dry-run go with --run\n" << kUsage;
+  if (options.run.empty() && (options.dryRun || options.jobs || !options.repeat.empty())) {
+    std::cerr << "tarq: --jobs, --dry-run and --repeat go with --run\n" << kUsage;
     return 2;
   }
   if (!options.run.empty())
-    return runBatch({options.run, options.files, options.jobs, options.dryRun}, std::cin, std::cout, std::cerr,
+    return runBatch({options.run, options.files, options.jobs, options.dryRun, "TQPATH", options.repeat}, std::cin,
+                    std::cout, std::cerr,
                     isatty(STDERR_FILENO));
 
   TraceGuard trace;

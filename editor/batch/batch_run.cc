@@ -48,7 +48,7 @@ bool writeAll(int fd, std::string_view data) {
   {
     // One interpreter thread serves every file of this worker.
     editor::MacroRunner::KeptInterpreter interpreter;
-    BatchWorker editor(options.macro, options.dryRun);
+    BatchWorker editor(options.macro, options.dryRun, options.repeat);
     for (std::size_t i = worker; i < files.size(); i += jobs)
       if (!writeAll(fd, encode(i, editor.run(files[i])))) {
         status = 1;

@@ -42,8 +42,16 @@ FileOutcome failed(std::string reason) { return {FileOutcome::Status::failed, st
 
 }  // namespace
 
-BatchWorker::BatchWorker(std::string macroPath, bool dryRun)
-    : editor_(std::make_unique<Editor>(standardCommands())), macroPath_(std::move(macroPath)), dryRun_(dryRun) {}
+RunEnd runEndOf(int result) {
+  if (result == result::ok) return RunEnd::done;
+  return result == result::notFound ? RunEnd::ranOut : RunEnd::failed;
+}
+
+BatchWorker::BatchWorker(std::string macroPath, bool dryRun, std::string repeat)
+    : editor_(std::make_unique<Editor>(standardCommands())),
+      macroPath_(std::move(macroPath)),
+      dryRun_(dryRun),
+      repeat_(std::move(repeat)) {}
 
 BatchWorker::~BatchWorker() = default;
 
@@ -71,9 +79,10 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   const std::vector<std::string> before = document->lines();
   const bool beforeNewline = document->endsWithNewline();
 
-  int ran = macro::runMacroCommand(*editor_, *frame, macroPath_);
+  int ran = repeat_.empty() ? macro::runMacroCommand(*editor_, *frame, macroPath_)
+                            : editor_->runCommand(*frame, "REPEAT " + repeat_ + " MACRO " + macroPath_);
   std::string said = joined(editor_->takeMessages());
-  if (ran != result::ok)
+  if (runEndOf(ran) == RunEnd::failed)
     return failed("macro error" + (said.empty() ? " (result " + std::to_string(ran) + ")" : ": " + said));
   document = editor_->document(number);
   if (!document) return failed("the macro closed the file's document; nothing saved");

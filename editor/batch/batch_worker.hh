@@ -7,6 +7,13 @@
 
 class Editor;
 
+// How the macro's run on a file ended: it did all it was to do; it stopped
+// because a find found nothing (result 4: nothing more to do here, which
+// is the normal end of a run to the end and of a file with nothing to do);
+// or it failed.
+enum class RunEnd { done, ranOut, failed };
+RunEnd runEndOf(int result);
+
 struct FileOutcome {
   enum class Status { unchanged, changed, failed };
   Status status = Status::unchanged;
@@ -18,14 +25,16 @@ struct FileOutcome {
 
 class BatchWorker {
 public:
-  // `macroPath` names the macro file itself; with `dryRun` nothing is saved.
-  BatchWorker(std::string macroPath, bool dryRun);
+  // `macroPath` names the macro file itself; with `dryRun` nothing is saved;
+  // `repeat` (a count or "*") runs it as REPEAT does, empty once.
+  BatchWorker(std::string macroPath, bool dryRun, std::string repeat = {});
   ~BatchWorker();
   BatchWorker(const BatchWorker&) = delete;
   BatchWorker& operator=(const BatchWorker&) = delete;
 
   // Opens the file, runs the macro on it and, when its text changed and the
-  // macro succeeded, saves it. A failure leaves the file as it was. Every
+  // macro succeeded or ran out of things to do, saves it. A failure leaves
+  // the file as it was. Every
   // document is closed afterwards, so each file starts from a fresh state.
   FileOutcome run(const std::string& file);
 
@@ -36,4 +45,5 @@ private:
   std::unique_ptr<Editor> editor_;
   std::string macroPath_;
   bool dryRun_;
+  std::string repeat_;
 };

@@ -114,5 +114,62 @@ check "a --jobs that is no number is refused" test $? = 2
 "$TARQ" --dry-run tree/a.txt </dev/null 2>/dev/null
 check "--dry-run without --run is refused" test $? = 2
 
+# --repeat: the recorded name/value macro to the end of each file. A run
+# that ends because its find finds nothing further is a success and its
+# file is saved; a file it has nothing to do in is unchanged, not failed;
+# a real error still fails.
+cat >macros/pairs.tq <<'MACRO'
+/* Keystroke macro recorded by tarq */
+"primitive beginline"
+"tqi COMMANDLINE LOCATE /, / WRAP"
+"tqi BLOCK EXTEND HOME"
+"tqi BLOCK CUT"
+"tqi DELETEWORD RIGHT"
+"primitive endline"
+"PRIMITIVE  INSERTCHAR ' = '"
+"tqi BLOCK PASTE"
+"PRIMITIVE  INSERTCHAR ';'"
+"primitive cursordown"
+"primitive beginline"
+MACRO
+cat >macros/swap.tq <<'MACRO'
+"TOP"
+do forever
+  "LOCATE /, /"
+  if rc <> 0 then leave
+  "EXTRACT"
+  parse var tarq.content name ', ' value
+  "SET CONTENT" value '=' name || ';'
+end
+MACRO
+mkdir pairs
+printf 'a, 1\nno pair\nbb, 22\nccc, 333\n' >pairs/p1.txt
+cp pairs/p1.txt pairs/p2.txt
+cp pairs/p1.txt pairs/once.txt
+cp pairs/p1.txt pairs/swapped.txt
+printf 'nothing to do\n' >pairs/none.txt
+touch -d '2001-01-01' pairs/none.txt
+printf '1 = a;\n22 = bb;\n333 = ccc;\n' >pairs.expected
+"$TARQ" --run pairs --repeat '*' --jobs 2 pairs/p1.txt pairs/p2.txt pairs/none.txt 2>repeat.err
+status=$?
+check "--repeat '*' that runs out in each file exits 0; the file with nothing to do is unchanged" \
+  eval 'test $status = 0 && grep -qF "3 files: 2 changed, 1 unchanged, 0 failed" repeat.err'
+check "each file is done to its end, the line without a pair left alone" \
+  eval 'sed "2d" pairs/p1.txt | cmp -s - pairs.expected && cmp -s pairs/p1.txt pairs/p2.txt && sed -n 2p pairs/p1.txt | grep -qx "no pair"'
+check "a file with nothing to do is not written" test "$(stat -c %Y pairs/none.txt)" = "$(date -d 2001-01-01 +%s)"
+"$TARQ" --run pairs --repeat 1 pairs/once.txt 2>/dev/null
+check "--repeat 1 runs it once" eval 'test "$(head -2 pairs/once.txt)" = "$(printf "1 = a;\nno pair")" && grep -qx "bb, 22" pairs/once.txt'
+"$TARQ" --run swap pairs/swapped.txt 2>swap.err
+status=$?
+check "a hand-written loop that ends on a find that finds nothing counts as done and is saved" \
+  eval 'test $status = 0 && grep -qF "1 file: 1 changed" swap.err && test "$(head -1 pairs/swapped.txt)" = "1 = a;"'
+cp pairs/none.txt before-broken
+"$TARQ" --run broken --repeat '*' pairs/none.txt 2>broken.err
+status=$?
+check "with --repeat a real error still fails and saves nothing" \
+  eval 'test $status = 1 && grep -qF "1 file: 0 changed, 0 unchanged, 1 failed" broken.err && cmp -s before-broken pairs/none.txt'
+"$TARQ" --run pairs --repeat 0 pairs/p1.txt 2>/dev/null
+check "a --repeat that is no count is refused" test $? = 2
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
