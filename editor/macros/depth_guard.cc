@@ -84,6 +84,9 @@ bool untouched(const ArmedGuard& guard) {
 
 DepthGuard::Allowance::Allowance(std::size_t size) {
   size -= size % static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  // Less than a page: the guard stays where it is (moving it by nothing
+  // would open it).
+  if (size == 0) return;
   ArmedGuard& guard = armedGuard;
   if (untouched(guard) && guard.begin > size && move(guard, guard.begin - size)) moved_ = size;
 }
