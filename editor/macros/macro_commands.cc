@@ -1,12 +1,17 @@
 #include "editor/macros/macro_commands.hh"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <variant>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/core/editor.hh"
@@ -64,9 +69,21 @@ std::map<int, std::string> openDocuments(const Editor& editor) {
 // unless its folder is trusted).
 enum class Source { macro, profile };
 
-int run(Editor& editor, Frame& frame, const std::string& path, Source source = Source::macro) {
+// Every `from` in `text` made `to`.
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to) return;
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// `path` is the file the interpreter reads; `shownAs` the macro's own file
+// when that is a copy (the unsaved text of its document), and `trust` then
+// set by the caller.
+int run(Editor& editor, Frame& frame, const std::string& path, Source source = Source::macro,
+        std::optional<editor::MacroTrust> forcedTrust = std::nullopt, const std::string& shownAs = {}) {
+  const std::string& shown = shownAs.empty() ? path : shownAs;
   if (nesting >= kMaxNesting) {
-    editor.message(path + ": macros nested more than " + std::to_string(kMaxNesting) + " deep; not run");
+    editor.message(shown + ": macros nested more than " + std::to_string(kMaxNesting) + " deep; not run");
     return result::malformed;
   }
   NestingLevel level;
@@ -76,7 +93,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   } leave;
   // A long macro says how many of its commands have run (the interpreter
   // does not tell which line a command comes from without a trace).
-  RunProgress progress("macro " + std::filesystem::path(path).stem().string() + ": command", 0,
+  RunProgress progress("macro " + std::filesystem::path(shown).stem().string() + ": command", 0,
                        editor.progressReporter());
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
@@ -90,7 +107,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   };
   auto file = editor::MacroFile::open(path);
   if (auto* why = std::get_if<std::string>(&file)) {
-    editor.message(path + ": " + *why);
+    editor.message(shown + ": " + *why);
     return result::cannotOpen;
   }
   const auto& macroFile = std::get<editor::MacroFile>(file);
@@ -100,7 +117,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
       return result::cannotOpen;
     }
   }
-  editor::MacroTrust trust = trustFor(editor, macroFile);
+  editor::MacroTrust trust = forcedTrust ? *forcedTrust : trustFor(editor, macroFile);
   // Every command the macro gives, by whatever path it reaches the
   // commands, is judged by the confinement while it runs.
   std::optional<Confinement::Scope> confined;
@@ -108,6 +125,8 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
     confined.emplace(editor.confinement(), openDocuments(editor));
   editor::MacroRunner runner(editor.settings().macroFast);
   editor::MacroOutcome outcome = runner.runMacro(macroFile, sink, trust);
+  replaceAll(outcome.output, path, shown);
+  replaceAll(outcome.error, path, shown);
   // What the macro said goes to the message line, a line at a time.
   std::string_view said = outcome.output;
   while (!said.empty()) {
@@ -127,6 +146,89 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   return outcome.result < 0 ? outcome.result : result::cannotOpen;
 }
 
+// The text of a document in a private file of its own while it lives, for
+// the interpreter, which reads macros from files.
+class UnsavedCopy {
+public:
+  static std::optional<UnsavedCopy> of(const Document& document) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tarq-unsaved-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return std::nullopt;
+    UnsavedCopy copy(pattern);
+    std::string text = document.fileText();
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      ssize_t written = ::write(fd, rest.data(), rest.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    ::close(fd);
+    if (!rest.empty()) return std::nullopt;
+    return copy;
+  }
+  UnsavedCopy(UnsavedCopy&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  UnsavedCopy& operator=(UnsavedCopy&&) = delete;
+  ~UnsavedCopy() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+private:
+  explicit UnsavedCopy(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+bool sameFile(const std::string& one, const std::string& other) {
+  std::error_code code;
+  return std::filesystem::equivalent(one, other, code) && !code;
+}
+
+// The open document of the macro file `path` when it has unsaved changes.
+std::shared_ptr<Document> unsavedDocumentOf(Editor& editor, const std::string& path) {
+  for (const auto& document : editor.documents())
+    if (document->changed() && !document->name().empty() && sameFile(document->name(), path)) return document;
+  return nullptr;
+}
+
+// An open document that would be the macro `wanted` once saved: a new
+// recording's macro document, which is no file yet.
+std::shared_ptr<Document> unsavedNewMacro(Editor& editor, std::string_view wanted) {
+  auto file = macroFileName(wanted);
+  if (!file) return nullptr;
+  for (const auto& document : editor.documents()) {
+    std::error_code code;
+    std::filesystem::path name(document->name());
+    if (name.filename() == *file && !std::filesystem::exists(name, code)) return document;
+  }
+  return nullptr;
+}
+
+// Where MACRO looked, as the user knows it: their macro folder when they
+// set no search path, else the folders the variable lists.
+std::string whereLooked(Editor& editor, const std::string& list) {
+  const std::string& variable = editor.settings().tqPath;
+  auto folder = UserMacroFolder::find();
+  if (folder && list == folder->path()) return "in your macro folder " + list;
+  return "in the folders " + variable + " lists (" + (list.empty() ? "none" : list) + ")";
+}
+
+int notFound(Editor& editor, std::string_view wanted, const std::string& list) {
+  std::string name(wanted);
+  if (wanted.find('/') != std::string_view::npos) {
+    editor.message("MACRO " + name + ": no readable file of that name");
+  } else if (auto document = unsavedNewMacro(editor, wanted)) {
+    std::filesystem::path folder = std::filesystem::path(document->name()).parent_path();
+    editor.message("MACRO " + name + ": the recording is open in document " + std::to_string(document->number()) +
+                   " but not saved yet: save it there (F2) and it goes to " +
+                   (folder.empty() ? std::string("the current folder") : folder.string()));
+  } else {
+    editor.message("MACRO " + name + ": not found " + whereLooked(editor, list));
+  }
+  return result::cannotOpen;
+}
+
 }  // namespace
 
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
@@ -137,12 +239,23 @@ int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
   }
   std::string list = searchPath(editor);
   auto path = editor::MacroRunner::findMacro(wanted, list);
-  if (!path) {
-    std::string where = wanted.find('/') != std::string_view::npos
-                            ? std::string("no readable file of that name")
-                            : "not found along " + editor.settings().tqPath + " (" + (list.empty() ? "unset" : list) + ")";
-    editor.message("MACRO " + std::string(wanted) + ": " + where);
-    return result::cannotOpen;
+  if (!path) return notFound(editor, wanted, list);
+  // The macro the user is editing is the one they mean: its text as it
+  // stands in the editor. Unsaved text is nobody's trusted file, so it
+  // runs restricted whatever its folder.
+  if (auto document = unsavedDocumentOf(editor, *path)) {
+    auto copy = UnsavedCopy::of(*document);
+    if (!copy) {
+      editor.message("MACRO " + std::string(wanted) + ": cannot keep the unsaved text of document " +
+                     std::to_string(document->number()) + " for the interpreter; save it and run it again");
+      return result::cannotOpen;
+    }
+    // Said once for each text, not at every repetition of a REPEAT.
+    static std::pair<int, std::uint64_t> said;
+    if (std::exchange(said, {document->number(), document->revision()}) != said)
+      editor.message("MACRO " + std::string(wanted) + ": runs the unsaved text of document " +
+                     std::to_string(document->number()) + " (F2 there saves it)");
+    return run(editor, frame, copy->path(), Source::macro, editor::MacroTrust::restricted, *path);
   }
   return run(editor, frame, *path);
 }

@@ -95,7 +95,7 @@ TEST_F(MacroCommands, FailingCommandIsReportedWithItsLineAndEarlierChangesStay) 
 
 TEST_F(MacroCommands, MacroThatCannotBeFoundOrNamedIsAClearMessage) {
   const std::pair<std::string, std::string> cases[] = {
-      {"MACRO nothere", "MACRO nothere: not found along " + std::string(kPathVariable) + " (" +
+      {"MACRO nothere", "MACRO nothere: not found in the folders " + std::string(kPathVariable) + " lists (" +
                             (dir_ / "macros").string() + ")"},
       {"MACRO ./nothere.tq", "MACRO ./nothere.tq: no readable file of that name"},
       {"MACRO   ", "MACRO: expected the name of a macro"},
@@ -105,6 +105,25 @@ TEST_F(MacroCommands, MacroThatCannotBeFoundOrNamedIsAClearMessage) {
     EXPECT_EQ(editor_.takeMessages(), Lines{message}) << line;
   }
   EXPECT_EQ(lines(), Lines{"kept"});
+}
+
+// Whether repeated (one interpreter thread for all the runs) or run by
+// another macro, a macro that recurses without end is halted, and the
+// editor goes on.
+TEST_F(MacroCommands, AnEndlessRecursionIsHaltedWhenRepeatedOrNested) {
+  writeMacro("deep.tq", "call f 1\nexit 0\nf: procedure\n  call f arg(1) + 1\n  return\n");
+  writeMacro("outer.tq", "\"MACRO deep\"\nexit rc\n");
+  writeMacro("add.tq", "\"INSERT added\"\n");
+  auto halted = [](const Lines& messages) {
+    return std::any_of(messages.begin(), messages.end(),
+                       [](const std::string& m) { return m.find("nested deeper than the editor allows") != std::string::npos; });
+  };
+  for (const char* line : {"REPEAT 2 MACRO deep", "MACRO outer", "ALL /kept/ MACRO deep"}) {
+    EXPECT_LT(command(line), 0) << line;
+    EXPECT_TRUE(halted(editor_.takeMessages())) << line;
+  }
+  EXPECT_EQ(command("REPEAT 2 MACRO add"), 0);
+  EXPECT_EQ(lines(), (Lines{"kept", "added", "added"}));
 }
 
 TEST_F(MacroCommands, MacrosRunOtherMacrosButNotWithoutEnd) {
