@@ -139,9 +139,13 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   // which rule, not only the result.
   const auto& refusal = editor.confinement().firstRefusal();
   if (confined && outcome.errorIsCommand && outcome.failedRc == result::refused && refusal)
-    editor.message(path + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": " + *refusal);
+    editor.message(shown + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": " + *refusal);
   else
     editor.message(outcome.error);
+  // Told apart from a failure: the normal end of a macro applied to the end.
+  if (outcome.failedRc == result::notFound)
+    editor.message("macro " + std::filesystem::path(shown).stem().string() +
+                   ": ran out (a find or change found nothing, result 4); REPEAT and --run count that as done");
   if (outcome.failedRc != 0) return outcome.failedRc;
   return outcome.result < 0 ? outcome.result : result::cannotOpen;
 }
