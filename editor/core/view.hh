@@ -22,6 +22,10 @@ public:
   // The editor's own item beside Play back (not the recorder's): it asks for
   // a count and runs RECORD /p with it.
   static constexpr std::string_view kPlayTimesLabel = "Play back N times...";
+  // Also the editor's: the recording once on each line of the block, or on
+  // each line that matches a pattern the user is asked for.
+  static constexpr std::string_view kPlayBlockLabel = "Play back on block lines";
+  static constexpr std::string_view kPlayMatchingLabel = "Play back on matching lines...";
   static constexpr std::uint32_t kFirstCommandId = 7001;
 
   // Index of the item with this name (case-insensitive).

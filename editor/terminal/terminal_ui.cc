@@ -14,6 +14,7 @@
 #include "editor/terminal/curses_screen.hh"
 #include "editor/terminal/exit_signals.hh"
 #include "editor/terminal/display_line.hh"
+#include "editor/commands/repeat_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
@@ -156,6 +157,7 @@ private:
   void goToLine();
   void enter(const std::string& line);
   void playBackTimes();
+  void runOnMatchingLines(const std::string& commandLine, const std::string& what);
   std::optional<std::string> askMacroName(const std::string& question);
   void bindMacro();
   void renameMacro();
@@ -626,6 +628,21 @@ void TerminalUi::playBackTimes() {
   runCommand("RECORD /p " + std::string(text::trim(*answer)));
 }
 
+// A pattern for ALL; "NOT " before it takes the lines that do not match.
+void TerminalUi::runOnMatchingLines(const std::string& commandLine, const std::string& what) {
+  auto answer = ask(what + " on each line that matches which pattern? (NOT first: each line that does not)", "", 200);
+  if (!answer || text::trim(*answer).empty()) return;
+  std::string_view pattern = text::trim(*answer);
+  const bool inverse = pattern.size() > 4 && text::equalIgnoreCase(pattern.substr(0, 4), "NOT ");
+  if (inverse) pattern = text::trim(pattern.substr(4));
+  auto line = allCommandLine(pattern, inverse, commandLine);
+  if (!line) {
+    message_ = "that pattern holds every delimiter; use ALL on the command line";
+    return;
+  }
+  runCommand(*line);
+}
+
 // The macros menu's prompts: a name, or nullopt when the user gave none.
 std::optional<std::string> TerminalUi::askMacroName(const std::string& question) {
   auto answer = ask(question + " (List macros shows them)", "", 200);
@@ -865,8 +882,12 @@ std::vector<Menu> TerminalUi::menus(bool withDocuments) {
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
                                 }});
     // The editor's own item sits beside the recorder's Play back and follows its state.
-    if (i == kPlayItem)
-      recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
+    if (i != kPlayItem) continue;
+    recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
+    recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "B", 'b', active,
+                                [this] { runCommand("REPEAT BLOCK RECORD /p"); }});
+    recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "M", 'm', active,
+                                [this] { runOnMatchingLines("RECORD /p", "Play back"); }});
   }
   all.push_back(std::move(recorder));
   Menu documents{"Documents",
@@ -892,6 +913,16 @@ std::vector<Menu> TerminalUi::menus(bool withDocuments) {
                   {"Run macro...", "", 'r', true,
                    [this] {
                      if (auto name = askMacroName("Run which macro?")) runCommand("MACROS RUN " + *name);
+                   }},
+                  {"Run macro on block lines...", "", 'k', true,
+                   [this] {
+                     if (auto name = askMacroName("Run which macro on each line of the block?"))
+                       runCommand("REPEAT BLOCK MACRO " + *name);
+                   }},
+                  {"Run macro on matching lines...", "", 'm', true,
+                   [this] {
+                     if (auto name = askMacroName("Run which macro on matching lines?"))
+                       runOnMatchingLines("MACRO " + *name, "Run " + *name);
                    }},
                   {"Bind macro to key...", "", 'b', true, [this] { bindMacro(); }},
                   {"Rename macro...", "", 'n', true, [this] { renameMacro(); }},

@@ -4,7 +4,9 @@
 # find prompt, Shift-Home, cut, Alt-Delete and paste; played back with
 # REPEAT * RECORD /p from the command line; the macro saved and run with
 # REPEAT * MACRO record1 on another copy. A line without ", " stays as it
-# is, and the repetition stops at the last line without going round.
+# is, and the repetition stops at the last line without going round. On a
+# third copy, from the Recorder menu, on the lines of a block and on the
+# lines that match a pattern.
 source "$(dirname "$0")/tmux-lib.sh"
 
 mkdir "$WORK/macros"
@@ -41,7 +43,7 @@ keys Escape
 wait_for "Command:"
 text "REPEAT * RECORD /p"
 keys Enter
-wait_for "REPEAT *: repetition 4 failed with result 4"
+wait_for "REPEAT *: stopped after repetition 3: the next one found nothing further"
 expected_pairs() {
   line_on_screen "80 = width;" && line_on_screen "1 = x;" && line_on_screen "hello, world = greeting;" &&
     line_on_screen "no separator here" && line_on_screen "30 = timeout_seconds;" && line_on_screen "end"
@@ -64,12 +66,33 @@ keys Enter
 wait_for " other.txt  1:1  INS"
 text "REPEAT * MACRO record1"
 keys Enter
-wait_for "REPEAT *: repetition 5 failed with result 4"
+wait_for "REPEAT *: stopped after repetition 4: the next one found nothing further"
 check "the macro did every line of the other copy" expected_pairs
 check "the macro ended on the last line" on_screen " other.txt  6:1  changed  INS"
 
+# From the Recorder menu: on the lines of a block, then on the lines that match.
+cp "$WORK/pairs.txt" "$WORK/third.txt"
+text "tq third.txt"
+keys Enter
+wait_for " third.txt  1:1  INS"
 keys Escape
 wait_gone "Command:"
+keys F6 Down F6
+wait_for "block 1-2"
+keys M-r
+wait_for "Play back on block lines"
+keys b
+wait_for "REPEAT BLOCK: ran on 2 lines"
+check "the block's two lines are done" eval 'line_on_screen "80 = width;" && line_on_screen "1 = x;" && line_on_screen "greeting, hello, world"'
+keys M-r
+wait_for "Play back on matching lines..."
+keys m
+wait_for "on each line that matches which pattern?"
+text "_seconds, "
+keys Enter
+wait_for "ALL: ran on 1 line"
+check "the matching line is done, the others stay" eval 'line_on_screen "30 = timeout_seconds;" && line_on_screen "greeting, hello, world"'
+
 keys C-q
 wait_for "Exit?"
 keys d

@@ -51,7 +51,7 @@ keys n
 wait_for "Play back how many times?"
 text lots
 keys Enter
-wait_for "expected nothing, a count from 1 to 10000 or * after /p"
+wait_for "expected nothing, a count (1 or more) or * after /p"
 check "a count that is no number is refused and changes nothing" on_screen " list.txt  3:1"
 
 keys M-r
