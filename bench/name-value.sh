@@ -8,7 +8,8 @@
 # with N@q. Each output is compared byte for byte with Vim's. Then the same
 # task over FILES files of 20 lines: tarq --run record1 --repeat '*' against
 # one vim -es over all of them (argdo normal 20@q | update).
-# Times are whole runs (start, open, edit, save, exit), the median of three.
+# Times are whole runs (start, open, edit, save, exit), the median of three
+# (of TARQ_NV_BIG_RUNS, default one, at 10^6 lines, where Vim takes minutes).
 # Writes OUT-DIR/name-value.dat and, with gnuplot, OUT-DIR/name-value.png.
 #   bench/name-value.sh [BUILD-DIR] [OUT-DIR]
 #   TARQ_NV_SIZES="10000 100000 1000000" TARQ_NV_FILES=10000 (the defaults)
@@ -34,7 +35,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 seconds() {
   local start end
   start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
+  "$@" >/dev/null 2>&1 || true
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", e - s }'
 }
@@ -80,14 +81,14 @@ data=$out/name-value.dat
 echo "# lines vim_s playback_s macro_s playback/vim macro/vim" >"$data"
 for n in ${TARQ_NV_SIZES:-10000 100000 1000000}; do
   lines "$n" >start.txt
-  runVim "$n" && cp work.txt vim.txt
-  runTarqPlayback >/dev/null && cp work.txt playback.txt
-  runTarqMacro >/dev/null && cp work.txt macro.txt
-  cmp -s vim.txt playback.txt || { echo "name-value: N=$n: the playback's text differs from Vim's" >&2; exit 1; }
-  cmp -s vim.txt macro.txt || { echo "name-value: N=$n: the macro's text differs from Vim's" >&2; exit 1; }
-  v=$(for _ in 1 2 3; do seconds runVim "$n"; done | median)
-  p=$(for _ in 1 2 3; do seconds runTarqPlayback; done | median)
-  m=$(for _ in 1 2 3; do seconds runTarqMacro; done | median)
+  # Each run is timed; the text of the last one is compared.
+  runs=$([ "$n" -ge 1000000 ] && echo "${TARQ_NV_BIG_RUNS:-1}" || echo 3)
+  v=$(for _ in $(seq "$runs"); do seconds runVim "$n"; done | median)
+  cp work.txt vim.txt
+  p=$(for _ in $(seq "$runs"); do seconds runTarqPlayback; done | median)
+  cmp -s vim.txt work.txt || { echo "name-value: N=$n: the playback's text differs from Vim's" >&2; exit 1; }
+  m=$(for _ in $(seq "$runs"); do seconds runTarqMacro; done | median)
+  cmp -s vim.txt work.txt || { echo "name-value: N=$n: the macro's text differs from Vim's" >&2; exit 1; }
   echo "$n $v $p $m" | awk '{ printf "%s %s %s %s %.2f %.2f\n", $1, $2, $3, $4, $3 / $2, $4 / $2 }' >>"$data"
 done
 echo "== the name/value edit on every line: seconds (same text as Vim's at each size)"
@@ -102,15 +103,14 @@ for ((i = 0; i < files; i++)); do lines 20 | sed "s/^name/f${i}name/" >"pristine
 printf 'let @q = "%s"\nargdo exe "normal! gg20@q" | update\nqa!\n' "$vimKeys" >batch.vim
 runVimFiles() { rm -rf tree && cp -R pristine tree && vim -u NONE -i NONE -N -es -S batch.vim $(cat names.txt) </dev/null; }
 runTarqFiles() { rm -rf tree && cp -R pristine tree && "$tarq" --run record1 --repeat '*' - <names.txt; }
-runVimFiles >/dev/null 2>&1 || true
-cp -R tree vim-tree
-runTarqFiles >/dev/null 2>batch.err || { cat batch.err >&2; exit 1; }
-grep -qF "$files files: $files changed, 0 unchanged, 0 failed" batch.err || { cat batch.err >&2; exit 1; }
-diff -r vim-tree tree >/dev/null || { echo "name-value: the files tarq --run saved differ from Vim's" >&2; exit 1; }
 # The copy of the tree is timed apart and taken off both.
 copy=$(for _ in 1 2 3; do seconds eval 'rm -rf tree && cp -R pristine tree'; done | median)
 vf=$(for _ in 1 2 3; do seconds runVimFiles; done | median)
+rm -rf vim-tree && cp -R tree vim-tree
 tf=$(for _ in 1 2 3; do seconds runTarqFiles; done | median)
+runTarqFiles >/dev/null 2>batch.err || { cat batch.err >&2; exit 1; }
+grep -qF "$files files: $files changed, 0 unchanged, 0 failed" batch.err || { cat batch.err >&2; exit 1; }
+diff -r vim-tree tree >/dev/null || { echo "name-value: the files tarq --run saved differ from Vim's" >&2; exit 1; }
 echo "== $files files of 20 lines, the same text as Vim's in every file"
 awk -v c="$copy" -v v="$vf" -v t="$tf" -v n="$files" -v j="$(nproc)" 'BEGIN {
   printf "vim -es argdo            %7.2f s %8.0f files/s\n", v - c, n / (v - c)

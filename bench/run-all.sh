@@ -25,5 +25,7 @@ bench/vs-vim.sh "${1:-1000000}" "$build"
 echo "== SORT against GNU sort"
 "$build/bin/tarq-sort-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench/sort-vs-gnu.sh 1000000 "$build"
+echo "== record once, apply everywhere: the name/value edit against Vim"
+bench/name-value.sh "$build" "$root/docs"
 echo "== big files and key-to-screen latency"
 bench/big-files.sh 100 10 "$build"
