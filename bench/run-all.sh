@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (Release) and runs them all: the
 # microbenchmarks, the scaling run (docs/scaling.dat, docs/scaling.png), the
-# side-by-side run against Vim (playback and MACRO), and big files (open
+# side-by-side run against Vim (playback and MACRO), the name/value edit
+# applied to every line and to many files against Vim, and big files (open
 # time and memory, key-to-screen latency) against Vim. Installs missing Debian packages first.
 #   bench/run-all.sh [VS-VIM-N]
 set -euo pipefail
