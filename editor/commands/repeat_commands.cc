@@ -175,15 +175,6 @@ int repeatOnBlock(Editor& editor, Frame& frame, std::string_view commandLine) {
 
 }  // namespace
 
-std::optional<std::string> allCommandLine(std::string_view pattern, bool inverse, std::string_view commandLine) {
-  for (char delimiter : std::string_view("/|,#!%;:@~")) {
-    if (pattern.find(delimiter) != std::string_view::npos) continue;
-    return std::string("ALL ") + (inverse ? "NOT " : "") + delimiter + std::string(pattern) + delimiter + " " +
-           std::string(commandLine);
-  }
-  return std::nullopt;
-}
-
 bool isRepeatCount(std::string_view word) {
   return word == "*" || text::parseNumber(word, 1, std::numeric_limits<long long>::max()).has_value();
 }

@@ -7,8 +7,6 @@
 // is a success; see docs/session-scripts.md.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 class Editor;
@@ -16,11 +14,6 @@ class Frame;
 
 int repeatCommand(Editor& editor, Frame& frame, std::string_view argument);
 int allCommand(Editor& editor, Frame& frame, std::string_view argument);
-
-// The ALL command line that runs `commandLine` on each line matching
-// `pattern` (with `inverse`, on each line that does not), with a delimiter
-// the pattern does not hold; nullopt when it holds every one there is.
-std::optional<std::string> allCommandLine(std::string_view pattern, bool inverse, std::string_view commandLine);
 
 // Whether `word` is a count REPEAT takes: a whole number from 1, or "*".
 bool isRepeatCount(std::string_view word);

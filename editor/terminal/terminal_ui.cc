@@ -14,7 +14,6 @@
 #include "editor/terminal/curses_screen.hh"
 #include "editor/terminal/exit_signals.hh"
 #include "editor/terminal/display_line.hh"
-#include "editor/commands/repeat_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
@@ -626,6 +625,18 @@ void TerminalUi::playBackTimes() {
   auto answer = ask("Play back how many times? (a number, or * to the end of the document)", "", 12);
   if (!answer || text::trim(*answer).empty()) return;
   runCommand("RECORD /p " + std::string(text::trim(*answer)));
+}
+
+// The ALL command line that runs `commandLine` on each line matching
+// `pattern` (with `inverse`, on each line that does not), with a delimiter
+// the pattern does not hold; nullopt when it holds every one there is.
+static std::optional<std::string> allCommandLine(std::string_view pattern, bool inverse, std::string_view commandLine) {
+  for (char delimiter : std::string_view("/|,#!%;:@~")) {
+    if (pattern.find(delimiter) != std::string_view::npos) continue;
+    return std::string("ALL ") + (inverse ? "NOT " : "") + delimiter + std::string(pattern) + delimiter + " " +
+           std::string(commandLine);
+  }
+  return std::nullopt;
 }
 
 // A pattern for ALL; "NOT " before it takes the lines that do not match.
