@@ -162,6 +162,34 @@ TEST(UndoHistory, StepsJoinedOnOneLineGiveBackTheirEnds) {
 // edits and moves at several places of a line inside one step and undos and
 // redos between them: each step in the history, however it came together,
 // gives back where it began when undone and where it ended when redone.
+// A run down a file (REPEAT * of a playback): each line's edit is a step of
+// the one action, joined to the steps before it as they go; one undo gives
+// back the text before the run, one redo the text after it.
+TEST(UndoHistory, ARunDownAFileIsOneStepThatGivesBackBothEnds) {
+  Document document(1, "");
+  for (const char* text : {"a, 1", "b, 2", "c, 3", "d, 4", "e, 5"}) document.insertLineAfter(text);
+  document.closeStep(actionTag(1));
+  document.top();
+  const State before = stateOf(document);
+  document.markStepStart();
+  for (int line = 1; line <= 5; ++line) {
+    document.endLine();
+    document.insertText(";");
+    if (line == 2) document.insertLineAfter("inserted");  // a line the run adds
+    if (line == 4) document.deleteLine();                 // and one it deletes
+    document.closeStep(actionTag(2));
+    document.cursorDown();
+    document.beginLine();
+  }
+  const State after = stateOf(document);
+  ASSERT_EQ(after.lines, (std::vector<std::string>{"a, 1;", "b, 2;", "inserted", "c, 3;", "e, 5;"}));
+  EXPECT_EQ(document.history().undoCount(), 2u);
+  ASSERT_TRUE(document.undo());
+  EXPECT_EQ(stateOf(document), before);
+  ASSERT_TRUE(document.redo());
+  EXPECT_EQ(document.lines(), after.lines);
+}
+
 TEST(UndoHistory, JoinedStepsGiveBackEveryStateExactly) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
     std::mt19937 random(seed);
