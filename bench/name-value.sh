@@ -9,7 +9,8 @@
 # task over FILES files of 20 lines: tarq --run record1 --repeat '*' against
 # one vim -es over all of them (argdo normal 20@q | update).
 # Times are whole runs (start, open, edit, save, exit), the median of three
-# (of TARQ_NV_BIG_RUNS, default one, at 10^6 lines, where Vim takes minutes).
+# (of TARQ_NV_BIG_RUNS, default one, at 10^6 lines; of TARQ_NV_FILE_RUNS,
+# default one, over the files).
 # Writes OUT-DIR/name-value.dat and, with gnuplot, OUT-DIR/name-value.png.
 #   bench/name-value.sh [BUILD-DIR] [OUT-DIR]
 #   TARQ_NV_SIZES="10000 100000 1000000" TARQ_NV_FILES=10000 (the defaults)
@@ -72,9 +73,12 @@ vimKeys='0f,d0\"_2xA = \<C-r>\";\<Esc>j'
 
 runTarqPlayback() { rm -f macros/record1.tq && cp start.txt work.txt && "$tarq" --session record.session; }
 runTarqMacro() { cp start.txt work.txt && "$tarq" --session macro.session; }
+# Vim's N@q grows faster than linearly (about 15 s at 10^5 lines here), so
+# each of its runs has a limit (TARQ_NV_VIM_LIMIT seconds, default 600).
+vimLimit=${TARQ_NV_VIM_LIMIT:-600}
 runVim() {
   cp start.txt work.txt
-  vim -u NONE -i NONE -N -es -c "let @q = \"$vimKeys\"" -c "exe \"normal! gg$1@q\"" -c 'wq' work.txt </dev/null
+  timeout "$vimLimit" vim -u NONE -i NONE -N -es -c "let @q = \"$vimKeys\"" -c "exe \"normal! gg$1@q\"" -c 'wq' work.txt </dev/null
 }
 
 data=$out/name-value.dat
@@ -84,12 +88,22 @@ for n in ${TARQ_NV_SIZES:-10000 100000 1000000}; do
   # Each run is timed; the text of the last one is compared.
   runs=$([ "$n" -ge 1000000 ] && echo "${TARQ_NV_BIG_RUNS:-1}" || echo 3)
   v=$(for _ in $(seq "$runs"); do seconds runVim "$n"; done | median)
-  cp work.txt vim.txt
+  if [ "$(wc -l <work.txt)" = "$n" ] && ! grep -q ', ' work.txt; then
+    cp work.txt vim.txt
+  else
+    # N@q did not finish within the limit: Vim's own substitute gives the
+    # text to compare with (the same edit, as Vim makes it), and the time
+    # is marked as more than the limit.
+    cp start.txt vim.txt
+    vim -u NONE -i NONE -N -es -c '%s/^\(.\{-}\), \(.*\)$/\2 = \1;/' -c 'wq' vim.txt </dev/null || true
+    v=">$vimLimit"
+  fi
   p=$(for _ in $(seq "$runs"); do seconds runTarqPlayback; done | median)
   cmp -s vim.txt work.txt || { echo "name-value: N=$n: the playback's text differs from Vim's" >&2; exit 1; }
   m=$(for _ in $(seq "$runs"); do seconds runTarqMacro; done | median)
   cmp -s vim.txt work.txt || { echo "name-value: N=$n: the macro's text differs from Vim's" >&2; exit 1; }
-  echo "$n $v $p $m" | awk '{ printf "%s %s %s %s %.2f %.2f\n", $1, $2, $3, $4, $3 / $2, $4 / $2 }' >>"$data"
+  echo "$n $v $p $m" | awk '{ if ($2 ~ /^>/) printf "%s %s %s %s <%.3f <%.3f\n", $1, $2, $3, $4, $3 / substr($2, 2), $4 / substr($2, 2)
+                              else printf "%s %s %s %s %.2f %.2f\n", $1, $2, $3, $4, $3 / $2, $4 / $2 }' >>"$data"
 done
 echo "== the name/value edit on every line: seconds (same text as Vim's at each size)"
 column -t "$data"
@@ -101,13 +115,14 @@ mkdir -p pristine
 for ((i = 0; i < files; i++)); do lines 20 | sed "s/^name/f${i}name/" >"pristine/f$i.txt"; done
 (cd pristine && ls) | sed 's|^|tree/|' >names.txt
 printf 'let @q = "%s"\nargdo exe "normal! gg20@q" | update\nqa!\n' "$vimKeys" >batch.vim
-runVimFiles() { rm -rf tree && cp -R pristine tree && vim -u NONE -i NONE -N -es -S batch.vim $(cat names.txt) </dev/null; }
+runVimFiles() { rm -rf tree && cp -R pristine tree && timeout "$vimLimit" vim -u NONE -i NONE -N -es -S batch.vim $(cat names.txt) </dev/null; }
 runTarqFiles() { rm -rf tree && cp -R pristine tree && "$tarq" --run record1 --repeat '*' - <names.txt; }
 # The copy of the tree is timed apart and taken off both.
+fileRuns=${TARQ_NV_FILE_RUNS:-1}
 copy=$(for _ in 1 2 3; do seconds eval 'rm -rf tree && cp -R pristine tree'; done | median)
-vf=$(for _ in 1 2 3; do seconds runVimFiles; done | median)
+vf=$(for _ in $(seq "$fileRuns"); do seconds runVimFiles; done | median)
 rm -rf vim-tree && cp -R tree vim-tree
-tf=$(for _ in 1 2 3; do seconds runTarqFiles; done | median)
+tf=$(for _ in $(seq "$fileRuns"); do seconds runTarqFiles; done | median)
 runTarqFiles >/dev/null 2>batch.err || { cat batch.err >&2; exit 1; }
 grep -qF "$files files: $files changed, 0 unchanged, 0 failed" batch.err || { cat batch.err >&2; exit 1; }
 diff -r vim-tree tree >/dev/null || { echo "name-value: the files tarq --run saved differ from Vim's" >&2; exit 1; }
@@ -127,7 +142,7 @@ set xlabel 'lines'
 set ylabel 'seconds (whole run)'
 set key top left
 set grid
-plot '$data' using 1:2 with linespoints lw 2 title 'Vim N@q', \
+plot '$data' using 1:2 with linespoints lw 2 title 'Vim N@q (a run past its limit is left out)', \
      '$data' using 1:3 with linespoints lw 2 title 'tarq playback (REPEAT * RECORD /p)', \
      '$data' using 1:4 with linespoints lw 2 title 'tarq saved macro (REPEAT * MACRO record1)'
 PLOT
