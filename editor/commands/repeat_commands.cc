@@ -13,7 +13,6 @@
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
 #include "editor/core/stop_request.hh"
-#include "editor/macros/macro_commands.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 
@@ -169,8 +168,7 @@ int repeatOnBlock(Editor& editor, Frame& frame, std::string_view commandLine) {
   std::vector<std::size_t> lines;
   for (std::size_t line = document->blockFirst(); line <= std::min(document->blockLast(), document->lineCount()); ++line)
     lines.push_back(line);
-  return macro::repeatMacros(
-      editor, commandLine, [&] { return runOnLines(editor, frame, name, document, lines, commandLine); });
+  return runOnLines(editor, frame, name, document, lines, commandLine);
 }
 
 }  // namespace
@@ -187,9 +185,7 @@ int repeatCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("REPEAT: expected a count (1 or more), * or BLOCK, then a command line");
     return result::malformed;
   }
-  return macro::repeatMacros(editor, repetition->commandLine, [&] {
-    return repetition->count ? repeatRun(editor, frame, *repetition) : repeatToTheEnd(editor, frame, *repetition);
-  });
+  return repetition->count ? repeatRun(editor, frame, *repetition) : repeatToTheEnd(editor, frame, *repetition);
 }
 
 int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
@@ -217,7 +213,5 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (lines.empty())
     return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
                                       std::string(split->texts[0]) + "\"");
-  std::string_view commandLine = text::trim(split->rest);
-  return macro::repeatMacros(
-      editor, commandLine, [&] { return runOnLines(editor, frame, name, document, lines, commandLine); });
+  return runOnLines(editor, frame, name, document, lines, text::trim(split->rest));
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <variant>
 #include <string>
 #include <utility>
@@ -262,21 +261,6 @@ int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
     return run(editor, frame, copy->path(), Source::macro, editor::MacroTrust::restricted, *path);
   }
   return run(editor, frame, *path);
-}
-
-int repeatMacros(Editor& editor, std::string_view commandLine, const std::function<int()>& repeated) {
-  std::string_view name = text::trim(commandLine);
-  name = name.substr(0, name.find(' '));
-  if (!text::equalIgnoreCase(name, "MACRO")) return repeated();
-  try {
-    std::string halted;
-    int result = editor::MacroRunner::runInOneThread(repeated, halted);
-    if (!halted.empty()) editor.message("MACRO " + std::string(text::trim(text::trim(commandLine).substr(name.size()))) + ": " + halted);
-    return result;
-  } catch (const std::system_error& error) {
-    editor.message(std::string("MACRO: cannot start the interpreter: ") + error.what());
-    return result::cannotOpen;
-  }
 }
 
 int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {

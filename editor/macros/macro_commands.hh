@@ -4,7 +4,6 @@
 // found, which instance its commands act on and how problems are shown.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 class Editor;
@@ -23,11 +22,6 @@ inline constexpr std::string_view kProfileName = "profile.tq";
 // the interpreter: minus the REXX error number). Every problem is a message
 // naming the file and line.
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name);
-
-// Runs `repeated`, which runs `commandLine` again and again, so that a
-// MACRO among them costs its macro alone, not a thread each time. Gives
-// repeated's result; one that cannot start is a message and result::cannotOpen.
-int repeatMacros(Editor& editor, std::string_view commandLine, const std::function<int()>& repeated);
 
 // COMMANDLINE text: runs text as the user's command line. The command-line
 // key is recorded as this, so that a macro, like a playback, goes no further

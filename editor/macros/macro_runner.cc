@@ -505,18 +505,14 @@ void keepTracebacksWhole() {
   setenv("REGINA_OPTIONS", options.c_str(), 1);
 }
 
-std::string haltText(InterpreterThread::Halt halt) {
-  return halt == InterpreterThread::Halt::tooDeep
-             ? "stopped: its calls nested deeper than the editor allows (endless recursion?)"
-             : "stopped at the user's request (Ctrl-C)";
-}
-
 // Says why the interpreter was halted instead of its "Program interrupted".
 void explainHalt(MacroOutcome& outcome, InterpreterThread::Halt halt, const std::string& path) {
   if (halt == InterpreterThread::Halt::none || outcome.ok) return;
   std::string output = std::move(outcome.output);
   int result = outcome.result;
-  outcome = failure(path, haltText(halt));
+  outcome = failure(path, halt == InterpreterThread::Halt::tooDeep
+                              ? "stopped: its calls nested deeper than the editor allows (endless recursion?)"
+                              : "stopped at the user's request (Ctrl-C)");
   outcome.result = result;
   outcome.output = std::move(output);
 }
@@ -604,16 +600,6 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
   if (halt != InterpreterThread::Halt::none) haltMayLinger = true;
   explainHalt(outcome, halt, path);
   return outcome;
-}
-
-int MacroRunner::runInOneThread(const std::function<int()>& body, std::string& halted) {
-  if (InterpreterThread::current()) return body();
-  keepTracebacksWhole();
-  int result = 0;
-  // A halt (a stop, a recursion) ends the macro running then; body sees its failure.
-  InterpreterThread::Halt halt = InterpreterThread::run([&] { result = body(); });
-  if (halt != InterpreterThread::Halt::none) halted = haltText(halt);
-  return result;
 }
 
 std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {

@@ -78,14 +78,6 @@ public:
   MacroOutcome runMacro(const MacroFile& macro, const CommandSink& sink,
                         MacroTrust trust = MacroTrust::restricted) const;
 
-  // Runs `body`, which runs macros one after another (a REPEAT of a macro),
-  // on one interpreter thread, so that each run does not start and end a
-  // thread of its own; each macro then runs there as a nested one does.
-  // Gives body's result, and in `halted` why the interpreter was halted,
-  // if it was. On an interpreter thread already, body runs there. Throws
-  // std::system_error when no thread can be made.
-  static int runInOneThread(const std::function<int()>& body, std::string& halted);
-
   // A name with a '/' is used as it is; otherwise it is looked for in each
   // directory of the ':'-separated list, with kExtension added when the name
   // has no extension. Gives the path of a readable file, or nullopt.
