@@ -134,7 +134,7 @@ awk -v c="$copy" -v v="$vf" -v t="$tf" -v n="$files" -v j="$(nproc)" 'BEGIN {
 
 if command -v gnuplot >/dev/null; then
   gnuplot <<PLOT
-set terminal png size 800,500
+set terminal png size 800,500 noenhanced
 set output '$out/name-value.png'
 set title 'The name/value edit applied to every line: seconds against lines'
 set logscale xy
