@@ -87,6 +87,7 @@ const std::unordered_map<std::string_view, Rule>& rules() {
       {"RECORD", allowed},    {"SAVE", saveRule},       {"SET", allowed},        {"SPLITJOIN", allowed},
       {"TOP", allowed},       {"TQ", allowed},          {"TQI", allowed},        {"MACRO", allowed},
       {"UNDO", allowed},      {"REDO", allowed},        {"REPEAT", allowed},     {"LOCATE", allowed},
+      {"ALL", allowed},  // each line's command line is judged as it runs, as REPEAT's are
       {"CHANGE", allowed},    {"COMMANDLINE", allowed}, {"EXTRACT", allowed},    {"WORD", allowed},
       {"DELETEWORD", allowed}, {"DELETELINE", allowed}, {"DUPLICATE", allowed},  {"JOIN", allowed},
       {"GOTO", allowed},      {"COUNTER", allowed},     {"HELP", allowed},       {"MACROS", macrosRule},
