@@ -202,9 +202,13 @@ std::int32_t TARQMacroController::writeIt(const IString& command, const IString&
   // Built once: "SET READONLY OFF" is too long to be kept without an allocation.
   static const IString readonlyOff("SET READONLY OFF");
   static const IString readonlyOn("SET READONLY ON");
+  // Every write appends: the cursor is the document's, and anyone (the user,
+  // another instance) may have moved it since the last write.
+  static const IString toTheEnd("MULT ;BOTTOM ;PRIMITIVE ENDLINE");
   rc = goFile(0);
   if (isOpen == 0) return errorHandler.returnCode(rc);
   TarqCommand(readonlyOff);
+  TarqCommand(toTheEnd);
   rc = TarqCall(command, text);
   TarqCommand(readonlyOn);
   if (rc != 0) return returnHomeAndReport(4628);

@@ -27,6 +27,7 @@ public:
   std::int32_t closeIt();
   std::int32_t goFile(std::int32_t activate);
   std::int32_t setReadonly(std::int32_t readonly);
+  // Runs the command at the end of the macro document, wherever its cursor was left.
   std::int32_t writeIt(const IString& command, const IString& text);
   std::int32_t eraseIt();
   std::int32_t renameIt(IString newName);

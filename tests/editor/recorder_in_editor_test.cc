@@ -322,3 +322,47 @@ TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
 }
 
 }  // namespace
+
+// The macro document's cursor is the document's: the user (or another
+// instance) may move it during a recording. The writer appended where it
+// believed the cursor was, which broke the header line and left a
+// character line open.
+TEST_F(RecorderInEditor, MovingTheMacroDocumentsCursorDoesNotChangeWhatIsWritten) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> moveCursor;
+    const char* thenDo;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Up in the macro document, then typing",
+       {"command GODOC DOCNUM 2", "key Up", "command GODOC DOCNUM 1"},
+       "type c",
+       {"\"PRIMITIVE  INSERTCHAR 'ab'\"", "\"primitive cursorup\"", "\"PRIMITIVE  INSERTCHAR 'c'\""}},
+      {"TOP from a second instance, then a command line",
+       {"instance 2", "command GODOC DOCNUM 2", "command TOP", "instance 1"},
+       "cmdline INSERT z",
+       {"\"PRIMITIVE  INSERTCHAR 'ab'\"", "\"tqi COMMANDLINE INSERT z\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("command RECORD /s");
+    const std::string header = macro()->lines().front();
+    run("type ab");
+    for (const std::string& line : c.moveCursor) run(line);
+    run(c.thenDo);
+    run("command RECORD /h");
+    std::vector<std::string> expected{header};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(macro()->lines(), expected);
+
+    run("command GODOC DOCNUM " + std::to_string(macro()->number()));
+    run("command SAVE");
+    run("open scratch.txt");
+    messages();
+    EXPECT_EQ(editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro), 0) << messages();
+    run("command QQUIT");
+    run("command GODOC DOCNUM 1");
+    fs::remove(kMacro);
+  }
+}
