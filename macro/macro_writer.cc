@@ -130,10 +130,15 @@ void TARQKeyHandler::writeTypedCharacter(const IString& operand, const IString& 
     send("MULT", kCloseLine);
     lineClosed = 1;
   }
-  if (lineClosed == 0)
+  if (lineClosed == 0) {
     typeCharacter(operand);
-  else
-    startCharacterLine("\"PRIMITIVE  " + characterCommand() + "'" + lineText);
+    return;
+  }
+  // The mode the characters are typed in, however it was set: before the
+  // recording, by the Insert key or by SET INSERTING. Only a whole line,
+  // which closes this one, can change it before the next line starts.
+  followInsertMode(parameter("INSERTING"));
+  startCharacterLine("\"PRIMITIVE  " + characterCommand() + "'" + lineText);
 }
 
 int TARQKeyHandler::writeValue(unsigned long notice, int halt) {

@@ -236,4 +236,21 @@ TEST_F(MacroWriter, WithoutAControllerNothingIsWrittenAndNothingFails) {
   EXPECT_EQ(noController.rc, 0);
 }
 
+// No Insert key is recorded when the mode was set before the recording or
+// by SET INSERTING on a command line: each character line follows the mode
+// the editor is in when it starts.
+TEST_F(MacroWriter, ACharacterLineFollowsTheInsertModeItIsTypedIn) {
+  editor.parameters["key.097"] = "a";
+  editor.parameters["action.1000"] = "COMMANDLINE SET INSERTING ON";
+  editor.parameters["INSERTING"] = "OFF";
+  feed({{97, 97}}, recorder);
+  editor.parameters["INSERTING"] = "ON";
+  feed({{1000, 0}, {97, 97}, kHalt}, recorder);
+  EXPECT_EQ(writes(), (std::vector<std::string>{
+                          "call MULT ;insert \"PRIMITIVE  REPLACECHAR 'a ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT", kClose,
+                          "call INSERT \"tqi COMMANDLINE SET INSERTING ON\"",
+                          "call MULT ;insert \"PRIMITIVE  INSERTCHAR 'a ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT", kClose}));
+}
+
 }  // namespace
+
