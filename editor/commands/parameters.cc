@@ -1,5 +1,6 @@
 #include "editor/commands/parameters.hh"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -76,7 +77,9 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
   auto entered = keyAfter(name, "action.");
   if (!entered) entered = keyAfter(name, "key.");
   if (entered && entered->code() == keycode::commandLine) {
-    std::string_view line = text::trim(state.processingCommand);
+    // Trailing blanks are part of what the line does (INSERT keeps them).
+    std::string_view line = state.processingCommand;
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
     if (line.empty() || (line.size() >= 7 && text::equalIgnoreCase(line.substr(0, 7), "RECORD "))) return std::string(line);
     return "COMMANDLINE " + std::string(line);
   }
