@@ -260,25 +260,30 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   // The action may rebind keys, so what it needs is copied out of the table first.
   const KeyBinding& binding = frame.keys().binding(key);
   RecordNotice notice{key.code(), key.code()};
+  int done = result::ok;
   switch (binding.kind) {
     case KeyBinding::Kind::own:
-      keyFunction(frame, key, text);
+      done = keyFunction(frame, key, text);
       break;
     case KeyBinding::Kind::action: {
       const std::string action = binding.action;
-      commands_.run(*this, frame, action);
+      done = commands_.run(*this, frame, action);
       notice.secondCode = 0;
       break;
     }
     case KeyBinding::Kind::otherKey: {
       const Key target = binding.target;
-      keyFunction(frame, target, target.characterText());
+      done = keyFunction(frame, target, target.characterText());
       notice = {target.code(), key.code()};
       break;
     }
   }
+  // A refusal (a positive result) left everything as it was, so there is
+  // nothing to record: a macro run where the refusal does not hold (a
+  // document that is not read-only) would do what the key did not.
   // Sent even when the instance is being closed: it lives until this delivery ends.
-  frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
+  if (done <= 0)
+    frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
   frame.state().processingCharacter.clear();
 }
 
@@ -307,23 +312,20 @@ void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
   frame.state().processingCommand.clear();
 }
 
-void Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
+int Editor::keyFunction(Frame& frame, Key key, const std::string& text) {
   if (key.isCharacter()) {
-    if (text.empty()) return;
+    if (text.empty()) return result::ok;
     const bool inserting = frame.state().inserting;
     if (auto number = keyPrimitives_.typing(inserting))
-      commands_.runPrimitiveNumber(*this, frame, *number, text, true);
-    else
-      commands_.runPrimitive(*this, frame, inserting ? "insertchar" : "replacechar", text, true);
-  } else if (auto number = keyPrimitives_.of(key)) {
-    commands_.runPrimitiveNumber(*this, frame, *number, text, true);
-  } else if (std::string primitive = key.primitive(); !primitive.empty()) {
-    commands_.runPrimitive(*this, frame, primitive, text, true);
-  } else if (std::string command = key.defaultCommand(); !command.empty()) {
-    commands_.run(*this, frame, command);
-  } else {
-    message("key " + key.name() + " has no function");
+      return commands_.runPrimitiveNumber(*this, frame, *number, text, true);
+    return commands_.runPrimitive(*this, frame, inserting ? "insertchar" : "replacechar", text, true);
   }
+  if (auto number = keyPrimitives_.of(key)) return commands_.runPrimitiveNumber(*this, frame, *number, text, true);
+  if (std::string primitive = key.primitive(); !primitive.empty())
+    return commands_.runPrimitive(*this, frame, primitive, text, true);
+  if (std::string command = key.defaultCommand(); !command.empty()) return commands_.run(*this, frame, command);
+  message("key " + key.name() + " has no function");
+  return result::ok;
 }
 
 std::shared_ptr<Document> Editor::document(int number) const {

@@ -150,7 +150,8 @@ private:
   int userAction(Frame& frame, std::string_view what, const std::function<int()>& work);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
-  void keyFunction(Frame& frame, Key key, const std::string& text);
+  // Gives the function's result.
+  int keyFunction(Frame& frame, Key key, const std::string& text);
   // The command-line key: runs the command its event names.
   void onCommandKey(Frame& frame, const IKeyboardEvent& event);
   void finishClose(Frame& frame);

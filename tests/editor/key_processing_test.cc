@@ -109,11 +109,12 @@ TEST_F(KeyProcessing, ClosingFromInsideADeliveryWaitsForItsEnd) {
   EXPECT_EQ(EditQueryClient(1), 0u);
 }
 
-TEST_F(KeyProcessing, ReadOnlyDocumentsRefuseTypingButTheKeyIsStillReported) {
+// A refused key changed nothing, so no recorder is told of it.
+TEST_F(KeyProcessing, ReadOnlyDocumentsRefuseTypingAndTheKeyIsNotReported) {
   ASSERT_EQ(editor_.runCommand(*frame_, "SET READONLY ON"), 0);
   type("z");
   EXPECT_EQ(content(), "start");
-  ASSERT_EQ(collector_.notices.size(), 1u);
+  EXPECT_EQ(collector_.notices.size(), 0u);
   auto messages = editor_.takeMessages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("read-only"), std::string::npos);

@@ -366,3 +366,19 @@ TEST_F(RecorderInEditor, MovingTheMacroDocumentsCursorDoesNotChangeWhatIsWritten
     fs::remove(kMacro);
   }
 }
+
+// Keys the editor refused changed nothing, so they are not in the macro: a
+// run of it on a document that is not read-only would do what they did not.
+TEST_F(RecorderInEditor, KeysTheEditorRefusedAreNotRecorded) {
+  run("command RECORD /s");
+  run("command SET READONLY ON");
+  run("type q");
+  run("key Delete");
+  run("key C-K");
+  run("command SET READONLY OFF");
+  run("type r");
+  run("command RECORD /h");
+  EXPECT_EQ(lines("home.txt"), std::vector<std::string>{"rhome line"});
+  ASSERT_EQ(macro()->lines().size(), 2u);
+  EXPECT_EQ(macro()->lines()[1], "\"PRIMITIVE  INSERTCHAR 'r'\"");
+}
