@@ -1,5 +1,6 @@
 #include "document/macro_controller.hh"
 
+#include <cstdlib>
 #include <string>
 
 #include "host/instrumentation.hh"
@@ -260,4 +261,35 @@ IString TARQMacroController::getName() {
     return name.query("NAME");
   }
   return fileName;
+}
+
+std::int32_t TARQMacroController::olderLines() {
+  goFile(0);
+  if (isOpen == 0) return 0;
+  TARQValue lines;
+  std::int32_t count = std::atoi(lines.query("LINES").c_str());
+  return count > 1 ? count - 1 : 0;
+}
+
+IString TARQMacroController::keepUnderFreeName() {
+  constexpr int kTries = 99;
+  IString name = getName();
+  if (isOpen == 0) return IString();
+  std::string_view base = name.view();
+  if (base.ends_with(".tq")) base.remove_suffix(3);
+  for (int n = 1; n <= kTries; ++n) {
+    IString candidate = IString(std::string(base)) + "-" + IString(n) + ".tq";
+    TARQValue exists;
+    if (exists.query("EXISTS." + candidate) != "OFF") continue;
+    goFile(0);
+    rc = TarqCommand("SET NAME " + candidate);
+    if (rc == 1) continue;  // another document has it
+    if (rc != 0) break;
+    rc = TarqCommand("SAVE");
+    if (rc == 0) return candidate;
+    TarqCommand("SET NAME " + name);
+    break;
+  }
+  returnHomeAndReport(4630);
+  return IString();
 }

@@ -32,6 +32,12 @@ public:
   std::int32_t eraseIt();
   std::int32_t renameIt(IString newName);
   IString getName();
+  // The lines the macro document holds after its header line (0 when closed).
+  std::int32_t olderLines();
+  // Saves the macro document under the first name NAME-1.tq, NAME-2.tq, ...
+  // that no file and no other document has; that name, or empty when it
+  // could not (the document keeps its name then).
+  IString keepUnderFreeName();
 
   TARQErrorHandler errorHandler;
   TARQValue macroDocnum;

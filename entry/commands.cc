@@ -56,7 +56,11 @@ int recordingCommand(TARQKeyHandler* recorder, InstanceHandle instance, WindowHa
 }
 
 int start(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
-  return recordingCommand(recorder, instance, client, &TARQKeyHandler::startRecording);
+  int result = recordingCommand(recorder, instance, client, &TARQKeyHandler::startRecording);
+  // A start the user cancelled leaves the recorder halted.
+  if (recorder && !recorder->recording)
+    updateMenus(kOn, kOff, recorder->queue.empty ? kOff : kOn, recorder->started ? kOn : kOff, kOn, kOn);
+  return result;
 }
 
 int continueRecording(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {

@@ -75,9 +75,9 @@ void TARQKeyHandler::refreshClientWindow(WindowHandle handle) {
 
 void TARQKeyHandler::goHome() { TarqCall("GODOC", "DOCNUM " + homeDocnum); }
 
-void TARQKeyHandler::showPlain(std::uint32_t msgId) {
+void TARQKeyHandler::showPlain(std::uint32_t msgId, const IString& suffix) {
   goHome();
-  TarqCall("MSG", errorHandler.library ? errorHandler.library->messageText(msgId) : IString());
+  TarqCall("MSG", (errorHandler.library ? errorHandler.library->messageText(msgId) : IString()) + suffix);
 }
 
 bool TARQKeyHandler::queueEvent(const IEvent& event) {

@@ -81,7 +81,8 @@ private:
   void attachParts();
   void detachParts();
   void goHome();
-  void showPlain(std::uint32_t msgId);
+  void showPlain(std::uint32_t msgId, const IString& suffix = IString());
+  bool settleOlderLines();
 
   // The writer's ways of writing.
   void writeLine(const IString& line);

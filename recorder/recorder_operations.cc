@@ -10,6 +10,11 @@ constexpr std::uint32_t kPromptTitleText = 4608;
 constexpr std::uint32_t kPromptText = 4609;
 constexpr std::uint32_t kNothingRecordedText = 4631;
 constexpr std::uint32_t kNotRecordingText = 4641;
+constexpr std::uint32_t kOlderTitleText = 4633;
+constexpr std::uint32_t kOlderPromptText = 4634;
+constexpr std::uint32_t kErasedText = 4635;
+constexpr std::uint32_t kKeptText = 4636;
+constexpr std::uint32_t kNotStartedText = 4637;
 constexpr std::int32_t kNothingRecorded = -7;
 constexpr std::int32_t kNotRecording = -8;
 
@@ -36,22 +41,81 @@ IString asMacroName(const IString& typed) {
   return typed + ".tq";
 }
 
+enum class OlderLines { erase, keep, cancel };
+
+IString textOf(IDynamicLinkLibrary* library, std::uint32_t number) {
+  return library ? library->messageText(number) : IString();
+}
+
+// What the editor's RECORDOLDER setting says, or, when it says ASK, what
+// the user answers at the prompt (E or K; Escape or anything else cancels).
+OlderLines olderLinesChoice(IDynamicLinkLibrary* library) {
+  TARQValue setting;
+  IString choice = setting.query("RECORDOLDER");
+  if (choice.empty() || choice == "ASK") {
+    TarqCommand("SET LINEREAD.TITLE " + textOf(library, kOlderTitleText));
+    TarqCommand("SET LINEREAD.PROMPT " + textOf(library, kOlderPromptText));
+    TarqCommand("LINEREAD 1 ");
+    TARQValue lastKey;
+    TARQValue lastLine;
+    if (lastKey.query("LASTKEY") != "ENTER") return OlderLines::cancel;
+    IString answer = lastLine.query("LASTLINE");
+    choice = answer.isEqualIgnoreCase("E") ? IString("ERASE") : answer.isEqualIgnoreCase("K") ? IString("KEEP") : IString();
+  }
+  if (choice == "ERASE") return OlderLines::erase;
+  if (choice == "KEEP") return OlderLines::keep;
+  return OlderLines::cancel;
+}
+
 }  // namespace
 
+// The macro must hold exactly what a playback holds, and nothing recorded
+// earlier goes without the user's word: an earlier recording that the
+// macro document still holds (unsaved, or a file saved before) is erased
+// or kept under another name; false when the start is cancelled, which
+// leaves the recorder halted with the earlier recording as it was.
+bool TARQKeyHandler::settleOlderLines() {
+  OlderLines choice = olderLinesChoice(errorHandler.library);
+  if (choice == OlderLines::keep) {
+    IString kept = controller->keepUnderFreeName();
+    if (!kept.empty()) {
+      // The default name again; a file of it still holds the lines just kept.
+      controller->closeIt();
+      controller->openIt();
+      if (controller->olderLines() > 0) controller->eraseIt();
+      showPlain(kKeptText, kept);
+      return controller->isOpen == 1;
+    }
+    choice = OlderLines::cancel;
+  }
+  if (choice == OlderLines::erase) {
+    controller->eraseIt();
+    showPlain(kErasedText, controller->getName());
+    return true;
+  }
+  if (recording) detachParts();
+  recording = 0;
+  controller->setReadonly(0);
+  showPlain(kNotStartedText, controller->getName());
+  return false;
+}
+
 int TARQKeyHandler::startRecording() {
-  queue.emptyQ();
+  rc = 0;
   if (controller) {
     // A refused QUIT keeps the same document, so a character line still
     // open in it is closed first; the reopen below cannot tell it is there.
     if (controller->isOpen == 1 && lineClosed == 0) writeValue(0, 1);
     if (controller->isOpen == 1) controller->closeIt();
-    rc = controller->openIt();
+    const int opened = controller->openIt();
     // A freshly opened document has no open character line, even when the
     // last one was lost with its document.
     if (controller->isOpen == 1) lineClosed = 1;
-  } else {
-    rc = 0;
+    if (controller->isOpen == 1 && controller->olderLines() > 0 && !settleOlderLines())
+      return errorHandler.returnCode(rc);
+    rc = opened;
   }
+  queue.emptyQ();
   TarqCommand("GODOC DOCNUM " + homeDocnum);
   attachParts();
   recording = 1;

@@ -106,6 +106,13 @@ std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::str
   if (key == "MACROFAST") return onOff(editor.settings().macroFast);
   if (key == "TQPATH") return editor.settings().tqPath;
   if (key == "RECORDMODULE") return editor.settings().moduleName;
+  if (key == "RECORDOLDER") return editor.settings().recordOlder;
+  // Whether a file of that name is there: the recorder keeps an earlier
+  // recording under a name no file has yet.
+  if (key.starts_with("EXISTS.")) {
+    std::error_code code;
+    return onOff(std::filesystem::exists(std::string(name.substr(7)), code));
+  }
   if (key == "WINDOWSHOW") return state.windowShow;
   if (key == "INSERTING") return onOff(state.inserting);
   if (key == "TABKEY") return state.tabBlanks ? "SPACES" : "TAB";
@@ -168,6 +175,15 @@ int assignParameter(Editor& editor, Frame& frame, std::string_view name, std::st
       state.inserting = on;
       return result::ok;
     });
+  if (key == "RECORDOLDER") {
+    std::string choice = upper(text::trim(value));
+    if (choice != "ASK" && choice != "ERASE" && choice != "KEEP" && choice != "CANCEL") {
+      editor.message("SET RECORDOLDER: expected ASK, ERASE, KEEP or CANCEL");
+      return result::malformed;
+    }
+    editor.settings().recordOlder = choice;
+    return result::ok;
+  }
   if (key == "TABKEY") {
     std::string kind = upper(text::trim(value));
     if (kind != "TAB" && kind != "SPACES") {

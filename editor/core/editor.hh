@@ -112,6 +112,9 @@ public:
     std::string moduleName = kRecorderModuleName;
     // A macro of quoted commands only runs them without the interpreter.
     bool macroFast = true;
+    // What a start of recording does with a macro document that holds an
+    // earlier recording: ASK the user, ERASE it, KEEP it under another name, CANCEL.
+    std::string recordOlder = "ASK";
   };
   Settings& settings() { return settings_; }
   bool moduleLoaded() const { return entry_ != nullptr; }

@@ -160,6 +160,8 @@ TEST_F(RecorderInEditor, NoInterleavingOfRecorderCommandsLeavesALineOpen) {
       "save macro",
       "command RECORD /inverse",
   };
+  // A start over the lines of an earlier recording erases them.
+  run("set RECORDOLDER ERASE");
   for (unsigned seed = 0; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     run("command RECORD /s");
@@ -381,4 +383,51 @@ TEST_F(RecorderInEditor, KeysTheEditorRefusedAreNotRecorded) {
   EXPECT_EQ(lines("home.txt"), std::vector<std::string>{"rhome line"});
   ASSERT_EQ(macro()->lines().size(), 2u);
   EXPECT_EQ(macro()->lines()[1], "\"PRIMITIVE  INSERTCHAR 'r'\"");
+}
+
+// After any start the macro holds exactly what a playback plays, and an
+// earlier recording the macro document holds (a file saved yesterday, or
+// unsaved lines of the last start) goes only as the user says: erased,
+// kept under a free name, or the start cancelled.
+TEST_F(RecorderInEditor, AStartOverAnEarlierRecordingErasesKeepsOrCancelsAsTheUserSays) {
+  const std::string header = "/* Keystroke macro recorded by tarq */";
+  const std::string yesterday = "\"PRIMITIVE  INSERTCHAR 'old'\"";
+  struct Case {
+    const char* name;
+    std::vector<std::string> choose;  // session lines before the start
+    bool started;
+    std::vector<std::string> kept;  // what macros/record1-1.tq holds afterwards; empty: no such file
+  };
+  const Case cases[] = {
+      {"erase by the setting", {"set RECORDOLDER ERASE"}, true, {}},
+      {"keep by the setting", {"set RECORDOLDER KEEP"}, true, {header, yesterday}},
+      {"E at the prompt", {"set RECORDOLDER ASK", "answer E"}, true, {}},
+      {"K at the prompt", {"set RECORDOLDER ASK", "answer K"}, true, {header, yesterday}},
+      {"Escape at the prompt", {"set RECORDOLDER ASK", "answer E ESC"}, false, {}},
+      {"nobody answers", {"set RECORDOLDER ASK"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(kMacro) << header << "\n" << yesterday << "\n";
+    for (const std::string& line : c.choose) run(line);
+    run("command RECORD /s");
+    messages();
+    run("type new");
+    run("command RECORD /h");
+    std::vector<std::string> expected = c.started ? std::vector<std::string>{header, "\"PRIMITIVE  INSERTCHAR 'new'\""}
+                                                  : std::vector<std::string>{header, yesterday};
+    EXPECT_EQ(macro()->lines(), expected);
+    if (c.kept.empty()) {
+      EXPECT_FALSE(fs::exists("macros/record1-1.tq"));
+    } else {
+      std::ifstream kept("macros/record1-1.tq");
+      std::vector<std::string> keptLines;
+      for (std::string line; std::getline(kept, line);) keptLines.push_back(line);
+      EXPECT_EQ(keptLines, c.kept);
+    }
+    run("command GODOC DOCNUM " + std::to_string(macro()->number()));
+    run("command QQUIT");
+    run("command GODOC DOCNUM 1");
+    fs::remove("macros/record1-1.tq");
+  }
 }
