@@ -437,7 +437,19 @@ int runNumbered(Editor& editor, Frame& frame, const NumberedPrimitive& numbered,
     return result::readOnly;
   }
   std::size_t lineBefore = document->line();
-  primitive.run(editor, frame, document.get(), text);
+  // Inside a playback or a macro run, a text typed by one command (a
+  // macro's character line) is undone a word at a time, as the keys it was
+  // recorded from: a word and the blanks after it are a step.
+  if (numbered.typing && !literal && editor.journal().replay() != 0 && text.find(' ') != std::string::npos) {
+    for (std::size_t start = 0, end = 0; start < text.size(); start = end) {
+      end = start + 1;
+      while (end < text.size() && !(text[end - 1] == ' ' && text[end] != ' ')) ++end;
+      if (start > 0) editor.journal().breakStep();
+      primitive.run(editor, frame, document.get(), text.substr(start, end - start));
+    }
+  } else {
+    primitive.run(editor, frame, document.get(), text);
+  }
   // REPEAT * ends where a move up or down finds no line to go to.
   if (numbered.verticalMove && document->line() == lineBefore) editor.journal().noteBlockedMove();
   return result::ok;

@@ -31,8 +31,12 @@ bool holdsFurtherDown(const Document& document, std::uint64_t group, Direction d
   return direction == Direction::back ? document.history().holdsUndo(group) : document.history().holdsRedo(group);
 }
 
-bool step(Document& document, Direction direction) {
-  return direction == Direction::back ? document.undo() : document.redo();
+std::uint64_t nextReplay(const Document& document, Direction direction) {
+  return direction == Direction::back ? document.history().undoReplay() : document.history().redoReplay();
+}
+
+bool step(Document& document, Direction direction, bool wholeReplay = false) {
+  return direction == Direction::back ? document.undo(wholeReplay) : document.redo(wholeReplay);
 }
 
 // Takes the step of `group` in every other document whose next step it is.
@@ -57,6 +61,34 @@ void stepPartners(Editor& editor, const Document& current, std::uint64_t group, 
   }
 }
 
+// Every step of the replay on top of the document's history, and of every
+// other document's where the replay's steps are on top too (a read-only
+// one and one with later steps on top keep theirs, and say so).
+void stepReplay(Editor& editor, Document& current, std::uint64_t replay, Direction direction) {
+  auto takeRun = [&](Document& document) {
+    while (nextGroup(document, direction) && nextReplay(document, direction) == replay) step(document, direction, true);
+  };
+  takeRun(current);
+  std::string command = wordsFor(direction).command;
+  for (const auto& other : editor.documents()) {
+    if (other.get() == &current) continue;
+    bool holds = direction == Direction::back ? other->history().holdsUndoReplay(replay)
+                                              : other->history().holdsRedoReplay(replay);
+    if (nextReplay(*other, direction) != replay) {
+      if (holds)
+        editor.message(command + ": document " + std::to_string(other->number()) +
+                       " has later steps on top of its part; it keeps that part for now");
+      continue;
+    }
+    if (other->readOnly()) {
+      editor.message(command + ": document " + std::to_string(other->number()) +
+                     " is read-only; its part of the step stays");
+      continue;
+    }
+    takeRun(*other);
+  }
+}
+
 int move(Editor& editor, Frame& frame, std::string_view argument, Direction direction) {
   DirectionWords words = wordsFor(direction);
   std::string command = words.command;
@@ -76,9 +108,22 @@ int move(Editor& editor, Frame& frame, std::string_view argument, Direction dire
     return result::readOnly;
   }
   auto group = nextGroup(*document, direction);
+  // Inside a playback or a macro run, one key's or command's step at a
+  // time, as when it was recorded, and only the run's own: what came
+  // before it is not the recording's to undo.
+  const std::uint64_t running = editor.journal().replay();
+  if (group && running != 0 && nextReplay(*document, direction) != running) {
+    editor.message(command + ": " + words.nothing + " in " + which + " that this playback or macro did");
+    return result::gone;
+  }
   if (!group) {
     editor.message(command + ": " + words.nothing + " in " + which);
     return result::gone;
+  }
+  // The user's undo takes a whole playback or macro run back at once.
+  if (std::uint64_t replay = running == 0 ? nextReplay(*document, direction) : 0) {
+    stepReplay(editor, *document, replay, direction);
+    return result::ok;
   }
   step(*document, direction);
   stepPartners(editor, *document, *group, direction);

@@ -9,12 +9,53 @@ void ActionJournal::enterOuterAction() {
   commands_ = 0;
   typed_ = false;
   typedBlank_ = false;
+  replay_ = 0;
   markStarts();
+}
+
+// The outermost replayed item begins as the user's action did when it was
+// recorded: what the action did before it is closed, and it starts a step
+// (and a run of typing) of its own.
+void ActionJournal::enterReplayed() {
+  if (replayedDepth_++ > 0) return;
+  closeSteps(currentTag(), true);
+  if (replay_ == 0) {
+    replay_ = nextGroup_++;
+    for (const auto& document : documents_) document->markReplayStart(replay_);
+  }
+  ++action_;
+  actionGroup_ = nextGroup_++;
+  commands_ = 0;
+  typed_ = false;
+  typedBlank_ = false;
+}
+
+void ActionJournal::breakStep() {
+  closeSteps(currentTag(), true);
+  ++action_;
+  actionGroup_ = nextGroup_++;
+}
+
+void ActionJournal::leaveReplayed() {
+  if (replayedDepth_ == 1) {
+    closeSteps(currentTag(), true);
+    takeBackRefused();
+  }
+  --replayedDepth_;
+}
+
+ActionJournal::Guard ActionJournal::replayedCommand() {
+  enterReplayed();
+  return Guard(*this, &ActionJournal::leaveReplayed);
 }
 
 void ActionJournal::leaveAction() {
   settled_ = false;
-  if (--actionDepth_ == 0) closeSteps(currentTag(), false);
+  if (--actionDepth_ > 0) return;
+  closeSteps(currentTag(), false);
+  takeBackRefused();
+  if (replay_ != 0)
+    for (const auto& document : documents_) document->markReplayEnd(replay_);
 }
 
 ActionJournal::Guard ActionJournal::hostCall() {
@@ -45,6 +86,7 @@ ActionJournal::Guard ActionJournal::event() {
   settled_ = false;
   if (moduleDepth_ == 0) return Guard(*this, nullptr);
   ++replayDepth_;
+  enterReplayed();
   return Guard(*this, &ActionJournal::leaveReplayedEvent);
 }
 
@@ -64,6 +106,7 @@ StepTag ActionJournal::actionTag() const {
   tag.group = actionGroup_;
   tag.action = action_;
   tag.typedBlank = typedBlank_;
+  tag.replay = replay_;
   return tag;
 }
 

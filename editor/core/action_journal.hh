@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/text/undo_history.hh"
@@ -53,6 +54,17 @@ public:
   Guard moduleCall();
   // A window event being processed; inside a module call it is a replayed one.
   Guard event();
+  // A command a macro runs. Like a replayed event, the outermost one is a
+  // step of its own inside the action (the playback, the MACRO command).
+  Guard replayedCommand();
+  // The replay running now (0: none), as steps are tagged with it.
+  std::uint64_t replay() const { return replayedDepth_ > 0 ? replay_ : 0; }
+  // What the running replayed item did so far is a step; it goes on with another.
+  void breakStep();
+  // The key being processed was refused: it changed nothing and is not
+  // recorded, so it does not end a run of typing either (a macro has nothing
+  // for it that could end one).
+  void refused() { refused_ = true; }
 
   // What the action does, to tell a typed character from everything else.
   void noteCommand();
@@ -96,7 +108,12 @@ private:
   void enterOuterAction();
   void leaveHostCall();
   void leaveModuleCall() { --moduleDepth_; }
-  void leaveReplayedEvent() { --replayDepth_; }
+  void leaveReplayedEvent() {
+    --replayDepth_;
+    leaveReplayed();
+  }
+  void enterReplayed();
+  void leaveReplayed();
   void leaveRepeatToTheEnd() { --repeatToTheEndDepth_; }
   void leaveRunOnLines() { --runOnLinesDepth_; }
 
@@ -115,6 +132,12 @@ private:
   std::uint64_t blockedMoves_ = 0;
   int repeatToTheEndDepth_ = 0;
   int runOnLinesDepth_ = 0;
+  int replayedDepth_ = 0;     // replayed events and macro commands, nested
+  std::uint64_t replay_ = 0;  // the outer action's replay, from its first replayed item
+  bool refused_ = false;
+  void takeBackRefused() {
+    if (std::exchange(refused_, false)) --action_;
+  }
   // The recorder's last write closed every step and marked every start, and
   // the editor has run nothing since (all it runs enters an action): the
   // next write finds nothing to close, so it closes nothing.

@@ -284,6 +284,8 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   // Sent even when the instance is being closed: it lives until this delivery ends.
   if (done <= 0)
     frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
+  else
+    journal_.refused();
   frame.state().processingCharacter.clear();
 }
 

@@ -102,6 +102,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
     if (std::optional<int> stopped = abandoned[depth - 1]) return *stopped;
     Frame* alive = editor.findInstance(handle);
     if (!alive) return result::gone;
+    auto own = editor.journal().replayedCommand();
     return editor.runCommand(*alive, line);
   };
   auto file = editor::MacroFile::open(path);

@@ -433,8 +433,9 @@ void TerminalUi::handleAction(UiAction action) {
       if (Frame* current = frame()) current->focus(current->addView(current->focusedView().document).number);
       break;
     case UiAction::otherView: otherView(); break;
-    case UiAction::undo: runCommand("UNDO"); break;
-    case UiAction::redo: runCommand("REDO"); break;
+    // Entered as command lines, so that a recording holds them.
+    case UiAction::undo: enter("UNDO"); break;
+    case UiAction::redo: enter("REDO"); break;
     case UiAction::redraw: clearok(curscr, TRUE); break;
     case UiAction::clearLine: message_ = "Ctrl-U has no function outside a prompt"; break;
     case UiAction::find: find(); break;
@@ -882,8 +883,8 @@ std::vector<Menu> TerminalUi::menus(bool withDocuments) {
                  {{"Save", "F2", 's', true, [this] { runCommand("SAVE"); }},
                   {"Close document", "F3", 'c', true, [this] { runCommand("QUIT"); }},
                   {"Command line", "Esc", 'l', true, [this] { runCommand("PRIMITIVE TOGGLECOMMAND"); }},
-                  {"Undo", "Ctrl-Z", 'u', true, [this] { runCommand("UNDO"); }},
-                  {"Redo", "Ctrl-Y", 'r', true, [this] { runCommand("REDO"); }},
+                  {"Undo", "Ctrl-Z", 'u', true, [this] { enter("UNDO"); }},
+                  {"Redo", "Ctrl-Y", 'r', true, [this] { enter("REDO"); }},
                   {"Exit", "Ctrl-Q", 'x', true, [this] { exitAsked_ = true; }}}});
   Menu recorder{"Recorder", {}};
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {

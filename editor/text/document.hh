@@ -210,15 +210,19 @@ public:
   // and block, and the changed flag from the last save.
   const UndoHistory& history() const { return history_; }
   void markStepStart() { history_.markStart(position()); }
+  void markReplayStart(std::uint64_t replay) { history_.markReplayStart(replay, position()); }
   bool closeStep(const StepTag& tag) { return history_.close(lines_, position(), tag); }
-  bool undo() {
+  // `wholeReplay`: the undo takes a whole playback or macro run back, and
+  // its first step puts the cursor where the run began.
+  bool undo(bool wholeReplay = false) {
     forgetCursorWalk();
-    return restore(history_.undo(lines_));
+    return restore(history_.undo(lines_, wholeReplay));
   }
-  bool redo() {
+  bool redo(bool wholeReplay = false) {
     forgetCursorWalk();
-    return restore(history_.redo(lines_));
+    return restore(history_.redo(lines_, wholeReplay));
   }
+  void markReplayEnd(std::uint64_t replay) { history_.markReplayEnd(replay, position()); }
 
 private:
   static constexpr std::size_t kTabWidth = 8;

@@ -218,7 +218,8 @@ bool UndoHistory::extends(const Step& previous, const Step& next) const {
 bool UndoHistory::joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
                         const StepTag& tag) {
   using Kind = StepTag::Kind;
-  if (previous.tag.kind != tag.kind) return false;
+  // A playback or macro run does not join what came before or after it.
+  if (previous.tag.kind != tag.kind || previous.tag.replay != tag.replay) return false;
   bool onPreviousLine = oneLine && first + 1 == previous.positionAfter.line;
   switch (tag.kind) {
     case Kind::typing:
@@ -457,6 +458,8 @@ bool UndoHistory::closePending(const Lines& lines, const TextPosition& position,
 
 void UndoHistory::push(Step step) {
   redo_.clear();
+  const bool firstOfReplay = step.tag.replay != 0 && (undo_.empty() || undo_.back().tag.replay != step.tag.replay);
+  if (firstOfReplay && replayStart_ && replayStart_->first == step.tag.replay) step.replayStart = replayStart_->second;
   step.state = nextState_++;
   undo_.push_back(std::move(step));
   if (undo_.size() > kMaxSteps) undo_.pop_front();
@@ -476,11 +479,19 @@ bool UndoHistory::holdsUndo(std::uint64_t group) const {
   return std::any_of(undo_.begin(), undo_.end(), [group](const Step& step) { return step.tag.group == group; });
 }
 
+bool UndoHistory::holdsUndoReplay(std::uint64_t replay) const {
+  return std::any_of(undo_.begin(), undo_.end(), [replay](const Step& step) { return step.tag.replay == replay; });
+}
+
+bool UndoHistory::holdsRedoReplay(std::uint64_t replay) const {
+  return std::any_of(redo_.begin(), redo_.end(), [replay](const Step& step) { return step.tag.replay == replay; });
+}
+
 bool UndoHistory::holdsRedo(std::uint64_t group) const {
   return std::any_of(redo_.begin(), redo_.end(), [group](const Step& step) { return step.tag.group == group; });
 }
 
-std::optional<TextPosition> UndoHistory::undo(Lines& lines) {
+std::optional<TextPosition> UndoHistory::undo(Lines& lines, bool wholeReplay) {
   if (undo_.empty()) return std::nullopt;
   Step step = std::move(undo_.back());
   undo_.pop_back();
@@ -488,12 +499,12 @@ std::optional<TextPosition> UndoHistory::undo(Lines& lines) {
     lines[step.first].replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
   else
     replace(lines, step.first, step.after.size(), step.before);
-  TextPosition position = step.positionBefore;
+  TextPosition position = wholeReplay && step.replayStart ? *step.replayStart : step.positionBefore;
   redo_.push_back(std::move(step));
   return position;
 }
 
-std::optional<TextPosition> UndoHistory::redo(Lines& lines) {
+std::optional<TextPosition> UndoHistory::redo(Lines& lines, bool wholeReplay) {
   if (redo_.empty()) return std::nullopt;
   Step step = std::move(redo_.back());
   redo_.pop_back();
@@ -501,7 +512,7 @@ std::optional<TextPosition> UndoHistory::redo(Lines& lines) {
     lines[step.first].replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
   else
     replace(lines, step.first, step.before.size(), step.after);
-  TextPosition position = step.positionAfter;
+  TextPosition position = wholeReplay && step.replayEnd ? *step.replayEnd : step.positionAfter;
   undo_.push_back(std::move(step));
   return position;
 }

@@ -40,6 +40,10 @@ struct StepTag {
   std::uint64_t group = 0;   // steps of one action in several documents share it
   std::uint64_t action = 0;  // the user's action that made the step (they count up)
   bool typedBlank = false;   // typing: the character was a blank
+  // The playback or macro run the step was made in (0: none): each of its
+  // keys and commands is a step of its own, as it was when recorded, and an
+  // undo after the run takes all of them back at once.
+  std::uint64_t replay = 0;
 };
 
 class UndoHistory {
@@ -81,13 +85,24 @@ public:
   // Whether a step of the group is in the history further down.
   bool holdsUndo(std::uint64_t group) const;
   bool holdsRedo(std::uint64_t group) const;
+  // The replay of the step that undo (redo) would take back (do again); 0 for none.
+  std::uint64_t undoReplay() const { return undo_.empty() ? 0 : undo_.back().tag.replay; }
+  std::uint64_t redoReplay() const { return redo_.empty() ? 0 : redo_.back().tag.replay; }
+  bool holdsUndoReplay(std::uint64_t replay) const;
+  bool holdsRedoReplay(std::uint64_t replay) const;
   std::size_t undoCount() const { return undo_.size(); }
   std::size_t redoCount() const { return redo_.size(); }
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending
   // edit must have been closed first.
-  std::optional<TextPosition> undo(std::vector<std::string>& lines);
-  std::optional<TextPosition> redo(std::vector<std::string>& lines);
+  std::optional<TextPosition> undo(std::vector<std::string>& lines, bool wholeReplay = false);
+  // Where the cursor stood when the replay began, for the replay's first step.
+  void markReplayStart(std::uint64_t replay, const TextPosition& position) { replayStart_ = {replay, position}; }
+  std::optional<TextPosition> redo(std::vector<std::string>& lines, bool wholeReplay = false);
+  // Where the cursor stood when the replay ended, for its last step.
+  void markReplayEnd(std::uint64_t replay, const TextPosition& position) {
+    if (!undo_.empty() && undo_.back().tag.replay == replay) undo_.back().replayEnd = position;
+  }
 
   // The text now is what the file holds; `atSavedState` tells whether
   // undoing and redoing came back to it.
@@ -111,6 +126,9 @@ private:
     ByteEdit bytes;
     TextPosition positionBefore;
     TextPosition positionAfter;
+    // The first step of a replay in this document: where the replay began.
+    std::optional<TextPosition> replayStart;
+    std::optional<TextPosition> replayEnd;  // the last step of a replay: where it ended
     StepTag tag;
     std::uint64_t state = 0;  // names the text the step leaves
   };
@@ -167,6 +185,7 @@ private:
   // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
   Lines spare_;
   std::optional<TextPosition> start_;
+  std::optional<std::pair<std::uint64_t, TextPosition>> replayStart_;
   std::deque<Step> undo_;
   std::vector<Step> redo_;
   std::uint64_t nextState_ = 1;
