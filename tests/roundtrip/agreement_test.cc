@@ -76,6 +76,16 @@ struct Trial {
   std::vector<std::string> start;     // the start document's lines
   std::vector<std::string> before;    // session lines run before the recording starts
   std::vector<std::string> recorded;  // session lines run while it records
+  // Live only, before all that: an earlier recording the macro document
+  // still holds (its typing undone, unrecorded, after it), or a macro file
+  // saved earlier, and what the start does with it ("set RECORDOLDER ERASE"
+  // or KEEP); empty: none.
+  std::vector<std::string> earlier;
+};
+
+const std::vector<std::string> kEarlierRecordings[] = {
+    {"command RECORD /s", "type old", "command RECORD /h", "command UNDO"},
+    {"file macros/record1.tq", "command RECORD /s", "command RECORD /h"},
 };
 
 std::vector<std::string> pressableKeys() {
@@ -94,6 +104,10 @@ public:
     for (std::size_t n = pick(5); n > 0; --n) t.start.push_back(kWords[pick(kWords.size())]);
     for (std::size_t n = pick(4); n > 0; --n) t.before.push_back(action());
     for (std::size_t n = 0; n < actions; ++n) t.recorded.push_back(action());
+    if (pick(4) == 0) {
+      t.earlier = kEarlierRecordings[pick(2)];
+      t.earlier.insert(t.earlier.begin(), pick(2) ? "set RECORDOLDER ERASE" : "set RECORDOLDER KEEP");
+    }
     return t;
   }
 
@@ -120,6 +134,8 @@ std::string asSession(const Trial& t) {
   std::string out = "# live.txt holds:";
   for (const std::string& line : t.start) out += "\n#   |" + line + "|";
   out += "\nopen live.txt\n";
+  for (const std::string& line : t.earlier)
+    out += line.starts_with("file ") ? "# " + line.substr(5) + " holds a recording saved earlier\n" : line + "\n";
   for (const std::string& line : t.before) out += line + "\n";
   out += "command RECORD /s\n";
   for (const std::string& line : t.recorded) out += line + "\n";
@@ -206,6 +222,12 @@ Outcome run(const Trial& t) {
     script.runLine("env TARQ_AGREEMENT_MACROS macros");
     script.runLine("set TQPATH TARQ_AGREEMENT_MACROS");
     script.runLine("open live.txt");
+    for (const std::string& line : t.earlier) {
+      if (line.starts_with("file "))
+        std::ofstream(line.substr(5)) << "/* Keystroke macro recorded by tarq */\n\"PRIMITIVE  INSERTCHAR 'old'\"\n";
+      else
+        script.runLine(line);
+    }
     runLines(script, t.before);
     const Clipboard clipboard = editor.clipboard();
     script.runLine("command RECORD /s");
@@ -322,15 +344,19 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
     Trial trial;
   };
   const Case cases[] = {
-      {"replace mode set before the recording", {{"yyyy"}, {"key Insert"}, {"type ab"}}},
-      {"replace mode set by a command line", {{"yyyy"}, {}, {"cmdline SET INSERTING OFF", "type ab"}}},
-      {"trailing blanks of a command line", {{"one"}, {}, {"cmdline INSERT x   "}}},
+      {"replace mode set before the recording", {{"yyyy"}, {"key Insert"}, {"type ab"}, {}}},
+      {"replace mode set by a command line", {{"yyyy"}, {}, {"cmdline SET INSERTING OFF", "type ab"}, {}}},
+      {"trailing blanks of a command line", {{"one"}, {}, {"cmdline INSERT x   "}, {}}},
       {"a read-only document refuses typing",
-       {{"one"}, {}, {"cmdline SET READONLY ON", "type q", "cmdline SET READONLY OFF", "type r"}}},
-      {"undo takes back the last key's step only", {{"one", "two"}, {}, {"type ab", "key Left", "type c", "cmdline UNDO", "type d"}}},
-      {"undo and redo a word at a time", {{""}, {}, {"type ab cd", "cmdline UNDO", "type X", "cmdline UNDO", "cmdline REDO"}}},
-      {"undo after a refused key", {{""}, {}, {"type €", "key C-C", "type a", "cmdline UNDO"}}},
-      {"an undo with nothing of the recording's own stops playback and macro alike", {{"x"}, {"type a"}, {"cmdline UNDO", "type b"}}},
+       {{"one"}, {}, {"cmdline SET READONLY ON", "type q", "cmdline SET READONLY OFF", "type r"}, {}}},
+      {"undo takes back the last key's step only", {{"one", "two"}, {}, {"type ab", "key Left", "type c", "cmdline UNDO", "type d"}, {}}},
+      {"undo and redo a word at a time", {{""}, {}, {"type ab cd", "cmdline UNDO", "type X", "cmdline UNDO", "cmdline REDO"}, {}}},
+      {"undo after a refused key", {{""}, {}, {"type €", "key C-C", "type a", "cmdline UNDO"}, {}}},
+      {"an undo with nothing of the recording's own stops playback and macro alike", {{"x"}, {"type a"}, {"cmdline UNDO", "type b"}, {}}},
+      {"a start over an earlier recording not yet saved",
+       {{"one"}, {}, {"type new"}, {"set RECORDOLDER ERASE", "command RECORD /s", "type old", "command RECORD /h", "command UNDO"}}},
+      {"a start over a macro file saved earlier",
+       {{"one"}, {}, {"type new"}, {"set RECORDOLDER KEEP", "file macros/record1.tq"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
