@@ -62,7 +62,7 @@ const std::vector<CommandDescription>& commandDescriptions() {
       {"REPEAT", {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},
        "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block"},
       {"SAVE", {"SAVE"}, "writes the current document to its file"},
-      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, MACROFAST, action.NNN, ...)"},
+      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)"},
       {"SORT", {"SORT [DESCENDING] [ANYCASE] [NUMERIC] [UNIQUE] [FIELD n [SEPARATOR c]] [COLUMNS first-last]"},
        "sorts the block's lines, or the whole document's; UNIQUE drops repeated lines"},
       {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line"},

@@ -102,7 +102,12 @@ public:
   Trial trial(std::size_t actions) {
     Trial t;
     for (std::size_t n = pick(5); n > 0; --n) t.start.push_back(kWords[pick(kWords.size())]);
-    for (std::size_t n = pick(4); n > 0; --n) t.before.push_back(action());
+    // No undo or redo before: the redo list then holds nothing of the earlier
+    // recording's, which only the live copy made.
+    for (std::size_t n = pick(4); n > 0; --n) {
+      std::string line = action();
+      if (line != "cmdline UNDO" && line != "cmdline REDO") t.before.push_back(line);
+    }
     for (std::size_t n = 0; n < actions; ++n) t.recorded.push_back(action());
     if (pick(4) == 0) {
       t.earlier = kEarlierRecordings[pick(2)];
