@@ -2,6 +2,7 @@
 
 #include "editor/commands/search_commands.hh"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,15 +40,22 @@ bool step(Document& document, Direction direction, bool wholeReplay = false) {
   return direction == Direction::back ? document.undo(wholeReplay) : document.redo(wholeReplay);
 }
 
-// Takes the step of `group` in every other document whose next step it is.
-// A read-only document keeps its part, and so does one whose part lies under
-// later steps (undoing those first there takes it back); both say so.
-void stepPartners(Editor& editor, const Document& current, std::uint64_t group, Direction direction) {
+// A step that spans documents, found by its group or by its replay.
+struct Spanning {
+  std::function<bool(const Document&)> onTop;      // the document's next step is part of it
+  std::function<bool(const Document&)> furtherDown;
+  std::function<void(Document&)> take;
+};
+
+// Takes the part in every other document whose next step it is. A read-only
+// document keeps its part, and so does one whose part lies under later
+// steps (undoing those first there takes it back); both say so.
+void stepOthers(Editor& editor, const Document& current, Direction direction, const Spanning& part) {
   std::string command = wordsFor(direction).command;
   for (const auto& other : editor.documents()) {
     if (other.get() == &current) continue;
-    if (nextGroup(*other, direction) != group) {
-      if (holdsFurtherDown(*other, group, direction))
+    if (!part.onTop(*other)) {
+      if (part.furtherDown(*other))
         editor.message(command + ": document " + std::to_string(other->number()) +
                        " has later steps on top of its part; it keeps that part for now");
       continue;
@@ -57,36 +65,32 @@ void stepPartners(Editor& editor, const Document& current, std::uint64_t group, 
                      " is read-only; its part of the step stays");
       continue;
     }
-    step(*other, direction);
+    part.take(*other);
   }
 }
 
-// Every step of the replay on top of the document's history, and of every
-// other document's where the replay's steps are on top too (a read-only
-// one and one with later steps on top keep theirs, and say so).
+// The step of `group` in the other documents.
+void stepPartners(Editor& editor, const Document& current, std::uint64_t group, Direction direction) {
+  stepOthers(editor, current, direction,
+             {[&](const Document& d) { return nextGroup(d, direction) == group; },
+              [&](const Document& d) { return holdsFurtherDown(d, group, direction); },
+              [&](Document& d) { step(d, direction); }});
+}
+
+// Every step of the replay on top of the document's history, and of the
+// other documents' where the replay's steps are on top too.
 void stepReplay(Editor& editor, Document& current, std::uint64_t replay, Direction direction) {
   auto takeRun = [&](Document& document) {
     while (nextGroup(document, direction) && nextReplay(document, direction) == replay) step(document, direction, true);
   };
   takeRun(current);
-  std::string command = wordsFor(direction).command;
-  for (const auto& other : editor.documents()) {
-    if (other.get() == &current) continue;
-    bool holds = direction == Direction::back ? other->history().holdsUndoReplay(replay)
-                                              : other->history().holdsRedoReplay(replay);
-    if (nextReplay(*other, direction) != replay) {
-      if (holds)
-        editor.message(command + ": document " + std::to_string(other->number()) +
-                       " has later steps on top of its part; it keeps that part for now");
-      continue;
-    }
-    if (other->readOnly()) {
-      editor.message(command + ": document " + std::to_string(other->number()) +
-                     " is read-only; its part of the step stays");
-      continue;
-    }
-    takeRun(*other);
-  }
+  stepOthers(editor, current, direction,
+             {[&](const Document& d) { return nextReplay(d, direction) == replay; },
+              [&](const Document& d) {
+                return direction == Direction::back ? d.history().holdsUndoReplay(replay)
+                                                    : d.history().holdsRedoReplay(replay);
+              },
+              takeRun});
 }
 
 int move(Editor& editor, Frame& frame, std::string_view argument, Direction direction) {

@@ -14,67 +14,13 @@
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/session/session_script.hh"
+#include "tests/editor/workspace.hh"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Points a variable somewhere else for the test's lifetime.
-class ScopedVariable {
-public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// A folder of its own that the test works in and that HOME, the XDG
-// folders and TMPDIR point into; removed afterwards.
-class Workspace {
-public:
-  Workspace() : folder_(makeFolder()), previous_(fs::current_path()) {
-    fs::create_directories(folder_ / "macros");
-    std::ofstream(folder_ / "macros" / "profile.tq") << "/* profile */\n";
-    std::ofstream(folder_ / "home.txt") << "home line\n";
-    fs::current_path(folder_);
-  }
-  ~Workspace() {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-
-private:
-  static fs::path makeFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tarq-recorder-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-  }
-
-  fs::path folder_;
-  fs::path previous_;
-
-public:
-  ScopedVariable home{"HOME", folder_.string()};
-  ScopedVariable config{"XDG_CONFIG_HOME", (folder_ / "config").string()};
-  ScopedVariable state{"XDG_STATE_HOME", (folder_ / "state").string()};
-  ScopedVariable data{"XDG_DATA_HOME", (folder_ / "data").string()};
-  ScopedVariable temporary{"TMPDIR", folder_.string()};
-  ScopedVariable macros{"TARQ_RECORDER_MACROS", "macros"};
-};
+using test_workspace::Workspace;
 
 // A line of a recorded macro is a comment or one command between double
 // quotes (inner double quotes doubled); a character line also closes the
@@ -120,6 +66,18 @@ protected:
       if (!wellFormed(document->lines()[i])) bad.push_back(document->lines()[i]);
     }
     return bad;
+  }
+
+  // Saves the macro document and runs it in a scratch document, which is
+  // closed again; the home document is current afterwards.
+  void expectSavedMacroRuns() {
+    run("command GODOC DOCNUM " + std::to_string(macro()->number()));
+    run("command SAVE");
+    run("open scratch.txt");
+    messages();
+    EXPECT_EQ(editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro), 0) << messages();
+    run("command QQUIT");
+    run("command GODOC DOCNUM 1");
   }
 
   Workspace workspace;
@@ -188,13 +146,7 @@ TEST_F(RecorderInEditor, NoInterleavingOfRecorderCommandsLeavesALineOpen) {
     ASSERT_EQ(malformedLines(false), std::vector<std::string>{}) << "after: " << testing::PrintToString(done);
 
     // The saved macro runs to its end in a document of its own.
-    run(std::string("command GODOC DOCNUM ") + std::to_string(macro()->number()));
-    run("command SAVE");
-    run("open scratch.txt");
-    messages();
-    EXPECT_EQ(editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro), 0) << messages();
-    run("command QQUIT");
-    run("command GODOC DOCNUM 1");
+    expectSavedMacroRuns();
   }
 }
 
@@ -358,13 +310,7 @@ TEST_F(RecorderInEditor, MovingTheMacroDocumentsCursorDoesNotChangeWhatIsWritten
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(macro()->lines(), expected);
 
-    run("command GODOC DOCNUM " + std::to_string(macro()->number()));
-    run("command SAVE");
-    run("open scratch.txt");
-    messages();
-    EXPECT_EQ(editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro), 0) << messages();
-    run("command QQUIT");
-    run("command GODOC DOCNUM 1");
+    expectSavedMacroRuns();
     fs::remove(kMacro);
   }
 }

@@ -28,6 +28,7 @@
 #include "editor/core/editor.hh"
 #include "editor/keys/key.hh"
 #include "editor/session/session_script.hh"
+#include "tests/editor/workspace.hh"
 
 namespace fs = std::filesystem;
 
@@ -147,30 +148,6 @@ std::string asSession(const Trial& t) {
   return out + "command RECORD /h\n";
 }
 
-// Runs a trial in a folder of its own and says how the three copies ended.
-class Workspace {
-public:
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "tarq-agreement-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder_ = pattern;
-    fs::create_directories(folder_ / "macros");
-    std::ofstream(folder_ / "macros" / "profile.tq") << "/* profile */\n";
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  ~Workspace() {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-
-private:
-  fs::path folder_;
-  fs::path previous_;
-};
-
 struct Outcome {
   std::string live, playback, macro;
   int playbackResult = 0;
@@ -211,8 +188,9 @@ void runLines(SessionScript& script, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) script.runLine(line);
 }
 
+// Runs a trial in a folder of its own and says how the three copies ended.
 Outcome run(const Trial& t) {
-  Workspace workspace;
+  test_workspace::Workspace workspace;
   for (const char* copy : {"live.txt", "playback.txt", "macro.txt"}) {
     std::ofstream file(copy);
     for (const std::string& line : t.start) file << line << "\n";
@@ -224,8 +202,7 @@ Outcome run(const Trial& t) {
     editor.select(1);
     std::ostringstream out;
     SessionScript script(editor, out);
-    script.runLine("env TARQ_AGREEMENT_MACROS macros");
-    script.runLine("set TQPATH TARQ_AGREEMENT_MACROS");
+    script.runLine("set TQPATH TARQ_RECORDER_MACROS");
     script.runLine("open live.txt");
     for (const std::string& line : t.earlier) {
       if (line.starts_with("file "))
@@ -254,7 +231,7 @@ Outcome run(const Trial& t) {
   }
 
   std::ofstream replay("replay.session");
-  replay << "env TARQ_AGREEMENT_MACROS macros\nset TQPATH TARQ_AGREEMENT_MACROS\nopen macro.txt\n";
+  replay << "set TQPATH TARQ_RECORDER_MACROS\nopen macro.txt\n";
   for (const std::string& line : t.before) replay << line << "\n";
   replay << "macro macros/record1.tq\necho ==result\nshow result\necho ==macro\nshow doc macro.txt\n"
             "echo ==messages\nshow messages\n";
