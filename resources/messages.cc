@@ -24,7 +24,7 @@ constexpr Message kMessages[] = {
     {4630, "Renaming the macro file failed"},
     {4631, "Nothing has been recorded to play back"},
     {4632, "Recorder out of memory: the recorder or a keystroke could not be kept"},
-    {4633, "The macro file holds an earlier recording"},
+    {4633, "Earlier recording found"},
     {4634, "E: erase it, K: keep it under another name, Escape: cancel the start"},
     {4635, "The earlier recording was erased; recording into "},
     {4636, "The earlier recording was kept as "},
