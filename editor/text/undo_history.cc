@@ -345,7 +345,12 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
   if (!changed) return false;
   const std::string& now = lines[index];
   edit.inserted.assign(now, edit.offset, now.size() - tail - edit.offset);
-  if (!trimBytes(edit)) return false;
+  // A typed character that replaced the same character changed no text, but
+  // it is a step of the typing as any other (a macro types it in the same
+  // command as its neighbours), kept with the bytes it replaced.
+  const bool typedOver = tag.kind == StepTag::Kind::typing && position.line == positionBefore.line &&
+                         position.column > positionBefore.column;
+  if (!trimBytes(edit) && !typedOver) return false;
   auto step = [&] {
     Step next;
     next.first = index;
