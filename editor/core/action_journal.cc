@@ -10,6 +10,7 @@ void ActionJournal::enterOuterAction() {
   typed_ = false;
   typedBlank_ = false;
   replay_ = 0;
+  typedText_ = false;
   markStarts();
 }
 
@@ -28,6 +29,7 @@ void ActionJournal::enterReplayed() {
   commands_ = 0;
   typed_ = false;
   typedBlank_ = false;
+  typedText_ = false;
 }
 
 void ActionJournal::breakStep() {
@@ -107,6 +109,7 @@ StepTag ActionJournal::actionTag() const {
   tag.action = action_;
   tag.typedBlank = typedBlank_;
   tag.replay = replay_;
+  tag.typedText = typedText_;
   return tag;
 }
 

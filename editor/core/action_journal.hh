@@ -65,6 +65,8 @@ public:
   // recorded, so it does not end a run of typing either (a macro has nothing
   // for it that could end one).
   void refused() { refused_ = true; }
+  // The replayed command types text (a macro's character line).
+  void noteTypedText() { typedText_ = true; }
 
   // What the action does, to tell a typed character from everything else.
   void noteCommand();
@@ -135,6 +137,7 @@ private:
   int replayedDepth_ = 0;     // replayed events and macro commands, nested
   std::uint64_t replay_ = 0;  // the outer action's replay, from its first replayed item
   bool refused_ = false;
+  bool typedText_ = false;
   void takeBackRefused() {
     if (std::exchange(refused_, false)) --action_;
   }

@@ -348,8 +348,8 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
   // A typed character that replaced the same character changed no text, but
   // it is a step of the typing as any other (a macro types it in the same
   // command as its neighbours), kept with the bytes it replaced.
-  const bool typedOver = tag.kind == StepTag::Kind::typing && position.line == positionBefore.line &&
-                         position.column > positionBefore.column;
+  const bool typedOver = (tag.kind == StepTag::Kind::typing || tag.typedText) &&
+                         position.line == positionBefore.line && position.column > positionBefore.column;
   if (!trimBytes(edit) && !typedOver) return false;
   auto step = [&] {
     Step next;

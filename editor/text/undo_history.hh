@@ -44,6 +44,9 @@ struct StepTag {
   // keys and commands is a step of its own, as it was when recorded, and an
   // undo after the run takes all of them back at once.
   std::uint64_t replay = 0;
+  // Text a command of a replay typed (a macro's character line): kept as a
+  // step, as typing is, even where it replaced the same text.
+  bool typedText = false;
 };
 
 class UndoHistory {

@@ -336,6 +336,7 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
       {"undo after a refused key", {{""}, {}, {"type €", "key C-C", "type a", "cmdline UNDO"}, {}}},
       {"undo of typing that replaced a character by itself",
        {{"zz", "éa"}, {}, {"key Insert", "type €", "cmdline DELETELINE", "type a'", "cmdline UNDO"}, {}}},
+      {"undo of a character replaced by itself alone", {{"😀"}, {"key Insert"}, {"type 😀", "cmdline UNDO"}, {}}},
       {"redo of typing that ends by replacing a character by itself",
        {{"ab"}, {"key Insert"}, {"type Xb", "cmdline UNDO", "cmdline REDO"}, {}}},
       {"an undo with nothing of the recording's own stops playback and macro alike", {{"x"}, {"type a"}, {"cmdline UNDO", "type b"}, {}}},
