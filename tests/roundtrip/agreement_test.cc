@@ -28,6 +28,7 @@
 #include "editor/core/editor.hh"
 #include "editor/keys/key.hh"
 #include "editor/session/session_script.hh"
+#include "tests/roundtrip/replay_exceptions.hh"
 #include "tests/editor/workspace.hh"
 
 namespace fs = std::filesystem;
@@ -36,15 +37,15 @@ namespace {
 
 // Keys that replay differently by design, as docs/keys.md ("What differs by
 // design") lists them with the reasons; the test never presses them.
-const std::set<std::string> kByDesign = {
-    "PageUp", "PageDown",  // go by the window's height
-    "Click",               // its place is not in the macro
-    "C-G",                 // asks for the line again
-    "F11",                 // the counter is the editor's
-    "F12",                 // RECORD stays out of macros
-    "F1",                  // opens the help document, another document
-    "F3",                  // QUIT closes the document compared
-};
+const std::set<std::string> kByDesign = [] {
+  std::set<std::string> keys = kKeysThatReplayDifferently;
+  keys.insert({
+      "C-G",  // asks for the line again
+      "F1",   // opens the help document, another document
+      "F3",   // QUIT closes the document compared
+  });
+  return keys;
+}();
 
 // Command lines a user types (or a prompt builds), one a line.
 const std::vector<std::string> kCommandLines = {

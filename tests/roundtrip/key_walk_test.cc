@@ -17,6 +17,7 @@
 #include <string>
 
 #include "editor/keys/key.hh"
+#include "tests/roundtrip/replay_exceptions.hh"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,7 @@ void PrintTo(const Key& key, std::ostream* out) { *out << key.name(); }
 
 namespace {
 
-// Keys that cannot replay the same, as docs/keys.md lists them: paging goes
-// by the window's height, a click's place is not in the macro, the counter
-// goes on from where it stands, and RECORD commands stay out of macros.
-const std::set<std::string> kExceptions = {"PageUp", "PageDown", "Click", "F11", "F12"};
+const std::set<std::string>& kExceptions = kKeysThatReplayDifferently;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
