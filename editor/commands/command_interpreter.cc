@@ -440,8 +440,7 @@ int runNumbered(Editor& editor, Frame& frame, const NumberedPrimitive& numbered,
   // Inside a playback or a macro run, a text typed by one command (a
   // macro's character line) is undone a word at a time, as the keys it was
   // recorded from: a word and the blanks after it are a step.
-  if (numbered.typing && !literal && editor.journal().replay() != 0) editor.journal().noteTypedText();
-  if (numbered.typing && !literal && editor.journal().replay() != 0 && text.find(' ') != std::string::npos) {
+  if (numbered.typing && !literal && editor.journal().typingClause() && text.find(' ') != std::string::npos) {
     for (std::size_t start = 0, end = 0; start < text.size(); start = end) {
       end = start + 1;
       while (end < text.size() && !(text[end - 1] == ' ' && text[end] != ' ')) ++end;

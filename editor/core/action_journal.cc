@@ -46,8 +46,10 @@ void ActionJournal::leaveReplayed() {
   --replayedDepth_;
 }
 
-ActionJournal::Guard ActionJournal::replayedCommand() {
+ActionJournal::Guard ActionJournal::replayedCommand(bool typesText) {
+  const bool outermost = replayedDepth_ == 0;
   enterReplayed();
+  if (outermost) typedText_ = typesText;
   return Guard(*this, &ActionJournal::leaveReplayed);
 }
 

@@ -56,7 +56,11 @@ public:
   Guard event();
   // A command a macro runs. Like a replayed event, the outermost one is a
   // step of its own inside the action (the playback, the MACRO command).
-  Guard replayedCommand();
+  // `typesText`: it is a character line of a recording.
+  Guard replayedCommand(bool typesText);
+  // The macro command running now is a character line: the text it types
+  // is undone a word at a time, as the keys it was recorded from.
+  bool typingClause() const { return replayedDepth_ > 0 && typedText_; }
   // The replay running now (0: none), as steps are tagged with it.
   std::uint64_t replay() const { return replayedDepth_ > 0 ? replay_ : 0; }
   // What the running replayed item did so far is a step; it goes on with another.
@@ -65,8 +69,6 @@ public:
   // recorded, so it does not end a run of typing either (a macro has nothing
   // for it that could end one).
   void refused() { refused_ = true; }
-  // The replayed command types text (a macro's character line).
-  void noteTypedText() { typedText_ = true; }
 
   // What the action does, to tell a typed character from everything else.
   void noteCommand();

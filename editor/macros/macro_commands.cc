@@ -31,6 +31,20 @@ constexpr int kMaxNesting = 32;
 // Not per thread: the commands of a macro run on its interpreter thread
 // while the thread that started it waits, and nested macros run there too.
 int nesting = 0;
+// A recorded character line: PRIMITIVE INSERTCHAR or REPLACECHAR as the
+// macro's own command (not inside a command line it runs).
+bool typesText(std::string_view line) {
+  auto word = [&line] {
+    line = text::trim(line);
+    std::string_view first = line.substr(0, line.find(' '));
+    line.remove_prefix(first.size());
+    return first;
+  };
+  if (!text::equalIgnoreCase(word(), "PRIMITIVE")) return false;
+  std::string_view primitive = word();
+  return text::equalIgnoreCase(primitive, "INSERTCHAR") || text::equalIgnoreCase(primitive, "REPLACECHAR");
+}
+
 // Per running macro, innermost last: the result of a COMMANDLINE that failed in it.
 std::vector<std::optional<int>> abandoned;
 
@@ -102,7 +116,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
     if (std::optional<int> stopped = abandoned[depth - 1]) return *stopped;
     Frame* alive = editor.findInstance(handle);
     if (!alive) return result::gone;
-    auto own = editor.journal().replayedCommand();
+    auto own = editor.journal().replayedCommand(typesText(line));
     return editor.runCommand(*alive, line);
   };
   auto file = editor::MacroFile::open(path);

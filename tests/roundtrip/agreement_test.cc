@@ -67,6 +67,8 @@ const std::vector<std::string> kCommandLines = {
     "SPLITJOIN",
     "DELETELINE",
     "PRIMITIVE CURSORLEFT",
+    "PRIMITIVE REPLACECHAR 'a'",
+    "PRIMITIVE INSERTCHAR 'b c'",
 };
 
 // What typing draws from: ASCII, quotes and ";" (which the macro must keep
