@@ -44,4 +44,9 @@ keys C-n
 wait_for "tqi COMMANDLINE UNDO"
 check "the macro holds the new recording only" not_on_screen "'old'"
 check "the typing before Ctrl-Z is in the macro" on_screen "\"PRIMITIVE  INSERTCHAR 'typo'\""
+
+keys C-q
+wait_for "Exit? S: save all"
+keys d
+check "tarq ends cleanly" eval '[ "$(wait_exit)" = 0 ]'
 finish
