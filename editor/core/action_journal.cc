@@ -12,6 +12,7 @@ void ActionJournal::enterOuterAction() {
   replay_ = 0;
   typedText_ = false;
   markStarts();
+  for (const auto& document : documents_) document->markActionStart();
 }
 
 // The outermost replayed item begins as the user's action did when it was

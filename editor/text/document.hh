@@ -210,7 +210,8 @@ public:
   // and block, and the changed flag from the last save.
   const UndoHistory& history() const { return history_; }
   void markStepStart() { history_.markStart(position()); }
-  void markReplayStart(std::uint64_t replay) { history_.markReplayStart(replay, position()); }
+  void markActionStart() { history_.markActionStart(position()); }
+  void markReplayStart(std::uint64_t replay) { history_.markReplayStart(replay); }
   bool closeStep(const StepTag& tag) { return history_.close(lines_, position(), tag); }
   // `wholeReplay`: the undo takes a whole playback or macro run back, and
   // its first step puts the cursor where the run began.

@@ -99,8 +99,10 @@ public:
   // and give the position to restore; nullopt when there is none. A pending
   // edit must have been closed first.
   std::optional<TextPosition> undo(std::vector<std::string>& lines, bool wholeReplay = false);
-  // Where the cursor stood when the replay began, for the replay's first step.
-  void markReplayStart(std::uint64_t replay, const TextPosition& position) { replayStart_ = {replay, position}; }
+  // Where the cursor stood when the user's action began; a replay in it
+  // (a playback, a macro, each run of ALL) starts there, for its first step.
+  void markActionStart(const TextPosition& position) { actionStart_ = position; }
+  void markReplayStart(std::uint64_t replay) { replayStart_ = {replay, actionStart_}; }
   std::optional<TextPosition> redo(std::vector<std::string>& lines, bool wholeReplay = false);
   // Where the cursor stood when the replay ended, for its last step.
   void markReplayEnd(std::uint64_t replay, const TextPosition& position) {
@@ -188,6 +190,7 @@ private:
   // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
   Lines spare_;
   std::optional<TextPosition> start_;
+  TextPosition actionStart_;
   std::optional<std::pair<std::uint64_t, TextPosition>> replayStart_;
   std::deque<Step> undo_;
   std::vector<Step> redo_;
