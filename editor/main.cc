@@ -24,6 +24,7 @@
 #include "editor/terminal/stop_key.hh"
 #include "editor/terminal/terminal_ui.hh"
 #include "editor/core/user_macro_folder.hh"
+#include "editor/text/held_signals.hh"
 #include "editor/text/recovery_journal.hh"
 
 namespace {
@@ -200,6 +201,7 @@ struct TraceGuard {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignoreFileSizeSignal();
   Options options;
   if (int stop = parse(argc, argv, options)) return stop - 1;
   if (options.messages) return printMessages();

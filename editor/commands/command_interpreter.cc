@@ -206,7 +206,8 @@ int openFile(const Context& context) {
 
 int runText(const Context& context) { return runCommandLine(context.editor, context.frame, context.argument); }
 
-// SAVE [/force]: /force writes even over a file changed on disk since it was read.
+// SAVE [/force]: /force writes even over a file changed on disk since it was
+// read, or over another file that has the name the document was given.
 int save(const Context& context) {
   context.editor.journal().closeSteps();
   std::string_view option = text::trim(context.argument);
@@ -216,8 +217,12 @@ int save(const Context& context) {
   if (!document) return context.fail(result::noDocument, "SAVE: no document is current");
   std::string error;
   Document::SaveResult saved = document->save(error, force);
-  if (saved == Document::SaveResult::changedOnDisk) {
-    switch (context.editor.askAboutConflict(context.frame, *document)) {
+  if (saved == Document::SaveResult::changedOnDisk || saved == Document::SaveResult::nameTaken) {
+    Editor::DiskConflict answer = context.editor.askAboutConflict(context.frame, *document, saved);
+    // Another file is not this document's to read again.
+    if (saved == Document::SaveResult::nameTaken && answer == Editor::DiskConflict::reload)
+      answer = Editor::DiskConflict::cancel;
+    switch (answer) {
       case Editor::DiskConflict::overwrite: saved = document->save(error, true); break;
       case Editor::DiskConflict::reload:
         if (!document->reload(error)) return context.fail(result::cannotOpen, "SAVE: " + error);

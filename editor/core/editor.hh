@@ -69,13 +69,14 @@ public:
     return lineReader_ ? lineReader_(frame, initial, limit) : std::nullopt;
   }
 
-  // What SAVE does when the file changed on disk since it was read: the
+  // What SAVE does when the file changed on disk since it was read, or
+  // (`why` nameTaken) the document's new name is another existing file: the
   // terminal asks the user; with nobody to ask SAVE refuses (cancel).
   enum class DiskConflict { cancel, overwrite, reload };
-  using ConflictAsker = std::function<DiskConflict(Frame&, const Document&)>;
+  using ConflictAsker = std::function<DiskConflict(Frame&, const Document&, FileStore::Write why)>;
   void setConflictAsker(ConflictAsker asker) { conflictAsker_ = std::move(asker); }
-  DiskConflict askAboutConflict(Frame& frame, const Document& document) {
-    return conflictAsker_ ? conflictAsker_(frame, document) : DiskConflict::cancel;
+  DiskConflict askAboutConflict(Frame& frame, const Document& document, FileStore::Write why) {
+    return conflictAsker_ ? conflictAsker_(frame, document, why) : DiskConflict::cancel;
   }
   // Shows how far a long run has got (the terminal's status line); none: nobody watches.
   using ProgressReporter = std::function<void(const std::string&)>;

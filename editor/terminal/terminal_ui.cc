@@ -101,7 +101,8 @@ public:
     editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
-    editor_.setConflictAsker([this](Frame&, const Document& document) { return askAboutConflict(document); });
+    editor_.setConflictAsker(
+        [this](Frame&, const Document& document, FileStore::Write why) { return askAboutConflict(document, why); });
     editor_.setProgressReporter([this](const std::string& text) { showProgress(text); });
     // The help says what this terminal binds: its keys and its menus as drawn.
     editor_.setHelpSection(terminalKeyHelp());
@@ -138,7 +139,7 @@ private:
   // Nonzero when a signal, the terminal's end or lack of memory ends the
   // editor: its exit status.
   int abruptEnd() const;
-  Editor::DiskConflict askAboutConflict(const Document& document);
+  Editor::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   // The one-line prompt with this label; the answer's text, or nullopt for Escape.
   std::optional<std::string> ask(const std::string& label, std::string_view initial = {},
@@ -503,9 +504,11 @@ bool TerminalUi::confirmExit() {
   }
 }
 
-Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document) {
+Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document, FileStore::Write why) {
   StopKey::Pause asking(stopKey_);
-  message_ = documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
+  const bool nameTaken = why == FileStore::Write::nameTaken;
+  message_ = nameTaken ? documentLabel(document) + " is another file that already exists. O: overwrite it, Escape: cancel"
+                       : documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
   while (true) {
     draw();
     doupdate();
@@ -516,7 +519,7 @@ Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document) {
       message_.clear();
       return Editor::DiskConflict::overwrite;
     }
-    if (input.text == "r" || input.text == "R") {
+    if (!nameTaken && (input.text == "r" || input.text == "R")) {
       message_.clear();
       return Editor::DiskConflict::reload;
     }

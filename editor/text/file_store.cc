@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "editor/text/descriptor.hh"
+#include "editor/text/held_signals.hh"
+#include "host/instrumentation.hh"
 
 namespace fs = std::filesystem;
 
@@ -81,25 +84,48 @@ std::uint64_t hashOf(std::string_view text) {
   return hash.value();
 }
 
-// What a path is when it is not a regular file; nullptr for a regular file.
-const char* notAFile(mode_t mode) {
-  if (S_ISREG(mode)) return nullptr;
+// What a path is when it is not a regular file; empty for a regular file.
+std::string kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return {};
   if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a named pipe (FIFO), not a file the editor can open";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file the editor can open";
-  if (S_ISSOCK(mode)) return "a socket, not a file the editor can open";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
   return "not a regular file";
 }
 
-bool writeAll(int fd, std::string_view text) {
+// Why a path cannot be opened as a document; empty for a regular file.
+std::string notAFile(mode_t mode) {
+  std::string kind = kindOf(mode);
+  if (kind.empty() || S_ISDIR(mode) || kind == "not a regular file") return kind;
+  return kind + ", not a file the editor can open";
+}
+
+// A named point in every step of a save that can fail, so that tests can
+// make that step fail as a full disk would, or have a signal arrive there.
+bool stepFails() {
+  if (!host::faults().active()) return false;
+  switch (host::faults().point("save step")) {
+    case host::PointAction::none: return false;
+    case host::PointAction::fail: errno = ENOSPC; return true;
+    case host::PointAction::raise: std::raise(SIGTERM); return false;
+  }
+  return false;
+}
+
+bool writeAt(int fd, std::string_view text, off_t offset) {
   while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
+    if (stepFails()) return false;
+    ssize_t written = ::pwrite(fd, text.data(), text.size(), offset);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
   }
   return true;
 }
+
+bool writeAll(int fd, std::string_view text) { return writeAt(fd, text, 0); }
 
 // Reads to the end; false with errno set on a read error, or with EFBIG
 // when the file grows beyond `limit` while it is read.
@@ -155,10 +181,28 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The longest name the folder allows.
+std::size_t nameLimit(const std::string& directory) {
+  long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// The start of `name` that is at most `bytes` long, not cut inside a UTF-8 character.
+std::string prefixOf(const std::string& name, std::size_t bytes) {
+  if (name.size() <= bytes) return name;
+  while (bytes > 0 && (static_cast<unsigned char>(name[bytes]) & 0xC0) == 0x80) --bytes;
+  return name.substr(0, bytes);
+}
+
 // A fresh file beside `target`, never an existing name (a planted symlink
-// there is not followed). Its descriptor, or -1 with `error`.
+// there is not followed). Its descriptor, or -1 with `error`. The target's
+// name is shortened in it where the whole would be longer than the folder allows.
 int makeTemporary(const std::string& target, const char* kind, std::string& path, std::string& error) {
-  std::string pattern = directoryOf(target) + "/." + fs::path(target).filename().string() + kind + "XXXXXX";
+  const std::string directory = directoryOf(target);
+  const std::string suffix = std::string(kind) + "XXXXXX";
+  const std::size_t limit = nameLimit(directory);
+  const std::size_t room = limit > suffix.size() + 2 ? limit - suffix.size() - 1 : 1;
+  std::string pattern = directory + "/." + prefixOf(fs::path(target).filename().string(), room) + suffix;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -169,7 +213,7 @@ int makeTemporary(const std::string& target, const char* kind, std::string& path
   return fd;
 }
 
-bool syncAndClose(Descriptor& file) { return ::fsync(file.get()) == 0 && file.close(); }
+bool syncAndClose(Descriptor& file) { return !stepFails() && ::fsync(file.get()) == 0 && file.close(); }
 
 // A new file renamed over the old one: the old content stays whole until
 // the new one is on disk.
@@ -183,7 +227,7 @@ bool replace(const std::string& target, const struct stat* original, const std::
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
   if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 || !writeAll(file.get(), text) ||
-      !syncAndClose(file) || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+      !syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
     error = "cannot be written: " + reason();
     return false;
   }
@@ -197,8 +241,28 @@ bool readWhole(const std::string& name, std::string& text) {
   return file.valid() && readAll(file.get(), text, FileStore::sizeLimit());
 }
 
+// Room for `size` bytes, taken before anything of the file is overwritten,
+// so that a full disk or a size limit is met while the old text is whole.
+// File systems that cannot reserve space go on without (the backup still
+// holds the old text).
+bool reserve(int fd, off_t size) {
+  if (stepFails()) return false;
+  int status = ::posix_fallocate(fd, 0, size);
+  if (status == 0 || status == EOPNOTSUPP || status == EINVAL) return true;
+  errno = status;
+  return false;
+}
+
+// The new text over the old, in the same inode.
+bool overwrite(int fd, std::string_view text) {
+  return writeAt(fd, text, 0) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+         !stepFails() && ::fsync(fd) == 0;
+}
+
 // A file with other hard links keeps its inode, so the links stay one
-// file; a backup copy holds the old content until the new one is on disk.
+// file. A backup copy holds the old text until the new one is on disk; the
+// space is reserved first; a failure on the way puts the old text back, and
+// only when that fails too is the backup kept, and named.
 bool writeInPlace(const std::string& target, const std::string& text, std::string& error) {
   std::string old;
   if (!readWhole(target, old)) {
@@ -210,16 +274,28 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
   if (!backupFile.valid()) return false;
   TemporaryPath backup(path);
   if (!writeAll(backupFile.get(), old) || !syncAndClose(backupFile)) {
-    error = "cannot be written: its backup copy failed: " + reason();
+    error = "cannot be written: its backup copy failed: " + reason() + "; the file is as it was";
     return false;
   }
-  Descriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (!file.valid() || !writeAll(file.get(), text) || !syncAndClose(file)) {
-    error = "cannot be written: " + reason() + "; its old content is kept in " + backup.path();
-    backup.keep();
+  Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!file.valid()) {
+    error = "cannot be written: " + reason() + "; the file is as it was";
     return false;
   }
-  return true;
+  if (!reserve(file.get(), static_cast<off_t>(std::max(text.size(), old.size())))) {
+    error = "cannot be written: " + reason() + "; the file is as it was";
+    (void)::ftruncate(file.get(), static_cast<off_t>(old.size()));
+    return false;
+  }
+  if (overwrite(file.get(), text) && file.close()) return true;
+  error = "cannot be written: " + reason();
+  if (file.valid() && overwrite(file.get(), old)) {
+    error += "; its old content was put back";
+    return false;
+  }
+  error += "; its old content is kept in " + backup.path();
+  backup.keep();
+  return false;
 }
 
 }  // namespace
@@ -233,7 +309,15 @@ std::uintmax_t FileStore::sizeLimit() {
 
 void FileStore::rename(std::string name) {
   name_ = std::move(name);
-  known_ = Known::nothing;
+  // The file it had stays its own (under another name, a link to it is).
+  if (known_ != Known::present) snapshot_ = {};
+  known_ = Known::renamed;
+}
+
+bool FileStore::nameTaken(const std::string& target) const {
+  struct stat now {};
+  if (known_ != Known::renamed || ::stat(target.c_str(), &now) != 0) return false;
+  return now.st_dev != snapshot_.device || now.st_ino != snapshot_.inode || snapshot_.inode == 0;
 }
 
 FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
@@ -247,7 +331,7 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
     error = name_ + " cannot be read: " + reason();
     return Read::failed;
   }
-  if (const char* kind = notAFile(before.st_mode)) {
+  if (std::string kind = notAFile(before.st_mode); !kind.empty()) {
     error = name_ + " is " + kind;
     return Read::failed;
   }
@@ -263,7 +347,7 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
     error = name_ + " cannot be read: " + reason();
     return Read::failed;
   }
-  if (const char* kind = notAFile(opened.st_mode)) {
+  if (std::string kind = notAFile(opened.st_mode); !kind.empty()) {
     error = name_ + " is " + kind;
     return Read::failed;
   }
@@ -295,7 +379,8 @@ bool FileStore::changedOnDisk(const std::string& target) const {
   struct stat now {};
   bool exists = ::stat(target.c_str(), &now) == 0;
   switch (known_) {
-    case Known::nothing: return false;
+    case Known::nothing:
+    case Known::renamed: return false;
     case Known::absent: return exists;
     case Known::present: break;
   }
@@ -312,12 +397,23 @@ bool FileStore::changedOnDisk(const std::string& target) const {
 
 FileStore::Write FileStore::write(const std::string& text, bool force, std::string& error) {
   std::string target = targetOf(name_);
+  struct stat original {};
+  bool exists = ::stat(target.c_str(), &original) == 0;
+  // Never replaced by a regular file, forced or not: a pipe, a device or a socket.
+  if (std::string kind = exists ? kindOf(original.st_mode) : std::string(); !kind.empty()) {
+    error = name_ + " is " + kind + ", not a file; nothing was written";
+    return Write::failed;
+  }
+  if (!force && nameTaken(target)) {
+    error = name_ + " already exists and is not the file this document was read from";
+    return Write::nameTaken;
+  }
   if (!force && changedOnDisk(target)) {
     error = name_ + " has changed on disk since it was read";
     return Write::changedOnDisk;
   }
-  struct stat original {};
-  bool exists = ::stat(target.c_str(), &original) == 0;
+  // A signal that ends the process waits until the file is whole.
+  HeldSignals held;
   std::string why;
   bool written = exists && original.st_nlink > 1 ? writeInPlace(target, text, why)
                                                   : replace(target, exists ? &original : nullptr, text, why);

@@ -27,17 +27,20 @@ public:
   using BlockSink = std::function<void(std::string_view block, std::uintmax_t fileSize)>;
   Read read(const BlockSink& sink, std::string& error);
 
-  enum class Write { ok, changedOnDisk, failed };
+  enum class Write { ok, changedOnDisk, nameTaken, failed };
   // Writes `text` to the file. Unless `force`, refuses with changedOnDisk
-  // when what is on disk is no longer what was read or last written. On
-  // failure the file keeps its old content and `error` says why.
+  // when what is on disk is no longer what was read or last written, and
+  // with nameTaken when, after a rename, the name is another existing file.
+  // A pipe, a device or a socket is never written. On failure the file
+  // keeps its old content and `error` says why.
   Write write(const std::string& text, bool force, std::string& error);
 
   // False when the file read had no write permission for anyone, or not
   // for this user: such a file opens read-only.
   bool writable() const { return writable_; }
   const std::string& name() const { return name_; }
-  // A new name forgets what was read: the next save writes without comparing.
+  // A new name forgets what was read; the next save refuses (unless forced)
+  // to replace an existing file that is not the one the document had.
   void rename(std::string name);
 
   // The largest file read, in bytes: a quarter of the physical memory, as
@@ -53,9 +56,10 @@ private:
     timespec modified{};
     std::uint64_t hash = 0;
   };
-  enum class Known { nothing, absent, present };
+  enum class Known { nothing, absent, present, renamed };
 
   bool changedOnDisk(const std::string& target) const;
+  bool nameTaken(const std::string& target) const;
 
   std::string name_;
   Known known_ = Known::nothing;

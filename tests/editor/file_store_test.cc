@@ -246,7 +246,7 @@ TEST_F(FileSafety, SaveCommandRefusesWithItsOwnResultAndForces) {
 
   // Where the user is asked (the terminal), the answer decides.
   write("file", "theirs again\n");
-  editor.setConflictAsker([](Frame&, const Document&) { return Editor::DiskConflict::reload; });
+  editor.setConflictAsker([](Frame&, const Document&, FileStore::Write) { return Editor::DiskConflict::reload; });
   EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
   EXPECT_EQ(editor.currentDocument(frame)->lines(), std::vector<std::string>{"theirs again"});
 }
