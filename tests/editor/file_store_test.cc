@@ -3,19 +3,27 @@
 // on disk unasked, and opening refuses what is not a file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
 #include "editor/text/document.hh"
+#include "host/instrumentation.hh"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +69,63 @@ protected:
     return document->save(error, force);
   }
 
+  // Names (besides `kept`) in the folder: what a save left behind.
+  std::vector<std::string> leftOver(const std::vector<std::string>& kept) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      std::string name = entry.path().filename().string();
+      if (std::find(kept.begin(), kept.end(), name) == kept.end()) names.push_back(name);
+    }
+    return names;
+  }
+
   fs::path folder_;
+};
+
+// The three ways a name can lead to a file; `names` all show its text, the
+// first is the one opened.
+struct FileKind {
+  const char* label;
+  std::vector<std::string> names;
+};
+const FileKind kFileKinds[] = {{"plain", {"file"}}, {"symlinked", {"link", "file"}}, {"hard-linked", {"file", "other"}}};
+
+void makeFile(const FileKind& kind, const fs::path& folder, const std::string& text) {
+  std::ofstream(folder / "file", std::ios::binary | std::ios::trunc) << text;
+  if (kind.names.size() < 2) return;
+  if (std::string(kind.label) == "symlinked")
+    fs::create_symlink("file", folder / kind.names[0]);
+  else
+    fs::create_hard_link(folder / "file", folder / kind.names[1]);
+}
+
+// A small file system of its own, full when a test fills it; unmounted when it goes.
+class SmallDisk {
+public:
+  explicit SmallDisk(fs::path at) : at_(std::move(at)) {
+    fs::create_directory(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount(at_.c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  // Fills what is free, then gives back `free` bytes.
+  void fillLeaving(off_t free) const {
+    int fd = ::open((at_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    std::string block(4096, 'f');
+    off_t size = 0;
+    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) size += 4096;
+    ASSERT_EQ(::ftruncate(fd, std::max<off_t>(0, size - free)), 0);
+    ::close(fd);
+  }
+
+private:
+  fs::path at_;
+  bool mounted_ = false;
 };
 
 TEST_F(FileSafety, SaveKeepsTheModeOfTheFile) {
@@ -249,6 +313,162 @@ TEST_F(FileSafety, SaveCommandRefusesWithItsOwnResultAndForces) {
   editor.setConflictAsker([](Frame&, const Document&, FileStore::Write) { return Editor::DiskConflict::reload; });
   EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
   EXPECT_EQ(editor.currentDocument(frame)->lines(), std::vector<std::string>{"theirs again"});
+}
+
+}  // namespace
+
+namespace {
+
+// Grows a file past what a full disk holds: the save fails, every name
+// keeps the old text and nothing is left behind. The space for the backup
+// copy is there, so a hard-linked file meets the full disk when its space
+// is reserved, before the old text is touched.
+TEST_F(FileSafety, AFullDiskLeavesEveryNameWithTheOldText) {
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.label);
+    SmallDisk disk(folder_ / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): " << std::strerror(errno);
+    const std::string old(20000, 'o');
+    makeFile(kind, folder_ / "disk", old);
+    disk.fillLeaving(24576);
+    std::string error;
+    auto document = Document::open(1, (folder_ / "disk" / kind.names[0]).string(), error);
+    ASSERT_TRUE(document) << error;
+    document->insertText(std::string(20000, 'n'));
+    EXPECT_EQ(document->save(error), Document::SaveResult::failed);
+    EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    for (const std::string& name : kind.names) EXPECT_EQ(read("disk/" + name), old) << name;
+    std::vector<std::string> kept = kind.names;
+    kept.push_back("filler");
+    for (const auto& entry : fs::directory_iterator(folder_ / "disk"))
+      EXPECT_NE(std::find(kept.begin(), kept.end(), entry.path().filename().string()), kept.end())
+          << "left behind: " << entry.path();
+  }
+}
+
+// Every step of a save that can fail is made to fail in turn, as a full
+// disk would: each time every name holds the old text or the new one in
+// full, the old one when the save says it failed, and no temporary or
+// backup file is left.
+TEST_F(FileSafety, AFailureAtAnyStepOfASaveLeavesOneWholeText) {
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.label);
+    bool finished = false;
+    for (int step = 1; step <= 40 && !finished; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
+      makeFile(kind, folder_, "old text\nsecond line\n");
+      ASSERT_TRUE(host::faults().addRule("point " + std::to_string(step) + " fail save step"));
+      std::string error;
+      Document::SaveResult saved = editAndSave(kind.names[0], error);
+      host::faults().clear();
+      finished = saved == Document::SaveResult::ok;
+      const std::string expected = finished ? "new old text\nsecond line\n" : "old text\nsecond line\n";
+      for (const std::string& name : kind.names) EXPECT_EQ(read(name), expected) << name << ": " << error;
+      EXPECT_EQ(leftOver(kind.names), std::vector<std::string>{}) << error;
+    }
+    EXPECT_TRUE(finished) << "the save never got past its failure points";
+  }
+}
+
+// A signal that ends the process, arriving at any step of a save, waits
+// for the save: the process ends with the new text whole under every name
+// and nothing left behind. Each save runs in a child the signal ends.
+TEST_F(FileSafety, ASignalAtAnyStepOfASaveEndsTheProcessAfterIt) {
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.label);
+    bool reached = true;
+    for (int step = 1; step <= 40 && reached; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
+      makeFile(kind, folder_, "old text\nsecond line\n");
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        host::faults().addRule("point " + std::to_string(step) + " throw save step");
+        std::string error;
+        _exit(editAndSave(kind.names[0], error) == Document::SaveResult::ok ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      reached = WIFSIGNALED(status);
+      if (reached) EXPECT_EQ(WTERMSIG(status), SIGTERM);
+      else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      for (const std::string& name : kind.names) EXPECT_EQ(read(name), "new old text\nsecond line\n") << name;
+      EXPECT_EQ(leftOver(kind.names), std::vector<std::string>{});
+    }
+    EXPECT_FALSE(reached) << "the save has more steps than the sweep tries";
+  }
+}
+
+// The temporary file beside the longest names a folder allows still fits.
+TEST_F(FileSafety, TheLongestNamesCanBeSaved) {
+  for (std::size_t length : {200u, 243u, 250u, 255u}) {
+    for (const char* fill : {"a", "\xC3\xA9"}) {  // a cut name stays whole characters
+      std::string name;
+      while (name.size() + std::strlen(fill) <= length) name += fill;
+      SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+      write(name, "text\n");
+      std::string error;
+      EXPECT_EQ(editAndSave(name, error), Document::SaveResult::ok) << error;
+      EXPECT_EQ(read(name), "new text\n");
+      EXPECT_EQ(leftOver({name}), std::vector<std::string>{});
+      fs::remove(path(name));
+    }
+  }
+}
+
+// A document given the name of another existing file does not replace it
+// unasked (SET NAME, which the recorder's rename uses too); its own file
+// under another name it does. What is not a file is never replaced.
+TEST_F(FileSafety, ANewNameDoesNotReplaceAnotherFileUnasked) {
+  write("mine", "mine\n");
+  write("theirs", "theirs\n");
+  fs::create_hard_link(path("mine"), path("mine-too"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  Editor editor{standardCommands()};
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq " + path("mine")), 0);
+  ASSERT_EQ(editor.runCommand(frame, "INSERT edited "), 0);
+
+  ASSERT_EQ(editor.runCommand(frame, "SET NAME " + path("theirs")), 0);
+  editor.takeMessages();
+  EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::changedOnDisk);
+  auto messages = editor.takeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("already exists"), std::string::npos) << messages[0];
+  EXPECT_EQ(read("theirs"), "theirs\n");
+  // Asked, the user's answer decides; "read it again" is no answer for another file.
+  Editor::DiskConflict answer = Editor::DiskConflict::reload;
+  editor.setConflictAsker([&](Frame&, const Document&, FileStore::Write why) {
+    EXPECT_EQ(why, FileStore::Write::nameTaken);
+    return answer;
+  });
+  EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::changedOnDisk);
+  EXPECT_EQ(read("theirs"), "theirs\n");
+  answer = Editor::DiskConflict::overwrite;
+  EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
+  EXPECT_EQ(read("theirs"), "mine\nedited \n");
+  editor.setConflictAsker(nullptr);
+
+  // Its own file, by another name, is saved without asking.
+  ASSERT_EQ(editor.runCommand(frame, "tq " + path("mine")), 0);
+  ASSERT_EQ(editor.runCommand(frame, "INSERT again "), 0);
+  ASSERT_EQ(editor.runCommand(frame, "SET NAME " + path("mine-too")), 0);
+  EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
+  EXPECT_EQ(read("mine"), "mine\nagain \n");
+
+  for (const char* force : {"SAVE", "SAVE /force"}) {
+    ASSERT_EQ(editor.runCommand(frame, "SET NAME " + path("fifo")), 0);
+    editor.takeMessages();
+    EXPECT_EQ(editor.runCommand(frame, force), result::cannotSave) << force;
+    messages = editor.takeMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("named pipe"), std::string::npos) << messages.back();
+    EXPECT_TRUE(S_ISFIFO(statOf(path("fifo")).st_mode));
+  }
 }
 
 }  // namespace
