@@ -4,13 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <thread>
 
+#include "editor/batch/batch_plan.hh"
 #include "editor/batch/batch_worker.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
@@ -41,19 +44,57 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-// In the child: files worker, worker + jobs, ... in order; never returns.
-[[noreturn]] void runWorker(const BatchOptions& options, const std::vector<std::string>& files, unsigned worker,
-                            unsigned jobs, int fd) {
+// The interrupt or terminate signal the run (or a worker) was sent; 0: none.
+volatile sig_atomic_t gStopSignal = 0;
+extern "C" void noteStop(int signal) { gStopSignal = signal; }
+
+// Notes interrupt and terminate instead of ending there; the handlers before come back when it goes.
+class StopSignals {
+public:
+  StopSignals() {
+    struct sigaction note {};
+    note.sa_handler = noteStop;
+    sigemptyset(&note.sa_mask);
+    sigaction(SIGINT, &note, &oldInterrupt_);
+    sigaction(SIGTERM, &note, &oldTerminate_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInterrupt_, nullptr);
+    sigaction(SIGTERM, &oldTerminate_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+  struct sigaction oldInterrupt_ {}, oldTerminate_ {};
+};
+
+// The parent closes its end of a worker's control pipe to stop it after
+// its current file (a signal may be taken by the interpreter instead).
+bool toldToStop(int control) {
+  pollfd entry{control, POLLIN, 0};
+  return gStopSignal != 0 || ::poll(&entry, 1, 0) > 0;
+}
+
+// In the child: the files of `indices` in turn; never returns. A signal
+// to stop lets the file being done finish (saved whole, or not at all),
+// and then the worker stops.
+[[noreturn]] void runWorker(const BatchOptions& options, const std::vector<std::string>& files,
+                            const std::vector<std::size_t>& indices, int fd, int control) {
   int status = 0;
   {
+    // Before the interpreter takes the dispositions it puts back after each run.
+    StopSignals stop;
     // One interpreter thread serves every file of this worker.
     editor::MacroRunner::KeptInterpreter interpreter;
     BatchWorker editor(options.macro, options.dryRun, options.repeat);
-    for (std::size_t i = worker; i < files.size(); i += jobs)
+    for (std::size_t i : indices) {
+      if (toldToStop(control)) break;
       if (!writeAll(fd, encode(i, editor.run(files[i])))) {
         status = 1;
         break;
       }
+    }
   }
   ::close(fd);
   // _exit: the parent's buffered output and exit handlers are not the child's to run.
@@ -63,7 +104,9 @@ bool writeAll(int fd, std::string_view data) {
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
+  int control = -1;  // closed to tell the worker to stop
   std::string buffer;
+  std::vector<std::size_t> files;
 };
 
 struct Tally {
@@ -168,31 +211,48 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   }
   unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, files.size()));
+  std::vector<std::vector<std::size_t>> plan = shareByIdentity(files, jobs);
 
   out.flush();
   err.flush();
+  gStopSignal = 0;
+  StopSignals stop;
   std::vector<Worker> workers;
   for (unsigned w = 0; w < jobs; ++w) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
+    int reports[2], control[2];
+    if (::pipe(reports) != 0) {
+      err << "tarq: cannot start a worker: " << std::strerror(errno) << "\n";
+      break;
+    }
+    if (::pipe(control) != 0) {
+      ::close(reports[0]);
+      ::close(reports[1]);
       err << "tarq: cannot start a worker: " << std::strerror(errno) << "\n";
       break;
     }
     pid_t pid = ::fork();
     if (pid == 0) {
-      ::close(pipeEnds[0]);
-      for (const Worker& other : workers) ::close(other.fd);
-      runWorker(options, files, w, jobs, pipeEnds[1]);
+      ::close(reports[0]);
+      ::close(control[1]);
+      for (const Worker& other : workers) ::close(other.fd), ::close(other.control);
+      runWorker(options, files, plan[w], reports[1], control[0]);
     }
-    ::close(pipeEnds[1]);
+    ::close(reports[1]);
+    ::close(control[0]);
     if (pid < 0) {
-      ::close(pipeEnds[0]);
+      ::close(reports[0]);
+      ::close(control[1]);
       err << "tarq: cannot start a worker: " << std::strerror(errno) << "\n";
       break;
     }
-    workers.push_back({pid, pipeEnds[0], {}});
+    workers.push_back({pid, reports[0], control[1], {}, plan[w]});
   }
+  auto stopWorkers = [&workers] {
+    for (Worker& worker : workers)
+      if (worker.control >= 0) ::close(worker.control), worker.control = -1;
+  };
   if (workers.size() < jobs) {
+    stopWorkers();
     for (Worker& worker : workers) {
       ::kill(worker.pid, SIGTERM);
       ::close(worker.fd);
@@ -208,9 +268,11 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   std::size_t printed = 0;
   // Diffs and failures are written in the order the files were named, each
   // as soon as it and every file before it is done.
+  std::vector<bool> notDone(files.size(), false);
   auto printReady = [&] {
     bool cleared = false;
-    for (; printed < files.size() && outcomes[printed]; ++printed) {
+    for (; printed < files.size() && (outcomes[printed] || notDone[printed]); ++printed) {
+      if (!outcomes[printed]) continue;
       const FileOutcome& outcome = *outcomes[printed];
       if (outcome.status != FileOutcome::Status::failed && outcome.diff.empty()) continue;
       if (!cleared) bar.clear(), cleared = true;
@@ -224,7 +286,15 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
 
   std::size_t open = workers.size();
   std::vector<pollfd> polled;
+  int interrupted = 0;
   while (open > 0) {
+    // Told to stop: each worker finishes the file it is on, then stops;
+    // the signal goes on to them too, to halt a long macro.
+    if (gStopSignal && !interrupted) {
+      interrupted = gStopSignal;
+      stopWorkers();
+      for (const Worker& worker : workers) ::kill(worker.pid, SIGTERM);
+    }
     polled.clear();
     for (const Worker& worker : workers)
       if (worker.fd >= 0) polled.push_back({worker.fd, POLLIN, 0});
@@ -252,13 +322,17 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   }
 
   // A worker that died takes its files with it: each is named, not skipped.
-  for (unsigned w = 0; w < workers.size(); ++w) {
+  stopWorkers();
+  for (Worker& worker : workers) {
     int status = 0;
-    ::waitpid(workers[w].pid, &status, 0);
+    while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    }
     std::string how = WIFSIGNALED(status) ? "its worker was killed by signal " + std::to_string(WTERMSIG(status))
                                           : "its worker stopped before it";
-    for (std::size_t i = w; i < files.size(); i += jobs)
-      if (!outcomes[i]) {
+    for (std::size_t i : worker.files)
+      if (!outcomes[i] && interrupted) {
+        notDone[i] = true;
+      } else if (!outcomes[i]) {
         outcomes[i] = FileOutcome{FileOutcome::Status::failed, how, {}};
         ++tally.done;
         ++tally.failed;
@@ -272,6 +346,11 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds, seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
   err << "tarq: " << files.size() << (files.size() == 1 ? " file: " : " files: ") << tally.changed
       << (options.dryRun ? " would change, " : " changed, ") << (tally.done - tally.changed - tally.failed)
-      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n";
+      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")"
+      << "\n";
+  if (interrupted)
+    err << "tarq: interrupted: " << std::count(notDone.begin(), notDone.end(), true)
+        << " not done; each file is whole, as it was or as the macro left it\n";
+  if (interrupted) return 128 + interrupted;
   return tally.failed ? 1 : 0;
 }

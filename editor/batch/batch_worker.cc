@@ -48,14 +48,15 @@ RunEnd runEndOf(int result) {
 }
 
 BatchWorker::BatchWorker(std::string macroPath, bool dryRun, std::string repeat)
-    : editor_(std::make_unique<Editor>(standardCommands())),
-      macroPath_(std::move(macroPath)),
-      dryRun_(dryRun),
-      repeat_(std::move(repeat)) {}
+    : macroPath_(std::move(macroPath)), dryRun_(dryRun), repeat_(std::move(repeat)) {}
 
 BatchWorker::~BatchWorker() = default;
 
 FileOutcome BatchWorker::run(const std::string& file) {
+  // A fresh editor for each file (its counter, clipboard and settings), so
+  // that no file's result depends on the files a worker did before it.
+  editor_.reset();
+  editor_ = std::make_unique<Editor>(standardCommands());
   FileOutcome outcome = apply(file);
   closeEverything();
   editor_->takeMessages();
@@ -68,6 +69,9 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   if (!fs::exists(status)) return failed("missing");
   if (fs::is_directory(status)) return failed("a directory");
   if (!fs::is_regular_file(status)) return failed("not a regular file");
+  // patch reads a file line up to its end and its name up to a tab.
+  if (dryRun_ && file.find_first_of("\n\r\t") != std::string::npos)
+    return failed("a name with a newline or a tab in it, which a unified diff cannot carry; not done in a dry run");
 
   Frame* frame = &editor_->instance(kInstance);
   editor_->select(kInstance);

@@ -32,10 +32,10 @@ public:
   BatchWorker(const BatchWorker&) = delete;
   BatchWorker& operator=(const BatchWorker&) = delete;
 
-  // Opens the file, runs the macro on it and, when its text changed and the
-  // macro succeeded or ran out of things to do, saves it. A failure leaves
-  // the file as it was. Every
-  // document is closed afterwards, so each file starts from a fresh state.
+  // Opens the file in a fresh editor, runs the macro on it and, when its
+  // text changed and the macro succeeded or ran out of things to do, saves
+  // it. A failure leaves the file as it was. Every document is closed
+  // afterwards.
   FileOutcome run(const std::string& file);
 
 private:

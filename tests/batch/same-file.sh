@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# tarq --run gives the same files the same result for every --jobs and
+# every order of names: a file named twice, or by two hard links, or by a
+# symlink and its name, is edited in turn by one worker; every file starts
+# from a fresh editor (the counter). Interrupted, a run finishes or leaves
+# whole the files it is on, leaves no temporary file and prints its
+# summary. A dry run refuses names a unified diff cannot carry.
+set -uo pipefail
+TARQ=${1:?usage: $0 TARQ-BINARY}
+. "$(dirname "$0")/../isolation.sh"
+WORK=$(mktemp -d) || exit 2
+trap 'rm -rf "$WORK"' EXIT
+isolate "$WORK" || exit 2
+export TQPATH="$WORK/macros"
+cd "$WORK" || exit 2
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
+}
+
+mkdir -p macros
+printf "'BOTTOM'\n'INSERT added'\n" >macros/add.tq
+printf "'TOP'\n'COUNTER'\n" >macros/count.tq
+
+# One tree: a and b plain, c named twice, d with a hard link, e with a symlink.
+fresh() {
+  rm -rf tree && mkdir tree
+  for f in a b c d e; do echo "$f" >"tree/$f.txt"; done
+  ln tree/d.txt tree/d-link.txt
+  ln -s e.txt tree/e-link.txt
+}
+names="tree/a.txt tree/b.txt tree/c.txt tree/c.txt tree/d.txt tree/d-link.txt tree/e.txt tree/e-link.txt"
+# The names in an order fixed by the seed.
+shuffled() { printf '%s\n' $names | awk -v seed="$1" 'BEGIN { srand(seed) } { print rand() "\t" $0 }' | sort | cut -f2-; }
+snapshot() { for f in tree/*.txt; do printf '%s: ' "$f"; tr '\n' ' ' <"$f"; echo; done; }
+
+for macro in add count; do
+  for seed in 1 2 3 4 5 6 7 8 9 10; do
+    fresh
+    shuffled "$seed" | "$TARQ" --run "$macro" --jobs 1 - 2>/dev/null
+    snapshot >one-job
+    for jobs in 2 3 4 8; do
+      fresh
+      shuffled "$seed" | "$TARQ" --run "$macro" --jobs "$jobs" - 2>"jobs.err"
+      snapshot >more-jobs
+      if ! diff -u one-job more-jobs >"$macro-$seed-$jobs.diff"; then
+        check "$macro, seed $seed: --jobs $jobs gives what --jobs 1 gives" false
+        cat "$macro-$seed-$jobs.diff" >&2
+      fi
+    done
+  done
+done
+check "every seed and --jobs gives the result of one job (or a difference is shown above)" true
+fresh
+"$TARQ" --run add --jobs 4 $names 2>run.err
+check "a file named by several names gets one edit per name" \
+  eval 'test "$(grep -c added tree/c.txt) $(grep -c added tree/d.txt) $(grep -c added tree/e.txt)" = "2 2 2"'
+check "... and the summary counts each name" grep -qF "8 files: 8 changed, 0 unchanged, 0 failed" run.err
+fresh
+"$TARQ" --run count --jobs 2 tree/a.txt tree/b.txt tree/c.txt 2>/dev/null
+check "each file starts from a fresh counter" eval 'test "$(head -qn1 tree/a.txt tree/b.txt tree/c.txt | tr -d "\n")" = "1a1b1c"'
+
+# Interrupted: SIGTERM to the run, SIGINT to its process group (Ctrl-C).
+printf "do i = 1 to 4000000; end\n'BOTTOM'\n'INSERT added'\n" >macros/slow.tq
+for how in TERM INT; do
+  rm -rf many && mkdir many
+  for i in $(seq 1 30); do seq 1 3000 >"many/f$i.txt"; done
+  seq 1 3000 >original
+  setsid "$TARQ" --run slow --jobs 3 many/*.txt >/dev/null 2>"$how.err" &
+  pid=$!
+  # Some files done, most not: wait for the first change, however slow the machine.
+  for _ in $(seq 1 600); do
+    grep -lq added many/*.txt 2>/dev/null && break
+    sleep 0.05
+  done
+  if [ "$how" = TERM ]; then kill -TERM "$pid"; else kill -INT -- "-$pid"; fi
+  wait "$pid"
+  status=$?
+  check "SIG$how: the run exits with 128 + the signal" test "$status" = $((128 + $(kill -l "$how")))
+  check "SIG$how: the summary is printed" grep -qE "^tarq: 30 files: [0-9]+ changed" "$how.err"
+  check "SIG$how: it says how many files were not done" grep -qE "^tarq: interrupted: [0-9]+ not done" "$how.err"
+  check "SIG$how: no temporary file is left" test -z "$(ls -A many | grep '^\.')"
+  whole=0
+  for f in many/*.txt; do
+    if cmp -s "$f" original || { (cat original && echo added) | cmp -s - "$f"; }; then whole=$((whole + 1)); fi
+  done
+  check "SIG$how: every file holds the old text or the new one (whole: $whole of 30)" test "$whole" = 30
+done
+
+# A dry run and a name with a newline in it.
+mkdir -p odd
+name=$'odd/new\nline.txt'
+echo text >"$name"
+echo text >odd/plain.txt
+"$TARQ" --run add --dry-run odd/plain.txt "$name" >odd.diff 2>odd.err
+check "a dry run with such a name exits 1" test $? = 1
+check "... says why the name is refused" grep -qF "which a unified diff cannot carry" odd.err
+check "... and still gives the diff of the other file" eval 'grep -c "^+++ " odd.diff | grep -qx 1'
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
