@@ -20,6 +20,7 @@
 #include "host/message_module.hh"
 #include "host/module_loader.hh"
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/session/command_line_recovery.hh"
 #include "editor/session/session_script.hh"
 #include "editor/terminal/stop_key.hh"
 #include "editor/terminal/terminal_ui.hh"
@@ -44,6 +45,10 @@ constexpr char kUsage[] =
     "                       * until it has nothing more to do (as REPEAT does)\n"
     "  --recover [FILE...]  put back the unsaved work an editor that ended abruptly\n"
     "                       kept for each FILE; with no FILE, list what is kept\n"
+    "  --save               with --recover FILE: save the work put back (without a\n"
+    "                       terminal, the work is otherwise left kept)\n"
+    "  --as NEWFILE RECORD  with --recover: put the work a RECORD listed by\n"
+    "                       tarq --recover holds into the new file NEWFILE\n"
     "  --trace FILE         write every host-interface call to FILE\n"
     "  --fail RULE          add a fault rule (see docs/session-scripts.md)\n"
     "  --module-name NAME   load the recorder module NAME instead of DIZUZERE\n"
@@ -66,6 +71,8 @@ struct Options {
   bool dryRun = false;
   std::string repeat;
   bool recover = false;
+  bool saveRecovered = false;
+  std::string recoverAs;
 };
 
 int printMessages() {
@@ -110,6 +117,10 @@ int parse(int argc, char** argv, Options& options) {
       if (!value(options.run)) return 3;
     } else if (arg == "--recover") {
       options.recover = true;
+    } else if (arg == "--save") {
+      options.saveRecovered = true;
+    } else if (arg == "--as") {
+      if (!value(options.recoverAs)) return 3;
     } else if (arg == "--dry-run") {
       options.dryRun = true;
     } else if (arg == "--repeat") {
@@ -146,50 +157,6 @@ int parse(int argc, char** argv, Options& options) {
     }
   }
   return 0;
-}
-
-// `tarq --recover`: what can be recovered, newest first.
-int listRecoverable(const std::optional<RecoveryFolder>& folder) {
-  std::vector<RecoveryRecord> records = folder ? folder->left() : std::vector<RecoveryRecord>{};
-  if (records.empty()) {
-    std::cout << "Nothing to recover.\n";
-    return 0;
-  }
-  std::cout << "Unsaved work kept from editors that ended abruptly (tarq --recover FILE puts it back):\n";
-  for (const RecoveryRecord& record : records)
-    std::cout << "  " << record.label() << "  (" << record.text.size() << " bytes, kept in " << record.path.string()
-              << ")\n";
-  return 0;
-}
-
-// Puts the kept work back into each document named on the command line
-// (with --recover), or says that there is some (without).
-bool offerRecovery(Editor& editor, const std::optional<RecoveryFolder>& folder, RecoveryJournal& journal,
-                   bool recover, bool asked) {
-  if (!folder) return !recover;
-  bool ok = true;
-  for (const auto& document : editor.documents()) {
-    if (document->name().empty()) continue;
-    std::optional<RecoveryRecord> record = folder->leftFor(document->name());
-    if (!record) {
-      if (recover) std::cerr << "tarq: nothing to recover for " << document->name() << "\n";
-      ok = ok && !recover;
-      continue;
-    }
-    if (!recover) {
-      // The terminal editor asks; a script is told.
-      if (!asked)
-        std::cerr << "tarq: " << document->name() << " has unsaved work kept from an editor that ended abruptly;"
-                  << " tarq --recover " << document->name() << " puts it back\n";
-      continue;
-    }
-    document->recover(record->text, record->line, record->column);
-    // The old record goes once this editor's own holds the text.
-    std::string failure = journal.update(editor.documents(), std::nullopt);
-    if (failure.empty()) std::filesystem::remove(record->path);
-    else std::cerr << "tarq: " << failure << "\n";
-  }
-  return ok;
 }
 
 // Switches the transcript off again before its file goes.
@@ -247,7 +214,18 @@ int main(int argc, char** argv) {
 
   std::optional<RecoveryFolder> recoveryFolder;
   if (auto path = RecoveryFolder::defaultPath()) recoveryFolder.emplace(*path);
-  if (options.recover && options.files.empty()) return listRecoverable(recoveryFolder);
+  if ((options.saveRecovered || !options.recoverAs.empty()) && !options.recover) {
+    std::cerr << "tarq: --save and --as go with --recover\n" << kUsage;
+    return 2;
+  }
+  if (!options.recoverAs.empty()) {
+    if (options.files.size() != 1) {
+      std::cerr << "tarq: --recover --as NEWFILE takes one RECORD (tarq --recover lists them)\n";
+      return 2;
+    }
+    return recovery::restoreInto(recoveryFolder, options.recoverAs, options.files[0], std::cerr);
+  }
+  if (options.recover && options.files.empty()) return recovery::list(recoveryFolder, std::cout);
   RecoveryJournal journal(recoveryFolder);
 
   // One interpreter thread for every macro run, made at the first (a thread
@@ -273,7 +251,8 @@ int main(int argc, char** argv) {
   }
   // On a terminal without a script the user edits interactively.
   bool interactive = options.session.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (!offerRecovery(editor, recoveryFolder, journal, options.recover, interactive)) return 2;
+  recovery::FileRecovery recovered(recoveryFolder, {options.recover, options.saveRecovered, interactive});
+  if (!recovered.offer(editor, journal, std::cerr)) return 2;
   if (interactive) {
     try {
       return runTerminalEditor(editor, first.handle(), commandNames(), &journal);
@@ -283,7 +262,9 @@ int main(int argc, char** argv) {
     }
   }
   bool ran = session.run(*script, scriptName, std::cerr);
-  // A script that ends has done with its documents, recovered ones too.
+  // A script that ends has done with its documents; work put back from an
+  // earlier editor stays kept unless it was saved.
   journal.clear();
+  recovered.finish(std::cerr);
   return ran ? 0 : 1;
 }

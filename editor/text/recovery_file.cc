@@ -117,27 +117,28 @@ bool number(const std::string& text, std::size_t& value) {
   return true;
 }
 
-// A record's bytes, checked whole; nullopt when it is damaged or not one.
+// A record's bytes, checked whole. A damaged one (cut short, say) is kept
+// as damaged with what can be read of it: its header when that is whole,
+// and the text as far as it goes.
 struct Parsed {
   RecoveryRecord record;
   pid_t pid = 0;
   std::string start;
 };
-std::optional<Parsed> parse(std::string_view in) {
-  Parsed parsed;
+bool parseWhole(std::string_view in, Parsed& parsed) {
   std::size_t at = kMagic.size();
   std::string process, count, cursor, length;
   std::size_t value = 0, line = 0, column = 0;
   if (in.substr(0, at) != kMagic || !field(in, at, "process", process) || !field(in, at, "number", count) ||
       !field(in, at, "cursor", cursor) || !field(in, at, "file", length) || !number(length, value))
-    return std::nullopt;
+    return false;
   auto blank = process.find(' ');
   auto between = cursor.find(' ');
   std::size_t pid = 0, documentNumber = 0;
   if (blank == std::string::npos || between == std::string::npos || !number(process.substr(0, blank), pid) ||
       !number(count, documentNumber) || !number(cursor.substr(0, between), line) ||
       !number(cursor.substr(between + 1), column) || in.size() < at + value + 1 || in[at + value] != '\n')
-    return std::nullopt;
+    return false;
   parsed.pid = static_cast<pid_t>(pid);
   parsed.start = process.substr(blank + 1);
   parsed.record.number = static_cast<int>(documentNumber);
@@ -145,16 +146,30 @@ std::optional<Parsed> parse(std::string_view in) {
   parsed.record.column = column;
   parsed.record.file = std::string(in.substr(at, value));
   at += value + 1;
-  if (!field(in, at, "text", length) || !number(length, value) || in.size() - at != value) return std::nullopt;
-  parsed.record.text = std::string(in.substr(at));
+  // Cut short after the name: the name is known, the text is lost.
+  parsed.record.damaged = true;
+  if (!field(in, at, "text", length) || !number(length, value)) return true;
+  parsed.record.size = value;
+  parsed.record.text = std::string(in.substr(at, value));
+  parsed.record.damaged = in.size() - at != value;
+  return true;
+}
+
+Parsed parse(std::string_view in) {
+  Parsed parsed;
+  if (!parseWhole(in, parsed)) {
+    // Not even the header: nothing of it can be trusted.
+    parsed = {};
+    parsed.record.damaged = true;
+  }
   return parsed;
 }
 
 std::optional<Parsed> parseFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::optional<Parsed> parsed = parse(bytes);
-  if (!parsed) return parsed;
   std::error_code code;
   parsed->record.path = path;
   parsed->record.written = fs::last_write_time(path, code);
@@ -265,6 +280,6 @@ std::vector<RecoveryRecord> RecoveryFolder::left() const {
 std::optional<RecoveryRecord> RecoveryFolder::leftFor(const std::string& file) const {
   std::string wanted = normalised(file);
   for (RecoveryRecord& record : left())
-    if (!record.file.empty() && normalised(record.file) == wanted) return std::move(record);
+    if (!record.damaged && !record.file.empty() && normalised(record.file) == wanted) return std::move(record);
   return std::nullopt;
 }

@@ -18,7 +18,9 @@ struct RecoveryRecord {
   int number = 0;        // the document's number in its editor ("unnamed N")
   std::size_t line = 0;  // the cursor
   std::size_t column = 1;
-  std::string text;      // the bytes a save would have written
+  std::string text;      // the bytes a save would have written (of a damaged record: what can be read)
+  std::size_t size = 0;  // the size of the text the record was written with
+  bool damaged = false;  // cut short or garbled: nothing else of it is to be trusted but its text read so far
   std::filesystem::path path;  // the record itself
   std::filesystem::file_time_type written{};
 
@@ -44,13 +46,14 @@ public:
              bool endsWithNewline, std::string& error) const;
   void remove(const std::string& name) const;
 
-  // The records left by editors that are no longer running, newest first.
-  // Records this process writes, or another running editor, are not offered.
+  // The records left by editors that are no longer running, newest first,
+  // damaged ones too. Records this process writes, or another running
+  // editor, are not offered.
   std::vector<RecoveryRecord> left() const;
-  // The newest record left for `file` (any spelling of its path).
+  // The newest whole record left for `file` (any spelling of its path).
   std::optional<RecoveryRecord> leftFor(const std::string& file) const;
 
-  // The record stored at `path`, whoever wrote it; nullopt when it is damaged or none.
+  // The record stored at `path`, whoever wrote it (damaged or not); nullopt when there is none.
   static std::optional<RecoveryRecord> read(const std::filesystem::path& path);
 
   // The record file name of document `number` of this process.

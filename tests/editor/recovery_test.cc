@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -121,7 +122,7 @@ TEST_F(Recovery, aPlantedLinkIsRefusedNotWrittenThrough) {
   EXPECT_EQ(journal.update({doc}, std::nullopt), "");
 }
 
-TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndSkipsDamagedOnes) {
+TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndKeepsDamagedOnes) {
   // Records as an editor that has ended left them: written by a child process.
   std::vector<pid_t> children;
   auto leave = [&](int number, const std::string& file, const std::string& text) {
@@ -150,11 +151,23 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndSkipsDamagedOnes) {
   leave(2, file, "newer");
   leave(3, "", "nameless");
   std::ofstream(folder_ / "damaged.tqr") << "tarq recovery 1\nprocess 1 2\nnumber 1\n";
+  std::ofstream(folder_ / "cut.tqr") << "tarq recovery 1\nprocess 1 2\nnumber 4\ncursor 1 1\nfile "
+                                     << file.size() << "\n" << file << "\ntext 12\nnewest b";
 
   RecoveryFolder folder(folder_);
   std::vector<RecoveryRecord> left = folder.left();
   for (pid_t child : children) ::waitpid(child, nullptr, 0);
-  ASSERT_EQ(left.size(), 3u);
+  // Damaged records are kept and shown as such, with what can be read of them.
+  ASSERT_EQ(left.size(), 5u);
+  std::map<std::string, const RecoveryRecord*> damaged;
+  for (const RecoveryRecord& record : left)
+    if (record.damaged) damaged[record.path.filename().string()] = &record;
+  ASSERT_EQ(damaged.size(), 2u);
+  EXPECT_EQ(damaged["cut.tqr"]->file, file);
+  EXPECT_EQ(damaged["cut.tqr"]->text, "newest b");
+  EXPECT_EQ(damaged["cut.tqr"]->size, 12u);
+  EXPECT_EQ(damaged["damaged.tqr"]->file, "");
+  // Only a whole record is put back into a file.
   auto found = folder.leftFor((root_ / "sub" / ".." / "a.txt").string());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->text, "newer");

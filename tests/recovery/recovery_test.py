@@ -61,7 +61,7 @@ class Editor:
             if ignore_hangup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
             os.chdir(root)
-            os.execve(TARQ, [TARQ, file], self.env)
+            os.execve(TARQ, [TARQ] + ([file] if file else []), self.env)
         self.pid, self.fd, self.output, self.status = pid, fd, b"", None
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
 
@@ -85,7 +85,8 @@ class Editor:
     def wait_ready(self):
         # The first screen is drawn once the files are open.
         end = time.monotonic() + 20
-        while b"(unnamed" not in self.output and os.path.basename(self.file_name()).encode() not in self.output:
+        while (b"(unnamed" not in self.output and b"(no document)" not in self.output
+               and os.path.basename(self.file_name()).encode() not in self.output):
             if time.monotonic() > end:
                 raise AssertionError("tarq drew no screen: %r" % self.output[-300:])
             self.drain(0.05)
@@ -203,7 +204,68 @@ def check_opened_later():
         shutil.rmtree(root, ignore_errors=True)
 
 
+def left_by_a_signal(root, file, typed):
+    """Types into tarq on FILE (None: an unnamed document), ends it with SIGTERM; its environment."""
+    editor = Editor(root, file)
+    editor.wait_ready()
+    editor.type(typed)
+    editor.drain(1.6)  # past one write of the journal
+    os.kill(editor.pid, signal.SIGTERM)
+    if not editor.wait_exit(5):
+        editor.kill()
+        raise AssertionError("tarq did not end on SIGTERM")
+    return editor.env
+
+
+def run_tarq(root, env, *args):
+    run = subprocess.run([TARQ] + list(args), cwd=root, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=60)
+    return run.returncode, run.stdout.decode(errors="replace"), run.stderr.decode(errors="replace")
+
+
+def check_recover_without_terminal():
+    """--recover FILE without a terminal leaves the record unless --save; the list gives age and size;
+    an unnamed document's work goes into a file the user names."""
+    root = tempfile.mkdtemp(prefix="recovery-noterm-")
+    try:
+        doc = os.path.join(root, "doc.txt")
+        with open(doc, "w") as out:
+            out.write("on disk\n")
+        env = left_by_a_signal(root, "doc.txt", "kept ")
+        status, _, err = run_tarq(root, env, "--recover", "doc.txt")
+        with open(doc) as f:
+            on_disk = f.read()
+        if status != 0 or on_disk != "on disk\n" or "was not saved" not in err or "--save" not in err:
+            raise AssertionError("--recover without a terminal: exit %d, file %r, said %r" % (status, on_disk, err))
+        status, listed, _ = run_tarq(root, env, "--recover")
+        if "doc.txt  (" not in listed or " old, kept in " not in listed or "bytes" not in listed:
+            raise AssertionError("the record is not listed with its age and size: %r" % listed)
+        status, _, err = run_tarq(root, env, "--recover", "doc.txt", "--save")
+        with open(doc) as f:
+            on_disk = f.read()
+        if status != 0 or on_disk != "kept on disk\n" or "put back and saved" not in err:
+            raise AssertionError("--recover --save: exit %d, file %r, said %r" % (status, on_disk, err))
+        if "Nothing to recover" not in run_tarq(root, env, "--recover")[1]:
+            raise AssertionError("the record stayed after the work was saved")
+
+        env = left_by_a_signal(root, None, "nameless\rwork")
+        listed = run_tarq(root, env, "--recover")[1]
+        record = [line for line in listed.splitlines() if line.strip().startswith("unnamed ")]
+        if not record:
+            raise AssertionError("the unnamed document's work is not listed: %r" % listed)
+        path = record[0].rsplit("kept in ", 1)[1].rstrip(")")
+        status, _, err = run_tarq(root, env, "--recover", "--as", "named.txt", path)
+        with open(os.path.join(root, "named.txt"), "rb") as f:
+            restored = f.read()
+        if status != 0 or restored != text_of("nameless\rwork"):
+            raise AssertionError("--recover --as: exit %d, file %r, said %r" % (status, restored, err))
+        print("ok recover without a terminal: kept until --save; an unnamed document's work restored by name")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def signals():
+    check_recover_without_terminal()
     check_opened_later()
     check_signal("SIGTERM", lambda e: os.kill(e.pid, signal.SIGTERM))
     check_signal("SIGHUP", lambda e: os.kill(e.pid, signal.SIGHUP))
