@@ -11,8 +11,12 @@
 #include <map>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
+#include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
+#include "editor/session/command_line_recovery.hh"
 #include "editor/text/document.hh"
 #include "editor/text/recovery_journal.hh"
 
@@ -196,6 +200,50 @@ TEST_F(Recovery, recoveredTextIsOneUndoableChange) {
   ASSERT_TRUE(doc->undo());
   EXPECT_EQ(doc->lines(), (std::vector<std::string>{"on disk"}));
   EXPECT_FALSE(doc->changed());
+}
+
+}  // namespace
+
+namespace {
+
+// A record cut short is never put back into a file as if whole: --recover
+// FILE says it is damaged and keeps it; --as puts what can be read into a
+// new file (never over an existing one) and keeps the record still.
+TEST_F(Recovery, aDamagedRecordIsReportedAndKept) {
+  auto doc = document(1, "a.txt", "on disk\n");
+  fs::create_directories(folder_);
+  fs::permissions(folder_.parent_path(), fs::perms::owner_all);
+  fs::permissions(folder_, fs::perms::owner_all);
+  const fs::path cut = folder_ / "cut.tqr";
+  std::ofstream(cut) << "tarq recovery 1\nprocess 1 2\nnumber 4\ncursor 1 1\nfile " << doc->name().size() << "\n"
+                     << doc->name() << "\ntext 12\nnewest b";
+  const std::optional<RecoveryFolder> folder{RecoveryFolder(folder_)};
+
+  Editor editor{standardCommands()};
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq " + doc->name()), 0);
+  RecoveryJournal journal{RecoveryFolder(folder_)};
+  recovery::FileRecovery recovered(folder, {.recover = true, .save = true, .interactive = false});
+  std::ostringstream said;
+  EXPECT_FALSE(recovered.offer(editor, journal, said));
+  EXPECT_NE(said.str().find("damaged record of " + doc->name() + " is kept (8 of 12 bytes readable"),
+            std::string::npos)
+      << said.str();
+  EXPECT_EQ(editor.currentDocument(frame)->lines(), std::vector<std::string>{"on disk"});
+  EXPECT_TRUE(fs::exists(cut));
+
+  const std::string restored = (root_ / "restored.txt").string();
+  said.str("");
+  EXPECT_EQ(recovery::restoreInto(folder, restored, "cut.tqr", said), 0) << said.str();
+  std::ifstream in(restored);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "newest b");
+  EXPECT_TRUE(fs::exists(cut));
+  said.str("");
+  EXPECT_EQ(recovery::restoreInto(folder, doc->name(), "cut.tqr", said), 1);
+  EXPECT_NE(said.str().find("exists"), std::string::npos) << said.str();
+  std::ifstream again(doc->name());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "on disk\n");
 }
 
 }  // namespace
