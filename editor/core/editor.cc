@@ -454,7 +454,7 @@ int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parame
   const bool outermost = moduleCalls_ == 0 && type == call_type::command;
   if (outermost) {
     replayedEvents_ = 0;
-    playback_.emplace("playback: key", 0, progressReporter_);
+    playback_.emplace("playback: key", 0, progressReporter_, progressClock_);
   }
   ++moduleCalls_;
   struct Leave {

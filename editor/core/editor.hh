@@ -80,8 +80,13 @@ public:
   }
   // Shows how far a long run has got (the terminal's status line); none: nobody watches.
   using ProgressReporter = std::function<void(const std::string&)>;
-  void setProgressReporter(ProgressReporter reporter) { progressReporter_ = std::move(reporter); }
+  // `clock` times the runs (tests give one that does not depend on the machine's speed).
+  void setProgressReporter(ProgressReporter reporter, RunProgress::Clock clock = std::chrono::steady_clock::now) {
+    progressReporter_ = std::move(reporter);
+    progressClock_ = std::move(clock);
+  }
   const ProgressReporter& progressReporter() const { return progressReporter_; }
+  const RunProgress::Clock& progressClock() const { return progressClock_; }
 
   // What a front end adds to the help (its own keys, its menus): sections
   // of lines, the first the title; setting a title again replaces its section.
@@ -190,6 +195,7 @@ private:
   Clipboard clipboard_;
   Confinement confinement_;
   ProgressReporter progressReporter_;
+  RunProgress::Clock progressClock_ = std::chrono::steady_clock::now;
   KeyPrimitives keyPrimitives_{commands_};
   // While the outermost RECORD call runs: the events the module replays,
   // counted as they arrive (its queue's length is not visible here).

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -186,15 +187,18 @@ TEST_F(RecorderInEditor, EraseLeavesOnlyTheHeaderWhateverBlockTheUserMarked) {
 
 // A long playback happens inside the module's one call; the editor counts
 // the replayed events as they come back and reports them, with no total,
-// once the playback has lasted half a second.
+// once the playback has lasted half a second. The clock moves 50 ms each
+// time it is read, however fast the machine is.
 TEST_F(RecorderInEditor, ALongPlaybackReportsTheKeysReplayedSoFar) {
-  std::ofstream("macros/wait.tq") << "/* a few milliseconds of work */\ndo i = 1 to 60000; x = i * 2; end\n";
+  std::ofstream("macros/wait.tq") << "/* a step of the playback */\nnop\n";
   run("command RECORD /s");
   for (int i = 0; i < 250; ++i) run("cmdline MACRO wait");
   ASSERT_EQ(messages(), "");
   run("command RECORD /h");
   std::vector<std::string> reports;
-  editor.setProgressReporter([&](const std::string& text) { reports.push_back(text); });
+  std::chrono::steady_clock::time_point now{};
+  editor.setProgressReporter([&](const std::string& text) { reports.push_back(text); },
+                             [&now] { return now += std::chrono::milliseconds(50); });
   run("command RECORD /p");
   ASSERT_FALSE(reports.empty()) << messages();
   for (const std::string& report : reports) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -330,12 +331,15 @@ TEST_F(MacroTrustRules, AProfileIsRunOnlyFromAFullPathOfTheUsersOwn) {
 }  // namespace
 
 // A macro that runs for more than half a second says how many of its
-// commands have run; a short one says nothing.
+// commands have run; a short one says nothing. The clock moves 50 ms each
+// time it is read, however fast the machine is.
 TEST_F(MacroCommands, ALongMacroReportsItsCommandsSoFar) {
-  writeMacro("slow.tq", "call time 'R'\ndo while time('E') < 0.8\n  \"TOP\"\nend\n");
+  writeMacro("slow.tq", "do 400\n  \"TOP\"\nend\n");
   writeMacro("quick.tq", "\"TOP\"\n\"TOP\"\n");
   std::vector<std::string> reports;
-  editor_.setProgressReporter([&](const std::string& text) { reports.push_back(text); });
+  std::chrono::steady_clock::time_point now{};
+  editor_.setProgressReporter([&](const std::string& text) { reports.push_back(text); },
+                              [&now] { return now += std::chrono::milliseconds(50); });
   ASSERT_EQ(command("MACRO quick"), 0);
   EXPECT_TRUE(reports.empty());
   ASSERT_EQ(command("MACRO slow"), 0);

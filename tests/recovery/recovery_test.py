@@ -29,9 +29,10 @@ import time
 TARQ = sys.argv[1]
 # The journal writes at most once a second; what a kill may lose on top of
 # that: one wake-up of the input loop (0.1 s), the write itself and the
-# scheduling of a loaded machine.
+# scheduling of a loaded machine. The bound is generous on purpose: this is
+# the one check against the real clock (the journal's own tests inject one).
 WRITE_INTERVAL = 1.0
-SLACK = float(os.environ.get("RECOVERY_SLACK", "0.6"))
+SLACK = float(os.environ.get("RECOVERY_SLACK", "2.0"))
 KEY_GAP = 0.025  # 40 keys a second, steady
 LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789"
 RMCUP = b"\x1b[?1049l"  # the terminal put back as it was (endwin)
@@ -91,6 +92,21 @@ class Editor:
                 raise AssertionError("tarq drew no screen: %r" % self.output[-300:])
             self.drain(0.05)
 
+    def wait_for_record(self, text, seconds=30):
+        """Until the journal has written a record holding TEXT: however slow the machine, no fixed wait."""
+        folder = os.path.join(self.env["XDG_STATE_HOME"], "tarq", "recovery")
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for name in os.listdir(folder) if os.path.isdir(folder) else []:
+                try:
+                    with open(os.path.join(folder, name), "rb") as record:
+                        if name.endswith(".tqr") and text in record.read():
+                            return
+                except OSError:
+                    pass  # replaced while read
+            self.drain(0.05)
+        raise AssertionError("no recovery record holds %r after %d s" % (text, seconds))
+
     def file_name(self):
         return "doc.txt"
 
@@ -147,7 +163,7 @@ def check_signal(name, how, ignore_hangup=False):
         editor = Editor(root, "doc.txt", ignore_hangup)
         editor.wait_ready()
         editor.type("kept\rwork")
-        editor.drain(1.6)  # past one write of the journal
+        editor.wait_for_record(b"work")
         started = time.monotonic()
         how(editor)
         if not editor.wait_exit(5):
@@ -183,7 +199,7 @@ def check_opened_later():
         first = Editor(root, "doc.txt")
         first.wait_ready()
         first.type("kept\rwork")
-        first.drain(1.6)  # past one write of the journal
+        first.wait_for_record(b"work")
         os.kill(first.pid, signal.SIGTERM)
         if not first.wait_exit(5):
             first.kill()
@@ -209,7 +225,7 @@ def left_by_a_signal(root, file, typed):
     editor = Editor(root, file)
     editor.wait_ready()
     editor.type(typed)
-    editor.drain(1.6)  # past one write of the journal
+    editor.wait_for_record(typed[-4:].encode())
     os.kill(editor.pid, signal.SIGTERM)
     if not editor.wait_exit(5):
         editor.kill()
@@ -280,7 +296,7 @@ def kill_point(seed):
     try:
         editor = Editor(root, "doc.txt")
         editor.wait_ready()
-        duration = rng.uniform(0.2, 3.0)
+        duration = rng.uniform(0.2, 5.0)
         sent = []  # (time, text typed so far)
         typed = ""
         start = time.monotonic()
