@@ -66,7 +66,8 @@ std::string RecoveryJournal::update(const Documents& documents, std::optional<Cl
   }
   if (failed_) return {};
   failed_ = true;
-  return failure + " (unsaved work is not kept for recovery)";
+  // Said first: a long folder name would push it off a narrow message line.
+  return "unsaved work is not kept for recovery: " + failure;
 }
 
 void RecoveryJournal::clear() {

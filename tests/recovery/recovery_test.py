@@ -16,6 +16,7 @@ import fcntl
 import os
 import pty
 import random
+import resource
 import select
 import shutil
 import signal
@@ -55,12 +56,14 @@ def isolated(root):
 class Editor:
     """tarq on a pseudo-terminal of 30 x 100, its output drained as it comes."""
 
-    def __init__(self, root, file, ignore_hangup=False):
+    def __init__(self, root, file, ignore_hangup=False, size_limit=None):
         self.env = isolated(root)
         pid, fd = pty.fork()
         if pid == 0:
             if ignore_hangup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
+            if size_limit:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (size_limit, size_limit))
             os.chdir(root)
             os.execve(TARQ, [TARQ] + ([file] if file else []), self.env)
         self.pid, self.fd, self.output, self.status = pid, fd, b"", None
@@ -280,7 +283,37 @@ def check_recover_without_terminal():
         shutil.rmtree(root, ignore_errors=True)
 
 
+def check_file_size_limit():
+    """Under a file-size limit smaller than the document, the recovery record cannot be written:
+    the editor says recovery is off and goes on (the limit once ended it), leaving no partial record."""
+    root = tempfile.mkdtemp(prefix="recovery-limit-")
+    try:
+        with open(os.path.join(root, "doc.txt"), "w") as out:
+            out.write("x" * 65536 + "\n")
+        editor = Editor(root, "doc.txt", size_limit=16384)
+        try:
+            editor.wait_ready()
+            editor.type("a")
+            wait_output(editor, b"not kept for recovery")
+            editor.type("b")
+            editor.drain(0.3)
+            done, status = os.waitpid(editor.pid, os.WNOHANG)
+            if done:
+                editor.status = status
+                raise AssertionError("tarq ended under the file-size limit: status %r" % status)
+            folder = os.path.join(editor.env["XDG_STATE_HOME"], "tarq", "recovery")
+            left = os.listdir(folder) if os.path.isdir(folder) else []
+            if left:
+                raise AssertionError("a partial record was left: %r" % left)
+        finally:
+            editor.kill()
+        print("ok file-size limit: recovery is said to be off, the editor goes on, no partial record")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 def signals():
+    check_file_size_limit()
     check_recover_without_terminal()
     check_opened_later()
     check_signal("SIGTERM", lambda e: os.kill(e.pid, signal.SIGTERM))
