@@ -63,6 +63,8 @@ class Editor:
             if ignore_hangup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
             if size_limit:
+                # Python ignores SIGXFSZ; a user's shell does not.
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
                 resource.setrlimit(resource.RLIMIT_FSIZE, (size_limit, size_limit))
             os.chdir(root)
             os.execve(TARQ, [TARQ] + ([file] if file else []), self.env)
