@@ -96,9 +96,8 @@ std::string kindOf(mode_t mode) {
 
 // Why a path cannot be opened as a document; empty for a regular file.
 std::string notAFile(mode_t mode) {
-  std::string kind = kindOf(mode);
-  if (kind.empty() || S_ISDIR(mode) || kind == "not a regular file") return kind;
-  return kind + ", not a file the editor can open";
+  bool special = S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISSOCK(mode);
+  return special ? kindOf(mode) + ", not a file the editor can open" : kindOf(mode);
 }
 
 // A named point in every step of a save that can fail, so that tests can
@@ -314,10 +313,10 @@ void FileStore::rename(std::string name) {
   known_ = Known::renamed;
 }
 
-bool FileStore::nameTaken(const std::string& target) const {
+bool FileStore::isOwnFile(const std::string& target) const {
   struct stat now {};
-  if (known_ != Known::renamed || ::stat(target.c_str(), &now) != 0) return false;
-  return now.st_dev != snapshot_.device || now.st_ino != snapshot_.inode || snapshot_.inode == 0;
+  return snapshot_.inode != 0 && ::stat(target.c_str(), &now) == 0 && now.st_dev == snapshot_.device &&
+         now.st_ino == snapshot_.inode;
 }
 
 FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
@@ -404,7 +403,9 @@ FileStore::Write FileStore::write(const std::string& text, bool force, std::stri
     error = name_ + " is " + kind + ", not a file; nothing was written";
     return Write::failed;
   }
-  if (!force && nameTaken(target)) {
+  // Renamed to a name of its own file: compared as if never renamed.
+  if (known_ == Known::renamed && isOwnFile(target)) known_ = Known::present;
+  if (!force && known_ == Known::renamed && exists) {
     error = name_ + " already exists and is not the file this document was read from";
     return Write::nameTaken;
   }

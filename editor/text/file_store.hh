@@ -59,7 +59,8 @@ private:
   enum class Known { nothing, absent, present, renamed };
 
   bool changedOnDisk(const std::string& target) const;
-  bool nameTaken(const std::string& target) const;
+  // Whether `target` is the file read or last written (by any of its names).
+  bool isOwnFile(const std::string& target) const;
 
   std::string name_;
   Known known_ = Known::nothing;
