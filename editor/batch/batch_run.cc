@@ -346,8 +346,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds, seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
   err << "tarq: " << files.size() << (files.size() == 1 ? " file: " : " files: ") << tally.changed
       << (options.dryRun ? " would change, " : " changed, ") << (tally.done - tally.changed - tally.failed)
-      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")"
-      << "\n";
+      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n";
   if (interrupted)
     err << "tarq: interrupted: " << std::count(notDone.begin(), notDone.end(), true)
         << " not done; each file is whole, as it was or as the macro left it\n";
