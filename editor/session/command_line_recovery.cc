@@ -44,15 +44,16 @@ std::string damagedLabel(const RecoveryRecord& record) {
 }  // namespace
 
 int list(const std::optional<RecoveryFolder>& folder, std::ostream& out) {
-  std::vector<RecoveryRecord> records = folder ? folder->left() : std::vector<RecoveryRecord>{};
+  std::vector<RecoveryRecord> records = folder ? folder->every() : std::vector<RecoveryRecord>{};
   if (records.empty()) {
     out << "Nothing to recover.\n";
     return 0;
   }
-  out << "Unsaved work kept from editors that ended abruptly (tarq --recover FILE puts it back;\n"
-         "tarq --recover --as NEWFILE RECORD puts a record into a new file):\n";
+  out << "Unsaved work kept for recovery (tarq --recover FILE puts back what an editor that ended\n"
+         "abruptly kept; tarq --recover --as NEWFILE RECORD puts a record into a new file):\n";
   for (const RecoveryRecord& record : records)
-    out << "  " << (record.damaged ? damagedLabel(record) : record.label()) << "  (" << describe(record) << ")\n";
+    out << "  " << (record.damaged ? damagedLabel(record) : record.label()) << "  (" << describe(record)
+        << (record.inUse ? "; an editor that is still running keeps it" : "") << ")\n";
   return 0;
 }
 

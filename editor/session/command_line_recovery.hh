@@ -17,7 +17,8 @@ class RecoveryJournal;
 
 namespace recovery {
 
-// Every record left, newest first, with its age and size; damaged ones say so.
+// Every record, newest first, with its age and size; damaged ones say so,
+// and so do those a running editor keeps.
 int list(const std::optional<RecoveryFolder>& folder, std::ostream& out);
 
 // `--recover --as NAME RECORD`: writes what RECORD holds to the new file

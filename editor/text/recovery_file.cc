@@ -262,18 +262,25 @@ std::optional<RecoveryRecord> RecoveryFolder::read(const fs::path& path) {
   return std::move(parsed->record);
 }
 
-std::vector<RecoveryRecord> RecoveryFolder::left() const {
+std::vector<RecoveryRecord> RecoveryFolder::every() const {
   std::vector<RecoveryRecord> records;
   std::error_code code;
   for (const fs::directory_entry& entry : fs::directory_iterator(path_, code)) {
     std::string name = entry.path().filename().string();
     if (name.empty() || name[0] == '.' || !name.ends_with(kSuffix) || !entry.is_regular_file(code)) continue;
     std::optional<Parsed> parsed = parseFile(entry.path());
-    if (!parsed || running(parsed->pid, parsed->start)) continue;
+    if (!parsed) continue;
+    parsed->record.inUse = running(parsed->pid, parsed->start);
     records.push_back(std::move(parsed->record));
   }
   std::sort(records.begin(), records.end(),
             [](const RecoveryRecord& a, const RecoveryRecord& b) { return a.written > b.written; });
+  return records;
+}
+
+std::vector<RecoveryRecord> RecoveryFolder::left() const {
+  std::vector<RecoveryRecord> records = every();
+  std::erase_if(records, [](const RecoveryRecord& record) { return record.inUse; });
   return records;
 }
 

@@ -21,6 +21,7 @@ struct RecoveryRecord {
   std::string text;      // the bytes a save would have written (of a damaged record: what can be read)
   std::size_t size = 0;  // the size of the text the record was written with
   bool damaged = false;  // cut short or garbled: nothing else of it is to be trusted but its text read so far
+  bool inUse = false;    // its editor is still running: the work is that editor's
   std::filesystem::path path;  // the record itself
   std::filesystem::file_time_type written{};
 
@@ -50,6 +51,8 @@ public:
   // damaged ones too. Records this process writes, or another running
   // editor, are not offered.
   std::vector<RecoveryRecord> left() const;
+  // Every record, newest first, those of running editors too (inUse).
+  std::vector<RecoveryRecord> every() const;
   // The newest whole record left for `file` (any spelling of its path).
   std::optional<RecoveryRecord> leftFor(const std::string& file) const;
 
