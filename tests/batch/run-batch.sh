@@ -5,17 +5,7 @@
 # were; missing files and directories are named; the exit status says so.
 set -uo pipefail
 TARQ=${1:?usage: $0 TARQ-BINARY}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_STATE_HOME="$WORK/.state" XDG_DATA_HOME="$WORK/.data" TMPDIR="$WORK"
-export TQPATH="$WORK/macros"
-cd "$WORK" || exit 2
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/batch-lib.sh"
 
 mkdir -p macros tree/sub tree/empty-dir
 printf "/* adds a line after the first */\n'TOP'\n'INSERT added'\n" >macros/add.tq

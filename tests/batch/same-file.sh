@@ -7,18 +7,7 @@
 # summary. A dry run refuses names a unified diff cannot carry.
 set -uo pipefail
 TARQ=${1:?usage: $0 TARQ-BINARY}
-. "$(dirname "$0")/../isolation.sh"
-WORK=$(mktemp -d) || exit 2
-trap 'rm -rf "$WORK"' EXIT
-isolate "$WORK" || exit 2
-export TQPATH="$WORK/macros"
-cd "$WORK" || exit 2
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/batch-lib.sh"
 
 mkdir -p macros
 printf "'BOTTOM'\n'INSERT added'\n" >macros/add.tq
