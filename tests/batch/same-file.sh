@@ -52,7 +52,7 @@ fresh
 check "each file starts from a fresh counter" eval 'test "$(head -qn1 tree/a.txt tree/b.txt tree/c.txt | tr -d "\n")" = "1a1b1c"'
 
 # Interrupted: SIGTERM to the run, SIGINT to its process group (Ctrl-C).
-printf "do i = 1 to 4000000; end\n'BOTTOM'\n'INSERT added'\n" >macros/slow.tq
+printf "do i = 1 to 20000000; end\n'BOTTOM'\n'INSERT added'\n" >macros/slow.tq
 for how in TERM INT; do
   rm -rf many && mkdir many
   for i in $(seq 1 30); do seq 1 3000 >"many/f$i.txt"; done
