@@ -102,9 +102,9 @@ void makeFile(const FileKind& kind, const fs::path& folder, const std::string& t
 // A small file system of its own, full when a test fills it; unmounted when it goes.
 class SmallDisk {
 public:
-  explicit SmallDisk(fs::path at) : at_(std::move(at)) {
+  explicit SmallDisk(fs::path at, const char* size = "size=64k") : at_(std::move(at)) {
     fs::create_directory(at_);
-    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, size) == 0;
   }
   ~SmallDisk() {
     if (mounted_) ::umount(at_.c_str());
@@ -343,6 +343,41 @@ TEST_F(FileSafety, AFullDiskLeavesEveryNameWithTheOldText) {
     for (const auto& entry : fs::directory_iterator(folder_ / "disk"))
       EXPECT_NE(std::find(kept.begin(), kept.end(), entry.path().filename().string()), kept.end())
           << "left behind: " << entry.path();
+  }
+}
+
+// A real full disk at every amount of free space from none to more than
+// enough, a page at a time: the save fails with the old text under every
+// name, or succeeds with the new one; nothing is left behind either way.
+TEST_F(FileSafety, EveryAmountOfFreeSpaceLeavesOneWholeText) {
+  const std::string old(20000, 'o');
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.label);
+    bool failed = false, saved = false;
+    for (off_t free = 0; free <= 16 * 4096; free += 4096) {
+      SCOPED_TRACE(std::to_string(free) + " bytes free");
+      SmallDisk disk(folder_ / "disk", "size=128k");
+      if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): " << std::strerror(errno);
+      makeFile(kind, folder_ / "disk", old);
+      disk.fillLeaving(free);
+      std::string error;
+      auto document = Document::open(1, (folder_ / "disk" / kind.names[0]).string(), error);
+      ASSERT_TRUE(document) << error;
+      document->insertText(std::string(20000, 'n'));
+      const bool ok = document->save(error) == Document::SaveResult::ok;
+      (ok ? saved : failed) = true;
+      if (!ok) {
+        EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+      }
+      for (const std::string& name : kind.names)
+        EXPECT_EQ(read("disk/" + name), ok ? std::string(20000, 'n') + old : old) << name;
+      for (const auto& entry : fs::directory_iterator(folder_ / "disk")) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "filler" || std::find(kind.names.begin(), kind.names.end(), name) != kind.names.end())
+            << "left behind: " << name;
+      }
+    }
+    EXPECT_TRUE(failed && saved) << "the sweep should reach both a full disk and enough room";
   }
 }
 
