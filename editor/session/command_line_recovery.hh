@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/text/recovery_file.hh"
@@ -36,7 +37,7 @@ public:
     bool save = false;        // and save it at once
     bool interactive = false; // the terminal editor: its own journal keeps the work from here on
   };
-  FileRecovery(const std::optional<RecoveryFolder>& folder, Options options) : folder_(folder), options_(options) {}
+  FileRecovery(std::optional<RecoveryFolder> folder, Options options) : folder_(std::move(folder)), options_(options) {}
 
   // Looks at each document with a file; false when --recover found nothing
   // for one of them or a save failed.
@@ -52,7 +53,7 @@ private:
   };
   bool saveNow(const PutBack& put, std::ostream& err);
 
-  const std::optional<RecoveryFolder>& folder_;
+  std::optional<RecoveryFolder> folder_;
   Options options_;
   std::vector<PutBack> pending_;
 };
