@@ -1,6 +1,9 @@
 // Saving keeps what the file was (mode, owner, links, symlinks), never
 // writes through a name someone planted, never overwrites a file changed
-// on disk unasked, and opening refuses what is not a file.
+// on disk or another file unasked, leaves one whole text under every name
+// whatever fails or arrives during it, and opening refuses what is not a
+// file. One file past 500 lines: every case shares the fixture's folder
+// and the three kinds of file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

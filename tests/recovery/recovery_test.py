@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Crash recovery of the terminal editor, driven through a pseudo-terminal.
 
-  recovery_test.py TARQ signals   a file opened later is offered its work; SIGTERM,
-                                  SIGHUP and a closed terminal with
-                                  SIGHUP ignored: tarq ends at once, restores
-                                  the terminal and leaves the typed text
+  recovery_test.py TARQ signals   a file-size limit only switches recovery off;
+                                  --recover without a terminal keeps the work
+                                  unless --save, --as restores an unnamed
+                                  document's; a file opened later is offered
+                                  its work; SIGTERM, SIGHUP and a closed
+                                  terminal with SIGHUP ignored: tarq ends at
+                                  once, restores the terminal and leaves the
+                                  typed text
   recovery_test.py TARQ kills [N] SIGKILL at N (default 100) random points of
                                   steady typing: --recover gives back the text
                                   of at most about a second before the kill
