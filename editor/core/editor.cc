@@ -368,6 +368,9 @@ int Editor::openDocument(Frame& frame, const std::string& name) {
   }
   ++nextDocument_;
   documents_.push_back(std::make_shared<Document>(std::move(*opened)));
+  for (const std::string& backup : documents_.back()->leftoverBackups())
+    message("tq: " + name + ": a save of it was cut off; its old text may be kept in " + backup +
+            " (compare before you remove it)");
   showInFocus(frame, documents_.back()->number());
   return 0;
 }

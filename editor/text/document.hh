@@ -31,6 +31,7 @@ public:
   int number() const { return number_; }
   const std::string& name() const { return file_.name(); }
   void rename(std::string name) { file_.rename(std::move(name)); }
+  std::vector<std::string> leftoverBackups() const { return file_.leftoverBackups(); }
 
   std::size_t lineCount() const { return lines_.size(); }
   const std::vector<std::string>& lines() const { return lines_; }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -193,15 +194,25 @@ std::string prefixOf(const std::string& name, std::size_t bytes) {
   return name.substr(0, bytes);
 }
 
-// A fresh file beside `target`, never an existing name (a planted symlink
-// there is not followed). Its descriptor, or -1 with `error`. The target's
-// name is shortened in it where the whole would be longer than the folder allows.
-int makeTemporary(const std::string& target, const char* kind, std::string& path, std::string& error) {
+constexpr const char* kTemporaryKind = ".tarq-";
+constexpr const char* kBackupKind = ".tarq-backup-";
+constexpr std::size_t kUnique = 6;  // the XXXXXX mkstemp fills in
+
+// The name of a file made beside `target` for a save, up to its unique
+// part: the target's name is shortened in it where the whole would be
+// longer than the folder allows.
+std::string temporaryStem(const std::string& target, const char* kind) {
   const std::string directory = directoryOf(target);
-  const std::string suffix = std::string(kind) + "XXXXXX";
+  const std::size_t suffix = std::strlen(kind) + kUnique;
   const std::size_t limit = nameLimit(directory);
-  const std::size_t room = limit > suffix.size() + 2 ? limit - suffix.size() - 1 : 1;
-  std::string pattern = directory + "/." + prefixOf(fs::path(target).filename().string(), room) + suffix;
+  const std::size_t room = limit > suffix + 2 ? limit - suffix - 1 : 1;
+  return "." + prefixOf(fs::path(target).filename().string(), room) + kind;
+}
+
+// A fresh file beside `target`, never an existing name (a planted symlink
+// there is not followed). Its descriptor, or -1 with `error`.
+int makeTemporary(const std::string& target, const char* kind, std::string& path, std::string& error) {
+  std::string pattern = directoryOf(target) + "/" + temporaryStem(target, kind) + std::string(kUnique, 'X');
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -218,7 +229,7 @@ bool syncAndClose(Descriptor& file) { return !stepFails() && ::fsync(file.get())
 // the new one is on disk.
 bool replace(const std::string& target, const struct stat* original, const std::string& text, std::string& error) {
   std::string path;
-  Descriptor file(makeTemporary(target, ".tarq-", path, error));
+  Descriptor file(makeTemporary(target, kTemporaryKind, path, error));
   if (!file.valid()) return false;
   TemporaryPath temporary(path);
   // Owner first: a change of owner clears the set-id bits that the mode then puts back.
@@ -269,7 +280,7 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
     return false;
   }
   std::string path;
-  Descriptor backupFile(makeTemporary(target, ".tarq-backup-", path, error));
+  Descriptor backupFile(makeTemporary(target, kBackupKind, path, error));
   if (!backupFile.valid()) return false;
   TemporaryPath backup(path);
   if (!writeAll(backupFile.get(), old) || !syncAndClose(backupFile)) {
@@ -317,6 +328,20 @@ bool FileStore::isOwnFile(const std::string& target) const {
   struct stat now {};
   return snapshot_.inode != 0 && ::stat(target.c_str(), &now) == 0 && now.st_dev == snapshot_.device &&
          now.st_ino == snapshot_.inode;
+}
+
+std::vector<std::string> FileStore::leftoverBackups() const {
+  const std::string target = targetOf(name_);
+  const std::string stem = temporaryStem(target, kBackupKind);
+  std::vector<std::string> found;
+  std::error_code code;
+  for (const auto& entry : fs::directory_iterator(directoryOf(target), code)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() == stem.size() + kUnique && name.starts_with(stem) && entry.is_regular_file(code))
+      found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class FileStore {
 public:
@@ -42,6 +43,11 @@ public:
   // A new name forgets what was read; the next save refuses (unless forced)
   // to replace an existing file that is not the one the document had.
   void rename(std::string name);
+
+  // Backup copies beside the file that an in-place rewrite cut off (a kill,
+  // a crash) or one that could not be put back left: each may hold the
+  // only whole copy of the old text.
+  std::vector<std::string> leftoverBackups() const;
 
   // The largest file read, in bytes: a quarter of the physical memory, as
   // the lines take more room than the file.

@@ -510,3 +510,25 @@ TEST_F(FileSafety, ANewNameDoesNotReplaceAnotherFileUnasked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backup an in-place rewrite left (the editor was killed during it) is
+// named when the file is opened again: it may hold the only whole old text.
+TEST_F(FileSafety, ABackupLeftBesideAFileIsNamedWhenItIsOpened) {
+  write("file", "mixed text\n");
+  write(".file.tarq-backup-a1B2c3", "old text\n");
+  write(".file.tarq-backup-short", "not one of ours\n");
+  write(".other.tarq-backup-a1B2c3", "another file's\n");
+  Editor editor{standardCommands()};
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  editor.takeMessages();
+  ASSERT_EQ(editor.runCommand(frame, "tq " + path("file")), 0);
+  auto messages = editor.takeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("its old text may be kept in " + path(".file.tarq-backup-a1B2c3")), std::string::npos)
+      << messages[0];
+}
+
+}  // namespace
