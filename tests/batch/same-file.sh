@@ -4,7 +4,8 @@
 # symlink and its name, is edited in turn by one worker; every file starts
 # from a fresh editor (the counter). Interrupted, a run finishes or leaves
 # whole the files it is on, leaves no temporary file and prints its
-# summary. A dry run refuses names a unified diff cannot carry.
+# summary. A macro cannot save its file over another by renaming it. A dry
+# run refuses names a unified diff cannot carry.
 set -uo pipefail
 TARQ=${1:?usage: $0 TARQ-BINARY}
 . "$(dirname "$0")/batch-lib.sh"
@@ -77,6 +78,14 @@ for how in TERM INT; do
   done
   check "SIG$how: every file holds the old text or the new one (whole: $whole of 30)" test "$whole" = 30
 done
+
+# A macro that renames its document to another existing file: the save is
+# refused and that file keeps its text.
+printf "'SET NAME renamed/other.txt'\n'BOTTOM'\n'INSERT added'\n" >macros/rename.tq
+mkdir -p renamed && echo mine >renamed/mine.txt && echo other >renamed/other.txt
+"$TARQ" --run rename renamed/mine.txt 2>rename.err
+check "a macro's rename to another file is not saved over it" \
+  eval 'grep -qF "not saved: SAVE: renamed/other.txt already exists" rename.err && test "$(cat renamed/other.txt)" = other && test "$(cat renamed/mine.txt)" = mine'
 
 # A dry run and a name with a newline in it.
 mkdir -p odd
