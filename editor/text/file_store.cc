@@ -332,6 +332,10 @@ bool FileStore::isOwnFile(const std::string& target) const {
 
 std::vector<std::string> FileStore::leftoverBackups() const {
   const std::string target = targetOf(name_);
+  // Only a file with other hard links is rewritten in place; for any other
+  // the folder (which may hold thousands of files) is not read.
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0 || status.st_nlink < 2) return {};
   const std::string stem = temporaryStem(target, kBackupKind);
   std::vector<std::string> found;
   std::error_code code;

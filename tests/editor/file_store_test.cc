@@ -517,6 +517,7 @@ namespace {
 // named when the file is opened again: it may hold the only whole old text.
 TEST_F(FileSafety, ABackupLeftBesideAFileIsNamedWhenItIsOpened) {
   write("file", "mixed text\n");
+  fs::create_hard_link(path("file"), path("link"));
   write(".file.tarq-backup-a1B2c3", "old text\n");
   write(".file.tarq-backup-short", "not one of ours\n");
   write(".other.tarq-backup-a1B2c3", "another file's\n");
