@@ -79,11 +79,15 @@ for how in TERM INT; do
   check "SIG$how: every file holds the old text or the new one (whole: $whole of 30)" test "$whole" = 30
 done
 
-# A macro that renames its document to another existing file: the save is
-# refused and that file keeps its text.
-printf "'SET NAME renamed/other.txt'\n'BOTTOM'\n'INSERT added'\n" >macros/rename.tq
+# A trusted macro (one nobody trusted may not rename) that renames its
+# document to another existing file: the save is refused and that file
+# keeps its text.
+mkdir -p trusted "$XDG_CONFIG_HOME/tarq" && chmod 700 trusted
+echo "$WORK/trusted" >"$XDG_CONFIG_HOME/tarq/trusted"
+printf "'SET NAME renamed/other.txt'\n'BOTTOM'\n'INSERT added'\n" >trusted/rename.tq
+chmod 600 trusted/rename.tq
 mkdir -p renamed && echo mine >renamed/mine.txt && echo other >renamed/other.txt
-"$TARQ" --run rename renamed/mine.txt 2>rename.err
+TQPATH="$WORK/trusted" "$TARQ" --run rename renamed/mine.txt 2>rename.err
 check "a macro's rename to another file is not saved over it" \
   eval 'grep -qF "not saved: SAVE: renamed/other.txt already exists" rename.err && test "$(cat renamed/other.txt)" = other && test "$(cat renamed/mine.txt)" = mine'
 
