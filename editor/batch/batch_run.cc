@@ -15,6 +15,7 @@
 
 #include "editor/batch/batch_plan.hh"
 #include "editor/batch/batch_worker.hh"
+#include "editor/core/stop_request.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 
@@ -45,8 +46,13 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 // The interrupt or terminate signal the run (or a worker) was sent; 0: none.
+// In a worker it also stops the repetition or macro running now, as Ctrl-C
+// does in the editor: a run to the end may never end by itself.
 volatile sig_atomic_t gStopSignal = 0;
-extern "C" void noteStop(int signal) { gStopSignal = signal; }
+extern "C" void noteStop(int signal) {
+  gStopSignal = signal;
+  stop_request::request();
+}
 
 // Notes interrupt and terminate instead of ending there; the handlers before come back when it goes.
 class StopSignals {

@@ -86,6 +86,7 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   int ran = repeat_.empty() ? macro::runMacroCommand(*editor_, *frame, macroPath_)
                             : editor_->runCommand(*frame, "REPEAT " + repeat_ + " MACRO " + macroPath_);
   std::string said = joined(editor_->takeMessages());
+  if (ran == result::stopped) return failed("stopped before the macro was done; left as it was");
   if (runEndOf(ran) == RunEnd::failed)
     return failed("macro error" + (said.empty() ? " (result " + std::to_string(ran) + ")" : ": " + said));
   document = editor_->document(number);

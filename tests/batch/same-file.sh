@@ -79,6 +79,25 @@ for how in TERM INT; do
   check "SIG$how: every file holds the old text or the new one (whole: $whole of 30)" test "$whole" = 30
 done
 
+# A run to the end that never ends (every repetition inserts): Ctrl-C
+# stops the repetition it is in, and the file it was on keeps its old text.
+printf "'INSERT x'\n" >macros/endless.tq
+rm -rf endless && mkdir endless && echo text >endless/a.txt && echo text >endless/b.txt
+setsid "$TARQ" --run endless --repeat '*' --jobs 2 endless/a.txt endless/b.txt >/dev/null 2>endless.err &
+pid=$!
+sleep 1
+kill -INT -- "-$pid"
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL -- "-$pid"
+  check "SIGINT stops a repetition that never ends" false
+else
+  wait "$pid"
+  check "SIGINT stops a repetition that never ends (exit 130)" test $? = 130
+  check "... the summary is printed" grep -qE "^tarq: 2 files: 0 changed" endless.err
+  check "... both files keep their old text" eval 'test "$(cat endless/a.txt endless/b.txt)" = "$(printf "text\ntext")"'
+fi
+
 # A trusted macro (one nobody trusted may not rename) that renames its
 # document to another existing file: the save is refused and that file
 # keeps its text.
