@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "editor/text/column_block.hh"
@@ -219,13 +220,32 @@ void Document::replaceRange(std::size_t first, std::size_t count, std::vector<st
 void Document::reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order) {
   if (first < 1 || first > lines_.size() + 1) return;
   count = std::min(count, lines_.size() - first + 1);
-  beforeEdit(first - 1, count);
-  // The history has its copy: the lines themselves move to their new places.
-  std::vector<std::string> moved;
-  moved.reserve(order.size());
+  std::vector<std::string> sorted;
+  sorted.reserve(order.size());
   for (std::uint32_t index : order)
-    if (index < count) moved.push_back(std::move(lines_[first - 1 + index]));
-  putRange(first, count, std::move(moved));
+    if (index < count) sorted.push_back(lines_[first - 1 + index]);
+  if (!history_.beginsStep()) {
+    beforeEdit(first - 1, count);
+    putRange(first, count, std::move(sorted));
+    return;
+  }
+  // A new step keeps the lines in their old order themselves, and the
+  // document takes the copies in the new: each line is copied once.
+  forgetCursorWalk();
+  const TextPosition before = position();
+  const std::size_t lineCount = lines_.size();
+  std::vector<std::string> original;
+  if (first == 1 && count == lineCount) {
+    original.swap(lines_);
+    lines_ = std::move(sorted);
+    line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+    touch();
+  } else {
+    auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
+    original.assign(std::make_move_iterator(at), std::make_move_iterator(at + static_cast<std::ptrdiff_t>(count)));
+    putRange(first, count, std::move(sorted));
+  }
+  history_.beginWith(lineCount, before, first - 1, std::move(original));
 }
 
 void Document::putRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {

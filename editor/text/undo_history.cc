@@ -120,6 +120,16 @@ void UndoHistory::pendingToLines(const Lines& lines) {
   region.sizeBeforeLastEdit = lines.size();
 }
 
+void UndoHistory::beginWith(std::size_t lineCount, const TextPosition& position, std::size_t first, Lines original) {
+  Pending region;
+  region.first = first;
+  region.count = original.size();
+  region.original = std::move(original);
+  region.position = start_.value_or(position);
+  region.sizeBeforeLastEdit = lineCount;
+  pending_ = std::move(region);
+}
+
 UndoHistory::Lines UndoHistory::copyOf(const Lines& lines, std::size_t first, std::size_t count) {
   if (count != 1 || spare_.size() != 1) return slice(lines, first, first + count);
   spare_.front().assign(lines[first]);
