@@ -222,8 +222,13 @@ void Document::reorderLines(std::size_t first, std::size_t count, const std::vec
   count = std::min(count, lines_.size() - first + 1);
   std::vector<std::string> sorted;
   sorted.reserve(order.size());
-  for (std::uint32_t index : order)
-    if (index < count) sorted.push_back(lines_[first - 1 + index]);
+  // The lines are read in a scattered order: asking for one a few places
+  // ahead lets the memory fetch overlap the copy of the ones before.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size() && order[i + kAhead] < count) __builtin_prefetch(&lines_[first - 1 + order[i + kAhead]]);
+    if (order[i] < count) sorted.push_back(lines_[first - 1 + order[i]]);
+  }
   if (!history_.beginsStep()) {
     beforeEdit(first - 1, count);
     putRange(first, count, std::move(sorted));
@@ -696,7 +701,11 @@ void Document::insertTab(bool blanks) {
 }
 
 std::string Document::fileText() const {
+  // Sized once: a big document is otherwise copied on each growth of the text.
+  std::size_t size = lines_.size();
+  for (const std::string& line : lines_) size += line.size();
   std::string text;
+  text.reserve(size);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     text += lines_[i];
     if (i + 1 < lines_.size() || endsWithNewline_) text += '\n';
