@@ -27,13 +27,7 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   count = std::min(count, lines.size() - first);
   if (pending_ && pending_->inLine) pendingToLines(lines);
   if (!pending_) {
-    Pending region;
-    region.first = first;
-    region.count = count;
-    region.original = copyOf(lines, first, count);
-    region.position = start_.value_or(position);
-    region.sizeBeforeLastEdit = lines.size();
-    pending_ = std::move(region);
+    beginWith(lines.size(), position, first, copyOf(lines, first, count));
     return;
   }
   settle(lines);
