@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "editor/text/column_block.hh"
@@ -219,13 +220,37 @@ void Document::replaceRange(std::size_t first, std::size_t count, std::vector<st
 void Document::reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order) {
   if (first < 1 || first > lines_.size() + 1) return;
   count = std::min(count, lines_.size() - first + 1);
-  beforeEdit(first - 1, count);
-  // The history has its copy: the lines themselves move to their new places.
-  std::vector<std::string> moved;
-  moved.reserve(order.size());
-  for (std::uint32_t index : order)
-    if (index < count) moved.push_back(std::move(lines_[first - 1 + index]));
-  putRange(first, count, std::move(moved));
+  std::vector<std::string> sorted;
+  sorted.reserve(order.size());
+  // The lines are read in a scattered order: asking for one a few places
+  // ahead lets the memory fetch overlap the copy of the ones before.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size() && order[i + kAhead] < count) __builtin_prefetch(&lines_[first - 1 + order[i + kAhead]]);
+    if (order[i] < count) sorted.push_back(lines_[first - 1 + order[i]]);
+  }
+  if (!history_.beginsStep()) {
+    beforeEdit(first - 1, count);
+    putRange(first, count, std::move(sorted));
+    return;
+  }
+  // A new step keeps the lines in their old order themselves, and the
+  // document takes the copies in the new: each line is copied once.
+  forgetCursorWalk();
+  const TextPosition before = position();
+  const std::size_t lineCount = lines_.size();
+  std::vector<std::string> original;
+  if (first == 1 && count == lineCount) {
+    original.swap(lines_);
+    lines_ = std::move(sorted);
+    line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+    touch();
+  } else {
+    auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
+    original.assign(std::make_move_iterator(at), std::make_move_iterator(at + static_cast<std::ptrdiff_t>(count)));
+    putRange(first, count, std::move(sorted));
+  }
+  history_.beginWith(lineCount, before, first - 1, std::move(original));
 }
 
 void Document::putRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
@@ -676,7 +701,11 @@ void Document::insertTab(bool blanks) {
 }
 
 std::string Document::fileText() const {
+  // Sized once: a big document is otherwise copied on each growth of the text.
+  std::size_t size = lines_.size();
+  for (const std::string& line : lines_) size += line.size();
   std::string text;
+  text.reserve(size);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     text += lines_[i];
     if (i + 1 < lines_.size() || endsWithNewline_) text += '\n';

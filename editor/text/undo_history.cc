@@ -27,13 +27,7 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   count = std::min(count, lines.size() - first);
   if (pending_ && pending_->inLine) pendingToLines(lines);
   if (!pending_) {
-    Pending region;
-    region.first = first;
-    region.count = count;
-    region.original = copyOf(lines, first, count);
-    region.position = start_.value_or(position);
-    region.sizeBeforeLastEdit = lines.size();
-    pending_ = std::move(region);
+    beginWith(lines.size(), position, first, copyOf(lines, first, count));
     return;
   }
   settle(lines);
@@ -118,6 +112,16 @@ void UndoHistory::pendingToLines(const Lines& lines) {
   region.changedBytes = false;
   region.was.clear();
   region.sizeBeforeLastEdit = lines.size();
+}
+
+void UndoHistory::beginWith(std::size_t lineCount, const TextPosition& position, std::size_t first, Lines original) {
+  Pending region;
+  region.first = first;
+  region.count = original.size();
+  region.original = std::move(original);
+  region.position = start_.value_or(position);
+  region.sizeBeforeLastEdit = lineCount;
+  pending_ = std::move(region);
 }
 
 UndoHistory::Lines UndoHistory::copyOf(const Lines& lines, std::size_t first, std::size_t count) {

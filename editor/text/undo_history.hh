@@ -63,6 +63,14 @@ public:
   // replace (more is harmless; lines it inserts go at or after `first`).
   void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position, std::size_t first,
                   std::size_t count);
+  // Whether the next edit begins a step (no edit since the last close).
+  bool beginsStep() const { return !pending_; }
+  // beforeEdit for an edit that begins a step, given the replaced lines
+  // themselves (`original`, which stood at `first` of a document of
+  // `lineCount` lines): a large edit that moves the lines hands them over
+  // rather than have them copied.
+  void beginWith(std::size_t lineCount, const TextPosition& position, std::size_t first,
+                 std::vector<std::string> original);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
   void beforeBytes(const std::vector<std::string>& lines, const TextPosition& position, std::size_t index,
