@@ -144,7 +144,10 @@ std::string Key::name() const {
   if (code_ == ' ') return "Space";
   if (code_ > ' ' && code_ < 127) return std::string(1, static_cast<char>(code_));
   if (isWideCode(code_)) return utf8::unpack(static_cast<std::uint32_t>(code_));
-  return "#" + std::to_string(code_);
+  // Appended, not "#" + text: GCC 12's -O2 warns (-Wrestrict) on a literal
+  // prepended to a temporary string.
+  std::string text = "#";
+  return text.append(std::to_string(code_));
 }
 
 bool Key::isCharacter() const { return (code_ >= 0 && code_ <= keycode::longCharacter) || isWideCode(code_); }

@@ -44,8 +44,10 @@ std::string KeyTable::keyText(Key key) const {
   switch (bound.kind) {
     case KeyBinding::Kind::action:
       return bound.action;
-    case KeyBinding::Kind::otherKey:
-      return "=" + bound.target.name();
+    case KeyBinding::Kind::otherKey: {
+      std::string text = "=";  // appended: see Key::name
+      return text.append(bound.target.name());
+    }
     case KeyBinding::Kind::own:
       break;
   }
