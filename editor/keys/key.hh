@@ -17,6 +17,7 @@ inline constexpr std::int32_t longCharacter = 256;
 inline constexpr std::int32_t firstWide = 292;
 inline constexpr std::int32_t backspace = 304;
 inline constexpr std::int32_t enter = 307;
+inline constexpr std::int32_t escape = 308;
 inline constexpr std::int32_t pageUp = 310;
 inline constexpr std::int32_t pageDown = 311;
 inline constexpr std::int32_t insert = 318;

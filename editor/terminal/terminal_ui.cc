@@ -17,6 +17,7 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/terminal/stop_key.hh"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr std::int32_t kEscape = 308;
+constexpr std::int32_t kEscape = keycode::escape;
 constexpr std::int32_t kUp = 315;
 constexpr std::int32_t kDown = 317;
 constexpr std::int32_t kLeft = 314;
@@ -67,12 +68,15 @@ std::vector<std::string> menuHelp(const std::vector<Menu>& menus) {
   return lines;
 }
 
-// Rename asks for the new name first.
-std::string recorderLabel(std::size_t item) {
-  return std::string(MenuItems::kLabels[item]) + (MenuItems::kCommands[item] == "RECORD /r" ? "..." : "");
-}
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
 constexpr std::size_t kPlayItem = 2;
+constexpr std::size_t kRenameItem = 4;
+constexpr std::size_t kEraseItem = 5;
+
+// Rename asks for the new name first, erase whether to erase.
+std::string recorderLabel(std::size_t item) {
+  return std::string(MenuItems::kLabels[item]) + (item == kRenameItem || item == kEraseItem ? "..." : "");
+}
 
 bool isKey(const Input& input, std::int32_t code) { return input.kind == Input::Kind::key && input.key.code() == code; }
 
@@ -139,6 +143,8 @@ private:
   // Nonzero when a signal, the terminal's end or lack of memory ends the
   // editor: its exit status.
   int abruptEnd() const;
+  // The next input; a quiet tick keeps the recovery journal up to date.
+  Input readKeeping();
   Editor::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   // The one-line prompt with this label; the answer's text, or nullopt for Escape.
@@ -162,6 +168,8 @@ private:
   void bindMacro();
   void renameMacro();
   void deleteMacro();
+  // Erase macro empties the macro document: only when the user says so.
+  bool confirmErase();
   void showProgress(const std::string& text);
   void switchDocument(int step);
   void otherView();
@@ -187,6 +195,13 @@ private:
   ExitSignals exitSignals_;  // before the screen: curses then leaves SIGTERM to us
   CursesScreen screen_;
   StopKey stopKey_{STDIN_FILENO};
+  // Every question answered by one key waits for that key, never for a tick.
+  OneKeyPrompt oneKey_{[this] { return readKeeping(); },
+                       [this] {
+                         draw();
+                         doupdate();
+                       },
+                       [this] { return abruptEnd() != 0; }};
   std::string message_;
   LineEditor commandLine_;
   std::vector<std::string> commandNames_;
@@ -276,6 +291,12 @@ int TerminalUi::abruptEnd() const {
   return screen_.gone() || outOfMemory_ ? 1 : 0;
 }
 
+Input TerminalUi::readKeeping() {
+  Input input = screen_.read();
+  if (input.kind == Input::Kind::none) keepForRecovery(false);
+  return input;
+}
+
 void TerminalUi::keepForRecovery(bool now) {
   if (!journal_) return;
   std::string failure = journal_->update(editor_.documents(),
@@ -299,26 +320,16 @@ void TerminalUi::offerRecovery(Document& document, const RecoveryRecord& record)
   // Escape keeps the work for later (tarq --recover) and shows the file as on disk.
   message_ = document.name() + " has unsaved work from an editor that ended. R: recover it, D: discard it, "
              "Escape: open as on disk";
-  while (!abruptEnd()) {
-    draw();
-    doupdate();
-    Input input = screen_.read();
-    if (isKey(input, kEscape)) break;
-    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
-    if (input.text == "d" || input.text == "D") {
-      std::filesystem::remove(record.path);
-      break;
-    }
-    if (input.text == "r" || input.text == "R") {
-      document.recover(record.text, record.line, record.column);
-      // The old record goes once this editor's own holds the text.
-      keepForRecovery(true);
-      if (message_.find("not kept for recovery") == std::string::npos) std::filesystem::remove(record.path);
-      message_ = "Recovered " + document.name() + " (not saved until you save it)";
-      return;
-    }
-  }
+  char answer = OneKeyPrompt::letter(
+      oneKey_.askUntil([](const Input& input) { return OneKeyPrompt::letter(input) == 'r' || OneKeyPrompt::letter(input) == 'd'; }));
   message_.clear();
+  if (answer == 'd') std::filesystem::remove(record.path);
+  if (answer != 'r') return;
+  document.recover(record.text, record.line, record.column);
+  // The old record goes once this editor's own holds the text.
+  keepForRecovery(true);
+  if (message_.find("not kept for recovery") == std::string::npos) std::filesystem::remove(record.path);
+  message_ = "Recovered " + document.name() + " (not saved until you save it)";
 }
 
 void TerminalUi::collectMessages() {
@@ -481,27 +492,21 @@ bool TerminalUi::confirmExit() {
     if (document->changed()) unsaved += (unsaved.empty() ? "" : ", ") + documentLabel(*document);
   if (unsaved.empty()) return true;
   message_ = "Exit? S: save all, D: drop changes, Escape: go back. Unsaved: " + unsaved;
-  while (true) {
-    draw();
-    doupdate();
-    Input input = screen_.read();
-    if (isKey(input, kEscape)) {
-      message_.clear();
+  char answer = OneKeyPrompt::letter(
+      oneKey_.askUntil([](const Input& input) { return OneKeyPrompt::letter(input) == 's' || OneKeyPrompt::letter(input) == 'd'; }));
+  if (answer == 'd') return true;
+  if (answer != 's') {
+    message_.clear();
+    return false;
+  }
+  for (const auto& document : editor_.documents()) {
+    std::string error;
+    if (document->changed() && document->save(error) != Document::SaveResult::ok) {
+      message_ = "SAVE: " + error + "; nothing more was saved, the editor goes on";
       return false;
     }
-    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
-    if (input.text == "d" || input.text == "D") return true;
-    if (input.text == "s" || input.text == "S") {
-      for (const auto& document : editor_.documents()) {
-        std::string error;
-        if (document->changed() && document->save(error) != Document::SaveResult::ok) {
-          message_ = "SAVE: " + error + "; nothing more was saved, the editor goes on";
-          return false;
-        }
-      }
-      return true;
-    }
   }
+  return true;
 }
 
 Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document, FileStore::Write why) {
@@ -509,22 +514,12 @@ Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document, File
   const bool nameTaken = why == FileStore::Write::nameTaken;
   message_ = nameTaken ? documentLabel(document) + " is another file that already exists. O: overwrite it, Escape: cancel"
                        : documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
-  while (true) {
-    draw();
-    doupdate();
-    Input input = screen_.read();
-    if (isKey(input, kEscape)) break;
-    if (input.kind != Input::Kind::key || !input.key.isCharacter()) continue;
-    if (input.text == "o" || input.text == "O") {
-      message_.clear();
-      return Editor::DiskConflict::overwrite;
-    }
-    if (!nameTaken && (input.text == "r" || input.text == "R")) {
-      message_.clear();
-      return Editor::DiskConflict::reload;
-    }
-  }
+  char answer = OneKeyPrompt::letter(oneKey_.askUntil([nameTaken](const Input& input) {
+    return OneKeyPrompt::letter(input) == 'o' || (!nameTaken && OneKeyPrompt::letter(input) == 'r');
+  }));
   message_.clear();
+  if (answer == 'o') return Editor::DiskConflict::overwrite;
+  if (answer == 'r') return Editor::DiskConflict::reload;
   return Editor::DiskConflict::cancel;
 }
 
@@ -672,12 +667,16 @@ void TerminalUi::bindMacro() {
   auto name = askMacroName("Bind which macro to a key?");
   if (!name) return;
   message_ = "Press the key that is to run " + *name + " (Escape: cancel)";
-  draw();
-  doupdate();
-  Input input = screen_.read();
+  Input input = oneKey_.ask();
   message_.clear();
-  if (input.kind != Input::Kind::key || isKey(input, kEscape)) {
+  if (OneKeyPrompt::isEscape(input)) {
     message_ = "nothing was bound";
+    return;
+  }
+  if (input.kind != Input::Kind::key) {
+    // Menus, find, switching documents: keys of the terminal, not of the editor.
+    std::string key = input.kind == Input::Kind::unknown ? input.name : "That key";
+    message_ = key + " belongs to the terminal and cannot run a macro; nothing was bound";
     return;
   }
   runCommand("MACROS BIND #" + std::to_string(input.key.code()) + " " + *name);
@@ -689,6 +688,13 @@ void TerminalUi::renameMacro() {
   auto answer = ask("New name for " + *from + ":", "", 200);
   if (!answer || text::trim(*answer).empty()) return;
   runCommand("MACROS RENAME " + *from + " " + std::string(text::trim(*answer)));
+}
+
+bool TerminalUi::confirmErase() {
+  message_ = "Erase every recorded line of the macro (its header stays)? Y: erase, any other key: keep them";
+  bool erase = OneKeyPrompt::letter(oneKey_.ask()) == 'y';
+  message_ = erase ? "" : "nothing was erased";
+  return erase;
 }
 
 void TerminalUi::deleteMacro() {
@@ -893,7 +899,10 @@ std::vector<Menu> TerminalUi::menus(bool withDocuments) {
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
     bool active = current && current->focusedView().menu.active(i);
     recorder.entries.push_back({recorderLabel(i), std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
-                                kRecorderKeys[i], active, [this, i] {
+                                kRecorderKeys[i], active, [this, i, active] {
+                                  // However the item was reached (a quick Escape and letter
+                                  // read as Alt with it among them), erasing asks first.
+                                  if (i == kEraseItem && active && !confirmErase()) return;
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
                                 }});
     // The editor's own item sits beside the recorder's Play back and follows its state.

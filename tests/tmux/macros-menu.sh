@@ -35,6 +35,8 @@ wait_for "Bind which macro to a key?"
 text hello
 keys Enter
 wait_for "Press the key that is to run hello"
+# A person takes a moment to find the key: the question waits for it.
+sleep 1
 keys F8
 wait_for "F8 runs the macro hello"
 check "the binding is written into a new profile in the user's folder" \

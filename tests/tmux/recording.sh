@@ -6,6 +6,7 @@
 # recording, open after the halt), playback, the rename prompt ended with
 # Escape and with Enter, a failure message, erase, save, and leaving, which
 # asks about unsaved changes and makes the recorder's unload call.
+# Erase asks first, however its menu was reached.
 source "$(dirname "$0")/tmux-lib.sh"
 
 mkdir "$WORK/macros"
@@ -81,11 +82,24 @@ check "the recorder's numbered failure message is shown" on_screen "(REC "
 keys Escape
 wait_gone "Command:"
 
-keys M-r
-wait_for "Erase macro"
+# Escape and a letter typed quickly arrive as Alt with the letter: the
+# Recorder menu opens, and its Erase item still asks before it erases.
+keys Escape r
+wait_for "Erase macro..."
 keys e
+wait_for "Erase every recorded line of the macro"
+check "Erase asks first, the macro untouched" line_on_screen '"primitive cursorleft"'
+sleep 1
+keys n
+wait_for "nothing was erased"
+check "any key but Y keeps the macro" line_on_screen '"primitive cursorleft"'
+keys M-r
+wait_for "Erase macro..."
+keys e
+wait_for "Erase every recorded line of the macro"
+keys y
 wait_gone "primitive cursorleft"
-check "erase leaves only the header line" on_screen "/* Keystroke macro recorded by tarq */"
+check "Y erases: only the header line is left" on_screen "/* Keystroke macro recorded by tarq */"
 
 keys F2
 wait_gone "notes.txt  1:3  changed"

@@ -16,6 +16,7 @@
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/terminal/terminal_help.hh"
@@ -208,6 +209,41 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
 }  // namespace
 
 // The prompts' texts go between a delimiter neither of them holds.
+// The reads of a one-key question, scripted: quiet ticks and resizes are no answer.
+struct ScriptedReads {
+  std::vector<Input> inputs;
+  std::size_t next = 0;
+  int draws = 0;
+  bool ending = false;
+  OneKeyPrompt prompt() {
+    return OneKeyPrompt([this] { return next < inputs.size() ? inputs[next++] : Input(); }, [this] { ++draws; },
+                        [this] { return ending || next > inputs.size() + 50; });
+  }
+};
+
+TEST(OneKeyPrompt, WaitsThroughQuietTicksAndResizesForTheKey) {
+  Input resize;
+  resize.kind = Input::Kind::resize;
+  ScriptedReads reads{{Input(), Input(), resize, Input(), Input::ofKey(Key(331))}};
+  Input answer = reads.prompt().ask();
+  EXPECT_EQ(answer.kind, Input::Kind::key);
+  EXPECT_EQ(answer.key.code(), 331);
+  EXPECT_EQ(reads.draws, 2);  // before the wait and after the resize
+
+  // Letters outside the choices are passed over; Escape always ends the wait.
+  ScriptedReads choices{{Input(), Input::ofKey(Key('x'), "x"), Input::ofKey(Key('R'), "R")}};
+  auto isR = [](const Input& input) { return OneKeyPrompt::letter(input) == 'r'; };
+  EXPECT_EQ(OneKeyPrompt::letter(choices.prompt().askUntil(isR)), 'r');
+  ScriptedReads escaped{{Input::ofKey(Key('x'), "x"), Input::ofKey(Key(keycode::escape))}};
+  EXPECT_TRUE(OneKeyPrompt::isEscape(escaped.prompt().askUntil(isR)));
+}
+
+TEST(OneKeyPrompt, AnEditorThatMustEndAnswersEscape) {
+  ScriptedReads reads{{}};
+  reads.ending = true;
+  EXPECT_TRUE(OneKeyPrompt::isEscape(reads.prompt().ask()));
+}
+
 TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
   EXPECT_EQ(findCommand("a b"), "LOCATE /a b/ WRAP");
   EXPECT_EQ(findCommand("x/y"), "LOCATE |x/y| WRAP");
