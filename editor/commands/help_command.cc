@@ -16,18 +16,26 @@ std::string padded(std::string text, std::size_t width) {
   return text + " ";
 }
 
+// What the key does: in words while it does its own function (the
+// primitive or command line after them, for macro writers), else what it
+// was bound to.
 std::string keyFunction(const KeyTable& keys, Key key) {
   const KeyBinding& bound = keys.binding(key);
+  std::string what = key.description();
+  std::string own = key.primitive().empty() ? key.defaultCommand() : key.primitive();
   switch (bound.kind) {
     case KeyBinding::Kind::action:
-      return "runs " + bound.action;
+      if (bound.action != key.defaultCommand() || what.empty()) return "runs " + bound.action;
+      break;
     case KeyBinding::Kind::otherKey:
       return "does what " + bound.target.name() + " does";
     case KeyBinding::Kind::own:
+      if (what.empty()) return key.primitive().empty() ? "runs " + own : own;
       break;
   }
-  if (std::string primitive = key.primitive(); !primitive.empty()) return primitive;
-  return "runs " + key.defaultCommand();
+  // A key whose command only shows a message says it all in its words.
+  if (own.starts_with("MSG ")) return what;
+  return what + " (" + own + ")";
 }
 
 void addKeys(std::vector<std::string>& lines, const Frame& frame) {

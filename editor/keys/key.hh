@@ -53,6 +53,9 @@ public:
   std::string primitive() const;
   // What "key.NNN" reports for a key doing its own function.
   std::string defaultBindingText() const;
+  // What a special key does by default, in the user's words; empty when
+  // the table has no description for it.
+  std::string description() const;
   // The command line a key without a primitive runs (paging, function keys).
   std::string defaultCommand() const;
 

@@ -58,8 +58,9 @@ std::string describeAction(UiAction action) {
 std::vector<std::string> terminalKeyHelp() {
   std::vector<std::string> lines = {"Keys of the terminal"};
   for (const TerminalKey& key : terminalKeys()) {
-    std::string what =
-        key.input.kind == Input::Kind::action ? describeAction(key.input.action) : "sends " + key.input.key.name();
+    std::string what = key.input.kind == Input::Kind::action ? describeAction(key.input.action)
+                       : key.input.key.description().empty() ? "sends " + key.input.key.name()
+                                                              : key.input.key.description();
     lines.push_back("  " + padded(key.name, 13) + what);
   }
   return lines;

@@ -38,8 +38,10 @@ TEST(Help, ShowsEachKeysBindingAsItIsNow) {
   auto lines = helpLines(frame);
   EXPECT_TRUE(hasLine(lines, "  F8          runs MACRO tidy"));
   EXPECT_TRUE(hasLine(lines, "  F7          does what Left does"));
-  EXPECT_TRUE(hasLine(lines, "  Left        cursorleft"));
-  EXPECT_TRUE(hasLine(lines, "  F11         runs COUNTER"));
+  // Keys doing their own function say what they do, the primitive or command after it.
+  EXPECT_TRUE(hasLine(lines, "  Left        moves the cursor left (cursorleft)"));
+  EXPECT_TRUE(hasLine(lines, "  Backspace   deletes the character before the cursor (rubout)"));
+  EXPECT_TRUE(hasLine(lines, "  F11         types the macro counter and steps it (COUNTER)"));
   EXPECT_TRUE(hasLine(lines, "  Play back N times... RECORD /p COUNT (or *)"));
 }
 

@@ -332,7 +332,8 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
     if (input.kind != Input::Kind::key && input.kind != Input::Kind::action) return;
     std::string line = lineOf(name);
     ASSERT_FALSE(line.empty()) << name << " is bound but not in the help";
-    std::string what = input.kind == Input::Kind::action ? describeAction(input.action) : "sends " + input.key.name();
+    std::string what = input.kind == Input::Kind::action ? describeAction(input.action) : input.key.description();
+    EXPECT_FALSE(what.empty()) << name << " has no words for what it does";
     EXPECT_NE(line.find(what), std::string::npos) << line;
   };
   for (std::uint32_t value = 1; value < 27; ++value)
@@ -347,7 +348,7 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
       {"Ctrl-F", "finds it"}, {"F9", "finds the last text again"}, {"Ctrl-R", "replacement"},
       {"Ctrl-G", "line number"}, {"Ctrl-N", "next document"}, {"Ctrl-W", "splits"},
       {"Ctrl-Z", "undoes"}, {"Ctrl-Q", "leaves tarq"}, {"F10", "opens the menus"},
-      {"Alt-A", "Macros menu"}, {"Ctrl-K", "sends C-K"}, {"Alt-Backspace", "sends A-Backspace"},
+      {"Alt-A", "Macros menu"}, {"Ctrl-K", "deletes the line"}, {"Alt-Backspace", "deletes the word before"},
   };
   for (auto [name, what] : wanted) EXPECT_NE(lineOf(name).find(what), std::string::npos) << name;
 }
