@@ -30,7 +30,7 @@ constexpr Message kMessages[] = {
     {4636, "The earlier recording was kept as "},
     {4637, "Recording not started; the earlier recording stays in "},
     {4640, "The macro document has been closed"},
-    {4641, "No recording is running"},
+    {4641, "No recording is running: start one first (Start recording in the Recorder menu, or RECORD /s)"},
     {4642, "key without recordable function: "},
     {4643, "Unknown recorder option; use /s /h /c /p /r /d or /inverse"},
 };

@@ -1,6 +1,7 @@
 #include "editor/commands/macros_command.hh"
 
 #include <filesystem>
+#include <map>
 
 #include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
@@ -35,13 +36,24 @@ int listMacros(Editor& editor, Frame& frame, const macro::MacroLibrary& library)
   auto macros = library.list();
   std::size_t width = 4;
   for (const auto& entry : macros) width = std::max(width, entry.name.size());
-  for (const auto& entry : macros)
-    lines.push_back(padded(entry.name, width) + " " + entry.folder.string() +
-                    (entry.summary.empty() ? "" : "  " + entry.summary));
+  // A comment that several macros share (every recording opens with the
+  // same header) tells them apart no better than none: their first line does.
+  std::map<std::string, int> said;
+  for (const auto& entry : macros) ++said[entry.summary];
+  std::map<std::size_t, std::string> runs;  // line of the list: the macro Enter runs there
+  for (const auto& entry : macros) {
+    bool shared = entry.summary.empty() || said[entry.summary] > 1;
+    std::string about = shared && !entry.firstCode.empty() ? "first line: " + entry.firstCode : entry.summary;
+    std::string size = std::to_string(entry.lines) + (entry.lines == 1 ? " line" : " lines");
+    lines.push_back(padded(entry.name, width) + " " + entry.folder.string() + "  " + size +
+                    (about.empty() ? "" : "  " + about));
+    runs[lines.size()] = "MACROS RUN " + entry.name;
+  }
   if (macros.empty()) lines.push_back("No macros yet: a recording is saved as one (F2 in its document).");
   lines.emplace_back();
-  lines.push_back("MACROS RUN name, MACROS BIND key name, MACROS RENAME old new, MACROS DELETE name");
-  openGeneratedDocument(editor, frame, std::move(lines));
+  lines.push_back("Enter on a macro's line runs it; MACROS RUN name, MACROS BIND key name, MACROS RENAME old new,");
+  lines.push_back("MACROS DELETE name");
+  openGeneratedDocument(editor, frame, std::move(lines)).setLineCommands(std::move(runs));
   return result::ok;
 }
 

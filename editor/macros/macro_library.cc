@@ -23,17 +23,31 @@ namespace {
 // its first lines has no summary rather than a scan of the whole file.
 constexpr int kSummaryLines = 20;
 
-std::string summaryOf(const fs::path& file) {
+// The summary and the first line of code come from the first lines; the
+// count reads the whole file.
+MacroEntry described(std::string name, const fs::path& folder, const fs::path& file) {
+  MacroEntry entry{std::move(name), folder, "", "", 0};
   std::ifstream in(file);
   std::string line;
-  for (int i = 0; i < kSummaryLines && std::getline(in, line); ++i) {
-    auto open = line.find("/*");
-    if (open == std::string::npos) continue;
-    std::string_view rest = std::string_view(line).substr(open + 2);
-    rest = rest.substr(0, rest.find("*/"));
-    return std::string(text::trim(rest));
+  bool inComment = false;
+  while (std::getline(in, line)) {
+    ++entry.lines;
+    if (entry.lines > kSummaryLines) continue;
+    std::string_view rest = text::trim(line);
+    if (!inComment && rest.starts_with("/*")) {
+      rest.remove_prefix(2);
+      std::string_view said = rest.substr(0, rest.find("*/"));
+      if (entry.summary.empty()) entry.summary = std::string(text::trim(said));
+      inComment = rest.find("*/") == std::string_view::npos;
+      continue;
+    }
+    if (inComment) {
+      inComment = rest.find("*/") == std::string_view::npos;
+      continue;
+    }
+    if (entry.firstCode.empty()) entry.firstCode = std::string(rest);
   }
-  return "";
+  return entry;
 }
 
 bool isProfile(std::string_view fileName) { return text::equalIgnoreCase(fileName, kProfileName); }
@@ -113,7 +127,7 @@ std::vector<MacroEntry> MacroLibrary::list() const {
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files)
-      if (seen.insert(file.stem().string()).second) found.push_back({file.stem().string(), folder, summaryOf(file)});
+      if (seen.insert(file.stem().string()).second) found.push_back(described(file.stem().string(), folder, file));
   }
   std::sort(found.begin(), found.end(), [](const MacroEntry& a, const MacroEntry& b) { return a.name < b.name; });
   return found;

@@ -14,11 +14,15 @@ class Editor;
 namespace macro {
 
 // One saved macro: its name (the file name without ".tq"), the folder it is
-// in and the first line of its first comment ("" when it has none).
+// in, the first line of its first comment ("" when it has none), its first
+// line of code (what tells recorded macros apart: they all open with the
+// recorder's header comment) and how many lines it has.
 struct MacroEntry {
   std::string name;
   std::filesystem::path folder;
   std::string summary;
+  std::string firstCode;
+  std::size_t lines = 0;
 };
 
 // The folders macros are looked for in: the ':'-separated value of the

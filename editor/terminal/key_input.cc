@@ -59,6 +59,7 @@ Input controlKey(std::uint32_t value) {
     case 15: return Input::ofAction(UiAction::otherView);
     case 16: return Input::ofAction(UiAction::previousDocument);
     case 17: return Input::ofAction(UiAction::exit);
+    case 20: return Input::ofAction(UiAction::showMessages);
     case 21: return Input::ofAction(UiAction::clearLine);
     case 22: return Input::ofKey(Key(716));  // Ctrl-V: paste
     case 24: return Input::ofKey(Key(715));  // Ctrl-X: cut the block

@@ -51,6 +51,7 @@ std::string describeAction(UiAction action) {
     case UiAction::findNext: return "finds the last text again";
     case UiAction::replace: return "asks for a text (Ctrl-R again: a pattern) and its replacement (CHANGE)";
     case UiAction::goToLine: return "asks for a line number (or line:column) and goes there (GOTO)";
+    case UiAction::showMessages: return "shows the messages of this session, long ones whole";
   }
   return {};
 }

@@ -17,6 +17,7 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/message_log.hh"
 #include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
@@ -132,6 +133,7 @@ private:
   std::set<int> readOnlyDocuments() const;
   void sayWhereTheMacroGoes(const std::set<int>& readOnlyBefore);
   void handleCommandLine(Frame& frame, const Input& input);
+  bool enterOnList(Frame& frame, const Input& input);
   void handleAction(UiAction action);
   void click(Frame& frame, int row, int column);
   bool confirmExit();
@@ -171,6 +173,8 @@ private:
   // Erase macro empties the macro document: only when the user says so.
   bool confirmErase();
   void showProgress(const std::string& text);
+  // The session's messages in a read-only document, in place of the one shown before.
+  void showMessages();
   void switchDocument(int step);
   void otherView();
   void runCommand(const std::string& line);
@@ -203,6 +207,8 @@ private:
                        },
                        [this] { return abruptEnd() != 0; }};
   std::string message_;
+  MessageLog messageLog_;  // what message_ showed, for Ctrl-T
+  int messagesDocument_ = 0;  // the document Ctrl-T made last
   LineEditor commandLine_;
   std::vector<std::string> commandNames_;
   CommandHistory history_{CommandHistory::defaultFile()};
@@ -387,10 +393,27 @@ void TerminalUi::handle(const Input& input) {
     case Input::Kind::key:
       if (current->state().commandLine)
         handleCommandLine(*current, input);
-      else
+      else if (!enterOnList(*current, input))
         editor_.pressKey(*current, input.key, input.text);
       return;
   }
+}
+
+// Enter in a list the editor made (the macros) runs what the cursor's line names.
+bool TerminalUi::enterOnList(Frame& current, const Input& input) {
+  if (!isKey(input, keycode::enter) && !isKey(input, 309)) return false;
+  auto document = editor_.currentDocument(current);
+  if (!document || document->lineCommands().empty()) return false;
+  auto command = document->lineCommands().find(document->line());
+  if (command == document->lineCommands().end()) {
+    message_ = "Enter on a line that names one runs it";
+    return true;
+  }
+  // The macro is for the text the list was asked for from, not for the list.
+  std::string line = command->second;
+  runCommand("QUIT");
+  runCommand(line);
+  return true;
 }
 
 void TerminalUi::handleCommandLine(Frame& current, const Input& input) {
@@ -454,6 +477,7 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::findNext: findNext(); break;
     case UiAction::replace: replace(); break;
     case UiAction::goToLine: goToLine(); break;
+    case UiAction::showMessages: showMessages(); break;
   }
 }
 
@@ -708,6 +732,18 @@ void TerminalUi::deleteMacro() {
   runCommand("MACROS DELETE " + *name);
 }
 
+void TerminalUi::showMessages() {
+  Frame* current = frame();
+  if (!current) return;
+  if (auto before = editor_.document(messagesDocument_); before && before->readOnly() && !before->changed())
+    editor_.closeDocument(messagesDocument_);
+  Document& made = editor_.newDocument(*current);
+  made.setGenerated(messageLog_.lines(COLS - 1));
+  made.setReadOnly(true);
+  made.moveTo(made.lineCount(), 1);  // the newest in sight
+  messagesDocument_ = made.number();
+}
+
 // Called from inside a long run: the screen as it is now, the progress on the message line.
 void TerminalUi::showProgress(const std::string& text) {
   message_ = progressText_ = text;
@@ -859,7 +895,9 @@ void TerminalUi::drawBottom(Frame* current) {
             COLS);
     attroff(A_DIM);
   }
-  putText(LINES - 1, 0, message_, COLS);
+  // Progress reports come many a second; only the rest is kept.
+  if (message_ != progressText_) messageLog_.add(message_);
+  putText(LINES - 1, 0, fittedMessage(message_, COLS), COLS);
 }
 
 void TerminalUi::drawLineInput(int row, const std::string& label, const LineEditor& line) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ public:
     history_ = UndoHistory();
     forgetCursorWalk();
   }
+
+  // A generated list whose lines Enter acts on (the list of macros): the
+  // command line each such line runs, by line number.
+  void setLineCommands(std::map<std::size_t, std::string> commands) { lineCommands_ = std::move(commands); }
+  const std::map<std::size_t, std::string>& lineCommands() const { return lineCommands_; }
 
   bool readOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
@@ -289,6 +295,7 @@ private:
   std::size_t line_ = 0;
   std::size_t column_ = 1;
   bool readOnly_ = false;
+  std::map<std::size_t, std::string> lineCommands_;
   bool changed_ = false;
   std::uint64_t revision_ = 0;
   bool visible_ = true;

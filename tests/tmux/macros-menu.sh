@@ -9,6 +9,10 @@ export TARQ_TEST_TQPATH=""
 folder="$WORK/.config/tarq"
 mkdir -p "$folder"
 printf "/* Adds a line saying hello */\n'INSERT hello from the macro'\n" >"$folder/hello.tq"
+for recorded in record1:ab record2:cd; do
+  printf "/* Keystroke macro recorded by tarq */\n'PRIMITIVE  INSERTCHAR %s'\n" "${recorded#*:}" >"$folder/${recorded%%:*}.tq"
+done
+printf "\"primitive cursorleft\"\n" >>"$folder/record1.tq"
 printf 'first line\n' >"$WORK/notes.txt"
 
 restart() {
@@ -23,9 +27,18 @@ wait_for " notes.txt  1:1  INS"
 keys M-a
 wait_for "Bind macro to key..."
 keys l
-wait_for "hello  $folder  Adds a line saying hello"
-check "List macros shows the macro with its folder and first comment" on_screen "Search path: $folder"
-keys F3
+wait_for "hello    $folder  2 lines  Adds a line saying hello"
+check "List macros shows the macro with its folder, size and first comment" on_screen "Search path: $folder"
+check "recorded macros, all with the same header comment, show their first line" \
+  eval 'on_screen "record1  $folder  3 lines  first line: '"'PRIMITIVE  INSERTCHAR ab'"'" &&
+        on_screen "record2  $folder  2 lines  first line: '"'PRIMITIVE  INSERTCHAR cd'"'"'
+# Enter on a macro's line (the sixth) runs it on the text the list came from.
+keys Down Down Down Down Down
+wait_for "6:1  read-only"
+keys Enter
+wait_for " notes.txt  1:2  changed"
+check "Enter in the list ran record1 on notes.txt" line_on_screen "abfirst line"
+keys C-z
 wait_for " notes.txt  1:1  INS"
 
 keys M-a

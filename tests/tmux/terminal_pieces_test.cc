@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "editor/terminal/command_history.hh"
@@ -16,6 +18,7 @@
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/message_log.hh"
 #include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
@@ -244,6 +247,29 @@ TEST(OneKeyPrompt, AnEditorThatMustEndAnswersEscape) {
   EXPECT_TRUE(OneKeyPrompt::isEscape(reads.prompt().ask()));
 }
 
+TEST(MessageLog, KeepsEachMessageOnceAndWrapsLongOnesWhole) {
+  MessageLog log;
+  for (const char* text : {"saved", "saved", "", "a b c d e f g h", "saved"}) log.add(text);
+  const std::vector<std::string> expected = {std::string(MessageLog::kTitle), "saved", "a b c", "  d e",
+                                             "  f g", "  h", "saved"};
+  EXPECT_EQ(log.lines(6), expected);
+  // A word longer than the line is cut inside it.
+  MessageLog word;
+  word.add("abcdefghij");
+  EXPECT_EQ(word.lines(6), (std::vector<std::string>{std::string(MessageLog::kTitle), "abcdef", "  ghij"}));
+  for (std::size_t i = 0; i < MessageLog::kLimit + 5; ++i) log.add(std::to_string(i));
+  auto kept = log.lines(80);
+  EXPECT_EQ(kept.size(), MessageLog::kLimit + 1);
+  EXPECT_EQ(kept.back(), std::to_string(MessageLog::kLimit + 4));
+}
+
+TEST(MessageLog, AMessageTooLongForTheLineSaysWhereTheRestIs) {
+  EXPECT_EQ(fittedMessage("short", 10), "short");
+  std::string fitted = fittedMessage(std::string(60, 'x') + "THE END", 40);
+  EXPECT_EQ(displayPieces(fitted).size(), 40u);
+  EXPECT_TRUE(fitted.ends_with("(Ctrl-T: all of it)")) << fitted;
+}
+
 TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
   EXPECT_EQ(findCommand("a b"), "LOCATE /a b/ WRAP");
   EXPECT_EQ(findCommand("x/y"), "LOCATE |x/y| WRAP");
@@ -351,4 +377,31 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
       {"Alt-A", "Macros menu"}, {"Ctrl-K", "deletes the line"}, {"Alt-Backspace", "deletes the word before"},
   };
   for (auto [name, what] : wanted) EXPECT_NE(lineOf(name).find(what), std::string::npos) << name;
+}
+
+// The man page names every key the terminal gives a meaning and every
+// function key of the editor's table, so a key added is a key documented.
+TEST(ManPage, NamesEveryKeyOfTheTerminalAndEveryFunctionKey) {
+  std::ifstream file(TARQ_MAN_PAGE);
+  ASSERT_TRUE(file) << TARQ_MAN_PAGE;
+  std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // groff's escaped hyphen as a plain one.
+  for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) page.erase(at, 1);
+  auto named = [&](const std::string& key) {
+    for (std::size_t at = page.find(key); at != std::string::npos; at = page.find(key, at + 1)) {
+      std::size_t end = at + key.size();
+      // Whole names only: F1 is not F10, Alt-D is not Alt-Delete.
+      bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(page[at - 1]));
+      bool after = end == page.size() || !std::isalnum(static_cast<unsigned char>(page[end]));
+      if (before && after) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> keys;
+  for (const TerminalKey& key : terminalKeys()) keys.push_back(key.name);
+  for (Key key : Key::specialKeys())
+    if (key.name().size() > 1 && key.name()[0] == 'F' && std::isdigit(static_cast<unsigned char>(key.name()[1])))
+      keys.push_back(key.name());
+  ASSERT_GT(keys.size(), 30u);
+  for (const std::string& key : keys) EXPECT_TRUE(named(key)) << "the man page leaves out " << key;
 }
