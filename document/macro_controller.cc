@@ -254,6 +254,14 @@ std::int32_t TARQMacroController::renameIt(IString newName) {
   return errorHandler.returnCode(rc);
 }
 
+IString TARQMacroController::shortName(const IString& name) const {
+  std::string_view full = name.view();
+  std::size_t separator = full.find_last_of(kDirectorySeparator);
+  if (separator == std::string_view::npos || defaultDirectory.empty()) return name;
+  IString bare(std::string(full.substr(separator + 1)));
+  return !bare.empty() && inDefaultDirectory(bare) == name ? bare : name;
+}
+
 IString TARQMacroController::getName() {
   goFile(0);
   if (isOpen == 1) {

@@ -38,6 +38,9 @@ public:
   // that no file and no other document has; that name, or empty when it
   // could not (the document keeps its name then).
   IString keepUnderFreeName();
+  // The name as the rename prompt offers it: without the default directory
+  // when the file is in it, as renameIt puts a bare name back there.
+  IString shortName(const IString& name) const;
 
   TARQErrorHandler errorHandler;
   TARQValue macroDocnum;

@@ -178,7 +178,9 @@ int TARQKeyHandler::renameOutput() {
   IDynamicLinkLibrary* library = errorHandler.library;
   TarqCommand("SET LINEREAD.TITLE " + (library ? library->messageText(kPromptTitleText) : IString()));
   TarqCommand("SET LINEREAD.PROMPT " + (library ? library->messageText(kPromptText) : IString()));
-  TarqCommand("LINEREAD 256 " + currentName);
+  // A file in the macro folder is offered by its own name: Enter keeps it,
+  // and a name typed instead goes into the same folder.
+  TarqCommand("LINEREAD 256 " + controller->shortName(currentName));
   TARQValue lastKey;
   if (lastKey.query("LASTKEY") == "ENTER") {
     TARQValue lastLine;

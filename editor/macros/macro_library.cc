@@ -34,18 +34,16 @@ MacroEntry described(std::string name, const fs::path& folder, const fs::path& f
     ++entry.lines;
     if (entry.lines > kSummaryLines) continue;
     std::string_view rest = text::trim(line);
-    if (!inComment && rest.starts_with("/*")) {
-      rest.remove_prefix(2);
-      std::string_view said = rest.substr(0, rest.find("*/"));
-      if (entry.summary.empty()) entry.summary = std::string(text::trim(said));
-      inComment = rest.find("*/") == std::string_view::npos;
-      continue;
+    auto open = rest.find("/*");
+    if (entry.summary.empty() && open != std::string_view::npos) {
+      std::string_view said = rest.substr(open + 2);
+      entry.summary = std::string(text::trim(said.substr(0, said.find("*/"))));
     }
-    if (inComment) {
-      inComment = rest.find("*/") == std::string_view::npos;
-      continue;
-    }
-    if (entry.firstCode.empty()) entry.firstCode = std::string(rest);
+    // Comment lines (a block comment, or "--" to the end of the line) are no code.
+    bool startsComment = rest.starts_with("/*");
+    bool wasComment = inComment || startsComment || rest.starts_with("--") || rest.empty();
+    if (startsComment || inComment) inComment = rest.find("*/", startsComment ? 2 : 0) == std::string_view::npos;
+    if (!wasComment && entry.firstCode.empty()) entry.firstCode = std::string(rest);
   }
   return entry;
 }

@@ -170,6 +170,10 @@ private:
   void bindMacro();
   void renameMacro();
   void deleteMacro();
+  std::map<int, std::string> documentNames() const;
+  // After Rename macro: the macro document under its new name, so that F2
+  // saves it (while recording the keys stay in the recorded document).
+  void showRenamedMacro(const std::map<int, std::string>& namesBefore);
   // Erase macro empties the macro document: only when the user says so.
   bool confirmErase();
   void showProgress(const std::string& text);
@@ -714,6 +718,28 @@ void TerminalUi::renameMacro() {
   runCommand("MACROS RENAME " + *from + " " + std::string(text::trim(*answer)));
 }
 
+std::map<int, std::string> TerminalUi::documentNames() const {
+  std::map<int, std::string> names;
+  for (const auto& document : editor_.documents()) names[document->number()] = document->name();
+  return names;
+}
+
+void TerminalUi::showRenamedMacro(const std::map<int, std::string>& namesBefore) {
+  collectMessages();
+  if (!message_.empty()) return;  // the recorder's failure says more
+  for (const auto& document : editor_.documents()) {
+    auto before = namesBefore.find(document->number());
+    if (before == namesBefore.end() || before->second == document->name()) continue;
+    if (recording()) {
+      message_ = "The macro is now " + document->name() + " (saved when you save it: halt, Ctrl-N to it, F2)";
+      return;
+    }
+    runCommand("GODOC DOCNUM " + std::to_string(document->number()));
+    message_ = "The macro is now " + document->name() + ": F2 saves it";
+    return;
+  }
+}
+
 bool TerminalUi::confirmErase() {
   message_ = "Erase every recorded line of the macro (its header stays)? Y: erase, any other key: keep them";
   bool erase = OneKeyPrompt::letter(oneKey_.ask()) == 'y';
@@ -941,7 +967,9 @@ std::vector<Menu> TerminalUi::menus(bool withDocuments) {
                                   // However the item was reached (a quick Escape and letter
                                   // read as Alt with it among them), erasing asks first.
                                   if (i == kEraseItem && active && !confirmErase()) return;
+                                  auto namesBefore = documentNames();
                                   if (Frame* now = frame()) editor_.selectMenu(*now, i);
+                                  if (i == kRenameItem) showRenamedMacro(namesBefore);
                                 }});
     // The editor's own item sits beside the recorder's Play back and follows its state.
     if (i != kPlayItem) continue;

@@ -243,4 +243,23 @@ TEST_F(Controller, GetNameAsksTheEditorWhileOpen) {
   EXPECT_EQ(controller.getName(), "/m/as-the-editor-says.tq");
 }
 
+
+// The rename prompt's text: a bare name where renameIt would put it back
+// in the same place, the full name anywhere else.
+TEST_F(Controller, TheShortNameIsBareOnlyInTheDefaultDirectory) {
+  std::string directory = withProfile();
+  TARQMacroController controller(&messages.library, "12", 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {directory + "/record12.tq", "record12.tq"},
+      {directory + "/sub/x.tq", directory + "/sub/x.tq"},
+      {"/elsewhere/record12.tq", "/elsewhere/record12.tq"},
+      {directory + "/", directory + "/"},
+      {"plain.tq", "plain.tq"},
+  };
+  for (const auto& [full, shown] : cases) EXPECT_EQ(controller.shortName(full), shown) << full;
+  TARQMacroController noFolder(&messages.library, "12", 0);
+  noFolder.defaultDirectory = "";
+  EXPECT_EQ(noFolder.shortName("/a/record12.tq"), "/a/record12.tq");
+}
+
 }  // namespace

@@ -57,7 +57,8 @@ check "playback types the keys again" eval 'line_on_screen "aabbone" && on_scree
 keys M-r
 wait_for "Rename macro"
 keys r
-wait_for "Rename macro file - New name of the macro file: $WORK/macros/record1.tq"
+wait_for "Rename macro file - New name of the macro file: record1.tq"
+check "the rename prompt offers the macro's own name, not its folder" not_on_screen "file: $WORK"
 text junk
 keys Escape
 wait_gone "New name of the macro file"
@@ -69,8 +70,15 @@ wait_for "New name of the macro file"
 keys C-u
 text mine.tq
 keys Enter
-wait_for "macros/mine.tq  3:23"
+wait_for "The macro is now $WORK/macros/mine.tq: F2 saves it"
 check "Enter renames the macro document" not_on_screen "record1.tq"
+check "and shows it, so that F2 saves the macro" is_reverse "macros/mine.tq  3:23"
+sleep 0.5
+keys F2
+wait_for "Saved $WORK/macros/mine.tq, 3 lines"
+check "F2 saved the renamed macro" grep -qxF '"primitive cursorleft"' "$WORK/macros/mine.tq"
+keys C-p
+wait_for " notes.txt  1:3  changed  INS"
 
 # A failure reaches the message line: halting when nothing records.
 keys Escape
@@ -116,5 +124,5 @@ keys d
 status=$(wait_exit)
 check "dropping the changes ends tarq with status 0 (got $status)" test "$status" = 0
 check "the unload call closes the macro document" grep -qx $'command\tQUIT\t2' "$WORK/trace"
-check "the dropped macro document was not written" test ! -e "$WORK/macros/mine.tq"
+check "the erase, dropped, was not written" grep -qxF '"primitive cursorleft"' "$WORK/macros/mine.tq"
 finish
