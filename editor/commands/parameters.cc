@@ -8,6 +8,7 @@
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::optional<Key> keyAfter(std::string_view name, std::string_view prefix) {
 
 std::string viewList(const Frame& frame) {
   std::string list;
-  for (const View& view : frame.views()) list += (list.empty() ? "" : " ") + std::to_string(view.number);
+  for (const View& view : frame.views()) list += text::concat({list.empty() ? "" : " ", std::to_string(view.number)});
   return list;
 }
 

@@ -23,7 +23,7 @@ bool takeSearchOption(std::string_view word, SearchOptions& options) {
   return false;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return text::concat({"\"", text, "\""}); }
 
 std::size_t columnOf(std::string_view line, std::size_t offset) { return utf8::length(line.substr(0, offset)) + 1; }
 

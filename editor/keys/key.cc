@@ -8,6 +8,7 @@
 
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -145,10 +146,7 @@ std::string Key::name() const {
   if (code_ == ' ') return "Space";
   if (code_ > ' ' && code_ < 127) return std::string(1, static_cast<char>(code_));
   if (isWideCode(code_)) return utf8::unpack(static_cast<std::uint32_t>(code_));
-  // Appended, not "#" + text: GCC 12's -O2 warns (-Wrestrict) on a literal
-  // prepended to a temporary string.
-  std::string text = "#";
-  return text.append(std::to_string(code_));
+  return text::concat({"#", std::to_string(code_)});
 }
 
 bool Key::isCharacter() const { return (code_ >= 0 && code_ <= keycode::longCharacter) || isWideCode(code_); }

@@ -1,4 +1,5 @@
 #include "editor/keys/key_table.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -44,10 +45,8 @@ std::string KeyTable::keyText(Key key) const {
   switch (bound.kind) {
     case KeyBinding::Kind::action:
       return bound.action;
-    case KeyBinding::Kind::otherKey: {
-      std::string text = "=";  // appended: see Key::name
-      return text.append(bound.target.name());
-    }
+    case KeyBinding::Kind::otherKey:
+      return text::concat({"=", bound.target.name()});
     case KeyBinding::Kind::own:
       break;
   }

@@ -382,17 +382,22 @@ MacroOutcome failure(const std::string& where, std::string message, int line = 0
   MacroOutcome outcome;
   outcome.result = result;
   outcome.line = line;
-  outcome.error = where + (line > 0 ? ":" + std::to_string(line) : "") + ": " + std::move(message);
+  // Appended piece by piece: see text::concat (this runner stands alone).
+  outcome.error = where;
+  if (line > 0) outcome.error.append(":").append(std::to_string(line));
+  outcome.error.append(": ").append(message);
   return outcome;
 }
 
 std::string inQuotes(std::string_view command) {
-  if (command.size() <= kQuotedCommandLength) return "\"" + std::string(command) + "\"";
-  return "\"" + std::string(command.substr(0, kQuotedCommandLength)) + "...\"";
+  std::string quoted = "\"";
+  quoted.append(command.substr(0, kQuotedCommandLength));
+  return quoted.append(command.size() <= kQuotedCommandLength ? "\"" : "...\"");
 }
 
 std::string describe(const FailedCommand& failed) {
-  std::string text = "command " + inQuotes(failed.command);
+  std::string text = "command ";
+  text += inQuotes(failed.command);
   if (!failed.reason.empty()) return text + " failed: " + failed.reason;
   return text + " failed with RC " + std::to_string(failed.rc);
 }

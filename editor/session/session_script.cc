@@ -11,6 +11,7 @@
 #include "editor/core/editor.hh"
 #include "host/instrumentation.hh"
 #include "editor/text/utf8.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -196,6 +197,8 @@ void SessionScript::show(std::string_view argument) {
     for (const std::string& message : editor_.takeMessages()) out_ << message << "\n";
   } else if (kind == "MENUS") {
     showMenus();
+  } else if (kind == "RECORDER") {
+    showRecorderMenu();
   } else if (kind == "STATE") {
     showState();
   } else if (kind == "RESULT") {
@@ -206,7 +209,7 @@ void SessionScript::show(std::string_view argument) {
     if (!value) throw Error("show param: unknown parameter \"" + name + "\"");
     out_ << name << "=" << *value << "\n";
   } else {
-    throw Error("show: expected doc, docs, messages, menus, state, result or param");
+    throw Error("show: expected doc, docs, messages, menus, recorder, state, result or param");
   }
 }
 
@@ -235,7 +238,7 @@ void SessionScript::showState() {
     Frame& shown = *editor_.findInstance(handle);
     const Frame::State& state = shown.state();
     std::string views;
-    for (const View& view : shown.views()) views += " " + std::to_string(view.number);
+    for (const View& view : shown.views()) views += text::concat({" ", std::to_string(view.number)});
     out_ << "instance " << handle << (editor_.current() == &shown ? " (selected)" : "") << ": views" << views
          << "; focus view " << shown.focusedView().number << "; current view " << shown.currentView().number
          << "; current doc " << shown.currentDocument() << "\n";
@@ -254,4 +257,17 @@ void SessionScript::showMenus() {
       out_ << " " << MenuItems::kNames[i] << " " << (view.menu.active(i) ? "ON" : "OFF");
     out_ << "\n";
   }
+}
+
+// The focused view's Recorder menu as the terminal labels it.
+void SessionScript::showRecorderMenu() {
+  const View& view = frame().focusedView();
+  std::string active;
+  std::string greyed;
+  for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
+    std::string& list = view.menu.active(i) ? active : greyed;
+    list += (list.empty() ? "" : ", ") + std::string(MenuItems::kLabels[i]);
+  }
+  out_ << "Recorder menu: " << (active.empty() ? "nothing" : active) << (greyed.empty() ? "" : "; greyed: " + greyed)
+       << "\n";
 }

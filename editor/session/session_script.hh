@@ -36,6 +36,7 @@ private:
   void showDocument(std::string_view which);
   void showState();
   void showMenus();
+  void showRecorderMenu();
 
   Editor& editor_;
   std::ostream& out_;

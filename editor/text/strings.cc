@@ -84,4 +84,13 @@ std::optional<long long> parseNumber(std::string_view text, long long low, long 
   return value;
 }
 
+std::string concat(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string joined;
+  joined.reserve(size);
+  for (std::string_view piece : pieces) joined.append(piece);
+  return joined;
+}
+
 }  // namespace text

@@ -2,6 +2,7 @@
 // blank-separated words and whole-text integers.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,5 +26,9 @@ std::string_view nextWord(std::string_view& rest);
 // otherwise, a number past the range included: it is refused, never cut
 // down to fit. Every number a command or a session line reads comes here.
 std::optional<long long> parseNumber(std::string_view text, long long low, long long high);
+// The pieces one after another, appended into one string. Also what keeps
+// GCC 12's optimiser quiet: a literal put before a temporary string
+// ("#" + std::to_string(n)) draws a false -Wrestrict warning from it.
+std::string concat(std::initializer_list<std::string_view> pieces);
 
 }  // namespace text
