@@ -41,8 +41,9 @@ const std::vector<CommandDescription>& commandDescriptions() {
       {"LINEREAD", {"LINEREAD n text"}, "asks for a line of at most n characters (LASTKEY, LASTLINE)"},
       {"LOCATE", {"LOCATE /text/ [REGEX] [ANYCASE] [BACK] [WRAP]"},
        "goes to the next occurrence of a text or pattern; 4 when there is none"},
-      {"MACRO", {"MACRO name [arguments]"},
-       "runs a saved macro from the macro search path; outside a trusted folder its commands are confined (6)"},
+      {"MACRO", {"MACRO name"},
+       "runs a saved macro from the macro search path (the whole argument is its name); outside a trusted folder "
+       "its commands are confined (6)"},
       {"MACROS",
        {"MACROS [LIST]", "MACROS RUN name", "MACROS BIND key name", "MACROS RENAME old new", "MACROS DELETE name"},
        "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one"},

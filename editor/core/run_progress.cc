@@ -7,9 +7,9 @@ RunProgress::RunProgress(std::string what, long long total, Report report, Clock
   next_ = start_ + kQuiet;
 }
 
-void RunProgress::check(long long done) {
+void RunProgress::check(long long done, std::string_view note) {
   auto now = clock_();
   if (now < next_) return;
   next_ = now + kEvery;
-  report_(what_ + " " + std::to_string(done) + (total_ > 0 ? " of " + std::to_string(total_) : ""));
+  report_(what_ + " " + std::to_string(done) + (total_ > 0 ? " of " + std::to_string(total_) : "") + std::string(note));
 }

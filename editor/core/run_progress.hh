@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class RunProgress {
 public:
@@ -27,8 +28,14 @@ public:
     if (report_ && done % static_cast<long long>(kCheckEvery) == 0) check(done);
   }
 
+  // The run is busy without a step (a macro computing, no command yet):
+  // the report says it still runs, on the same schedule.
+  void idle(long long done) {
+    if (report_) check(done, ", still running (Ctrl-C stops it)");
+  }
+
 private:
-  void check(long long done);
+  void check(long long done, std::string_view note = {});
   std::string what_;
   long long total_;
   Report report_;

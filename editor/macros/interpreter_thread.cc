@@ -183,11 +183,21 @@ bool InterpreterThread::current() { return onInterpreterThread; }
 // watcher sends this signal there. A real-time signal nothing else uses.
 int InterpreterThread::haltSignal() { return SIGRTMIN + 3; }
 
+namespace {
+// Held while the interpreter thread serves a command (commands nest: a
+// macro's command may run another macro on the same thread).
+std::recursive_mutex serving;
+}  // namespace
+
 InterpreterThread::ServingCommand::ServingCommand() : outer_(commandServedFrom) {
+  serving.lock();
   commandServedFrom = __builtin_frame_address(0);
 }
 
-InterpreterThread::ServingCommand::~ServingCommand() { commandServedFrom = outer_; }
+InterpreterThread::ServingCommand::~ServingCommand() {
+  commandServedFrom = outer_;
+  serving.unlock();
+}
 
 namespace {
 // The stack grows down: from the command's start to here.
@@ -206,7 +216,8 @@ InterpreterThread::Reuse::~Reuse() {
   if (--reusers == 0) keptWorker.reset();
 }
 
-InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body) {
+InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body,
+                                               const std::function<void()>& whileIdle) {
   struct sigaction halting {};
   halting.sa_handler = haltHere;
   halting.sa_flags = SA_RESTART;
@@ -224,6 +235,11 @@ InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body
     if (halt == Halt::none && worker->stack().pastMark()) halt = Halt::tooDeep;
     if (halt == Halt::none && stop_request::requested()) halt = Halt::stopRequested;
     if (halt != Halt::none) pthread_kill(worker->thread(), haltSignal());
+    if (whileIdle && serving.try_lock()) {
+      // The interpreter thread waits for the lock at its next command.
+      whileIdle();
+      serving.unlock();
+    }
   }
   // The guard may have halted it before the watcher's first look.
   if (halt == Halt::none && worker->stack().pastMark()) halt = Halt::tooDeep;

@@ -15,8 +15,10 @@ public:
 
   // Runs `body` on an interpreter thread and waits for it to end. Gives
   // why the interpreter was halted, if it was. Throws std::system_error when
-  // no thread can be made.
-  static Halt run(const std::function<void()>& body);
+  // no thread can be made. While it waits, `whileIdle` is called on the
+  // calling thread now and then, only while the interpreter serves no
+  // command (the editor is then not in use and may be drawn).
+  static Halt run(const std::function<void()>& body, const std::function<void()>& whileIdle = {});
 
   // True on a thread `run` made: a nested macro runs there directly.
   static bool current();
@@ -36,7 +38,8 @@ public:
     Reuse& operator=(const Reuse&) = delete;
   };
 
-  // Marks where the interpreter hands a command to the editor while it lives.
+  // Marks where the interpreter hands a command to the editor while it
+  // lives; `whileIdle` waits for it to end.
   class ServingCommand {
   public:
     ServingCommand();

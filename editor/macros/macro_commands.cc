@@ -138,7 +138,9 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   if (trust != editor::MacroTrust::trusted && (source == Source::macro || editor.confinement().active()))
     confined.emplace(editor.confinement(), openDocuments(editor));
   editor::MacroRunner runner(editor.settings().macroFast);
-  editor::MacroOutcome outcome = runner.runMacro(macroFile, sink, trust);
+  // A macro busy without commands (a long loop) still says it runs.
+  auto idle = [&progress, &commands] { progress.idle(commands); };
+  editor::MacroOutcome outcome = runner.runMacro(macroFile, sink, trust, idle);
   replaceAll(outcome.output, path, shown);
   replaceAll(outcome.error, path, shown);
   // What the macro said goes to the message line, a line at a time.

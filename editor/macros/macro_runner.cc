@@ -567,7 +567,8 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   return runMacro(std::get<MacroFile>(macro), sink, trust);
 }
 
-MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust) const {
+MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                                   const std::function<void()>& whileIdle) const {
   const std::string& path = macro.name();
   if (literalsDirect_) {
     // What cannot be read here is left to the interpreter to report.
@@ -598,7 +599,7 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
       } catch (const std::exception& error) {
         outcome = failure(path, std::string("the interpreter failed: ") + error.what());
       }
-    });
+    }, whileIdle);
   } catch (const std::system_error& error) {
     return failure(path, std::string("cannot start the interpreter: ") + error.what());
   }

@@ -75,8 +75,10 @@ public:
   MacroOutcome runMacroFile(const std::string& path, const CommandSink& sink,
                             MacroTrust trust = MacroTrust::restricted) const;
   // The same for a file already opened (the very file opened runs).
-  MacroOutcome runMacro(const MacroFile& macro, const CommandSink& sink,
-                        MacroTrust trust = MacroTrust::restricted) const;
+  // `whileIdle`: see InterpreterThread::run (not called for a nested run,
+  // nor for a macro of commands alone, which runs without the interpreter).
+  MacroOutcome runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust = MacroTrust::restricted,
+                        const std::function<void()>& whileIdle = {}) const;
 
   // A name with a '/' is used as it is; otherwise it is looked for in each
   // directory of the ':'-separated list, with kExtension added when the name

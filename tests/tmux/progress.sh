@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long run shows how far it has got on the message line while it goes:
 # a REPEAT its repetition out of how many, a macro the commands it has run
-# so far; the report goes when the run is over.
+# so far (or, busy without commands, that it still runs); the report goes
+# when the run is over.
 source "$(dirname "$0")/tmux-lib.sh"
 
 mkdir "$WORK/macros"
@@ -10,6 +11,8 @@ echo '/* profile */' >"$WORK/macros/profile.tq"
 echo 'do i = 1 to 15000; x = i * 2; end' >"$WORK/macros/busy.tq"
 # Runs commands for two seconds.
 printf '%s\n' "call time 'R'" "do while time('E') < 2" '  "TOP"' 'end' >"$WORK/macros/long.tq"
+# Computes for two seconds without a single command.
+printf '%s\n' "call time 'R'" "do while time('E') < 2" '  x = 1' 'end' >"$WORK/macros/spin.tq"
 printf 'one\ntwo\n' >"$WORK/notes.txt"
 start_tarq notes.txt
 wait_for " notes.txt  1:1  INS"
@@ -32,6 +35,12 @@ check "a long macro shows how many of its commands have run" \
   eval 'screen | grep -qE "macro long: command [0-9]+"'
 wait_gone "macro long: command "
 check "the report goes when the macro ends" on_screen " notes.txt  1:1  INS"
+
+text "MACRO spin"
+keys Enter
+wait_for "macro spin: command 0, still running (Ctrl-C stops it)"
+check "a macro busy without commands still shows that it runs" on_screen "still running"
+wait_gone "macro spin: command "
 keys Escape
 wait_gone "Command:"
 
