@@ -7,7 +7,8 @@ examples=$(cd "$(dirname "$0")" && pwd)
 for session in "$examples"/*.session; do
   work=$(mktemp -d)
   cp -R "$examples"/. "$work"/
-  echo "######## $(basename "$session")"
+  # The session's opening comment says what it shows.
+  echo "######## $(basename "$session"): $(sed -n '1s/^# *//p' "$session")"
   (cd "$work" && "$tarq" --session "$(basename "$session")")
   echo
   rm -rf "$work"

@@ -10,7 +10,7 @@ namespace {
 class Finding : public ::testing::Test {
 protected:
   void SetUp() override {
-    editor.parameters["DOCNUM"] = "2";
+    editor.parameters["DOCNUM"] = std::string("2");  // a literal assigned: GCC 12 -O3 warns (-Wrestrict)
     controller.openIt();
     editor.log.clear();
   }

@@ -28,7 +28,7 @@ namespace {
 
 const std::set<std::string>& kExceptions = kKeysThatReplayDifferently;
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) { return std::string("'").append(path.string()).append("'"); }
 
 // One generated round-trip case in a folder of its own.
 class RoundTrip : public testing::Test {

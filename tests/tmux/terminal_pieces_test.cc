@@ -23,6 +23,7 @@
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/terminal/terminal_help.hh"
+#include "editor/text/strings.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 
@@ -365,7 +366,7 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
   for (std::uint32_t value = 1; value < 27; ++value)
     expectListed("Ctrl-" + std::string(1, static_cast<char>(value + '@')), translateKey(false, value, {}));
   for (int number = 0; number <= 63; ++number)
-    expectListed("F" + std::to_string(number), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
+    expectListed(text::concat({"F", std::to_string(number)}), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t character = '!'; character <= '~'; ++character)
     expectListed("Alt-" + std::string(1, static_cast<char>(std::toupper(static_cast<int>(character)))),
                  translateAlt(character));
