@@ -8,7 +8,8 @@ for session in "$examples"/*.session; do
   work=$(mktemp -d)
   cp -R "$examples"/. "$work"/
   # The session's opening comment says what it shows.
-  echo "######## $(basename "$session"): $(sed -n '1s/^# *//p' "$session")"
+  about=$(awk '!/^#/ || /^# *Run it/ { exit } { sub(/^# */, ""); printf "%s%s", sep, $0; sep = " " }' "$session")
+  echo "######## $(basename "$session"): $about"
   (cd "$work" && "$tarq" --session "$(basename "$session")")
   echo
   rm -rf "$work"
