@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::string_view kGoesOn = "  ";
 
-// Breaks at the last blank that fits, or inside a word longer than a line.
-void addWrapped(std::vector<std::string>& lines, const std::string& text, int width) {
+// Breaks at the last blank that fits, or inside a word longer than a line;
+// the lines after the first start with `indent` blanks.
+std::vector<std::string> wrapped(const std::string& text, int width, std::size_t indent) {
+  std::vector<std::string> lines;
   std::vector<DisplayPiece> line;
   int cells = 0;
   auto flush = [&](std::size_t end) {
@@ -26,12 +28,13 @@ void addWrapped(std::vector<std::string>& lines, const std::string& text, int wi
   for (DisplayPiece& piece : displayPieces(text)) {
     if (cells + piece.width > width && !line.empty()) {
       std::size_t blank = line.size();
-      while (blank > kGoesOn.size() && line[blank - 1].text != " ") --blank;
-      bool atBlank = blank > kGoesOn.size() && piece.text != " ";
+      std::size_t start = lines.empty() ? 0 : indent;
+      while (blank > start && line[blank - 1].text != " ") --blank;
+      bool atBlank = blank > start + 1 && piece.text != " ";
       std::vector<DisplayPiece> rest;
       if (atBlank) rest.assign(line.begin() + static_cast<std::ptrdiff_t>(blank), line.end());
       flush(atBlank ? blank - 1 : line.size());
-      line.assign(kGoesOn.size(), DisplayPiece{" ", 1, false});
+      line.assign(indent, DisplayPiece{" ", 1, false});
       line.insert(line.end(), rest.begin(), rest.end());
       cells = 0;
       for (const DisplayPiece& kept : line) cells += kept.width;
@@ -41,6 +44,7 @@ void addWrapped(std::vector<std::string>& lines, const std::string& text, int wi
     line.push_back(std::move(piece));
   }
   flush(line.size());
+  return lines;
 }
 
 }  // namespace
@@ -49,23 +53,28 @@ std::vector<std::string> MessageLog::lines(int width) const {
   std::vector<std::string> lines = {std::string(kTitle)};
   if (messages_.empty()) lines.emplace_back("(no message yet)");
   width = std::max(width, static_cast<int>(kGoesOn.size()) + 1);
-  for (const std::string& message : messages_) addWrapped(lines, message, width);
+  for (const std::string& message : messages_) {
+    auto rows = wrapped(message, width, kGoesOn.size());
+    lines.insert(lines.end(), rows.begin(), rows.end());
+  }
   return lines;
 }
 
-std::string fittedMessage(const std::string& text, int width) {
+std::vector<std::string> messageRows(const std::string& text, int width, std::size_t rows) {
   constexpr std::string_view kMore = " ... (Ctrl-T: all of it)";
-  auto pieces = displayPieces(text);
-  int cells = 0;
-  for (const DisplayPiece& piece : pieces) cells += piece.width;
-  if (cells <= width) return text;
+  std::vector<std::string> lines = wrapped(text, std::max(width, 1), 0);
+  if (lines.size() <= std::max<std::size_t>(rows, 1)) return lines;
+  lines.resize(std::max<std::size_t>(rows, 1));
+  // The last row shown makes room for the note.
+  std::string& last = lines.back();
   int room = width - static_cast<int>(kMore.size());
-  std::string fitted;
-  cells = 0;
-  for (const DisplayPiece& piece : pieces) {
+  std::string cut;
+  int cells = 0;
+  for (const DisplayPiece& piece : displayPieces(last)) {
     if (cells + piece.width > room) break;
-    fitted += piece.text;
+    cut += piece.text;
     cells += piece.width;
   }
-  return fitted + std::string(kMore);
+  last = cut + std::string(kMore);
+  return lines;
 }

@@ -24,6 +24,6 @@ private:
   std::deque<std::string> messages_;
 };
 
-// The message as it fits `width` cells: whole when it fits, else cut with a
-// note that Ctrl-T shows it all.
-std::string fittedMessage(const std::string& text, int width);
+// The message in at most `rows` lines of `width` cells: whole when it fits,
+// else its last line cut with a note that Ctrl-T shows it all.
+std::vector<std::string> messageRows(const std::string& text, int width, std::size_t rows);

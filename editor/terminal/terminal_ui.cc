@@ -912,8 +912,13 @@ void TerminalUi::drawMenuBar(int open) {
 
 void TerminalUi::drawBottom(Frame* current) {
   int hintRow = LINES - 2;
-  if (current && current->state().commandLine) {
+  bool commandLine = current && current->state().commandLine;
+  // A message too long for its line takes the hint's line too (not the command line's).
+  auto rows = messageRows(message_, COLS, commandLine ? 1 : 2);
+  if (commandLine) {
     drawLineInput(hintRow, "Command: ", commandLine_);
+  } else if (rows.size() > 1) {
+    putText(hintRow, 0, rows.front(), COLS);
   } else {
     attron(A_DIM);
     putText(hintRow, 0,
@@ -923,7 +928,7 @@ void TerminalUi::drawBottom(Frame* current) {
   }
   // Progress reports come many a second; only the rest is kept.
   if (message_ != progressText_) messageLog_.add(message_);
-  putText(LINES - 1, 0, fittedMessage(message_, COLS), COLS);
+  putText(LINES - 1, 0, rows.back(), COLS);
 }
 
 void TerminalUi::drawLineInput(int row, const std::string& label, const LineEditor& line) {

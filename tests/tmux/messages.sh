@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The message line as a new user meets it: F12 before any recording says
-# what to do first, a message too long for the line says where the rest
-# is, and Ctrl-T shows every message of the session whole.
+# what to do first, a long message takes a second line or says where the
+# rest is, and Ctrl-T shows every message of the session whole.
 source "$(dirname "$0")/tmux-lib.sh"
 
 mkdir "$WORK/macros"
@@ -33,4 +33,16 @@ check "and the messages before it" on_screen "No recording is running: start one
 keys F3
 wait_for " notes.txt  1:1"
 check "F3 closes the messages" not_on_screen "Messages of this session"
+
+# Outside the command line a long message takes the hint's line as well,
+# so a question or a failure is read whole.
+keys M-a
+wait_for "Run macro..."
+keys r
+wait_for "Run which macro?"
+text "$(printf 'm%.0s' {1..80})"
+keys Enter
+wait_for "TQPATH ("
+check "the long failure is on screen to its end" on_screen "$WORK/macros)"
+check "in place of the key hints" not_on_screen "F1 help  F2 save"
 finish

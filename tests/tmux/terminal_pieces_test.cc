@@ -264,11 +264,13 @@ TEST(MessageLog, KeepsEachMessageOnceAndWrapsLongOnesWhole) {
   EXPECT_EQ(kept.back(), std::to_string(MessageLog::kLimit + 4));
 }
 
-TEST(MessageLog, AMessageTooLongForTheLineSaysWhereTheRestIs) {
-  EXPECT_EQ(fittedMessage("short", 10), "short");
-  std::string fitted = fittedMessage(std::string(60, 'x') + "THE END", 40);
-  EXPECT_EQ(displayPieces(fitted).size(), 40u);
-  EXPECT_TRUE(fitted.ends_with("(Ctrl-T: all of it)")) << fitted;
+TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
+  EXPECT_EQ(messageRows("short", 10, 2), std::vector<std::string>{"short"});
+  EXPECT_EQ(messageRows("two rows of it", 8, 2), (std::vector<std::string>{"two rows", "of it"}));
+  auto rows = messageRows(std::string(60, 'x') + " THE END", 40, 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(displayPieces(rows[0]).size(), 40u);
+  EXPECT_TRUE(rows[0].ends_with("(Ctrl-T: all of it)")) << rows[0];
 }
 
 TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
