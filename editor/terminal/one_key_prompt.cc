@@ -20,10 +20,12 @@ Input OneKeyPrompt::ask() const {
   return Input::ofKey(Key(keycode::escape));
 }
 
-Input OneKeyPrompt::askUntil(const std::function<bool(const Input&)>& accepts) const {
+char OneKeyPrompt::askLetter(std::string_view choices) const {
   while (true) {
     Input input = ask();
-    if (isEscape(input) || accepts(input)) return input;
+    if (isEscape(input)) return 0;
+    char typed = letter(input);
+    if (typed && choices.find(typed) != std::string_view::npos) return typed;
   }
 }
 

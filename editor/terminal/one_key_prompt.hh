@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "editor/terminal/key_input.hh"
 
@@ -18,9 +19,9 @@ public:
   // The first input that is an answer; the screen is drawn before the wait
   // and again after each resize.
   Input ask() const;
-  // Waits until `accepts` takes an answer (Escape always ends the wait);
-  // the answer that ended it.
-  Input askUntil(const std::function<bool(const Input&)>& accepts) const;
+  // Waits for one of the letters `choices` (lower case; typed in either
+  // case) or Escape, passing over every other answer: the letter, or 0 for Escape.
+  char askLetter(std::string_view choices) const;
 
   static bool isEscape(const Input& input);
   // The character key typed, lower case, or 0 for any other answer.

@@ -330,8 +330,7 @@ void TerminalUi::offerRecovery(Document& document, const RecoveryRecord& record)
   // Escape keeps the work for later (tarq --recover) and shows the file as on disk.
   message_ = document.name() + " has unsaved work from an editor that ended. R: recover it, D: discard it, "
              "Escape: open as on disk";
-  char answer = OneKeyPrompt::letter(
-      oneKey_.askUntil([](const Input& input) { return OneKeyPrompt::letter(input) == 'r' || OneKeyPrompt::letter(input) == 'd'; }));
+  char answer = oneKey_.askLetter("rd");
   message_.clear();
   if (answer == 'd') std::filesystem::remove(record.path);
   if (answer != 'r') return;
@@ -520,8 +519,7 @@ bool TerminalUi::confirmExit() {
     if (document->changed()) unsaved += (unsaved.empty() ? "" : ", ") + documentLabel(*document);
   if (unsaved.empty()) return true;
   message_ = "Exit? S: save all, D: drop changes, Escape: go back. Unsaved: " + unsaved;
-  char answer = OneKeyPrompt::letter(
-      oneKey_.askUntil([](const Input& input) { return OneKeyPrompt::letter(input) == 's' || OneKeyPrompt::letter(input) == 'd'; }));
+  char answer = oneKey_.askLetter("sd");
   if (answer == 'd') return true;
   if (answer != 's') {
     message_.clear();
@@ -542,9 +540,7 @@ Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document, File
   const bool nameTaken = why == FileStore::Write::nameTaken;
   message_ = nameTaken ? documentLabel(document) + " is another file that already exists. O: overwrite it, Escape: cancel"
                        : documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
-  char answer = OneKeyPrompt::letter(oneKey_.askUntil([nameTaken](const Input& input) {
-    return OneKeyPrompt::letter(input) == 'o' || (!nameTaken && OneKeyPrompt::letter(input) == 'r');
-  }));
+  char answer = oneKey_.askLetter(nameTaken ? "o" : "or");
   message_.clear();
   if (answer == 'o') return Editor::DiskConflict::overwrite;
   if (answer == 'r') return Editor::DiskConflict::reload;

@@ -234,12 +234,11 @@ TEST(OneKeyPrompt, WaitsThroughQuietTicksAndResizesForTheKey) {
   EXPECT_EQ(answer.key.code(), 331);
   EXPECT_EQ(reads.draws, 2);  // before the wait and after the resize
 
-  // Letters outside the choices are passed over; Escape always ends the wait.
-  ScriptedReads choices{{Input(), Input::ofKey(Key('x'), "x"), Input::ofKey(Key('R'), "R")}};
-  auto isR = [](const Input& input) { return OneKeyPrompt::letter(input) == 'r'; };
-  EXPECT_EQ(OneKeyPrompt::letter(choices.prompt().askUntil(isR)), 'r');
+  // Letters outside the choices are passed over, either case chooses; Escape always ends the wait.
+  ScriptedReads choices{{Input(), Input::ofKey(Key('x'), "x"), Input::ofAction(UiAction::find), Input::ofKey(Key('R'), "R")}};
+  EXPECT_EQ(choices.prompt().askLetter("rd"), 'r');
   ScriptedReads escaped{{Input::ofKey(Key('x'), "x"), Input::ofKey(Key(keycode::escape))}};
-  EXPECT_TRUE(OneKeyPrompt::isEscape(escaped.prompt().askUntil(isR)));
+  EXPECT_EQ(escaped.prompt().askLetter("rd"), 0);
 }
 
 TEST(OneKeyPrompt, AnEditorThatMustEndAnswersEscape) {
