@@ -409,7 +409,7 @@ bool TerminalUi::enterOnList(Frame& current, const Input& input) {
   if (!document || document->lineCommands().empty()) return false;
   auto command = document->lineCommands().find(document->line());
   if (command == document->lineCommands().end()) {
-    message_ = "Enter on a line that names one runs it";
+    message_ = "Enter runs the macro named on the cursor's line; this line names none";
     return true;
   }
   // The macro is for the text the list was asked for from, not for the list.
@@ -691,7 +691,10 @@ void TerminalUi::bindMacro() {
   auto name = askMacroName("Bind which macro to a key?");
   if (!name) return;
   message_ = "Press the key that is to run " + *name + " (Escape: cancel)";
-  Input input = oneKey_.ask();
+  Input input = [this] {
+    StopKey::Pause asking(stopKey_);  // Ctrl-C too is a key to bind
+    return oneKey_.ask();
+  }();
   message_.clear();
   if (OneKeyPrompt::isEscape(input)) {
     message_ = "nothing was bound";
@@ -737,6 +740,7 @@ void TerminalUi::showRenamedMacro(const std::map<int, std::string>& namesBefore)
 }
 
 bool TerminalUi::confirmErase() {
+  StopKey::Pause asking(stopKey_);
   message_ = "Erase every recorded line of the macro (its header stays)? Y: erase, any other key: keep them";
   bool erase = OneKeyPrompt::letter(oneKey_.ask()) == 'y';
   message_ = erase ? "" : "nothing was erased";
