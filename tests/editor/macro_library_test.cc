@@ -87,8 +87,22 @@ TEST_F(MacroLibraryTest, AnEarlierFolderHidesTheSameNameAndTheProfileIsNoMacro) 
   EXPECT_EQ(macros[0].summary, "first");
   EXPECT_EQ(macros[1].name, "zap");
   EXPECT_EQ(macros[1].summary, "");
+  // The first line of code (comments and blank lines are none) and the size.
+  EXPECT_EQ(macros[0].firstCode, "say 1 /* first */");
+  EXPECT_EQ(macros[0].lines, 1u);
+  EXPECT_EQ(macros[1].firstCode, "");
+  EXPECT_EQ(macros[1].lines, 2u);
   EXPECT_FALSE(library.find("profile"));
   EXPECT_EQ(library.find("tidy"), root_ / "a" / "tidy.tq");
+}
+
+TEST_F(MacroLibraryTest, TheFirstCodeComesAfterEveryOpeningComment) {
+  write(root_ / "rec.tq", "/* Keystroke macro recorded by tarq */\n\n-- a note\n/* two\n lines */\n'TOP'\n'BOTTOM'\n");
+  auto macros = macro::MacroLibrary(root_.string()).list();
+  ASSERT_EQ(macros.size(), 1u);
+  EXPECT_EQ(macros[0].summary, "Keystroke macro recorded by tarq");
+  EXPECT_EQ(macros[0].firstCode, "'TOP'");
+  EXPECT_EQ(macros[0].lines, 7u);
 }
 
 TEST_F(MacroLibraryTest, NamesThatLeaveTheFolderOrAreNoMacroAreRefused) {
