@@ -234,7 +234,8 @@ int save(const Context& context) {
   }
   if (saved != Document::SaveResult::ok) return context.fail(result::cannotSave, "SAVE: " + error);
   std::size_t lines = document->lineCount();
-  context.editor.message("Saved " + document->name() + ", " + std::to_string(lines) + (lines == 1 ? " line" : " lines"));
+  context.editor.message("Saved " + document->name() + ", " + std::to_string(lines) +
+                         (lines == 1 ? " line" : " lines"));
   return result::ok;
 }
 

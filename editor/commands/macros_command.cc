@@ -30,7 +30,8 @@ int refuse(Editor& editor, std::string text, int code = result::malformed) {
 int listMacros(Editor& editor, Frame& frame, const macro::MacroLibrary& library) {
   std::vector<std::string> lines = {std::string(kTitle), ""};
   std::string folders;
-  for (const fs::path& folder : library.folders()) folders += text::concat({folders.empty() ? "" : ":", folder.string()});
+  for (const fs::path& folder : library.folders())
+    folders += text::concat({folders.empty() ? "" : ":", folder.string()});
   lines.push_back("Search path: " + (folders.empty() ? std::string("(none)") : folders));
   lines.emplace_back();
   auto macros = library.list();

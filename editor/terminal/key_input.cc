@@ -80,7 +80,8 @@ std::string encodeUtf8(std::uint32_t c) { return utf8::encode(c); }
 Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified) {
   if (!isKeyCode) {
     if (value < 0x20 || value == 127) return controlKey(value);
-    if ((value >= 0xD800 && value < 0xE000) || value > 0x10FFFF) return Input::unknownKey(text::concat({"#", std::to_string(value)}));
+    if ((value >= 0xD800 && value < 0xE000) || value > 0x10FFFF)
+      return Input::unknownKey(text::concat({"#", std::to_string(value)}));
     std::string text = encodeUtf8(value);
     return Input::ofKey(Key::forCharacter(text), text);
   }
@@ -103,7 +104,8 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
                                                                      {modified.altDelete, 703}}};
   for (auto [terminalCode, key] : modifiedKeys)
     if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
-  if (code >= KEY_F(0) && code <= KEY_F(63)) return Input::unknownKey(text::concat({"F", std::to_string(code - KEY_F(0))}));
+  if (code >= KEY_F(0) && code <= KEY_F(63))
+    return Input::unknownKey(text::concat({"F", std::to_string(code - KEY_F(0))}));
   const char* name = keyname(code);
   return Input::unknownKey(name ? userKeyName(name) : text::concat({"#", std::to_string(code)}));
 }

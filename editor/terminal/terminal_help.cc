@@ -22,7 +22,8 @@ std::vector<TerminalKey> terminalKeys() {
   for (std::uint32_t letter = 'A'; letter <= 'Z'; ++letter)
     addIfMeant(keys, "Ctrl-" + std::string(1, static_cast<char>(letter)), translateKey(false, letter - '@', {}));
   for (int number = 1; number <= 12; ++number)
-    addIfMeant(keys, text::concat({"F", std::to_string(number)}), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
+    addIfMeant(keys, text::concat({"F", std::to_string(number)}),
+               translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t letter = 'A'; letter <= 'Z'; ++letter)
     addIfMeant(keys, "Alt-" + std::string(1, static_cast<char>(letter)), translateAlt(letter));
   for (char sign : {'+', '=', '-'}) addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));

@@ -50,7 +50,8 @@ TEST_F(FindMacroTest, LooksAlongTheListAddingTheExtensionOnlyWhenMissing) {
       {"three", list, std::nullopt},                             // ".tq" is added, so three.mac is not it
       {"noext", list, std::nullopt},                             // nor is a file without extension
       {"four", list, std::nullopt},                              // a directory is no macro
-      {"two", std::string(":").append(in("a")).append("::").append(in("b/")).append(":"), in("b/two.tq")},  // empty entries and a trailing '/'
+      // empty entries and a trailing '/'
+      {"two", std::string(":").append(in("a")).append("::").append(in("b/")).append(":"), in("b/two.tq")},
       {"two", "", std::nullopt},
       {"", list, std::nullopt},
       {"missing", list, std::nullopt},

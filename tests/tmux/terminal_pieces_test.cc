@@ -235,7 +235,8 @@ TEST(OneKeyPrompt, WaitsThroughQuietTicksAndResizesForTheKey) {
   EXPECT_EQ(reads.draws, 2);  // before the wait and after the resize
 
   // Letters outside the choices are passed over, either case chooses; Escape always ends the wait.
-  ScriptedReads choices{{Input(), Input::ofKey(Key('x'), "x"), Input::ofAction(UiAction::find), Input::ofKey(Key('R'), "R")}};
+  ScriptedReads choices{
+      {Input(), Input::ofKey(Key('x'), "x"), Input::ofAction(UiAction::find), Input::ofKey(Key('R'), "R")}};
   EXPECT_EQ(choices.prompt().askLetter("rd"), 'r');
   ScriptedReads escaped{{Input::ofKey(Key('x'), "x"), Input::ofKey(Key(keycode::escape))}};
   EXPECT_EQ(escaped.prompt().askLetter("rd"), 0);
@@ -367,7 +368,8 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
   for (std::uint32_t value = 1; value < 27; ++value)
     expectListed("Ctrl-" + std::string(1, static_cast<char>(value + '@')), translateKey(false, value, {}));
   for (int number = 0; number <= 63; ++number)
-    expectListed(text::concat({"F", std::to_string(number)}), translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
+    expectListed(text::concat({"F", std::to_string(number)}),
+                 translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t character = '!'; character <= '~'; ++character)
     expectListed("Alt-" + std::string(1, static_cast<char>(std::toupper(static_cast<int>(character)))),
                  translateAlt(character));
