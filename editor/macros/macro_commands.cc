@@ -155,7 +155,8 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   // which rule, not only the result.
   const auto& refusal = editor.confinement().firstRefusal();
   if (confined && outcome.errorIsCommand && outcome.failedRc == result::refused && refusal)
-    editor.message(shown + (outcome.line > 0 ? ":" + std::to_string(outcome.line) : "") + ": " + *refusal);
+    editor.message(text::concat(
+        {shown, outcome.line > 0 ? ":" : "", outcome.line > 0 ? std::to_string(outcome.line) : "", ": ", *refusal}));
   else
     editor.message(outcome.error);
   // Told apart from a failure: the normal end of a macro applied to the end.
