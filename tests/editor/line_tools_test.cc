@@ -8,6 +8,7 @@
 #include "editor/text/column_layout.hh"
 #include "editor/text/line_sort.hh"
 #include "editor/text/number_step.hh"
+#include "editor/text/strings.hh"
 #include "editor/text/word_boundaries.hh"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(SortLines, ALargeListSortsStablyAsAWhole) {
   std::uint32_t seed = 7;
   for (int i = 0; i < 400000; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    lines.push_back("k" + std::to_string(seed >> 8 & 1023) + " " + std::to_string(i));
+    lines.push_back(text::concat({"k", std::to_string(seed >> 8 & 1023), " ", std::to_string(i)}));
   }
   auto field = [](const std::string& line) { return line.substr(0, line.find(' ')); };
   for (bool descending : {false, true}) {
