@@ -42,7 +42,7 @@ keys r
 wait_for "Run which macro?"
 text "$(printf 'm%.0s' {1..80})"
 keys Enter
-wait_for "TQPATH ("
+wait_for "TQPATH lists ("
 check "the long failure is on screen to its end" on_screen "$WORK/macros)"
 check "in place of the key hints" not_on_screen "F1 help  F2 save"
 finish
