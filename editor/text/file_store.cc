@@ -15,6 +15,7 @@
 
 #include "editor/text/descriptor.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
 
 namespace fs = std::filesystem;
@@ -206,7 +207,7 @@ std::string temporaryStem(const std::string& target, const char* kind) {
   const std::size_t suffix = std::strlen(kind) + kUnique;
   const std::size_t limit = nameLimit(directory);
   const std::size_t room = limit > suffix + 2 ? limit - suffix - 1 : 1;
-  return "." + prefixOf(fs::path(target).filename().string(), room) + kind;
+  return text::concat({".", prefixOf(fs::path(target).filename().string(), room), kind});
 }
 
 // A fresh file beside `target`, never an existing name (a planted symlink
