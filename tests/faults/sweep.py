@@ -29,8 +29,11 @@ import tempfile
 
 # No option starts with "/x": the module answers with its unknown-option message.
 MARKER = "command RECORD /x-sweep-marker"
-SAME_INSTANCE_CHECK = ["command RECORD /s", "type Qz", "command RECORD /h", "close"]
-NEW_INSTANCE_CHECK = ["instance 2", "open {home}", "command RECORD /s", "type Wy", "command RECORD /h", "close"]
+# A start over an earlier recording asks what to do with it; the checks say
+# erase it, so that the question never stands between them and the start.
+SAME_INSTANCE_CHECK = ["set RECORDOLDER ERASE", "command RECORD /s", "type Qz", "command RECORD /h", "close"]
+NEW_INSTANCE_CHECK = ["instance 2", "open {home}", "set RECORDOLDER ERASE", "command RECORD /s", "type Wy",
+                      "command RECORD /h", "close"]
 # Every call may fail (negative); 1 only where it has a meaning of its own:
 # a document taken as gone, a name refused.
 ANSWER_ONE = re.compile(r"(GODOC (NOACT )?DOCNUM |SET NAME )", re.I)
