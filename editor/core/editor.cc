@@ -1,3 +1,7 @@
+// The Editor's members. One file past 500 lines because Editor is still the
+// hub it grew into: beside the documents, views and the running of keys and
+// commands it keeps the prompts, progress, help sections and replay state,
+// which are to move into small classes of their own that it hands out.
 #include "editor/core/editor.hh"
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// The terminal editor's loop. One file past 500 lines because TerminalUi
+// still does most of what the terminal does itself: reading input, drawing,
+// the menus, the prompts and questions. The pieces with a duty of their own
+// are already apart (key_input, one_key_prompt, line_editor, layout,
+// display_line, message_log, search_prompt, goto_prompt); drawing, the
+// menus and the Macros dialogs are to follow them out.
 #include "editor/terminal/terminal_ui.hh"
 
 #include <curses.h>

@@ -1,3 +1,6 @@
+// The undo history's steps, in one file: line steps, in-line byte steps and
+// the folding of an edit into the step before it all work on the same
+// private notes of a step, and each rule is only right beside the others.
 #include "editor/text/undo_history.hh"
 
 #include <algorithm>

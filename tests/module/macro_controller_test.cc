@@ -249,17 +249,21 @@ TEST_F(Controller, GetNameAsksTheEditorWhileOpen) {
 TEST_F(Controller, TheShortNameIsBareOnlyInTheDefaultDirectory) {
   std::string directory = withProfile();
   TARQMacroController controller(&messages.library, "12", 0);
+  // Names only: nothing here is made or looked at on disk.
+  const std::string inside = (fs::path(directory) / "record12.tq").string();
+  const std::string below = (fs::path(directory) / "sub" / "x.tq").string();
+  const std::string elsewhere = (fs::path(directory + "-elsewhere") / "record12.tq").string();
   const std::pair<std::string, std::string> cases[] = {
-      {directory + "/record12.tq", "record12.tq"},
-      {directory + "/sub/x.tq", directory + "/sub/x.tq"},
-      {"/elsewhere/record12.tq", "/elsewhere/record12.tq"},
+      {inside, "record12.tq"},
+      {below, below},
+      {elsewhere, elsewhere},
       {directory + "/", directory + "/"},
       {"plain.tq", "plain.tq"},
   };
   for (const auto& [full, shown] : cases) EXPECT_EQ(controller.shortName(full), shown) << full;
   TARQMacroController noFolder(&messages.library, "12", 0);
   noFolder.defaultDirectory = "";
-  EXPECT_EQ(noFolder.shortName("/a/record12.tq"), "/a/record12.tq");
+  EXPECT_EQ(noFolder.shortName(inside), inside);
 }
 
 }  // namespace
