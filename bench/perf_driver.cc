@@ -59,7 +59,7 @@ int run(std::size_t count, const char* textFile) {
   BenchSession session;
   // As the terminal does: a long playback or macro run then pays for its progress reports.
   std::size_t reports = 0;
-  session.editor().setProgressReporter([&reports](const std::string&) { ++reports; });
+  session.editor().progress().setReporter([&reports](const std::string&) { ++reports; });
   int recorded = session.currentDocument();
   session.command("RECORD /s");
 

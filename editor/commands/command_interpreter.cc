@@ -174,8 +174,7 @@ int lineRead(const Context& context) {
   auto limit = text::parseNumber(parsed.name, 1, INT_MAX);
   if (!limit) return context.fail(result::malformed, "LINEREAD: expected a length and the initial text");
   auto& state = context.frame.state();
-  auto answer = context.editor.nextAnswer();
-  if (!answer) answer = context.editor.askUser(context.frame, parsed.argument, static_cast<std::size_t>(*limit));
+  auto answer = context.editor.prompts().readLine(context.frame, parsed.argument, static_cast<std::size_t>(*limit));
   if (!answer) {
     context.editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" +
                            state.lineReadPrompt + "\"; taken as ESC");
@@ -218,17 +217,17 @@ int save(const Context& context) {
   std::string error;
   Document::SaveResult saved = document->save(error, force);
   if (saved == Document::SaveResult::changedOnDisk || saved == Document::SaveResult::nameTaken) {
-    Editor::DiskConflict answer = context.editor.askAboutConflict(context.frame, *document, saved);
+    Prompts::DiskConflict answer = context.editor.prompts().askAboutConflict(context.frame, *document, saved);
     // Another file is not this document's to read again.
-    if (saved == Document::SaveResult::nameTaken && answer == Editor::DiskConflict::reload)
-      answer = Editor::DiskConflict::cancel;
+    if (saved == Document::SaveResult::nameTaken && answer == Prompts::DiskConflict::reload)
+      answer = Prompts::DiskConflict::cancel;
     switch (answer) {
-      case Editor::DiskConflict::overwrite: saved = document->save(error, true); break;
-      case Editor::DiskConflict::reload:
+      case Prompts::DiskConflict::overwrite: saved = document->save(error, true); break;
+      case Prompts::DiskConflict::reload:
         if (!document->reload(error)) return context.fail(result::cannotOpen, "SAVE: " + error);
         context.editor.message("SAVE: " + document->name() + " was read again from disk; UNDO brings back your text");
         return result::ok;
-      case Editor::DiskConflict::cancel:
+      case Prompts::DiskConflict::cancel:
         return context.fail(result::changedOnDisk, "SAVE: " + error + "; nothing was written (SAVE /force overwrites it)");
     }
   }

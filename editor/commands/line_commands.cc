@@ -76,16 +76,13 @@ int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
 int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
   std::string number(text::trim(argument));
   if (number.empty()) {
-    auto answer = editor.nextAnswer();
-    if (!answer) {
-      // The prompt's label is the instance's LINEREAD title; it says what is asked for a while.
-      Frame::State& state = frame.state();
-      std::string title = std::exchange(state.lineReadTitle, "Go to line");
-      std::string prompt = std::exchange(state.lineReadPrompt, "");
-      answer = editor.askUser(frame, "", 12);
-      state.lineReadTitle = std::move(title);
-      state.lineReadPrompt = std::move(prompt);
-    }
+    // The prompt's label is the instance's LINEREAD title; it says what is asked for a while.
+    Frame::State& state = frame.state();
+    std::string title = std::exchange(state.lineReadTitle, "Go to line");
+    std::string prompt = std::exchange(state.lineReadPrompt, "");
+    auto answer = editor.prompts().readLine(frame, "", 12);
+    state.lineReadTitle = std::move(title);
+    state.lineReadPrompt = std::move(prompt);
     // Nobody to ask, or the user pressed Escape: the cursor stays.
     if (!answer || !answer->enter) return result::gone;
     number = std::string(text::trim(answer->text.value_or("")));

@@ -69,8 +69,7 @@ int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
   ActionJournal& journal = editor.journal();
   const std::string name = repetition.count ? "REPEAT" : "REPEAT *";
   const std::string ofTotal = repetition.count ? " of " + std::to_string(*repetition.count) : "";
-  RunProgress progress(name + ": repetition", repetition.count.value_or(0), editor.progressReporter(),
-                       editor.progressClock());
+  RunProgress progress = editor.progress().start(name + ": repetition", repetition.count.value_or(0));
   for (long long done = 1;; progress.step(done++)) {
     std::optional<Progress> before;
     if (!repetition.count) before = progressOf(editor, frame);
@@ -119,8 +118,7 @@ int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std:
                const std::vector<std::size_t>& lines, std::string_view commandLine) {
   // A find in a run stays on the run's line.
   auto onLines = editor.journal().runOnLines();
-  RunProgress progress(name + ": line", static_cast<long long>(lines.size()), editor.progressReporter(),
-                       editor.progressClock());
+  RunProgress progress = editor.progress().start(name + ": line", static_cast<long long>(lines.size()));
   long long shift = 0;
   std::size_t ran = 0;
   std::size_t nothing = 0;

@@ -1,7 +1,6 @@
-// The Editor's members. One file past 500 lines because Editor is still the
-// hub it grew into: beside the documents, views and the running of keys and
-// commands it keeps the prompts, progress, help sections and replay state,
-// which are to move into small classes of their own that it hands out.
+// The Editor's members: its instances and documents, and the running of
+// keys, command lines, menu items and the recorder module's calls in an
+// instance, each as one action of the user.
 #include "editor/core/editor.hh"
 
 #include <algorithm>
@@ -166,15 +165,7 @@ void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
 int Editor::enterCommand(Frame& frame, std::string_view line) {
   // An empty command line does nothing, and so is nothing to record.
   if (text::trim(line).empty()) return result::ok;
-  auto known = enteredNumbers_.find(line);
-  std::uint32_t number = 0;
-  if (known != enteredNumbers_.end()) {
-    number = known->second;
-  } else {
-    enteredCommands_.emplace_back(line);
-    number = static_cast<std::uint32_t>(enteredCommands_.size());
-    enteredNumbers_.emplace(std::string(line), number);
-  }
+  std::uint32_t number = enteredCommands_.numberOf(line);
   return userAction(frame, "the command " + std::string(line.substr(0, 60)), [&] {
     enteredResult_ = result::ok;
     frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
@@ -201,16 +192,6 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
   }) == result::ok;
 }
 
-void Editor::setHelpSection(std::vector<std::string> lines) {
-  if (lines.empty()) return;
-  for (auto& section : helpSections_)
-    if (section.front() == lines.front()) {
-      section = std::move(lines);
-      return;
-    }
-  helpSections_.push_back(std::move(lines));
-}
-
 std::vector<std::string> Editor::takeMessages() {
   std::vector<std::string> taken;
   taken.swap(messages_);
@@ -220,18 +201,13 @@ std::vector<std::string> Editor::takeMessages() {
 bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
   Frame* frame = findInstance(handle);
   if (!frame) return false;
-  // The rest of a playback whose command line failed is dropped, as a macro stops there.
-  if (abandonedReplay_ && moduleCalls_ > 0) return true;
-  // So is the rest of a playback the user stopped.
-  if (moduleCalls_ > 0 && stop_request::requested() && event.eventId() != event_id::record) {
-    stoppedReplay_ = true;
-    return true;
-  }
+  // The rest of a playback cut short is dropped, as a macro stops there.
+  if (replay_.dropsEvent(event.eventId())) return true;
   // The record notification comes back here after each key: with this
   // instance's work already running, a scope would change nothing.
   const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
   if (ignored && !running_.empty() && running_.back() == frame) return false;
-  if (!ignored && playback_ && moduleCalls_ > 0) playback_->step(++replayedEvents_);
+  if (!ignored) replay_.eventArrives();
   auto replayed = journal_.event();
   Scope scope(*this, *frame);
   switch (event.eventId()) {
@@ -294,24 +270,19 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
 }
 
 void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
-  std::uint32_t number = event.characterBytes();
-  if (number == 0 || number > enteredCommands_.size()) {
+  const std::string* entered = enteredCommands_.line(event.characterBytes());
+  if (!entered) {
     message("key #" + std::to_string(keycode::commandLine) + " carries no command line; nothing was run");
     return;
   }
-  const std::string line = enteredCommands_[number - 1];
+  // A copy: the command may enter command lines, which grow the table.
+  const std::string line = *entered;
   frame.state().processingCommand = line;
   // As for every key: the command acts where the user is, not where the recorder last wrote.
   frame.focus(frame.focusedView().number);
   int code = commands_.run(*this, frame, line);
   enteredResult_ = code;
-  // A command the user's stop cut short stops the playback as the stop, not as a failure.
-  if (code != result::ok && moduleCalls_ > 0) {
-    if (stop_request::requested())
-      stoppedReplay_ = true;
-    else if (!abandonedReplay_)
-      abandonedReplay_ = code;
-  }
+  if (code != result::ok) replay_.commandFailed(code);
   // Reported as a bound action: the recorder asks "action.1000" for the text.
   RecordNotice notice{keycode::commandLine, 0};
   frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
@@ -399,13 +370,6 @@ void Editor::closeDocument(int number) {
   }
 }
 
-std::optional<LineReadAnswer> Editor::nextAnswer() {
-  if (answers_.empty()) return std::nullopt;
-  LineReadAnswer answer = std::move(answers_.front());
-  answers_.pop_front();
-  return answer;
-}
-
 int Editor::runRecorder(Frame& frame, std::string_view parameters) {
   if (!entry_) {
     try {
@@ -439,17 +403,9 @@ int Editor::runRecorder(Frame& frame, std::string_view parameters) {
       message("RECORD: the module's load call answered " + std::to_string(result));
   }
   int answer = callModule(frame, call_type::command, parameters);
-  if (stoppedReplay_ && moduleCalls_ == 0) {
-    stoppedReplay_ = false;
-    abandonedReplay_.reset();
-    message("RECORD: the playback was stopped (Ctrl-C); the rest of the recording was not played");
-    return result::stopped;
-  }
-  if (abandonedReplay_ && moduleCalls_ == 0) {
-    int failed = *std::exchange(abandonedReplay_, std::nullopt);
-    message("RECORD: the playback stopped at a command line that failed with result " + std::to_string(failed) +
-            "; the rest of the recording was not played");
-    return failed;
+  if (auto cut = replay_.takeCut()) {
+    message(std::move(cut->message));
+    return cut->result;
   }
   return answer;
 }
@@ -458,21 +414,7 @@ int Editor::callModule(Frame& frame, std::uint16_t type, std::string_view parame
   std::string text(parameters);
   auto inModule = journal_.moduleCall();
   // A playback happens inside the module's command call; each replayed event comes back through onEvent.
-  const bool outermost = moduleCalls_ == 0 && type == call_type::command;
-  if (outermost) {
-    replayedEvents_ = 0;
-    playback_.emplace("playback: key", 0, progressReporter_, progressClock_);
-  }
-  ++moduleCalls_;
-  struct Leave {
-    int& depth;
-    std::optional<RunProgress>& playback;
-    bool outermost;
-    ~Leave() {
-      --depth;
-      if (outermost) playback.reset();
-    }
-  } leave{moduleCalls_, playback_, outermost};
+  Replay::Call call(replay_, type == call_type::command, progress_);
   try {
     return entry_(frame.handle(), type, 0, text.c_str(), frame.moduleSlot());
   } catch (const std::exception& error) {

@@ -1,11 +1,13 @@
 // Editor: the host editor of one process. It holds the ring of open
-// documents and the editor instances, runs commands and keystrokes in an
-// instance (which is then the current one, for the calls the recorder
-// module makes without naming an instance), and is what the host interface
-// forwards to.
+// documents and the editor instances with their views, runs commands and
+// keystrokes in an instance (which is then the current one, for the calls
+// the recorder module makes without naming an instance), and is what the
+// host interface forwards to. What commands and front ends share beside
+// that (prompts, progress reports, help sections, the clipboard, the undo
+// journal, the confinement, the settings) lives in small classes of its
+// own that the editor holds and hands out.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,21 +19,20 @@
 #include "editor/core/action_journal.hh"
 #include "editor/core/command_set.hh"
 #include "editor/core/confinement.hh"
+#include "editor/core/editor_settings.hh"
+#include "editor/core/entered_commands.hh"
+#include "editor/core/frame.hh"
+#include "editor/core/help_sections.hh"
+#include "editor/core/key_primitives.hh"
+#include "editor/core/progress_reports.hh"
+#include "editor/core/prompts.hh"
+#include "editor/core/replay.hh"
+#include "editor/keys/key.hh"
 #include "editor/text/clipboard.hh"
 #include "editor/text/document.hh"
 #include "host/editor_interface.hh"
-#include "editor/core/frame.hh"
-#include "editor/core/key_primitives.hh"
-#include "editor/core/run_progress.hh"
-#include "editor/keys/key.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
-
-// The user's answer to the next one-line prompt.
-struct LineReadAnswer {
-  std::optional<std::string> text;  // nullopt keeps the prompt's initial text
-  bool enter = true;                // false: ended with ESC
-};
 
 class Editor final : public host::EditorServices {
 public:
@@ -61,37 +62,6 @@ public:
   void pressClick(Frame& frame, std::size_t line, std::size_t column);
   // Selects a menu item in the focused view; false and a message when it is inactive.
   bool selectMenu(Frame& frame, std::size_t item);
-  void queueAnswer(LineReadAnswer answer) { answers_.push_back(std::move(answer)); }
-  // Asks the user when no answer is queued (the terminal's prompt); nullopt: nobody asks.
-  using LineReader = std::function<std::optional<LineReadAnswer>(Frame&, std::string_view initial, std::size_t limit)>;
-  void setLineReader(LineReader reader) { lineReader_ = std::move(reader); }
-  std::optional<LineReadAnswer> askUser(Frame& frame, std::string_view initial, std::size_t limit) {
-    return lineReader_ ? lineReader_(frame, initial, limit) : std::nullopt;
-  }
-
-  // What SAVE does when the file changed on disk since it was read, or
-  // (`why` nameTaken) the document's new name is another existing file: the
-  // terminal asks the user; with nobody to ask SAVE refuses (cancel).
-  enum class DiskConflict { cancel, overwrite, reload };
-  using ConflictAsker = std::function<DiskConflict(Frame&, const Document&, FileStore::Write why)>;
-  void setConflictAsker(ConflictAsker asker) { conflictAsker_ = std::move(asker); }
-  DiskConflict askAboutConflict(Frame& frame, const Document& document, FileStore::Write why) {
-    return conflictAsker_ ? conflictAsker_(frame, document, why) : DiskConflict::cancel;
-  }
-  // Shows how far a long run has got (the terminal's status line); none: nobody watches.
-  using ProgressReporter = std::function<void(const std::string&)>;
-  // `clock` times the runs (tests give one that does not depend on the machine's speed).
-  void setProgressReporter(ProgressReporter reporter, RunProgress::Clock clock = std::chrono::steady_clock::now) {
-    progressReporter_ = std::move(reporter);
-    progressClock_ = std::move(clock);
-  }
-  const ProgressReporter& progressReporter() const { return progressReporter_; }
-  const RunProgress::Clock& progressClock() const { return progressClock_; }
-
-  // What a front end adds to the help (its own keys, its menus): sections
-  // of lines, the first the title; setting a title again replaces its section.
-  void setHelpSection(std::vector<std::string> lines);
-  const std::vector<std::vector<std::string>>& helpSections() const { return helpSections_; }
 
   // The message line: every text shown, kept until taken.
   void message(std::string text) { messages_.push_back(std::move(text)); }
@@ -112,17 +82,7 @@ public:
   void showInFocus(Frame& frame, int number);
 
   // Process-wide settings.
-  struct Settings {
-    bool ring = true;
-    std::string tqPath = "TQPATH";
-    std::string moduleName = kRecorderModuleName;
-    // A macro of quoted commands only runs them without the interpreter.
-    bool macroFast = true;
-    // What a start of recording does with a macro document that holds an
-    // earlier recording: ASK the user, ERASE it, KEEP it under another name, CANCEL.
-    std::string recordOlder = "ASK";
-  };
-  Settings& settings() { return settings_; }
+  EditorSettings& settings() { return settings_; }
   bool moduleLoaded() const { return entry_ != nullptr; }
   // Where undo steps begin and end (UNDO, REDO, REPEAT).
   ActionJournal& journal() { return journal_; }
@@ -130,10 +90,15 @@ public:
   Clipboard& clipboard() { return clipboard_; }
   // Set while a macro nobody trusted runs: what its commands may do.
   Confinement& confinement() { return confinement_; }
+  // How commands ask the user (a session's queued answers, else the terminal).
+  Prompts& prompts() { return prompts_; }
+  // Where long runs report how far they have got.
+  ProgressReports& progress() { return progress_; }
+  // What a front end adds to HELP.
+  HelpSections& helpSections() { return helpSections_; }
 
   // RECORD: loads the module on first use and makes the instance's load call first.
   int runRecorder(Frame& frame, std::string_view parameters);
-  std::optional<LineReadAnswer> nextAnswer();
 
   // host::EditorServices
   int command(std::string_view commandLine) override;
@@ -169,7 +134,7 @@ private:
   CommandSet& commands_;
   host::ModuleHandle module_;
   LScompCallFunction entry_ = nullptr;
-  Settings settings_;
+  EditorSettings settings_;
   std::vector<std::shared_ptr<Document>> documents_;
   ActionJournal journal_{documents_};
   int nextDocument_ = 1;
@@ -177,29 +142,13 @@ private:
   std::vector<Frame*> running_;  // innermost last
   InstanceHandle selected_ = 0;
   std::vector<std::string> messages_;
-  std::deque<LineReadAnswer> answers_;
-  LineReader lineReader_;
-  ConflictAsker conflictAsker_;
-  // Command lines the command-line key carries, by number (the event's
-  // second parameter, from 1); a text keeps its number, so the table holds
-  // each distinct command line once.
-  std::vector<std::string> enteredCommands_;
-  std::map<std::string, std::uint32_t, std::less<>> enteredNumbers_;
-  int enteredResult_ = 0;
-  int moduleCalls_ = 0;  // depth of calls into the recorder module
-  // Set when a replayed command-line key's command failed: the rest of that
-  // playback is not processed, and RECORD gives the command's result.
-  std::optional<int> abandonedReplay_;
-  // Set when a stop request dropped the rest of a playback.
-  bool stoppedReplay_ = false;
+  EnteredCommands enteredCommands_;
+  int enteredResult_ = 0;  // what the command-line key's command gave
+  Replay replay_;
   Clipboard clipboard_;
   Confinement confinement_;
-  ProgressReporter progressReporter_;
-  RunProgress::Clock progressClock_ = std::chrono::steady_clock::now;
+  Prompts prompts_;
+  ProgressReports progress_;
+  HelpSections helpSections_;
   KeyPrimitives keyPrimitives_{commands_};
-  // While the outermost RECORD call runs: the events the module replays,
-  // counted as they arrive (its queue's length is not visible here).
-  std::optional<RunProgress> playback_;
-  std::vector<std::vector<std::string>> helpSections_;
-  long long replayedEvents_ = 0;
 };

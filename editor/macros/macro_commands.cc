@@ -106,8 +106,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   } leave;
   // A long macro says how many of its commands have run (the interpreter
   // does not tell which line a command comes from without a trace).
-  RunProgress progress("macro " + std::filesystem::path(shown).stem().string() + ": command", 0,
-                       editor.progressReporter(), editor.progressClock());
+  RunProgress progress = editor.progress().start("macro " + std::filesystem::path(shown).stem().string() + ": command", 0);
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.

@@ -183,7 +183,7 @@ void SessionScript::answer(std::string_view argument) {
     answer.text = "";
   else if (!rest.empty())
     answer.text = std::string(rest);
-  editor_.queueAnswer(std::move(answer));
+  editor_.prompts().queueAnswer(std::move(answer));
 }
 
 void SessionScript::show(std::string_view argument) {

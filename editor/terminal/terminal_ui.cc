@@ -109,20 +109,20 @@ class TerminalUi {
 public:
   TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, RecoveryJournal* journal)
       : editor_(editor), handle_(handle), commandNames_(std::move(commandNames)), journal_(journal) {
-    editor_.setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
+    editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
       return readLine(frame, initial, limit);
     });
-    editor_.setConflictAsker(
+    editor_.prompts().setConflictAsker(
         [this](Frame&, const Document& document, FileStore::Write why) { return askAboutConflict(document, why); });
-    editor_.setProgressReporter([this](const std::string& text) { showProgress(text); });
+    editor_.progress().setReporter([this](const std::string& text) { showProgress(text); });
     // The help says what this terminal binds: its keys and its menus as drawn.
-    editor_.setHelpSection(terminalKeyHelp());
-    editor_.setHelpSection(menuHelp(menus(false)));
+    editor_.helpSections().set(terminalKeyHelp());
+    editor_.helpSections().set(menuHelp(menus(false)));
   }
   ~TerminalUi() {
-    editor_.setLineReader(nullptr);
-    editor_.setConflictAsker(nullptr);
-    editor_.setProgressReporter(nullptr);
+    editor_.prompts().setLineReader(nullptr);
+    editor_.prompts().setConflictAsker(nullptr);
+    editor_.progress().setReporter(nullptr);
   }
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -153,7 +153,7 @@ private:
   int abruptEnd() const;
   // The next input; a quiet tick keeps the recovery journal up to date.
   Input readKeeping();
-  Editor::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
+  Prompts::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
   // The one-line prompt with this label; the answer's text, or nullopt for Escape.
   std::optional<std::string> ask(const std::string& label, std::string_view initial = {},
@@ -541,16 +541,16 @@ bool TerminalUi::confirmExit() {
   return true;
 }
 
-Editor::DiskConflict TerminalUi::askAboutConflict(const Document& document, FileStore::Write why) {
+Prompts::DiskConflict TerminalUi::askAboutConflict(const Document& document, FileStore::Write why) {
   StopKey::Pause asking(stopKey_);
   const bool nameTaken = why == FileStore::Write::nameTaken;
   message_ = nameTaken ? documentLabel(document) + " is another file that already exists. O: overwrite it, Escape: cancel"
                        : documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel";
   char answer = oneKey_.askLetter(nameTaken ? "o" : "or");
   message_.clear();
-  if (answer == 'o') return Editor::DiskConflict::overwrite;
-  if (answer == 'r') return Editor::DiskConflict::reload;
-  return Editor::DiskConflict::cancel;
+  if (answer == 'o') return Prompts::DiskConflict::overwrite;
+  if (answer == 'r') return Prompts::DiskConflict::reload;
+  return Prompts::DiskConflict::cancel;
 }
 
 std::optional<LineReadAnswer> TerminalUi::readLine(Frame& asking, std::string_view initial, std::size_t limit) {

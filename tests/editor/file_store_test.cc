@@ -313,7 +313,7 @@ TEST_F(FileSafety, SaveCommandRefusesWithItsOwnResultAndForces) {
 
   // Where the user is asked (the terminal), the answer decides.
   write("file", "theirs again\n");
-  editor.setConflictAsker([](Frame&, const Document&, FileStore::Write) { return Editor::DiskConflict::reload; });
+  editor.prompts().setConflictAsker([](Frame&, const Document&, FileStore::Write) { return Prompts::DiskConflict::reload; });
   EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
   EXPECT_EQ(editor.currentDocument(frame)->lines(), std::vector<std::string>{"theirs again"});
 }
@@ -479,17 +479,17 @@ TEST_F(FileSafety, ANewNameDoesNotReplaceAnotherFileUnasked) {
   EXPECT_NE(messages[0].find("already exists"), std::string::npos) << messages[0];
   EXPECT_EQ(read("theirs"), "theirs\n");
   // Asked, the user's answer decides; "read it again" is no answer for another file.
-  Editor::DiskConflict answer = Editor::DiskConflict::reload;
-  editor.setConflictAsker([&](Frame&, const Document&, FileStore::Write why) {
+  Prompts::DiskConflict answer = Prompts::DiskConflict::reload;
+  editor.prompts().setConflictAsker([&](Frame&, const Document&, FileStore::Write why) {
     EXPECT_EQ(why, FileStore::Write::nameTaken);
     return answer;
   });
   EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::changedOnDisk);
   EXPECT_EQ(read("theirs"), "theirs\n");
-  answer = Editor::DiskConflict::overwrite;
+  answer = Prompts::DiskConflict::overwrite;
   EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
   EXPECT_EQ(read("theirs"), "mine\nedited \n");
-  editor.setConflictAsker(nullptr);
+  editor.prompts().setConflictAsker(nullptr);
 
   // Its own file, by another name, is saved without asking.
   ASSERT_EQ(editor.runCommand(frame, "tq " + path("mine")), 0);

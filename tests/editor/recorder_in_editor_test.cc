@@ -197,7 +197,7 @@ TEST_F(RecorderInEditor, ALongPlaybackReportsTheKeysReplayedSoFar) {
   run("command RECORD /h");
   std::vector<std::string> reports;
   std::chrono::steady_clock::time_point now{};
-  editor.setProgressReporter([&](const std::string& text) { reports.push_back(text); },
+  editor.progress().setReporter([&](const std::string& text) { reports.push_back(text); },
                              [&now] { return now += std::chrono::milliseconds(50); });
   run("command RECORD /p");
   ASSERT_FALSE(reports.empty()) << messages();

@@ -338,7 +338,7 @@ TEST_F(MacroCommands, ALongMacroReportsItsCommandsSoFar) {
   writeMacro("quick.tq", "\"TOP\"\n\"TOP\"\n");
   std::vector<std::string> reports;
   std::chrono::steady_clock::time_point now{};
-  editor_.setProgressReporter([&](const std::string& text) { reports.push_back(text); },
+  editor_.progress().setReporter([&](const std::string& text) { reports.push_back(text); },
                               [&now] { return now += std::chrono::milliseconds(50); });
   ASSERT_EQ(command("MACRO quick"), 0);
   EXPECT_TRUE(reports.empty());

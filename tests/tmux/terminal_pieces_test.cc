@@ -348,7 +348,7 @@ TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
 TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
   Editor editor(standardCommands());
   Frame& frame = editor.instance(1);
-  editor.setHelpSection(terminalKeyHelp());
+  editor.helpSections().set(terminalKeyHelp());
   ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
   const std::vector<std::string> help = editor.currentDocument(frame)->lines();
   auto lineOf = [&](const std::string& name) -> std::string {

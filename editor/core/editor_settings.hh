@@ -1,0 +1,18 @@
+// EditorSettings: the settings of the whole process (not of one instance),
+// which the command line, the profile and the parameters set.
+#pragma once
+
+#include <string>
+
+#include "host/recorder_module.hh"
+
+struct EditorSettings {
+  bool ring = true;
+  std::string tqPath = "TQPATH";
+  std::string moduleName = kRecorderModuleName;
+  // A macro of quoted commands only runs them without the interpreter.
+  bool macroFast = true;
+  // What a start of recording does with a macro document that holds an
+  // earlier recording: ASK the user, ERASE it, KEEP it under another name, CANCEL.
+  std::string recordOlder = "ASK";
+};

@@ -1,0 +1,24 @@
+// EnteredCommands: the command lines the command-line key carries, by
+// number (the key event's second parameter, from 1). A recording keeps
+// only the key and its number, so a text keeps its number for the life of
+// the editor and the table holds each distinct command line once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class EnteredCommands {
+public:
+  // The line's number, given it when the line is new.
+  std::uint32_t numberOf(std::string_view line);
+  // The line a number stands for; nullptr for a number never given.
+  const std::string* line(std::uint32_t number) const;
+
+private:
+  std::vector<std::string> lines_;
+  std::map<std::string, std::uint32_t, std::less<>> numbers_;
+};
