@@ -113,7 +113,7 @@ int deleteMacro(Editor& editor, const macro::MacroLibrary& library, std::string_
 }  // namespace
 
 int macrosCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  macro::MacroLibrary library(macro::searchPath(editor));
+  macro::MacroLibrary library(macro::searchPath(editor.settings().tqPath));
   std::string_view rest = argument;
   std::string_view verb = text::nextWord(rest);
   if (verb.empty() || text::equalIgnoreCase(verb, "LIST")) {

@@ -257,7 +257,7 @@ int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
     editor.message("MACRO: expected the name of a macro");
     return result::malformed;
   }
-  std::string list = searchPath(editor);
+  std::string list = searchPath(editor.settings().tqPath);
   auto path = editor::MacroRunner::findMacro(wanted, list);
   if (!path) return notFound(editor, wanted, list);
   // The macro the user is editing is the one they mean: its text as it
@@ -290,7 +290,7 @@ int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {
 // from a folder nobody else could have put it in; a relative entry such as
 // "." would run whatever profile the current folder holds.
 void runProfile(Editor& editor, Frame& frame) {
-  std::string folders = searchPath(editor);
+  std::string folders = searchPath(editor.settings().tqPath);
   std::string_view list = folders;
   while (!list.empty()) {
     auto separator = list.find(':');

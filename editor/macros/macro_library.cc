@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "editor/core/editor.hh"
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_runner.hh"
@@ -85,8 +84,6 @@ std::string searchPath(const std::string& variable) {
   if (value && *value) return value;
   return userMacroFolder().string();
 }
-
-std::string searchPath(Editor& editor) { return searchPath(editor.settings().tqPath); }
 
 std::optional<std::string> macroFileName(std::string_view name) {
   std::string_view wanted = text::trim(name);

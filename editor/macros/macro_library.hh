@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-class Editor;
-
 namespace macro {
 
 // One saved macro: its name (the file name without ".tq"), the folder it is
@@ -29,7 +27,6 @@ struct MacroEntry {
 // environment variable that the TQPATH parameter names, or, when that is
 // unset or empty, the user's own folder ($XDG_CONFIG_HOME/tarq, by default
 // ~/.config/tarq).
-std::string searchPath(Editor& editor);
 std::string searchPath(const std::string& variable);
 std::filesystem::path userMacroFolder();
 
