@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "editor/macros/macro_runner.hh"
+#include "tests/macro_runner/scratch_folder.hh"
 
 namespace {
 
@@ -16,23 +15,14 @@ using editor::MacroRunner;
 class FindMacroTest : public testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarq-find-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    for (const char* file : {"a/one.tq", "b/one.tq", "b/two.tq", "b/three.mac", "b/noext"}) touch(file);
+    for (const char* file : {"a/one.tq", "b/one.tq", "b/two.tq", "b/three.mac", "b/noext"})
+      scratch.write(file, "/* macro */\n");
     fs::create_directories(root / "b/four.tq");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  void touch(const std::string& relative) {
-    fs::create_directories((root / relative).parent_path());
-    std::ofstream(root / relative) << "/* macro */\n";
   }
   std::string in(const std::string& relative) const { return (root / relative).string(); }
 
-  fs::path root;
+  test_scratch::ScratchFolder scratch{"tarq-find"};
+  const fs::path& root = scratch.path();
 };
 
 TEST_F(FindMacroTest, LooksAlongTheListAddingTheExtensionOnlyWhenMissing) {

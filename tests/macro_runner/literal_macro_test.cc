@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -18,6 +16,7 @@
 #include "editor/core/stop_request.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/macro_runner.hh"
+#include "tests/macro_runner/scratch_folder.hh"
 
 namespace {
 
@@ -40,19 +39,10 @@ struct MacroRun {
 
 class LiteralMacroTest : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarq-literal-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    path = (fs::path(pattern) / "macro.tq").string();
-  }
-  void TearDown() override {
-    stop_request::clear();
-    std::error_code ignored;
-    fs::remove_all(fs::path(path).parent_path(), ignored);
-  }
+  void TearDown() override { stop_request::clear(); }
 
   MacroRun run(const std::string& source, bool direct, const std::function<void(std::string_view)>& onCommand = {}) {
-    std::ofstream(path, std::ios::binary) << source;
+    scratch.write("macro.tq", source);
     MacroRun result;
     auto sink = [&](std::string_view command) {
       result.commands.emplace_back(command);
@@ -77,7 +67,8 @@ protected:
     EXPECT_EQ(fast.outcome.output, reference.outcome.output);
   }
 
-  std::string path;
+  test_scratch::ScratchFolder scratch{"tarq-literal"};
+  const std::string path = (scratch.path() / "macro.tq").string();
 };
 
 TEST_F(LiteralMacroTest, RecognisedMacrosRunAsTheInterpreterRunsThem) {

@@ -2,13 +2,12 @@
 
 #include "editor/core/stop_request.hh"
 #include "editor/macros/interpreter_thread.hh"
+#include "tests/macro_runner/scratch_folder.hh"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -38,21 +37,7 @@ struct RecordingSink {
 
 class MacroRunnerTest : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarq-macro-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
-  std::string write(const std::string& name, const std::string& text) {
-    auto path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
+  std::string write(const std::string& name, const std::string& text) { return scratch.write(name, text); }
 
   // Every run also checks that the interpreter wrote nothing to the terminal.
   MacroOutcome run(const std::string& path, const editor::CommandSink& sink) {
@@ -67,7 +52,8 @@ protected:
     return run(path, [this](std::string_view command) { return recorder(command); });
   }
 
-  fs::path dir;
+  test_scratch::ScratchFolder scratch{"tarq-macro"};
+  const fs::path& dir = scratch.path();
   RecordingSink recorder;
 };
 

@@ -2,7 +2,6 @@
 // to the editor: recurse without end or loop past a stop request.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,13 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "editor/core/stop_request.hh"
 #include "editor/macros/macro_runner.hh"
+#include "tests/macro_runner/scratch_folder.hh"
 
 namespace {
 
@@ -27,21 +26,8 @@ using editor::MacroTrust;
 
 class MacroSafety : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarq-safety-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    stop_request::clear();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    auto path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
+  void TearDown() override { stop_request::clear(); }
+  std::string write(const std::string& name, const std::string& text) { return scratch.write(name, text); }
   MacroOutcome run(const std::string& path, MacroTrust trust) {
     return MacroRunner().runMacroFile(
         path,
@@ -52,7 +38,8 @@ protected:
         trust);
   }
 
-  fs::path dir;
+  test_scratch::ScratchFolder scratch{"tarq-safety"};
+  const fs::path& dir = scratch.path();
   std::vector<std::string> commands;
 };
 
