@@ -1,5 +1,6 @@
-// EditorSettings: the settings of the whole process (not of one instance),
-// which the command line, the profile and the parameters set.
+// EditorSettings: what holds for every instance of the process alike: the
+// parameters RING, MACROFAST, TQPATH, RECORDMODULE and RECORDOLDER, which
+// SET changes and the program's options start.
 #pragma once
 
 #include <string>
