@@ -59,3 +59,19 @@ TEST(Help, OpensReadOnlyUnchangedAndReplacesTheOneBefore) {
   EXPECT_EQ(editor.runCommand(frame, "QUIT"), 0);
   EXPECT_TRUE(editor.documents().empty());
 }
+
+// A front end registers its keys and menus; one started again (a second
+// terminal) replaces its sections in place rather than adding copies.
+TEST(Help, EndsWithTheFrontEndsSectionsEachTitleOnce) {
+  Editor editor(standardCommands());
+  Frame& frame = editor.instance(1);
+  editor.helpSections().set({"Terminal keys:", "  Ctrl-Q      old"});
+  editor.helpSections().set({"Menus:", "  File"});
+  editor.helpSections().set({"Terminal keys:", "  Ctrl-Q      quits"});
+  editor.helpSections().set({});
+  ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
+  const std::vector<std::string> lines = editor.currentDocument(frame)->lines();
+  ASSERT_GE(lines.size(), 6u);
+  const std::vector<std::string> tail(lines.end() - 6, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"", "Terminal keys:", "  Ctrl-Q      quits", "", "Menus:", "  File"}));
+}
