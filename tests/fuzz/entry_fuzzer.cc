@@ -8,7 +8,6 @@
 #include <string>
 
 #include "editor/core/editor.hh"
-#include "editor/commands/standard_commands.hh"
 #include "tests/fuzz/fuzz_support.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -79,11 +78,9 @@ void switchInstance(Editor& editor, FuzzedDataProvider& data, int& created) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  fuzz::prepareWorld();
-  fuzz::resetWorld();
   FuzzedDataProvider data(bytes, size);
-  Editor editor{standardCommands()};
-  fuzz::startInstance(editor);
+  fuzz::InputEditor input;
+  Editor& editor = input.editor();
   int created = 1;
   fuzz::runScriptLine(editor, "open home.txt");
   for (int action = 0; action < kMaxActions && data.remaining_bytes() > 0; ++action) {

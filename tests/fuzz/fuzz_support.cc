@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "editor/core/editor.hh"
+#include "editor/commands/standard_commands.hh"
 #include "host/instrumentation.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -62,8 +62,10 @@ fs::path& scratch() {
   return path;
 }
 
-}  // namespace
-
+// Once per process: makes and enters the scratch folder, points TQPATH at
+// its macro folder and loads the recorder module so that it stays loaded.
+// libFuzzer keeps the coverage counters of every module it has seen, so an
+// instrumented module must never leave the process.
 void prepareWorld() {
   static bool prepared = false;
   if (prepared) return;
@@ -82,6 +84,8 @@ void prepareWorld() {
   static host::ModuleHandle resident = host::ModuleHandle::load(kRecorderModuleName);
 }
 
+// A fresh editor state for each input: fault rules and the transcript off,
+// TQPATH reset, the previous input's macro files gone.
 void resetWorld() {
   host::faults().clear();
   // TARQ_FUZZ_TRACE=1 writes every host-interface call to standard error,
@@ -92,6 +96,8 @@ void resetWorld() {
   for (const auto& entry : fs::directory_iterator(scratch() / "macros", ignored))
     if (entry.path().filename() != "profile.tq") fs::remove_all(entry.path(), ignored);
 }
+
+}  // namespace
 
 std::string macroFile(int homeDocnum) { return "macros/record" + std::to_string(homeDocnum) + ".tq"; }
 
@@ -134,10 +140,15 @@ bool unsafeLine(std::string_view line) {
   return false;
 }
 
-void startInstance(Editor& editor) {
-  editor.instance(1);
-  editor.select(1);
-  runScriptLine(editor, "set TQPATH TARQ_FUZZ_MACROS");
+InputEditor::FreshWorld::FreshWorld() {
+  prepareWorld();
+  resetWorld();
+}
+
+InputEditor::InputEditor() : editor_(standardCommands()) {
+  editor_.instance(1);
+  editor_.select(1);
+  runScriptLine(editor_, std::string("set TQPATH ") + kMacroVariable);
 }
 
 void runScriptLine(Editor& editor, std::string_view line) {

@@ -8,20 +8,9 @@
 #include <string>
 #include <string_view>
 
-class Editor;
-class Frame;
+#include "editor/core/editor.hh"
 
 namespace fuzz {
-
-// Once per process: makes and enters the scratch folder, points TQPATH at
-// its macro folder and loads the recorder module so that it stays loaded.
-// libFuzzer keeps the coverage counters of every module it has seen, so an
-// instrumented module must never leave the process.
-void prepareWorld();
-
-// A fresh editor state for each input: fault rules and the transcript off,
-// TQPATH reset, the previous input's macro files gone.
-void resetWorld();
 
 // The macro folder's record file of a home document.
 std::string macroFile(int homeDocnum);
@@ -34,8 +23,22 @@ std::string userLine(FuzzedDataProvider& data);
 // A RECORD parameter: a known option (any case, with trailing text) or bytes.
 std::string recorderParameter(FuzzedDataProvider& data);
 
-// Instance 1 selected, with TQPATH naming the scratch macro folder's variable.
-void startInstance(Editor& editor);
+// The editor one input runs in, made once the world is prepared and reset
+// for the input: instance 1 selected, with TQPATH naming the scratch macro
+// folder's variable.
+class InputEditor {
+public:
+  InputEditor();
+  InputEditor(const InputEditor&) = delete;
+  InputEditor& operator=(const InputEditor&) = delete;
+  Editor& editor() { return editor_; }
+
+private:
+  struct FreshWorld {
+    FreshWorld();
+  } world_;  // first: the editor is made in the world of this input
+  Editor editor_;
+};
 
 // Runs one session-script line, ignoring the script errors a fuzzed line may
 // earn (they are the reader's clear answer, not a fault).

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "editor/core/editor.hh"
-#include "editor/commands/standard_commands.hh"
 #include "tests/fuzz/fuzz_support.hh"
 #include "editor/macros/macro_runner.hh"
 #include "host/window_services.hh"
@@ -146,11 +145,9 @@ void checkMacro(const Document& macro) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  fuzz::prepareWorld();
-  fuzz::resetWorld();
   FuzzedDataProvider data(bytes, size);
-  Editor editor{standardCommands()};
-  fuzz::startInstance(editor);
+  fuzz::InputEditor input;
+  Editor& editor = input.editor();
   fuzz::runScriptLine(editor, "open home.txt");
   fuzz::runScriptLine(editor, "command RECORD /s");
   Frame& frame = *editor.findInstance(1);

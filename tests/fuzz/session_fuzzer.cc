@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "editor/core/editor.hh"
-#include "editor/commands/standard_commands.hh"
 #include "tests/fuzz/fuzz_support.hh"
 
 namespace {
@@ -18,11 +17,9 @@ constexpr std::size_t kMaxLines = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  fuzz::prepareWorld();
-  fuzz::resetWorld();
   std::string_view input(reinterpret_cast<const char*>(bytes), size);
-  Editor editor{standardCommands()};
-  fuzz::startInstance(editor);
+  fuzz::InputEditor fresh;
+  Editor& editor = fresh.editor();
   std::size_t lines = 0;
   while (!input.empty() && lines++ < kMaxLines) {
     std::size_t end = input.find('\n');
