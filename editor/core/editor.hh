@@ -42,30 +42,16 @@ public:
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  // Instances. `instance` creates the instance when it does not exist.
+  // Instances, each with its views. `instance` creates the instance when it does not exist.
   Frame& instance(InstanceHandle handle);
   Frame* findInstance(InstanceHandle handle);
   std::vector<InstanceHandle> instanceHandles() const;
   // Makes the unload call and closes; deferred while the instance is busy.
   void closeInstance(InstanceHandle handle);
-
-  // What the user does in an instance.
-  int runCommand(Frame& frame, std::string_view line);
-  // Delivers the keystroke to the instance's client window.
-  void pressKey(Frame& frame, Key key, std::string_view characterText);
-  // A command line the user ran from the command line or a prompt: delivered
-  // as the command-line key, so that a recorder queues it and records its
-  // text as one action. A playback stops at one that fails. Gives its result.
-  int enterCommand(Frame& frame, std::string_view line);
-  // A mouse click at a place of the document: the Click key, its event
-  // carrying the line and column, so a playback clicks the same place.
-  void pressClick(Frame& frame, std::size_t line, std::size_t column);
-  // Selects a menu item in the focused view; false and a message when it is inactive.
-  bool selectMenu(Frame& frame, std::size_t item);
-
-  // The message line: every text shown, kept until taken.
-  void message(std::string text) { messages_.push_back(std::move(text)); }
-  std::vector<std::string> takeMessages();
+  // The instance a call without an instance acts on: the one whose work is
+  // running, else the one the user selected last.
+  Frame* current();
+  void select(InstanceHandle handle) { selected_ = handle; }
 
   // Documents.
   const std::vector<std::shared_ptr<Document>>& documents() const { return documents_; }
@@ -81,9 +67,37 @@ public:
   // The focused view shows the document (or the view that shows it gets the focus).
   void showInFocus(Frame& frame, int number);
 
+  // What the user does in an instance, each one action.
+  int runCommand(Frame& frame, std::string_view line);
+  // Delivers the keystroke to the instance's client window.
+  void pressKey(Frame& frame, Key key, std::string_view characterText);
+  // A command line the user ran from the command line or a prompt: delivered
+  // as the command-line key, so that a recorder queues it and records its
+  // text as one action. A playback stops at one that fails. Gives its result.
+  int enterCommand(Frame& frame, std::string_view line);
+  // A mouse click at a place of the document: the Click key, its event
+  // carrying the line and column, so a playback clicks the same place.
+  void pressClick(Frame& frame, std::size_t line, std::size_t column);
+  // Selects a menu item in the focused view; false and a message when it is inactive.
+  bool selectMenu(Frame& frame, std::size_t item);
+  // RECORD: loads the module on first use and makes the instance's load call first.
+  int runRecorder(Frame& frame, std::string_view parameters);
+  bool moduleLoaded() const { return entry_ != nullptr; }
+  // The message line: what the actions report, kept until a front end takes it.
+  void message(std::string text) { messages_.push_back(std::move(text)); }
+  std::vector<std::string> takeMessages();
+
+  // host::EditorServices: the recorder module's calls, in the current instance.
+  int command(std::string_view commandLine) override;
+  int call(std::string_view command, std::string_view parameter) override;
+  int setText(std::string_view text) override;
+  WindowHandle clientWindow(InstanceHandle instance) override;
+  std::optional<std::string> parameter(InstanceHandle instance, std::string_view name) override;
+  int setParameter(std::string_view name, std::string_view value) override;
+
+  // What commands and front ends share, one class each.
   // Process-wide settings.
   EditorSettings& settings() { return settings_; }
-  bool moduleLoaded() const { return entry_ != nullptr; }
   // Where undo steps begin and end (UNDO, REDO, REPEAT).
   ActionJournal& journal() { return journal_; }
   // What BLOCK COPY and CUT put aside and BLOCK PASTE inserts: one for the process.
@@ -96,22 +110,6 @@ public:
   ProgressReports& progress() { return progress_; }
   // What a front end adds to HELP.
   HelpSections& helpSections() { return helpSections_; }
-
-  // RECORD: loads the module on first use and makes the instance's load call first.
-  int runRecorder(Frame& frame, std::string_view parameters);
-
-  // host::EditorServices
-  int command(std::string_view commandLine) override;
-  int call(std::string_view command, std::string_view parameter) override;
-  int setText(std::string_view text) override;
-  WindowHandle clientWindow(InstanceHandle instance) override;
-  std::optional<std::string> parameter(InstanceHandle instance, std::string_view name) override;
-  int setParameter(std::string_view name, std::string_view value) override;
-
-  // The instance a call without an instance acts on: the one whose work is
-  // running, else the one the user selected last.
-  Frame* current();
-  void select(InstanceHandle handle) { selected_ = handle; }
 
 private:
   // Marks the instance busy and current for as long as it lives.
