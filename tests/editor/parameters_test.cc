@@ -1,0 +1,174 @@
+// The parameters an instance answers for and the ones SET changes: what
+// each reads, what each accepts, what it refuses with which message, and
+// which a macro nobody trusted may not set.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/commands/parameters.hh"
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/core/result.hh"
+
+namespace {
+
+struct Instance {
+  Editor editor{standardCommands()};
+  Frame& frame = editor.instance(1);
+
+  explicit Instance(bool withDocument = true) {
+    if (!withDocument) return;
+    editor.newDocument(frame);
+    EXPECT_EQ(assignParameter(editor, frame, "CONTENT", "first line"), result::ok);
+    editor.takeMessages();
+  }
+};
+
+TEST(Parameters, SetTakesWhatEachParameterAcceptsAndReadsItBack) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* read;  // the name to read it back by
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {"content", "new text", "CONTENT", "new text"},
+      {"NAME", "other.txt", "name", "other.txt"},
+      {"readonly", " on ", "READONLY", "ON"},
+      {"WINDOW", "min", "WINDOW", "MIN"},
+      {"RING", "OFF", "ring", "OFF"},
+      {"MacroFast", "off", "MACROFAST", "OFF"},
+      {"INSERTING", "OFF", "INSERTING", "OFF"},
+      {"RECORDOLDER", "keep", "RECORDOLDER", "KEEP"},
+      {"TABKEY", "spaces", "TABKEY", "SPACES"},
+      {"menuactive.tk_rechalt", "ON", "MENUACTIVE.TK_RECHALT", "ON"},
+      {"WINDOWSHOW", " user ", "WINDOWSHOW", "user"},
+      {"TQPATH", "MY_MACROS", "tqpath", "MY_MACROS"},
+      {"RECORDMODULE", "OTHER", "RECORDMODULE", "OTHER"},
+      {"lineread.title", " The title ", "LINEREAD.TITLE", " The title "},
+      {"LINEREAD.PROMPT", "Name:", "lineread.prompt", "Name:"},
+      {"action.331", "MSG F8 was pressed", "ACTION.331", "MSG F8 was pressed"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    Instance instance;
+    EXPECT_EQ(assignParameter(instance.editor, instance.frame, c.name, c.value), result::ok);
+    EXPECT_EQ(instance.editor.takeMessages(), std::vector<std::string>{});
+    EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.read), std::optional<std::string>(c.expected));
+  }
+}
+
+TEST(Parameters, SetRefusesWithAMessageAndChangesNothing) {
+  struct Case {
+    bool withDocument;
+    const char* name;
+    const char* value;
+    int result;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {true, "READONLY", "yes", result::malformed, "SET READONLY: expected ON or OFF"},
+      {false, "readonly", "ON", result::noDocument, "SET READONLY: no document is current"},
+      {true, "WINDOW", "HIDDEN", result::malformed, "SET WINDOW: expected MIN or VISIBLE"},
+      {false, "WINDOW", "MIN", result::noDocument, "SET WINDOW: no document is current"},
+      {true, "ring", "SOMETIMES", result::malformed, "SET RING: expected ON or OFF"},
+      {true, "RECORDOLDER", "LATER", result::malformed, "SET RECORDOLDER: expected ASK, ERASE, KEEP or CANCEL"},
+      {true, "TABKEY", "4", result::malformed, "SET TABKEY: expected TAB or SPACES"},
+      {true, "MENUACTIVE.tk_nothing", "ON", result::malformed, "SET: unknown menu item tk_nothing"},
+      {true, "menuactive.tk_rechalt", "1", result::malformed, "SET MENUACTIVE.TK_RECHALT: expected ON or OFF"},
+      {true, "WINDOWSHOW", "  ", result::malformed, "SET WINDOWSHOW: expected a value"},
+      {true, "tqpath", "", result::malformed, "SET TQPATH: expected a value"},
+      {false, "NAME", "x.txt", result::noDocument, "SET NAME: no document is current"},
+      {true, "NAME", " ", result::badName, "SET NAME: \" \" is not a file name"},
+      {true, "DOCNUM", "4", result::malformed, "SET: DOCNUM is not a parameter that can be set"},
+      {true, "action.x", "MSG x", result::malformed, "SET: action.x is not a parameter that can be set"},
+      {true, "key.97", "b", result::malformed, "SET: key.97 is not a parameter that can be set"},
+      {true, "EXISTS./", "OFF", result::malformed, "SET: EXISTS./ is not a parameter that can be set"},
+      {true, "LINEREAD.OTHER", "x", result::malformed, "SET: LINEREAD.OTHER is not a parameter that can be set"},
+      {true, "NOSUCH", "x", result::malformed, "SET: NOSUCH is not a parameter that can be set"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    Instance instance(c.withDocument);
+    auto before = queryParameter(instance.editor, instance.frame, c.name);
+    EXPECT_EQ(assignParameter(instance.editor, instance.frame, c.name, c.value), c.result);
+    EXPECT_EQ(instance.editor.takeMessages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), before);
+  }
+}
+
+TEST(Parameters, QueriesAnswerTheInstanceAndItsDocument) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> expected;
+  };
+  const Case kCases[] = {
+      {"DOCNUM", "1"},
+      {"viewnum", "1"},
+      {"VIEWLIST", "1"},
+      {"LINE", "1"},
+      {"COLUMN", "1"},
+      {"LINES", "1"},
+      {"CHANGED", "ON"},
+      {"LASTKEY", ""},
+      {"exists./", "ON"},
+      {"EXISTS./no such file here", "OFF"},
+      {"MENUACTIVE.TK_RECSTART", "ON"},
+      {"menuactive.tk_recplay", "OFF"},
+      {"MENUACTIVE.TK_NOTHING", std::nullopt},
+      {"key.", std::nullopt},
+      {"action.x", std::nullopt},
+      {"LINEREAD.OTHER", std::nullopt},
+      {"NOSUCH", std::nullopt},
+  };
+  Instance instance;
+  for (const Case& c : kCases)
+    EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), c.expected) << c.name;
+}
+
+// A macro nobody trusted may set what edits and views, never what decides
+// which macros run or which module loads, nor make a document it was given
+// writable.
+TEST(Parameters, AConfinedMacroMayNotSetWhatWouldGiveItMore) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* refusal;  // empty: allowed
+  };
+  const Case kCases[] = {
+      {"name", "other.txt", "SET NAME: refused to a macro nobody trusted: it may not rename a document"},
+      {"TQPATH", "HOME", "SET TQPATH: refused to a macro nobody trusted: it may not change where macros are found"},
+      {"RecordModule", "EVIL",
+       "SET RECORDMODULE: refused to a macro nobody trusted: it may not change which module the editor loads"},
+      {"action.331", "MACROS DELETE a",
+       "SET ACTION.331: refused to a macro nobody trusted: it may not bind a key (the key would later run the command "
+       "as the user's own)"},
+      {"action.x", "", "SET ACTION.X: refused to a macro nobody trusted: it may not bind a key (the key would later "
+                       "run the command as the user's own)"},
+      {"READONLY", " off",
+       "SET READONLY: refused to a macro nobody trusted: it may not make a document that was open when it started "
+       "writable"},
+      {"READONLY", "ON", ""},
+      {"RING", "OFF", ""},
+      {"CONTENT", "edited", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    Instance instance;
+    Confinement::Scope confined(instance.editor.confinement(), {{1, ""}});
+    auto before = queryParameter(instance.editor, instance.frame, c.name);
+    int code = assignParameter(instance.editor, instance.frame, c.name, c.value);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(code, result::ok);
+      EXPECT_EQ(instance.editor.takeMessages(), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(code, result::refused);
+    EXPECT_EQ(instance.editor.takeMessages(), std::vector<std::string>{c.refusal});
+    EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), before);
+  }
+}
+
+}  // namespace
