@@ -1,7 +1,6 @@
 #include "editor/commands/help_command.hh"
 
-#include "editor/commands/command_descriptions.hh"
-#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/result.hh"
@@ -47,11 +46,9 @@ void addKeys(std::vector<std::string>& lines, const Frame& frame) {
 
 void addCommands(std::vector<std::string>& lines) {
   lines.push_back("Commands (Escape opens the command line)");
-  for (const std::string& name : commandNames()) {
-    auto described = describeCommand(name);
-    lines.push_back("  " + padded(name, 10) + (described ? std::string(described->what) : std::string()));
-    if (!described) continue;
-    for (std::string_view form : described->forms) lines.push_back("      " + std::string(form));
+  for (const CommandRow& command : commandRows()) {
+    lines.push_back("  " + padded(std::string(command.name), 10) + std::string(command.what));
+    for (std::string_view form : command.forms) lines.push_back("      " + std::string(form));
   }
 }
 

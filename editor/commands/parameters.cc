@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
+#include <unordered_map>
 
-#include "editor/commands/command_confinement.hh"
 #include "editor/commands/command_interpreter.hh"
-#include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
 #include "editor/text/strings.hh"
 
 namespace {
 
+using Request = ParameterRequest;
+using Value = std::optional<std::string>;
 using text::upper;
 
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
@@ -23,12 +25,45 @@ std::optional<bool> parseOnOff(std::string_view value) {
   return std::nullopt;
 }
 
-// "key.097", "action.310": the key code after the prefix, any padding.
-std::optional<Key> keyAfter(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || !text::equalIgnoreCase(name.substr(0, prefix.size()), prefix)) return std::nullopt;
-  auto code = text::parseNumber(name.substr(prefix.size()), 0, 0x7FFFFFFF);
+// The value in upper case when it is one of `choices`.
+std::optional<std::string> choiceOf(std::string_view value, std::initializer_list<std::string_view> choices) {
+  std::string word = upper(text::trim(value));
+  if (std::find(choices.begin(), choices.end(), word) == choices.end()) return std::nullopt;
+  return word;
+}
+
+// "097" of "key.097", "310" of "action.310": the key code, any padding.
+std::optional<Key> keyCode(std::string_view member) {
+  auto code = text::parseNumber(member, 0, 0x7FFFFFFF);
   if (!code) return std::nullopt;
   return Key(static_cast<std::int32_t>(*code));
+}
+
+// The command-line key's text is the command line it is running; recorded
+// as COMMANDLINE so a macro stops where a playback does. A RECORD command is
+// answered as it stands, which the recorder leaves out of the macro.
+std::string commandLineText(const Frame::State& state) {
+  // Trailing blanks are part of what the line does (INSERT keeps them).
+  std::string_view line = state.processingCommand;
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+  if (line.empty() || (line.size() >= 7 && text::equalIgnoreCase(line.substr(0, 7), "RECORD "))) return std::string(line);
+  return "COMMANDLINE " + std::string(line);
+}
+
+Value keyText(const Request& request) {
+  auto key = keyCode(request.member);
+  if (!key) return std::nullopt;
+  if (key->code() == keycode::commandLine) return commandLineText(request.frame.state());
+  // The long-character code has no text of its own: it is the key being processed.
+  if (key->code() == keycode::longCharacter) return request.frame.state().processingCharacter;
+  return request.frame.keys().keyText(*key);
+}
+
+Value actionText(const Request& request) {
+  auto key = keyCode(request.member);
+  if (!key) return std::nullopt;
+  if (key->code() == keycode::commandLine) return commandLineText(request.frame.state());
+  return request.frame.keys().actionText(*key);
 }
 
 std::string viewList(const Frame& frame) {
@@ -37,203 +72,282 @@ std::string viewList(const Frame& frame) {
   return list;
 }
 
-int setName(Editor& editor, Frame& frame, std::string_view value) {
-  auto document = editor.currentDocument(frame);
-  if (!document) {
-    editor.message("SET NAME: no document is current");
-    return result::noDocument;
-  }
-  std::string name(value);
+// What the current document says, or `none` without one.
+template <typename Read>
+std::string ofDocument(const Request& request, std::string none, Read&& read) {
+  auto document = request.document();
+  return document ? read(*document) : none;
+}
+
+int notSettable(const Request& request) {
+  request.editor.message("SET: " + std::string(request.name) + " is not a parameter that can be set");
+  return result::malformed;
+}
+
+// ON or OFF, then `apply(bool)`, which gives the result.
+template <typename Apply>
+int setFlag(const Request& request, Apply&& apply) {
+  auto on = parseOnOff(request.value);
+  if (!on) return request.fail(result::malformed, "expected ON or OFF");
+  return apply(*on);
+}
+
+// `apply(Document&)` on the current document.
+template <typename Apply>
+int setOfDocument(const Request& request, Apply&& apply) {
+  auto document = request.document();
+  if (!document) return request.fail(result::noDocument, "no document is current");
+  apply(*document);
+  return result::ok;
+}
+
+// A word (no blanks around it), then `apply(std::string)`.
+template <typename Apply>
+int setWord(const Request& request, Apply&& apply) {
+  std::string word(text::trim(request.value));
+  if (word.empty()) return request.fail(result::malformed, "expected a value");
+  return apply(std::move(word));
+}
+
+int setName(const Request& request) {
+  auto document = request.document();
+  if (!document) return request.fail(result::noDocument, "no document is current");
+  std::string name(request.value);
   std::error_code code;
-  if (text::trim(name).empty() || std::filesystem::is_directory(name, code)) {
-    editor.message("SET NAME: \"" + name + "\" is not a file name");
-    return result::badName;
-  }
-  if (auto other = editor.documentNamed(name); other && other != document) {
-    editor.message("SET NAME: document " + std::to_string(other->number()) + " already has the name " + name);
-    return result::gone;
-  }
+  if (text::trim(name).empty() || std::filesystem::is_directory(name, code))
+    return request.fail(result::badName, "\"" + name + "\" is not a file name");
+  if (auto other = request.editor.documentNamed(name); other && other != document)
+    return request.fail(result::gone, "document " + std::to_string(other->number()) + " already has the name " + name);
   document->rename(name);
   return result::ok;
 }
 
-int setFlag(Editor& editor, std::string_view what, std::string_view value, auto&& apply) {
-  auto on = parseOnOff(value);
-  if (!on) {
-    editor.message("SET " + std::string(what) + ": expected ON or OFF");
+int setMenuActive(const Request& request) {
+  auto item = MenuItems::find(request.member);
+  if (!item) {
+    request.editor.message("SET: unknown menu item " + std::string(request.member));
     return result::malformed;
   }
-  return apply(*on);
+  return setFlag(request, [&](bool on) {
+    request.frame.currentView().menu.setActive(*item, on);
+    return result::ok;
+  });
+}
+
+int setAction(const Request& request) {
+  auto key = keyCode(request.member);
+  if (!key) return notSettable(request);
+  if (text::trim(request.value).empty())
+    request.frame.keys().reset(*key);
+  else
+    request.frame.keys().bindAction(*key, std::string(request.value));
+  return result::ok;
+}
+
+int setRecordModule(const Request& request) {
+  return setWord(request, [&](std::string word) {
+    Editor& editor = request.editor;
+    if (editor.moduleLoaded())
+      return request.fail(result::gone, "the module " + editor.settings().moduleName + " is loaded already");
+    editor.settings().moduleName = std::move(word);
+    return result::ok;
+  });
+}
+
+using confinement_rules::allowed;
+using confinement_rules::keyBinding;
+using confinement_rules::macroPath;
+using confinement_rules::moduleChoice;
+using confinement_rules::readOnlyFlag;
+using confinement_rules::renaming;
+
+// Name, how it reads, and where SET can change it, how and by which rule.
+std::vector<ParameterRow> rows() {
+  return {
+      {"DOCNUM",
+       [](const Request& r) -> Value { return ofDocument(r, "0", [](Document& d) { return std::to_string(d.number()); }); }},
+      {"VIEWNUM", [](const Request& r) -> Value { return std::to_string(r.frame.currentView().number); }},
+      {"VIEWLIST", [](const Request& r) -> Value { return viewList(r.frame); }},
+      {"NAME", [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.name(); }); },
+       {{setName, renaming}}},
+      {"CONTENT", [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.content(); }); },
+       {{[](const Request& r) { return setCurrentLine(r.editor, r.frame, r.value); }, allowed}}},
+      {"LINE",
+       [](const Request& r) -> Value { return ofDocument(r, "0", [](Document& d) { return std::to_string(d.line()); }); }},
+      {"COLUMN",
+       [](const Request& r) -> Value { return ofDocument(r, "0", [](Document& d) { return std::to_string(d.column()); }); }},
+      {"LINES", [](const Request& r) -> Value {
+         return ofDocument(r, "0", [](Document& d) { return std::to_string(d.lineCount()); });
+       }},
+      {"READONLY", [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.readOnly()); }); },
+       {{[](const Request& r) {
+           return setFlag(r, [&](bool on) { return setOfDocument(r, [&](Document& d) { d.setReadOnly(on); }); });
+         },
+         readOnlyFlag}}},
+      {"CHANGED", [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.changed()); }); }},
+      {"WINDOW", [](const Request& r) -> Value {
+         return ofDocument(r, "VISIBLE", [](Document& d) { return d.visible() ? "VISIBLE" : "MIN"; });
+       },
+       {{[](const Request& r) {
+           auto state = choiceOf(r.value, {"MIN", "VISIBLE"});
+           if (!state) return r.fail(result::malformed, "expected MIN or VISIBLE");
+           return setOfDocument(r, [&](Document& d) { d.setVisible(*state == "VISIBLE"); });
+         },
+         allowed}}},
+      {"RING", [](const Request& r) -> Value { return onOff(r.editor.settings().ring); },
+       {{[](const Request& r) {
+           return setFlag(r, [&](bool on) {
+             r.editor.settings().ring = on;
+             return result::ok;
+           });
+         },
+         allowed}}},
+      {"MACROFAST", [](const Request& r) -> Value { return onOff(r.editor.settings().macroFast); },
+       {{[](const Request& r) {
+           return setFlag(r, [&](bool on) {
+             r.editor.settings().macroFast = on;
+             return result::ok;
+           });
+         },
+         allowed}}},
+      {"TQPATH", [](const Request& r) -> Value { return r.editor.settings().tqPath; },
+       {{[](const Request& r) {
+           return setWord(r, [&](std::string word) {
+             r.editor.settings().tqPath = std::move(word);
+             return result::ok;
+           });
+         },
+         macroPath}}},
+      {"RECORDMODULE", [](const Request& r) -> Value { return r.editor.settings().moduleName; },
+       {{setRecordModule, moduleChoice}}},
+      {"RECORDOLDER", [](const Request& r) -> Value { return r.editor.settings().recordOlder; },
+       {{[](const Request& r) {
+           auto choice = choiceOf(r.value, {"ASK", "ERASE", "KEEP", "CANCEL"});
+           if (!choice) return r.fail(result::malformed, "expected ASK, ERASE, KEEP or CANCEL");
+           r.editor.settings().recordOlder = *choice;
+           return result::ok;
+         },
+         allowed}}},
+      // Whether a file of that name is there: the recorder keeps an earlier
+      // recording under a name no file has yet.
+      {"EXISTS.", [](const Request& r) -> Value {
+         std::error_code code;
+         return onOff(std::filesystem::exists(std::string(r.member), code));
+       }},
+      {"WINDOWSHOW", [](const Request& r) -> Value { return r.frame.state().windowShow; },
+       {{[](const Request& r) {
+           return setWord(r, [&](std::string word) {
+             r.frame.state().windowShow = std::move(word);
+             return result::ok;
+           });
+         },
+         allowed}}},
+      {"INSERTING", [](const Request& r) -> Value { return onOff(r.frame.state().inserting); },
+       {{[](const Request& r) {
+           return setFlag(r, [&](bool on) {
+             r.frame.state().inserting = on;
+             return result::ok;
+           });
+         },
+         allowed}}},
+      {"TABKEY", [](const Request& r) -> Value { return r.frame.state().tabBlanks ? "SPACES" : "TAB"; },
+       {{[](const Request& r) {
+           auto kind = choiceOf(r.value, {"TAB", "SPACES"});
+           if (!kind) return r.fail(result::malformed, "expected TAB or SPACES");
+           r.frame.state().tabBlanks = *kind == "SPACES";
+           return result::ok;
+         },
+         allowed}}},
+      {"LASTKEY", [](const Request& r) -> Value { return r.frame.state().lastKey; }},
+      {"LASTLINE", [](const Request& r) -> Value { return r.frame.state().lastLine; }},
+      {"LINEREAD.TITLE", [](const Request& r) -> Value { return r.frame.state().lineReadTitle; },
+       {{[](const Request& r) {
+           r.frame.state().lineReadTitle = std::string(r.value);
+           return result::ok;
+         },
+         allowed}}},
+      {"LINEREAD.PROMPT", [](const Request& r) -> Value { return r.frame.state().lineReadPrompt; },
+       {{[](const Request& r) {
+           r.frame.state().lineReadPrompt = std::string(r.value);
+           return result::ok;
+         },
+         allowed}}},
+      {"MENUACTIVE.", [](const Request& r) -> Value {
+         auto item = MenuItems::find(r.member);
+         if (!item) return std::nullopt;
+         return onOff(r.frame.currentView().menu.active(*item));
+       },
+       {{setMenuActive, allowed}}},
+      {"KEY.", keyText},
+      {"ACTION.", actionText, {{setAction, keyBinding}}},
+  };
+}
+
+// Longer than every parameter's name that is not a family's.
+constexpr std::size_t kNameBuffer = 32;
+
+struct Found {
+  const ParameterRow* row = nullptr;
+  std::string_view member;
+};
+
+Found findParameter(std::string_view name) {
+  struct Index {
+    std::unordered_map<std::string_view, const ParameterRow*> named;
+    std::vector<const ParameterRow*> families;
+  };
+  static const Index index = [] {
+    Index built;
+    for (const ParameterRow& row : parameterRows()) {
+      if (row.name.ends_with('.'))
+        built.families.push_back(&row);
+      else
+        built.named.emplace(row.name, &row);
+    }
+    return built;
+  }();
+  // A family is named by what comes up to the first dot. key.NNN is asked
+  // for every recorded key, so families are looked at first.
+  if (std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+    std::string_view head = name.substr(0, dot + 1);
+    for (const ParameterRow* family : index.families)
+      if (text::equalIgnoreCase(family->name, head)) return {family, name.substr(dot + 1)};
+  }
+  char buffer[kNameBuffer];
+  auto folded = text::upperInto(name, buffer);
+  auto found = folded ? index.named.find(*folded) : index.named.end();
+  if (found == index.named.end()) return {};
+  return {found->second, {}};
 }
 
 }  // namespace
 
+std::string ParameterRequest::key() const { return upper(name); }
+
+std::shared_ptr<Document> ParameterRequest::document() const { return editor.currentDocument(frame); }
+
+int ParameterRequest::fail(int code, const std::string& text) const {
+  editor.message("SET " + key() + ": " + text);
+  return code;
+}
+
+const std::vector<ParameterRow>& parameterRows() {
+  static const std::vector<ParameterRow> table = rows();
+  return table;
+}
+
 std::optional<std::string> queryParameter(Editor& editor, Frame& frame, std::string_view name) {
-  const Frame::State& state = frame.state();
-  // Asked for every recorded key, so looked at before the names below (no
-  // name below has either prefix).
-  // The command-line key's text is the command line it is running; recorded
-  // as COMMANDLINE so a macro stops where a playback does. A RECORD command is
-  // answered as it stands, which the recorder leaves out of the macro.
-  auto entered = keyAfter(name, "action.");
-  if (!entered) entered = keyAfter(name, "key.");
-  if (entered && entered->code() == keycode::commandLine) {
-    // Trailing blanks are part of what the line does (INSERT keeps them).
-    std::string_view line = state.processingCommand;
-    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
-    if (line.empty() || (line.size() >= 7 && text::equalIgnoreCase(line.substr(0, 7), "RECORD "))) return std::string(line);
-    return "COMMANDLINE " + std::string(line);
-  }
-  if (auto typed = keyAfter(name, "key.")) {
-    // The long-character code has no text of its own: it is the key being processed.
-    if (typed->code() == keycode::longCharacter) return state.processingCharacter;
-    return frame.keys().keyText(*typed);
-  }
-  if (auto bound = keyAfter(name, "action.")) return frame.keys().actionText(*bound);
-  auto document = editor.currentDocument(frame);
-  std::string key = upper(name);
-  if (key == "DOCNUM") return std::to_string(document ? document->number() : 0);
-  if (key == "VIEWNUM") return std::to_string(frame.currentView().number);
-  if (key == "VIEWLIST") return viewList(frame);
-  if (key == "NAME") return document ? document->name() : "";
-  if (key == "CONTENT") return document ? document->content() : "";
-  if (key == "LINE") return std::to_string(document ? document->line() : 0);
-  if (key == "COLUMN") return std::to_string(document ? document->column() : 0);
-  if (key == "LINES") return std::to_string(document ? document->lineCount() : 0);
-  if (key == "READONLY") return onOff(document && document->readOnly());
-  if (key == "CHANGED") return onOff(document && document->changed());
-  if (key == "WINDOW") return document && !document->visible() ? "MIN" : "VISIBLE";
-  if (key == "RING") return onOff(editor.settings().ring);
-  if (key == "MACROFAST") return onOff(editor.settings().macroFast);
-  if (key == "TQPATH") return editor.settings().tqPath;
-  if (key == "RECORDMODULE") return editor.settings().moduleName;
-  if (key == "RECORDOLDER") return editor.settings().recordOlder;
-  // Whether a file of that name is there: the recorder keeps an earlier
-  // recording under a name no file has yet.
-  if (key.starts_with("EXISTS.")) {
-    std::error_code code;
-    return onOff(std::filesystem::exists(std::string(name.substr(7)), code));
-  }
-  if (key == "WINDOWSHOW") return state.windowShow;
-  if (key == "INSERTING") return onOff(state.inserting);
-  if (key == "TABKEY") return state.tabBlanks ? "SPACES" : "TAB";
-  if (key == "LASTKEY") return state.lastKey;
-  if (key == "LASTLINE") return state.lastLine;
-  if (key == "LINEREAD.TITLE") return state.lineReadTitle;
-  if (key == "LINEREAD.PROMPT") return state.lineReadPrompt;
-  if (key.starts_with("MENUACTIVE.")) {
-    auto item = MenuItems::find(key.substr(11));
-    if (!item) return std::nullopt;
-    return onOff(frame.currentView().menu.active(*item));
-  }
-  return std::nullopt;
+  Found found = findParameter(name);
+  if (!found.row) return std::nullopt;
+  return found.row->query(Request{editor, frame, name, found.member, {}});
 }
 
 int assignParameter(Editor& editor, Frame& frame, std::string_view name, std::string_view value) {
-  Frame::State& state = frame.state();
-  std::string key = upper(name);
-  if (auto rule = whyParameterConfined(editor, frame, key, value)) return refuseConfined(editor, "SET " + key, *rule);
-  auto document = editor.currentDocument(frame);
-  auto needDocument = [&](auto&& apply) {
-    if (!document) {
-      editor.message("SET " + key + ": no document is current");
-      return result::noDocument;
-    }
-    return apply(*document);
-  };
-  if (key == "NAME") return setName(editor, frame, value);
-  if (key == "CONTENT") return setCurrentLine(editor, frame, value);
-  if (key == "READONLY")
-    return setFlag(editor, key, value, [&](bool on) {
-      return needDocument([&](Document& d) {
-        d.setReadOnly(on);
-        return result::ok;
-      });
-    });
-  if (key == "WINDOW") {
-    std::string state = upper(text::trim(value));
-    if (state != "MIN" && state != "VISIBLE") {
-      editor.message("SET WINDOW: expected MIN or VISIBLE");
-      return result::malformed;
-    }
-    return needDocument([&](Document& d) {
-      d.setVisible(state == "VISIBLE");
-      return result::ok;
-    });
-  }
-  if (key == "RING")
-    return setFlag(editor, key, value, [&](bool on) {
-      editor.settings().ring = on;
-      return result::ok;
-    });
-  if (key == "MACROFAST")
-    return setFlag(editor, key, value, [&](bool on) {
-      editor.settings().macroFast = on;
-      return result::ok;
-    });
-  if (key == "INSERTING")
-    return setFlag(editor, key, value, [&](bool on) {
-      state.inserting = on;
-      return result::ok;
-    });
-  if (key == "RECORDOLDER") {
-    std::string choice = upper(text::trim(value));
-    if (choice != "ASK" && choice != "ERASE" && choice != "KEEP" && choice != "CANCEL") {
-      editor.message("SET RECORDOLDER: expected ASK, ERASE, KEEP or CANCEL");
-      return result::malformed;
-    }
-    editor.settings().recordOlder = choice;
-    return result::ok;
-  }
-  if (key == "TABKEY") {
-    std::string kind = upper(text::trim(value));
-    if (kind != "TAB" && kind != "SPACES") {
-      editor.message("SET TABKEY: expected TAB or SPACES");
-      return result::malformed;
-    }
-    state.tabBlanks = kind == "SPACES";
-    return result::ok;
-  }
-  if (key.starts_with("MENUACTIVE.")) {
-    auto item = MenuItems::find(key.substr(11));
-    if (!item) {
-      editor.message("SET: unknown menu item " + std::string(name.substr(11)));
-      return result::malformed;
-    }
-    return setFlag(editor, key, value, [&](bool on) {
-      frame.currentView().menu.setActive(*item, on);
-      return result::ok;
-    });
-  }
-  if (key == "WINDOWSHOW" || key == "TQPATH" || key == "RECORDMODULE") {
-    std::string word(text::trim(value));
-    if (word.empty()) {
-      editor.message("SET " + key + ": expected a value");
-      return result::malformed;
-    }
-    if (key == "RECORDMODULE" && editor.moduleLoaded()) {
-      editor.message("SET RECORDMODULE: the module " + editor.settings().moduleName + " is loaded already");
-      return result::gone;
-    }
-    (key == "WINDOWSHOW" ? state.windowShow : key == "TQPATH" ? editor.settings().tqPath : editor.settings().moduleName) =
-        word;
-    return result::ok;
-  }
-  if (key == "LINEREAD.TITLE") {
-    state.lineReadTitle = std::string(value);
-    return result::ok;
-  }
-  if (key == "LINEREAD.PROMPT") {
-    state.lineReadPrompt = std::string(value);
-    return result::ok;
-  }
-  if (auto bound = keyAfter(name, "action.")) {
-    if (text::trim(value).empty())
-      frame.keys().reset(*bound);
-    else
-      frame.keys().bindAction(*bound, std::string(value));
-    return result::ok;
-  }
-  editor.message("SET: " + std::string(name) + " is not a parameter that can be set");
-  return result::malformed;
+  Found found = findParameter(name);
+  Request request{editor, frame, name, found.member, value};
+  if (!found.row || !found.row->set) return notSettable(request);
+  const ParameterSetting& setting = *found.row->set;
+  if (auto rule = whyConfined(editor, frame, setting.rule, value))
+    return refuseConfined(editor, "SET " + request.key(), *rule);
+  return setting.assign(request);
 }

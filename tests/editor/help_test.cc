@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
-#include "editor/commands/command_descriptions.hh"
-#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/help_command.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -18,16 +19,14 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& wanted) {
 
 }  // namespace
 
-TEST(Help, EveryCommandHasADescriptionAndEveryDescriptionACommand) {
-  auto names = commandNames();
-  for (const std::string& name : names) {
-    auto described = describeCommand(name);
-    ASSERT_TRUE(described) << name << " has no description in command_descriptions.cc";
-    EXPECT_FALSE(described->what.empty()) << name;
-    EXPECT_FALSE(described->forms.empty()) << name;
+TEST(Help, EveryCommandSaysWhatItDoesAndHowToWriteIt) {
+  for (const CommandRow& command : commandRows()) {
+    EXPECT_FALSE(command.what.empty()) << command.name;
+    ASSERT_FALSE(command.forms.empty()) << command.name;
+    for (std::string_view form : command.forms)
+      EXPECT_TRUE(text::equalIgnoreCase(CommandLineView::parse(form).name, command.name))
+          << command.name << ": " << form;
   }
-  for (const CommandDescription& entry : commandDescriptions())
-    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), std::string(entry.name))) << entry.name;
 }
 
 TEST(Help, ShowsEachKeysBindingAsItIsNow) {

@@ -1,0 +1,213 @@
+#include "editor/commands/basic_commands.hh"
+
+#include <climits>
+#include <optional>
+#include <string>
+
+#include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/commands/document_command.hh"
+#include "editor/commands/parameters.hh"
+#include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
+#include "editor/text/utf8.hh"
+
+namespace {
+
+using text::equalIgnoreCase;
+
+int fail(Editor& editor, int code, std::string text) {
+  editor.message(std::move(text));
+  return code;
+}
+
+// Runs `edit` on the current document when there is one and it may change.
+template <typename Edit>
+int edit(Editor& editor, Frame& frame, std::string_view what, Edit&& change) {
+  return onCurrentDocument(editor, frame, what, Touches::text, [&](Document& document) {
+    change(document);
+    return result::ok;
+  });
+}
+
+template <typename Move>
+int move(Editor& editor, Frame& frame, std::string_view what, Move&& change) {
+  return onCurrentDocument(editor, frame, what, Touches::cursor, [&](Document& document) {
+    change(document);
+    return result::ok;
+  });
+}
+
+// GODOC [NOACT] DOCNUM n and GOVIEW [NOACT] VIEWNUM n.
+struct GoArguments {
+  bool noact = false;
+  long long number = 0;
+};
+
+// The recorder sends one of these for every line it writes, so the words
+// are taken one by one rather than collected.
+std::optional<GoArguments> parseGo(std::string_view argument, std::string_view keyword) {
+  GoArguments parsed;
+  std::string_view word = text::nextWord(argument);
+  if (equalIgnoreCase(word, "NOACT")) {
+    parsed.noact = true;
+    word = text::nextWord(argument);
+  }
+  if (!equalIgnoreCase(word, keyword)) return std::nullopt;
+  auto number = text::parseNumber(text::nextWord(argument), LLONG_MIN, LLONG_MAX);
+  if (!number || !text::nextWord(argument).empty()) return std::nullopt;
+  parsed.number = *number;
+  return parsed;
+}
+
+int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
+  auto document = editor.currentDocument(frame);
+  if (!document) return fail(editor, result::noDocument, "QUIT: no document is current");
+  if (keepWork && document->changed())
+    return fail(editor, result::unsaved,
+                "QUIT: document " + std::to_string(document->number()) +
+                    " has unsaved changes; SAVE it, or QQUIT to drop them");
+  editor.closeDocument(document->number());
+  return result::ok;
+}
+
+}  // namespace
+
+int goDocumentCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto parsed = parseGo(argument, "DOCNUM");
+  if (!parsed) return fail(editor, result::malformed, "GODOC: expected [NOACT] DOCNUM number");
+  if (parsed->number <= 0 || parsed->number > INT_MAX || !editor.document(static_cast<int>(parsed->number)))
+    return fail(editor, result::gone, "GODOC: no document " + std::to_string(parsed->number) + " is open");
+  int number = static_cast<int>(parsed->number);
+  if (parsed->noact)
+    frame.setCurrentDocument(number);
+  else
+    editor.showInFocus(frame, number);
+  return result::ok;
+}
+
+int goViewCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto parsed = parseGo(argument, "VIEWNUM");
+  if (!parsed) return fail(editor, result::malformed, "GOVIEW: expected [NOACT] VIEWNUM number");
+  if (parsed->number <= 0 || parsed->number > INT_MAX || !frame.view(static_cast<int>(parsed->number)))
+    return fail(editor, result::gone, "GOVIEW: there is no view " + std::to_string(parsed->number));
+  int number = static_cast<int>(parsed->number);
+  if (parsed->noact)
+    frame.setCurrentView(number);
+  else
+    frame.focus(number);
+  return result::ok;
+}
+
+int setCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  CommandLineView assignment = CommandLineView::parse(argument);
+  if (assignment.name.empty()) return fail(editor, result::malformed, "SET: expected a parameter name and value");
+  return assignParameter(editor, frame, assignment.name, assignment.argument);
+}
+
+int quitCommand(Editor& editor, Frame& frame, std::string_view) { return quitDocument(editor, frame, true); }
+int quitDroppingChangesCommand(Editor& editor, Frame& frame, std::string_view) {
+  return quitDocument(editor, frame, false);
+}
+
+int topCommand(Editor& editor, Frame& frame, std::string_view) {
+  return move(editor, frame, "TOP", [](Document& document) { document.top(); });
+}
+
+int bottomCommand(Editor& editor, Frame& frame, std::string_view) {
+  return move(editor, frame, "BOTTOM", [](Document& document) { document.bottom(); });
+}
+
+int splitJoinCommand(Editor& editor, Frame& frame, std::string_view) {
+  return edit(editor, frame, "SPLITJOIN", [](Document& document) { document.splitJoin(); });
+}
+
+int insertCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return edit(editor, frame, "INSERT", [&](Document& document) { document.insertLineAfter(argument); });
+}
+
+int multCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  for (std::string_view piece : text::multPieces(argument))
+    if (int code = runCommandLine(editor, frame, piece); code != result::ok) return code;
+  return result::ok;
+}
+
+int primitiveCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  CommandLineView named = CommandLineView::parse(argument);
+  if (named.name.empty()) return fail(editor, result::malformed, "PRIMITIVE: expected a primitive name");
+  return runPrimitive(editor, frame, named.name, named.argument);
+}
+
+int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  CommandLine parsed = CommandLine::parse(argument);
+  auto limit = text::parseNumber(parsed.name, 1, INT_MAX);
+  if (!limit) return fail(editor, result::malformed, "LINEREAD: expected a length and the initial text");
+  auto& state = frame.state();
+  auto answer = editor.prompts().readLine(frame, parsed.argument, static_cast<std::size_t>(*limit));
+  if (!answer) {
+    editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" + state.lineReadPrompt +  "\"; taken as ESC");
+    answer = LineReadAnswer{std::nullopt, false};
+  }
+  std::string line = answer->text.value_or(parsed.argument);
+  line.resize(utf8::offsetOf(line, static_cast<std::size_t>(*limit)));
+  state.lastKey = answer->enter ? "ENTER" : "ESC";
+  state.lastLine = line;
+  return result::ok;
+}
+
+int messageCommand(Editor& editor, Frame&, std::string_view argument) {
+  editor.message(std::string(argument));
+  return result::ok;
+}
+
+int openFileCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  std::string_view name = argument;
+  constexpr std::string_view kAsIs = " /asis";
+  if (name.size() >= kAsIs.size() && equalIgnoreCase(name.substr(name.size() - kAsIs.size()), kAsIs))
+    name.remove_suffix(kAsIs.size());
+  else
+    name = text::trim(name);
+  if (name.empty()) return fail(editor, result::cannotOpen, "tq: expected a file name");
+  return editor.openDocument(frame, std::string(name));
+}
+
+int runTextCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return runCommandLine(editor, frame, argument);
+}
+
+// SAVE [/force]: /force writes even over a file changed on disk since it was
+// read, or over another file that has the name the document was given.
+int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  editor.journal().closeSteps();
+  std::string_view option = text::trim(argument);
+  bool force = equalIgnoreCase(option, "/force");
+  if (!force && !option.empty()) return fail(editor, result::malformed, "SAVE: expected nothing or /force");
+  auto document = editor.currentDocument(frame);
+  if (!document) return fail(editor, result::noDocument, "SAVE: no document is current");
+  std::string error;
+  Document::SaveResult saved = document->save(error, force);
+  if (saved == Document::SaveResult::changedOnDisk || saved == Document::SaveResult::nameTaken) {
+    Prompts::DiskConflict answer = editor.prompts().askAboutConflict(frame, *document, saved);
+    // Another file is not this document's to read again.
+    if (saved == Document::SaveResult::nameTaken && answer == Prompts::DiskConflict::reload)
+      answer = Prompts::DiskConflict::cancel;
+    switch (answer) {
+      case Prompts::DiskConflict::overwrite: saved = document->save(error, true); break;
+      case Prompts::DiskConflict::reload:
+        if (!document->reload(error)) return fail(editor, result::cannotOpen, "SAVE: " + error);
+        editor.message("SAVE: " + document->name() + " was read again from disk; UNDO brings back your text");
+        return result::ok;
+      case Prompts::DiskConflict::cancel:
+        return fail(editor, result::changedOnDisk, "SAVE: " + error + "; nothing was written (SAVE /force overwrites it)");
+    }
+  }
+  if (saved != Document::SaveResult::ok) return fail(editor, result::cannotSave, "SAVE: " + error);
+  std::size_t lines = document->lineCount();
+  editor.message("Saved " + document->name() + ", " + std::to_string(lines) + (lines == 1 ? " line" : " lines"));
+  return result::ok;
+}
+
+int closeCommand(Editor& editor, Frame& frame, std::string_view) {
+  editor.closeInstance(frame.handle());
+  return result::ok;
+}

@@ -1,0 +1,143 @@
+#include "editor/commands/command_registry.hh"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "editor/commands/basic_commands.hh"
+#include "editor/commands/block_commands.hh"
+#include "editor/commands/case_command.hh"
+#include "editor/commands/column_commands.hh"
+#include "editor/commands/counter_command.hh"
+#include "editor/commands/help_command.hh"
+#include "editor/commands/line_commands.hh"
+#include "editor/commands/macros_command.hh"
+#include "editor/commands/number_command.hh"
+#include "editor/commands/playback_command.hh"
+#include "editor/commands/repeat_commands.hh"
+#include "editor/commands/search_commands.hh"
+#include "editor/commands/sort_command.hh"
+#include "editor/commands/undo_commands.hh"
+#include "editor/macros/extract_command.hh"
+#include "editor/macros/macro_commands.hh"
+
+namespace {
+
+using confinement_rules::allowed;
+using confinement_rules::droppingChanges;
+using confinement_rules::listingMacros;
+using confinement_rules::saving;
+
+// Name, the forms and what it does (for HELP), the confinement rule, the handler.
+std::vector<CommandRow> rows() {
+  return {
+      {"ALIGN", {"ALIGN /text/ [REGEX] [ANYCASE]"},
+       "lines up the block's lines on their first match of the text, with blanks before it", allowed, alignCommand},
+      // Each line's command line is judged as it runs, as REPEAT's are.
+      {"ALL", {"ALL /pattern/ command", "ALL NOT /pattern/ command"},
+       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step",
+       allowed, allCommand},
+      {"BLOCK",
+       {"BLOCK MARK [ELEMENT|LINE|CHAR|COLUMN]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY",
+        "BLOCK CUT", "BLOCK PASTE [ABOVE]", "BLOCK FILL c", "BLOCK INSERT text", "BLOCK UNMARK", "BLOCK DELETE"},
+       "marks a line, character or column block (COLUMN: a rectangle, Alt-B), extends it, copies or cuts it to the "
+       "clipboard, pastes (ABOVE: before the current line; Alt-P), fills a column block or puts text in before it "
+       "on each line, forgets, deletes", allowed, blockCommand},
+      {"BOTTOM", {"BOTTOM"}, "goes to the last line", allowed, bottomCommand},
+      {"CASE", {"CASE UPPER|LOWER|TITLE [WORD|BLOCK|LINE]"},
+       "upper, lower or title case of the block, else of the word at the cursor (Alt-C, Alt-L, Alt-T)",
+       allowed, caseCommand},
+      {"CHANGE", {"CHANGE /old/new/ [N|*] [BLOCK|ALL] [REGEX] [ANYCASE]"},
+       "replaces text or a pattern on the line, in the block or everywhere; says how many changed; with REGEX the "
+       "new text may hold $1, \\n (a line break), \\U \\L ... \\E (upper, lower case)", allowed, changeCommand},
+      {"CLOSE", {"CLOSE"}, "closes the editor instance", allowed, closeCommand},
+      {"COLUMN", {"COLUMN n"}, "goes to column n of the current line", allowed, columnCommand},
+      {"COMMANDLINE", {"COMMANDLINE text"}, "runs text as the command line does (how recordings hold a command line)",
+       allowed, macro::commandLineCommand},
+      {"COUNTER",
+       {"COUNTER", "COUNTER SET start [step [width]] [DOWN]", "COUNTER START n", "COUNTER STEP n",
+        "COUNTER FORMAT text", "COUNTER RESET"},
+       "inserts the counter and adds its step (F11); SET sets it up in one go (DOWN counts down); START, STEP, "
+       "FORMAT ({} or {:03}) and RESET one part", allowed, counterCommand},
+      {"DELETELINE", {"DELETELINE"}, "deletes the current line", allowed, deleteLineCommand},
+      {"DELETEWORD", {"DELETEWORD LEFT|RIGHT"}, "deletes the word before the cursor / up to the next word",
+       allowed, deleteWordCommand},
+      {"DUPLICATE", {"DUPLICATE"}, "adds a copy of the current line after it", allowed, duplicateCommand},
+      {"EXTRACT", {"EXTRACT [stem.]"}, "in a macro: sets its variables to the document's state (line, column, text...)",
+       allowed, macro::extractCommand},
+      {"GODOC", {"GODOC [NOACT] DOCNUM n"}, "makes document n current", allowed, goDocumentCommand},
+      {"GOTO", {"GOTO [n]", "GOTO n:column"}, "goes to line n, or to a column of it (without n it asks)",
+       allowed, gotoCommand},
+      {"GOVIEW", {"GOVIEW [NOACT] VIEWNUM n"}, "makes view n current", allowed, goViewCommand},
+      {"HELP", {"HELP"}, "opens this help: every key, command and menu item", allowed, helpCommand},
+      {"INSERT", {"INSERT text"}, "adds text as a new line after the current one", allowed, insertCommand},
+      {"JOIN", {"JOIN"}, "adds the next line to the end of the current one", allowed, joinCommand},
+      {"LINEREAD", {"LINEREAD n text"}, "asks for a line of at most n characters (LASTKEY, LASTLINE)",
+       allowed, lineReadCommand},
+      {"LOCATE", {"LOCATE /text/ [REGEX] [ANYCASE] [BACK] [WRAP]"},
+       "goes to the next occurrence of a text or pattern; 4 when there is none", allowed, locateCommand},
+      {"MACRO", {"MACRO name"},
+       "runs a saved macro from the macro search path (the whole argument is its name); outside a trusted folder "
+       "its commands are confined (6)", allowed, macro::runMacroCommand},
+      {"MACROS",
+       {"MACROS [LIST]", "MACROS RUN name", "MACROS BIND key name", "MACROS RENAME old new", "MACROS DELETE name"},
+       "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one",
+       listingMacros, macrosCommand},
+      {"MSG", {"MSG text"}, "shows text on the message line", allowed, messageCommand},
+      {"MULT", {"MULT ;command;command..."}, "runs several command lines, stopping at the first that fails",
+       allowed, multCommand},
+      {"NUMBER", {"NUMBER [+n|-n]"},
+       "adds n (1 when not given) to the number at or after the cursor, keeping leading zeros (Alt-+, Alt--)",
+       allowed, numberCommand},
+      {"PAD", {"PAD width [RIGHT]"},
+       "pads the block's lines (or the current line) with blanks to the width; RIGHT right-aligns them in it",
+       allowed, padCommand},
+      {"PRIMITIVE", {"PRIMITIVE name [operand]"}, "runs one primitive (the function of a key)",
+       allowed, primitiveCommand},
+      {"QQUIT", {"QQUIT"}, "closes the current document, dropping its changes",
+       droppingChanges, quitDroppingChangesCommand},
+      {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
+      {"RECORD",
+       {"RECORD /s", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
+       "the recorder: start, halt, continue, play back (n times, or * to the end), rename, erase, toggle",
+       allowed, recordCommand},
+      {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
+      {"REPEAT", {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},
+       "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block",
+       allowed, repeatCommand},
+      {"SAVE", {"SAVE", "SAVE /force"},
+       "writes the current document to its file; /force even over a file changed on disk, or another file its new name names",
+       saving, saveCommand},
+      {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)",
+       allowed, setCommand},
+      {"SORT", {"SORT [DESCENDING] [ANYCASE] [NUMERIC] [UNIQUE] [FIELD n [SEPARATOR c]] [COLUMNS first-last]"},
+       "sorts the block's lines, or the whole document's; UNIQUE drops repeated lines", allowed, sortCommand},
+      {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
+      {"TOP", {"TOP"}, "goes to the first line", allowed, topCommand},
+      {"TQ", {"TQ file [/asis]"}, "opens a file", allowed, openFileCommand},
+      {"TQI", {"TQI command"}, "runs text as a command line", allowed, runTextCommand},
+      {"UNDO", {"UNDO"}, "takes back the last step", allowed, undoCommand},
+      {"WORD", {"WORD LEFT|RIGHT"}, "moves to the start of the word before / after the cursor", allowed, wordCommand},
+  };
+}
+
+}  // namespace
+
+const std::vector<CommandRow>& commandRows() {
+  static const std::vector<CommandRow> table = [] {
+    std::vector<CommandRow> sorted = rows();
+    std::sort(sorted.begin(), sorted.end(), [](const CommandRow& a, const CommandRow& b) { return a.name < b.name; });
+    return sorted;
+  }();
+  return table;
+}
+
+const CommandRow* findCommand(std::string_view name) {
+  // Hashed: a name is found with one comparison, not a walk down a tree of them.
+  static const std::unordered_map<std::string_view, const CommandRow*> byName = [] {
+    std::unordered_map<std::string_view, const CommandRow*> index;
+    for (const CommandRow& row : commandRows()) index.emplace(row.name, &row);
+    return index;
+  }();
+  auto found = byName.find(name);
+  return found == byName.end() ? nullptr : found->second;
+}
