@@ -145,7 +145,8 @@ int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto& state = frame.state();
   auto answer = editor.prompts().readLine(frame, parsed.argument, static_cast<std::size_t>(*limit));
   if (!answer) {
-    editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" + state.lineReadPrompt +  "\"; taken as ESC");
+    editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" + state.lineReadPrompt +
+                   "\"; taken as ESC");
     answer = LineReadAnswer{std::nullopt, false};
   }
   std::string line = answer->text.value_or(parsed.argument);
@@ -198,7 +199,8 @@ int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
         editor.message("SAVE: " + document->name() + " was read again from disk; UNDO brings back your text");
         return result::ok;
       case Prompts::DiskConflict::cancel:
-        return fail(editor, result::changedOnDisk, "SAVE: " + error + "; nothing was written (SAVE /force overwrites it)");
+        return fail(editor, result::changedOnDisk,
+                    "SAVE: " + error + "; nothing was written (SAVE /force overwrites it)");
     }
   }
   if (saved != Document::SaveResult::ok) return fail(editor, result::cannotSave, "SAVE: " + error);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
+#include <type_traits>
 #include <unordered_map>
 
 #include "editor/commands/command_interpreter.hh"
@@ -79,6 +80,40 @@ std::string ofDocument(const Request& request, std::string none, Read&& read) {
   return document ? read(*document) : none;
 }
 
+// A number of the current document, 0 without one.
+template <typename Read>
+std::string numberOfDocument(const Request& request, Read&& read) {
+  auto document = request.document();
+  return std::to_string(document ? read(*document) : 0);
+}
+
+template <typename Member>
+struct MemberOwner;
+template <typename Type, typename Owner>
+struct MemberOwner<Type Owner::*> {
+  using type = Owner;
+};
+
+// Where a parameter kept in the editor's settings or the instance's state is.
+template <auto field>
+auto& place(const Request& request) {
+  using Owner = typename MemberOwner<decltype(field)>::type;
+  if constexpr (std::is_same_v<Owner, EditorSettings>)
+    return request.editor.settings().*field;
+  else
+    return request.frame.state().*field;
+}
+
+template <auto field>
+Value flagOf(const Request& request) {
+  return onOff(place<field>(request));
+}
+
+template <auto field>
+Value textOf(const Request& request) {
+  return place<field>(request);
+}
+
 int notSettable(const Request& request) {
   request.editor.message("SET: " + std::string(request.name) + " is not a parameter that can be set");
   return result::malformed;
@@ -108,6 +143,55 @@ int setWord(const Request& request, Apply&& apply) {
   if (word.empty()) return request.fail(result::malformed, "expected a value");
   return apply(std::move(word));
 }
+
+template <auto field>
+int setFlagOf(const Request& request) {
+  return setFlag(request, [&](bool on) {
+    place<field>(request) = on;
+    return result::ok;
+  });
+}
+
+template <auto field>
+int setWordOf(const Request& request) {
+  return setWord(request, [&](std::string word) {
+    place<field>(request) = std::move(word);
+    return result::ok;
+  });
+}
+
+// Any text, blanks and all.
+template <auto field>
+int setTextOf(const Request& request) {
+  place<field>(request) = std::string(request.value);
+  return result::ok;
+}
+
+int setReadOnly(const Request& request) {
+  return setFlag(request, [&](bool on) { return setOfDocument(request, [&](Document& d) { d.setReadOnly(on); }); });
+}
+
+int setWindow(const Request& request) {
+  auto state = choiceOf(request.value, {"MIN", "VISIBLE"});
+  if (!state) return request.fail(result::malformed, "expected MIN or VISIBLE");
+  return setOfDocument(request, [&](Document& d) { d.setVisible(*state == "VISIBLE"); });
+}
+
+int setRecordOlder(const Request& request) {
+  auto choice = choiceOf(request.value, {"ASK", "ERASE", "KEEP", "CANCEL"});
+  if (!choice) return request.fail(result::malformed, "expected ASK, ERASE, KEEP or CANCEL");
+  request.editor.settings().recordOlder = *choice;
+  return result::ok;
+}
+
+int setTabKey(const Request& request) {
+  auto kind = choiceOf(request.value, {"TAB", "SPACES"});
+  if (!kind) return request.fail(result::malformed, "expected TAB or SPACES");
+  request.frame.state().tabBlanks = *kind == "SPACES";
+  return result::ok;
+}
+
+int setContent(const Request& request) { return setCurrentLine(request.editor, request.frame, request.value); }
 
 int setName(const Request& request) {
   auto document = request.document();
@@ -161,118 +245,58 @@ using confinement_rules::moduleChoice;
 using confinement_rules::readOnlyFlag;
 using confinement_rules::renaming;
 
+using Settings = EditorSettings;
+using State = Frame::State;
+
 // Name, how it reads, and where SET can change it, how and by which rule.
 std::vector<ParameterRow> rows() {
   return {
-      {"DOCNUM",
-       [](const Request& r) -> Value { return ofDocument(r, "0", [](Document& d) { return std::to_string(d.number()); }); }},
+      {"DOCNUM", [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.number(); }); }},
       {"VIEWNUM", [](const Request& r) -> Value { return std::to_string(r.frame.currentView().number); }},
       {"VIEWLIST", [](const Request& r) -> Value { return viewList(r.frame); }},
-      {"NAME", [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.name(); }); },
+      {"NAME",
+       [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.name(); }); },
        {{setName, renaming}}},
-      {"CONTENT", [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.content(); }); },
-       {{[](const Request& r) { return setCurrentLine(r.editor, r.frame, r.value); }, allowed}}},
-      {"LINE",
-       [](const Request& r) -> Value { return ofDocument(r, "0", [](Document& d) { return std::to_string(d.line()); }); }},
-      {"COLUMN",
-       [](const Request& r) -> Value { return ofDocument(r, "0", [](Document& d) { return std::to_string(d.column()); }); }},
-      {"LINES", [](const Request& r) -> Value {
-         return ofDocument(r, "0", [](Document& d) { return std::to_string(d.lineCount()); });
-       }},
-      {"READONLY", [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.readOnly()); }); },
-       {{[](const Request& r) {
-           return setFlag(r, [&](bool on) { return setOfDocument(r, [&](Document& d) { d.setReadOnly(on); }); });
-         },
-         readOnlyFlag}}},
-      {"CHANGED", [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.changed()); }); }},
-      {"WINDOW", [](const Request& r) -> Value {
+      {"CONTENT",
+       [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.content(); }); },
+       {{setContent, allowed}}},
+      {"LINE", [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.line(); }); }},
+      {"COLUMN", [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.column(); }); }},
+      {"LINES",
+       [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.lineCount(); }); }},
+      {"READONLY",
+       [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.readOnly()); }); },
+       {{setReadOnly, readOnlyFlag}}},
+      {"CHANGED",
+       [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.changed()); }); }},
+      {"WINDOW",
+       [](const Request& r) -> Value {
          return ofDocument(r, "VISIBLE", [](Document& d) { return d.visible() ? "VISIBLE" : "MIN"; });
        },
-       {{[](const Request& r) {
-           auto state = choiceOf(r.value, {"MIN", "VISIBLE"});
-           if (!state) return r.fail(result::malformed, "expected MIN or VISIBLE");
-           return setOfDocument(r, [&](Document& d) { d.setVisible(*state == "VISIBLE"); });
-         },
-         allowed}}},
-      {"RING", [](const Request& r) -> Value { return onOff(r.editor.settings().ring); },
-       {{[](const Request& r) {
-           return setFlag(r, [&](bool on) {
-             r.editor.settings().ring = on;
-             return result::ok;
-           });
-         },
-         allowed}}},
-      {"MACROFAST", [](const Request& r) -> Value { return onOff(r.editor.settings().macroFast); },
-       {{[](const Request& r) {
-           return setFlag(r, [&](bool on) {
-             r.editor.settings().macroFast = on;
-             return result::ok;
-           });
-         },
-         allowed}}},
-      {"TQPATH", [](const Request& r) -> Value { return r.editor.settings().tqPath; },
-       {{[](const Request& r) {
-           return setWord(r, [&](std::string word) {
-             r.editor.settings().tqPath = std::move(word);
-             return result::ok;
-           });
-         },
-         macroPath}}},
-      {"RECORDMODULE", [](const Request& r) -> Value { return r.editor.settings().moduleName; },
-       {{setRecordModule, moduleChoice}}},
-      {"RECORDOLDER", [](const Request& r) -> Value { return r.editor.settings().recordOlder; },
-       {{[](const Request& r) {
-           auto choice = choiceOf(r.value, {"ASK", "ERASE", "KEEP", "CANCEL"});
-           if (!choice) return r.fail(result::malformed, "expected ASK, ERASE, KEEP or CANCEL");
-           r.editor.settings().recordOlder = *choice;
-           return result::ok;
-         },
-         allowed}}},
+       {{setWindow, allowed}}},
+      {"RING", flagOf<&Settings::ring>, {{setFlagOf<&Settings::ring>, allowed}}},
+      {"MACROFAST", flagOf<&Settings::macroFast>, {{setFlagOf<&Settings::macroFast>, allowed}}},
+      {"TQPATH", textOf<&Settings::tqPath>, {{setWordOf<&Settings::tqPath>, macroPath}}},
+      {"RECORDMODULE", textOf<&Settings::moduleName>, {{setRecordModule, moduleChoice}}},
+      {"RECORDOLDER", textOf<&Settings::recordOlder>, {{setRecordOlder, allowed}}},
       // Whether a file of that name is there: the recorder keeps an earlier
       // recording under a name no file has yet.
-      {"EXISTS.", [](const Request& r) -> Value {
+      {"EXISTS.",
+       [](const Request& r) -> Value {
          std::error_code code;
          return onOff(std::filesystem::exists(std::string(r.member), code));
        }},
-      {"WINDOWSHOW", [](const Request& r) -> Value { return r.frame.state().windowShow; },
-       {{[](const Request& r) {
-           return setWord(r, [&](std::string word) {
-             r.frame.state().windowShow = std::move(word);
-             return result::ok;
-           });
-         },
-         allowed}}},
-      {"INSERTING", [](const Request& r) -> Value { return onOff(r.frame.state().inserting); },
-       {{[](const Request& r) {
-           return setFlag(r, [&](bool on) {
-             r.frame.state().inserting = on;
-             return result::ok;
-           });
-         },
-         allowed}}},
-      {"TABKEY", [](const Request& r) -> Value { return r.frame.state().tabBlanks ? "SPACES" : "TAB"; },
-       {{[](const Request& r) {
-           auto kind = choiceOf(r.value, {"TAB", "SPACES"});
-           if (!kind) return r.fail(result::malformed, "expected TAB or SPACES");
-           r.frame.state().tabBlanks = *kind == "SPACES";
-           return result::ok;
-         },
-         allowed}}},
-      {"LASTKEY", [](const Request& r) -> Value { return r.frame.state().lastKey; }},
-      {"LASTLINE", [](const Request& r) -> Value { return r.frame.state().lastLine; }},
-      {"LINEREAD.TITLE", [](const Request& r) -> Value { return r.frame.state().lineReadTitle; },
-       {{[](const Request& r) {
-           r.frame.state().lineReadTitle = std::string(r.value);
-           return result::ok;
-         },
-         allowed}}},
-      {"LINEREAD.PROMPT", [](const Request& r) -> Value { return r.frame.state().lineReadPrompt; },
-       {{[](const Request& r) {
-           r.frame.state().lineReadPrompt = std::string(r.value);
-           return result::ok;
-         },
-         allowed}}},
-      {"MENUACTIVE.", [](const Request& r) -> Value {
+      {"WINDOWSHOW", textOf<&State::windowShow>, {{setWordOf<&State::windowShow>, allowed}}},
+      {"INSERTING", flagOf<&State::inserting>, {{setFlagOf<&State::inserting>, allowed}}},
+      {"TABKEY",
+       [](const Request& r) -> Value { return r.frame.state().tabBlanks ? "SPACES" : "TAB"; },
+       {{setTabKey, allowed}}},
+      {"LASTKEY", textOf<&State::lastKey>},
+      {"LASTLINE", textOf<&State::lastLine>},
+      {"LINEREAD.TITLE", textOf<&State::lineReadTitle>, {{setTextOf<&State::lineReadTitle>, allowed}}},
+      {"LINEREAD.PROMPT", textOf<&State::lineReadPrompt>, {{setTextOf<&State::lineReadPrompt>, allowed}}},
+      {"MENUACTIVE.",
+       [](const Request& r) -> Value {
          auto item = MenuItems::find(r.member);
          if (!item) return std::nullopt;
          return onOff(r.frame.currentView().menu.active(*item));

@@ -1,0 +1,76 @@
+// The command registry: each command is one row, found by its name in any
+// case, and a row cannot be written without its confinement rule or its
+// handler.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+#include "editor/commands/command_registry.hh"
+#include "editor/commands/parameters.hh"
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
+
+// A rule, a handler and a parameter's setting are named by the row: none
+// has a default, none takes a null or a pointer that may be one, and one
+// kind of function does not stand in for another, so a row that leaves its
+// rule out (its handler then stands where the rule goes) does not compile.
+static_assert(!std::is_default_constructible_v<Required<ConfinementRule>>);
+static_assert(!std::is_constructible_v<Required<ConfinementRule>, std::nullptr_t>);
+static_assert(!std::is_constructible_v<Required<ConfinementRule>, ConfinementRule*>);
+static_assert(!std::is_constructible_v<Required<ConfinementRule>, CommandHandler&>);
+static_assert(!std::is_constructible_v<Required<ConfinementRule>, ParameterAssign&>);
+static_assert(!std::is_default_constructible_v<Required<CommandHandler>>);
+static_assert(!std::is_constructible_v<Required<CommandHandler>, std::nullptr_t>);
+static_assert(!std::is_default_constructible_v<Required<ParameterAssign>>);
+static_assert(std::is_constructible_v<Required<ConfinementRule>, ConfinementRule&>);
+static_assert(std::is_constructible_v<Required<CommandHandler>, CommandHandler&>);
+
+namespace {
+
+std::string lowered(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(CommandRegistry, EachRowIsFoundByItsOwnUpperCaseName) {
+  ASSERT_FALSE(commandRows().empty());
+  for (const CommandRow& row : commandRows()) {
+    EXPECT_EQ(std::string(row.name), text::upper(row.name));
+    // A second row of the same name would never be found.
+    EXPECT_EQ(findCommand(row.name), &row) << row.name;
+  }
+  EXPECT_EQ(findCommand("NOSUCHCOMMAND"), nullptr);
+}
+
+// Each command runs when written in lower case: none is answered as unknown
+// (a name too long for the interpreter's folding would be).
+TEST(CommandRegistry, EveryCommandRunsByItsNameInAnyCase) {
+  for (const CommandRow& row : commandRows()) {
+    Editor editor(standardCommands());
+    editor.settings().moduleName = "TQ_NO_SUCH_MODULE";  // RECORD loads nothing
+    Frame& frame = editor.instance(1);
+    editor.runCommand(frame, lowered(row.name));
+    for (const std::string& message : editor.takeMessages())
+      EXPECT_FALSE(message.starts_with("unknown command")) << row.name << ": " << message;
+  }
+}
+
+TEST(ParameterRows, EachParameterIsFoundByItsNameInLowerCase) {
+  Editor editor(standardCommands());
+  Frame& frame = editor.instance(1);
+  editor.newDocument(frame);
+  for (const ParameterRow& row : parameterRows()) {
+    EXPECT_EQ(std::string(row.name), text::upper(row.name));
+    // A family's member (key.97, action.97, EXISTS./, MENUACTIVE.TK_RECSTART) answers too.
+    std::string member = row.name == "MENUACTIVE." ? "tk_recstart" : row.name == "EXISTS." ? "/" : "97";
+    std::string name = lowered(row.name) + (row.name.ends_with('.') ? member : "");
+    EXPECT_TRUE(queryParameter(editor, frame, name)) << name;
+  }
+}
+
+}  // namespace
