@@ -23,6 +23,16 @@ bool takeSearchOption(std::string_view word, SearchOptions& options) {
   return false;
 }
 
+// How each search command fails: "WHAT: text" on the message line, and the result.
+struct Failing {
+  Editor& editor;
+  std::string_view what;
+  int operator()(int code, const std::string& text) const {
+    editor.message(text::concat({what, ": ", text}));
+    return code;
+  }
+};
+
 std::string quoted(std::string_view text) { return text::concat({"\"", text, "\""}); }
 
 std::size_t columnOf(std::string_view line, std::size_t offset) { return utf8::length(line.substr(0, offset)) + 1; }
@@ -132,10 +142,7 @@ std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t c
 }
 
 int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto fail = [&editor](int code, const std::string& text) {
-    editor.message("LOCATE: " + text);
-    return code;
-  };
+  const Failing fail{editor, "LOCATE"};
   auto request = parseLocate(argument);
   if (!request) return fail(result::malformed, "expected /text/ and any of REGEX ANYCASE BACK WRAP");
   std::string error;
@@ -183,10 +190,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
 }
 
 int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto fail = [&editor](int code, const std::string& text) {
-    editor.message("CHANGE: " + text);
-    return code;
-  };
+  const Failing fail{editor, "CHANGE"};
   auto request = parseChange(argument);
   if (!request) return fail(result::malformed, "expected /old/new/ and any of N * BLOCK ALL REGEX ANYCASE");
   std::string error;
