@@ -5,6 +5,9 @@
 
 #include <cctype>
 #include <cstddef>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -71,6 +74,31 @@ TEST(ParameterRows, EachParameterIsFoundByItsNameInLowerCase) {
     std::string name = lowered(row.name) + (row.name.ends_with('.') ? member : "");
     EXPECT_TRUE(queryParameter(editor, frame, name)) << name;
   }
+}
+
+// The user's guide to commands and parameters names each row in its tables,
+// so a new command or parameter does not go unexplained.
+TEST(CommandRegistry, TheGuideNamesEveryCommandAndParameter) {
+  std::ifstream guide(TARQ_DOCS_DIR "/session-scripts.md");
+  ASSERT_TRUE(guide);
+  // The names that begin a form or an item of the first cell of a row of
+  // the tables of these sections; "key.NNN" names the family "KEY." too.
+  const std::set<std::string> kSections = {"## Commands", "## Undo, redo and repeat", "## Parameters"};
+  std::set<std::string> named;
+  static const std::regex kName(R"((?:^|`|, )([A-Za-z]+(?:\.[A-Za-z]*)?))");
+  bool inSection = false;
+  for (std::string line; std::getline(guide, line);) {
+    if (line.starts_with("## ")) inSection = kSections.count(line) > 0;
+    if (!inSection || !line.starts_with("| ")) continue;
+    std::string cell = line.substr(2, line.find(" |", 2) - 2);
+    for (std::sregex_iterator it(cell.begin(), cell.end(), kName), end; it != end; ++it) {
+      std::string name = text::upper((*it)[1].str());
+      named.insert(name.substr(0, name.find('.') + 1));
+      named.insert(name);
+    }
+  }
+  for (const CommandRow& row : commandRows()) EXPECT_TRUE(named.count(std::string(row.name))) << row.name;
+  for (const ParameterRow& row : parameterRows()) EXPECT_TRUE(named.count(std::string(row.name))) << row.name;
 }
 
 }  // namespace
