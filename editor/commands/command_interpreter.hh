@@ -1,5 +1,6 @@
-// The editor's commands: how a command line is understood and what each
-// command does to the instance and its current document. Results: 0 done;
+// The editor's commands: how a command line is understood and run, each
+// command by its row in the registry (command_registry.hh), and the
+// primitives, the functions of keys. Results: 0 done;
 // negative for malformed or failed commands; positive for refusals that
 // leave everything as it was (see docs/session-scripts.md for the list).
 #pragma once
