@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstddef>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -85,14 +84,16 @@ TEST(CommandRegistry, TheGuideNamesEveryCommandAndParameter) {
   // the tables of these sections; "key.NNN" names the family "KEY." too.
   const std::set<std::string> kSections = {"## Commands", "## Undo, redo and repeat", "## Parameters"};
   std::set<std::string> named;
-  static const std::regex kName(R"((?:^|`|, )([A-Za-z]+(?:\.[A-Za-z]*)?))");
   bool inSection = false;
   for (std::string line; std::getline(guide, line);) {
     if (line.starts_with("## ")) inSection = kSections.count(line) > 0;
     if (!inSection || !line.starts_with("| ")) continue;
-    std::string cell = line.substr(2, line.find(" |", 2) - 2);
-    for (std::sregex_iterator it(cell.begin(), cell.end(), kName), end; it != end; ++it) {
-      std::string name = text::upper((*it)[1].str());
+    std::string_view cell = std::string_view(line).substr(2, line.find(" |", 2) - 2);
+    for (std::size_t at = 0; at < cell.size(); ++at) {
+      if (at > 0 && cell[at - 1] != '`' && !(at > 1 && cell.substr(at - 2, 2) == ", ")) continue;
+      std::size_t end = at;
+      while (end < cell.size() && (std::isalpha(static_cast<unsigned char>(cell[end])) || cell[end] == '.')) ++end;
+      std::string name = text::upper(cell.substr(at, end - at));
       named.insert(name.substr(0, name.find('.') + 1));
       named.insert(name);
     }
