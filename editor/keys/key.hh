@@ -16,10 +16,16 @@ namespace keycode {
 inline constexpr std::int32_t longCharacter = 256;
 inline constexpr std::int32_t firstWide = 292;
 inline constexpr std::int32_t backspace = 304;
+inline constexpr std::int32_t tab = 305;
 inline constexpr std::int32_t enter = 307;
 inline constexpr std::int32_t escape = 308;
+inline constexpr std::int32_t padEnter = 309;
 inline constexpr std::int32_t pageUp = 310;
 inline constexpr std::int32_t pageDown = 311;
+inline constexpr std::int32_t left = 314;
+inline constexpr std::int32_t up = 315;
+inline constexpr std::int32_t right = 316;
+inline constexpr std::int32_t down = 317;
 inline constexpr std::int32_t insert = 318;
 // Not a key of the keyboard: a command line run from the command line or a
 // prompt travels to the client window as this key, so that a recorder queues

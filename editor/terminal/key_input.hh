@@ -48,6 +48,10 @@ struct Input {
   static Input ofAction(UiAction action) { return {Kind::action, {}, {}, action, {}}; }
   static Input unknownKey(std::string name) { return {Kind::unknown, {}, {}, {}, std::move(name)}; }
   static Input ofClick(int row, int column) { return {Kind::click, {}, {}, {}, {}, row, column}; }
+
+  bool isKey(std::int32_t code) const { return kind == Kind::key && key.code() == code; }
+  // Enter, or the keypad's.
+  bool isEnter() const { return isKey(keycode::enter) || isKey(keycode::padEnter); }
 };
 
 // Codes the terminal gives to Ctrl with Home, End, Delete, PageUp and

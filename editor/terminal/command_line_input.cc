@@ -1,0 +1,24 @@
+#include "editor/terminal/command_line_input.hh"
+
+#include "editor/core/editor.hh"
+#include "editor/terminal/message_line.hh"
+
+void CommandLineInput::handleKey(Frame& current, const Input& input) {
+  if (input.isEnter()) {
+    std::string line = line_.text();
+    line_.clear();
+    std::string error;
+    if (!history_.add(line, error)) message_.show(error);
+    editor_.enterCommand(current, line);
+  } else if (input.isKey(keycode::up) || input.isKey(keycode::down)) {
+    auto shown = input.isKey(keycode::up) ? history_.older(line_.text()) : history_.newer();
+    if (shown) line_.setText(*shown);
+  } else if (input.isKey(keycode::tab)) {
+    if (auto completed = completeCommand(line_.text(), commandNames_)) line_.setText(*completed);
+  } else if (input.isKey(keycode::escape)) {
+    // Escape is the togglecommand key: it goes to the editor, which switches back.
+    editor_.pressKey(current, input.key, input.text);
+  } else if (!line_.apply(input)) {
+    message_.show(input.key.name() + " does nothing in the command line; Escape goes back to the text");
+  }
+}

@@ -1,0 +1,35 @@
+// CommandLineInput: the command line at the bottom of the screen (Escape
+// goes there and back): its line, Enter running it as an entered command
+// line, Up and Down walking the history, Tab completing a command's name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/terminal/command_history.hh"
+#include "editor/terminal/key_input.hh"
+#include "editor/terminal/line_editor.hh"
+
+class Editor;
+class Frame;
+class MessageLine;
+
+class CommandLineInput {
+public:
+  // `commandNames` are what Tab completes.
+  CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames)
+      : editor_(editor), message_(message), commandNames_(std::move(commandNames)) {}
+
+  const LineEditor& line() const { return line_; }
+  // A key typed while the command line is shown.
+  void handleKey(Frame& frame, const Input& input);
+  // A terminal key that edits the line (Ctrl-U); false for the others.
+  bool applyAction(const Input& input) { return line_.apply(input); }
+
+private:
+  Editor& editor_;
+  MessageLine& message_;
+  LineEditor line_;
+  std::vector<std::string> commandNames_;
+  CommandHistory history_{CommandHistory::defaultFile()};
+};

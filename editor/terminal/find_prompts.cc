@@ -1,0 +1,65 @@
+#include "editor/terminal/find_prompts.hh"
+
+#include "editor/core/editor.hh"
+#include "editor/terminal/goto_prompt.hh"
+#include "editor/terminal/line_prompt.hh"
+#include "editor/terminal/message_line.hh"
+#include "editor/terminal/search_prompt.hh"
+#include "editor/text/strings.hh"
+
+void FindPrompts::find() {
+  auto text = prompt_.ask("Find (Enter finds, F9 finds the next, Escape cancels):", lastFind_);
+  if (!text || text->empty()) return;
+  lastFind_ = *text;
+  auto line = findCommand(*text);
+  if (!line) {
+    message_.show("Find: the text uses every punctuation character; it cannot be looked for");
+    return;
+  }
+  instance_.enter(*line);
+}
+
+void FindPrompts::findNext() {
+  Frame* current = instance_.frame();
+  if (!current) return;
+  const std::string& last = current->state().search.lastLocate;
+  if (last.empty()) {
+    message_.show("nothing was looked for yet: Ctrl-F finds");
+    return;
+  }
+  instance_.enter(last);
+}
+
+void FindPrompts::replace() {
+  Frame* current = instance_.frame();
+  if (!current) return;
+  LineReadAnswer old = prompt_.prompt("Replace (Escape cancels):", lastFind_, LineEditor::kNoLimit, &replacePattern_);
+  if (!old.enter || !old.text || old.text->empty()) return;
+  lastFind_ = *old.text;
+  std::string with = replacePattern_ ? " ($1 a group, \\n a line break, \\U...\\E upper case)" : "";
+  auto replacement = prompt_.ask("Replace \"" + *old.text + "\" with" + with + ":", lastReplacement_);
+  if (!replacement) return;
+  lastReplacement_ = *replacement;
+  auto document = instance_.editor().currentDocument(*current);
+  auto line = replaceCommand(*old.text, *replacement, document && document->hasBlock(), replacePattern_);
+  if (!line) {
+    message_.show("Replace: the texts use every punctuation character; they cannot be replaced");
+    return;
+  }
+  instance_.enter(*line);
+}
+
+void FindPrompts::goToLine() {
+  Frame* current = instance_.frame();
+  if (!current) return;
+  auto document = instance_.editor().currentDocument(*current);
+  std::string range = document ? " (1 to " + std::to_string(document->lineCount()) + ")" : "";
+  auto answer = prompt_.ask("Go to line" + range + " or line:column, Escape cancels:", "", 24);
+  if (!answer || text::trim(*answer).empty()) return;
+  auto line = goToCommand(*answer);
+  if (!line) {
+    message_.show("Go to line: \"" + *answer + "\" is not a line number or line:column");
+    return;
+  }
+  instance_.enter(*line);
+}

@@ -1,0 +1,42 @@
+#include "editor/terminal/questions.hh"
+
+#include "editor/core/editor.hh"
+#include "editor/terminal/document_label.hh"
+#include "editor/terminal/message_line.hh"
+#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/stop_key.hh"
+
+bool Questions::confirmExit() {
+  std::string unsaved;
+  for (const auto& document : editor_.documents())
+    if (document->changed()) unsaved += (unsaved.empty() ? "" : ", ") + documentLabel(*document);
+  if (unsaved.empty()) return true;
+  message_.show("Exit? S: save all, D: drop changes, Escape: go back. Unsaved: " + unsaved);
+  char answer = oneKey_.askLetter("sd");
+  if (answer == 'd') return true;
+  if (answer != 's') {
+    message_.clear();
+    return false;
+  }
+  for (const auto& document : editor_.documents()) {
+    std::string error;
+    if (document->changed() && document->save(error) != Document::SaveResult::ok) {
+      message_.show("SAVE: " + error + "; nothing more was saved, the editor goes on");
+      return false;
+    }
+  }
+  return true;
+}
+
+Prompts::DiskConflict Questions::askAboutConflict(const Document& document, FileStore::Write why) {
+  StopKey::Pause asking(stopKey_);
+  const bool nameTaken = why == FileStore::Write::nameTaken;
+  message_.show(nameTaken
+                    ? documentLabel(document) + " is another file that already exists. O: overwrite it, Escape: cancel"
+                    : documentLabel(document) + " changed on disk. O: overwrite it, R: read it again, Escape: cancel");
+  char answer = oneKey_.askLetter(nameTaken ? "o" : "or");
+  message_.clear();
+  if (answer == 'o') return Prompts::DiskConflict::overwrite;
+  if (answer == 'r') return Prompts::DiskConflict::reload;
+  return Prompts::DiskConflict::cancel;
+}

@@ -1,0 +1,29 @@
+// Questions: what the terminal asks about the user's files with a one-key
+// answer: leaving with unsaved changes, saving over a file that changed on
+// disk, and saving under a name another file already has.
+#pragma once
+
+#include "editor/core/prompts.hh"
+
+class Editor;
+class MessageLine;
+class OneKeyPrompt;
+class StopKey;
+
+class Questions {
+public:
+  Questions(Editor& editor, const OneKeyPrompt& oneKey, MessageLine& message, StopKey& stopKey)
+      : editor_(editor), oneKey_(oneKey), message_(message), stopKey_(stopKey) {}
+
+  // True when the editor may end: nothing is unsaved, the user dropped the
+  // changes, or saved them all.
+  bool confirmExit();
+  // Asked from inside a save (Ctrl-C is a key while it waits).
+  Prompts::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
+
+private:
+  Editor& editor_;
+  const OneKeyPrompt& oneKey_;
+  MessageLine& message_;
+  StopKey& stopKey_;
+};

@@ -1,0 +1,119 @@
+#include "editor/terminal/recorder_menu.hh"
+
+#include <filesystem>
+
+#include "editor/core/editor.hh"
+#include "editor/terminal/line_prompt.hh"
+#include "editor/terminal/matching_lines.hh"
+#include "editor/terminal/message_line.hh"
+#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/stop_key.hh"
+#include "editor/text/strings.hh"
+
+namespace {
+
+constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
+constexpr std::size_t kHaltItem = 1;
+constexpr std::size_t kPlayItem = 2;
+constexpr std::size_t kRenameItem = 4;
+constexpr std::size_t kEraseItem = 5;
+
+// Rename asks for the new name first, erase whether to erase.
+std::string recorderLabel(std::size_t item) {
+  return std::string(MenuItems::kLabels[item]) + (item == kRenameItem || item == kEraseItem ? "..." : "");
+}
+
+}  // namespace
+
+Menu RecorderMenu::menu() {
+  Menu recorder{std::string(kMenuTitles[kRecorderMenu]), {}};
+  Frame* current = instance_.frame();
+  for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
+    bool active = current && current->focusedView().menu.active(i);
+    recorder.entries.push_back({recorderLabel(i), std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
+                                kRecorderKeys[i], active, [this, i, active] { select(i, active); }});
+    // The editor's own items sit beside the recorder's Play back and follow its state.
+    if (i != kPlayItem) continue;
+    recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
+    recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "B", 'b', active,
+                                [this] { instance_.run("REPEAT BLOCK RECORD /p"); }});
+    recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "M", 'm', active, [this] {
+                                  runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
+                                }});
+  }
+  return recorder;
+}
+
+void RecorderMenu::select(std::size_t item, bool active) {
+  // However the item was reached (a quick Escape and letter read as Alt
+  // with it among them), erasing asks first.
+  if (item == kEraseItem && active && !confirmErase()) return;
+  auto namesBefore = documentNames();
+  if (Frame* now = instance_.frame()) instance_.editor().selectMenu(*now, item);
+  if (item == kRenameItem) showRenamedMacro(namesBefore);
+}
+
+bool RecorderMenu::recording() const {
+  Frame* current = instance_.frame();
+  return current && current->focusedView().menu.active(kHaltItem);  // Halt is active only while recording
+}
+
+RecorderMenu::Before RecorderMenu::before() const {
+  Before before{recording(), {}};
+  for (const auto& document : instance_.editor().documents())
+    if (document->readOnly()) before.readOnly.insert(document->number());
+  return before;
+}
+
+// A recording that starts (or continues) makes its macro document
+// read-only: the one that just became so is where the macro goes. The
+// recorder's own messages, a failure to open it among them, come first.
+void RecorderMenu::sayWhereTheMacroGoes(const Before& before) {
+  if (before.recording || !recording()) return;
+  message_.collect(instance_.editor());
+  if (!message_.empty()) return;
+  for (const auto& document : instance_.editor().documents()) {
+    if (!document->readOnly() || before.readOnly.count(document->number()) || document->name().empty()) continue;
+    std::error_code ignored;
+    std::string where = std::filesystem::absolute(document->name(), ignored).lexically_normal().string();
+    message_.show("Recording into " + where + " (not saved until you save it)");
+    return;
+  }
+}
+
+std::map<int, std::string> RecorderMenu::documentNames() const {
+  std::map<int, std::string> names;
+  for (const auto& document : instance_.editor().documents()) names[document->number()] = document->name();
+  return names;
+}
+
+void RecorderMenu::showRenamedMacro(const std::map<int, std::string>& namesBefore) {
+  message_.collect(instance_.editor());
+  if (!message_.empty()) return;  // the recorder's failure says more
+  for (const auto& document : instance_.editor().documents()) {
+    auto before = namesBefore.find(document->number());
+    if (before == namesBefore.end() || before->second == document->name()) continue;
+    if (recording()) {
+      message_.show("The macro is now " + document->name() + " (saved when you save it: halt, Ctrl-N to it, F2)");
+      return;
+    }
+    instance_.run("GODOC DOCNUM " + std::to_string(document->number()));
+    message_.show("The macro is now " + document->name() + ": F2 saves it");
+    return;
+  }
+}
+
+bool RecorderMenu::confirmErase() {
+  StopKey::Pause asking(stopKey_);
+  message_.show("Erase every recorded line of the macro (its header stays)? Y: erase, any other key: keep them");
+  bool erase = OneKeyPrompt::letter(oneKey_.ask()) == 'y';
+  message_.show(erase ? "" : "nothing was erased");
+  return erase;
+}
+
+// A count or "*" for RECORD /p; the command says what is wrong with anything else.
+void RecorderMenu::playBackTimes() {
+  auto answer = prompt_.ask("Play back how many times? (a number, or * to the end of the document)", "", 12);
+  if (!answer || text::trim(*answer).empty()) return;
+  instance_.run("RECORD /p " + std::string(text::trim(*answer)));
+}

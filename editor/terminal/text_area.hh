@@ -1,0 +1,52 @@
+// TextArea: the document windows between the menu bar and the bottom
+// lines, each with its status line. It keeps where each pane is scrolled
+// to (the cursor always in sight) and where the panes were drawn last, so
+// that a click can be led back to the line and column drawn there.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/terminal/layout.hh"
+
+class Editor;
+class Frame;
+
+// A screen cell.
+struct CellPlace {
+  int row = 0;
+  int column = 0;
+};
+
+// Where a click went: the view it landed in, and the line and column there.
+struct ClickPlace {
+  int view = 0;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+class TextArea {
+public:
+  explicit TextArea(Editor& editor) : editor_(editor) {}
+
+  // Draws the panes into `rows` screen rows from `firstRow`; `cursor`
+  // becomes the focused pane's cursor cell.
+  void draw(Frame& frame, int firstRow, int rows, CellPlace& cursor);
+  // The place in a view's text drawn at the cell; nullopt for a cell that
+  // shows no text of a view.
+  std::optional<ClickPlace> placeAt(int row, int column) const;
+
+private:
+  std::vector<Pane> panes(Frame& frame) const;
+  void drawPane(Frame& frame, const Pane& pane, CellPlace& cursor);
+  std::string statusText(Frame& frame, const Pane& pane) const;
+
+  Editor& editor_;
+  // Per pane: the document line shown at its top, and the first column shown of its lines.
+  std::map<int, std::size_t> firstLines_;
+  std::map<int, std::size_t> leftColumns_;
+  std::vector<Pane> drawnPanes_;
+};
