@@ -1,6 +1,6 @@
 // The terminal front end's pure parts: what a line looks like on screen,
 // what a terminal key means, how panes share the rows, and the prompt's
-// line editing.
+// line editing, the message line and the ALL lines of the menus.
 #include <curses.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
+#include "editor/terminal/matching_lines.hh"
+#include "editor/terminal/message_line.hh"
 #include "editor/terminal/message_log.hh"
 #include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/goto_prompt.hh"
@@ -271,6 +273,42 @@ TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(displayPieces(rows[0]).size(), 40u);
   EXPECT_TRUE(rows[0].ends_with("(Ctrl-T: all of it)")) << rows[0];
+}
+
+// A run's progress is news only while the run goes on, and the log Ctrl-T
+// shows keeps what else the line said.
+TEST(MessageLine, AProgressReportGoesWithItsRunAndNeverReachesTheLog) {
+  MessageLine line;
+  line.show("saved");
+  line.noteShown();
+  for (const char* report : {"REPEAT 1 of 9", "REPEAT 5 of 9"}) {
+    line.showProgress(report);
+    line.noteShown();
+  }
+  line.endRun();
+  EXPECT_TRUE(line.empty());
+  // What the run said after its last report stays in sight.
+  line.showProgress("REPEAT 9 of 9");
+  line.show("REPEAT: the macro failed");
+  line.noteShown();
+  line.endRun();
+  EXPECT_EQ(line.text(), "REPEAT: the macro failed");
+  // Once its run is over, the text of a report is a message like any other.
+  line.show("REPEAT 9 of 9");
+  line.noteShown();
+  EXPECT_EQ(line.log().lines(80), (std::vector<std::string>{std::string(MessageLog::kTitle), "saved",
+                                                            "REPEAT: the macro failed", "REPEAT 9 of 9"}));
+}
+
+TEST(MatchingLines, ThePatternGoesBetweenADelimiterItDoesNotHold) {
+  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+      {"x", "ALL /x/ RECORD /p"},
+      {"  a/b  ", "ALL |a/b| RECORD /p"},
+      {"not  x y", "ALL NOT /x y/ RECORD /p"},
+      {"NOT", "ALL /NOT/ RECORD /p"},  // a pattern of its own, not the word
+      {"a/|,#!%;:@~", std::nullopt},
+  };
+  for (const auto& [answer, expected] : cases) EXPECT_EQ(matchingLinesCommand(answer, "RECORD /p"), expected) << answer;
 }
 
 TEST(SearchPrompt, PicksADelimiterTheTextsDoNotHold) {
