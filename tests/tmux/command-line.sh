@@ -4,11 +4,8 @@
 # being typed at the end; Tab completes a command name.
 source "$(dirname "$0")/tmux-lib.sh"
 
-mkdir "$WORK/macros"
-echo '/* profile */' >"$WORK/macros/profile.tq"
-printf 'one\ntwo\n' >"$WORK/notes.txt"
-start_tarq notes.txt
-wait_for " notes.txt  1:1  INS"
+empty_profile
+start_on_notes
 keys Escape
 wait_for "Command:"
 text "INSERT first"
@@ -47,7 +44,5 @@ wait_for "Command: SPLITJOIN"
 check "Tab completes a command name" on_screen "Command: SPLITJOIN"
 keys Escape
 wait_gone "Command:"
-keys C-q
-status=$(wait_exit)
-check "tarq ends with status 0 (got $status)" test "$status" = 0
+exit_cleanly
 finish

@@ -5,12 +5,9 @@
 # recorded as UNDO, so the macro undoes what the keys undid.
 source "$(dirname "$0")/tmux-lib.sh"
 
-mkdir "$WORK/macros"
-echo '/* profile */' >"$WORK/macros/profile.tq"
-printf 'one\ntwo\n' >"$WORK/notes.txt"
+empty_profile
 printf '%s\n' '/* Keystroke macro recorded by tarq */' "\"PRIMITIVE  INSERTCHAR 'old'\"" >"$WORK/macros/record1.tq"
-start_tarq notes.txt
-wait_for " notes.txt  1:1  INS"
+start_on_notes
 
 keys M-r
 wait_for "Start recording"

@@ -3,11 +3,8 @@
 # binds them, and Alt-A opens the Macros menu.
 source "$(dirname "$0")/tmux-lib.sh"
 
-mkdir "$WORK/macros"
-echo '/* profile */' >"$WORK/macros/profile.tq"
-printf 'one\ntwo\n' >"$WORK/notes.txt"
-start_tarq notes.txt
-wait_for " notes.txt  1:1  INS"
+empty_profile
+start_on_notes
 
 keys F1
 wait_for "tarq help (F3 closes it)"
@@ -41,7 +38,5 @@ check "Alt-A opens the Macros menu" on_screen "List macros"
 keys Escape
 wait_gone "Bind macro to key..."
 
-keys C-q
-status=$(wait_exit)
-check "tarq ends with status 0 (got $status)" test "$status" = 0
+exit_cleanly
 finish

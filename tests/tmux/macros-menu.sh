@@ -15,6 +15,15 @@ done
 printf "\"primitive cursorleft\"\n" >>"$folder/record1.tq"
 printf 'first line\n' >"$WORK/notes.txt"
 
+# ask_to_bind MACRO: Macros > Bind macro to key, until the question for the key.
+ask_to_bind() {
+  menu_entry M-a "Bind macro to key..." b
+  wait_for "Bind which macro to a key?"
+  text "$1"
+  keys Enter
+  wait_for "Press the key that is to run $1"
+}
+
 restart() {
   tm kill-session -t "$SESSION"
   rm -f "$WORK/.exit-status"
@@ -24,9 +33,7 @@ restart() {
 
 start_tarq notes.txt
 wait_for " notes.txt  1:1  INS"
-keys M-a
-wait_for "Bind macro to key..."
-keys l
+menu_entry M-a "Bind macro to key..." l
 wait_for "hello    $folder  2 lines  Adds a line saying hello"
 check "List macros shows the macro with its folder, size and first comment" on_screen "Search path: $folder"
 check "recorded macros, all with the same header comment, show their first line" \
@@ -41,13 +48,7 @@ check "Enter in the list ran record1 on notes.txt" line_on_screen "abfirst line"
 keys C-z
 wait_for " notes.txt  1:1  INS"
 
-keys M-a
-wait_for "Bind macro to key..."
-keys b
-wait_for "Bind which macro to a key?"
-text hello
-keys Enter
-wait_for "Press the key that is to run hello"
+ask_to_bind hello
 # A person takes a moment to find the key: the question waits for it.
 sleep 1
 keys F8
@@ -65,13 +66,7 @@ keys F8
 wait_for " notes.txt  2:21  changed"
 check "after a restart F8 still runs the macro" test "$(screen | grep -c "^hello from the macro")" = 2
 
-keys M-a
-wait_for "Bind macro to key..."
-keys b
-wait_for "Bind which macro to a key?"
-text hello
-keys Enter
-wait_for "Press the key that is to run hello"
+ask_to_bind hello
 keys Escape
 wait_for "nothing was bound"
 check "Escape binds nothing and leaves the profile as it was" \

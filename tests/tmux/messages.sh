@@ -4,11 +4,8 @@
 # rest is, and Ctrl-T shows every message of the session whole.
 source "$(dirname "$0")/tmux-lib.sh"
 
-mkdir "$WORK/macros"
-echo '/* profile */' >"$WORK/macros/profile.tq"
-printf 'one\ntwo\n' >"$WORK/notes.txt"
-start_tarq notes.txt
-wait_for " notes.txt  1:1  INS"
+empty_profile
+start_on_notes
 
 keys F12
 wait_for "No recording is running"

@@ -5,17 +5,14 @@
 # when the run is over.
 source "$(dirname "$0")/tmux-lib.sh"
 
-mkdir "$WORK/macros"
-echo '/* profile */' >"$WORK/macros/profile.tq"
+empty_profile
 # About a millisecond of work that changes nothing.
 echo 'do i = 1 to 15000; x = i * 2; end' >"$WORK/macros/busy.tq"
 # Runs commands for two seconds.
 printf '%s\n' "call time 'R'" "do while time('E') < 2" '  "TOP"' 'end' >"$WORK/macros/long.tq"
 # Computes for two seconds without a single command.
 printf '%s\n' "call time 'R'" "do while time('E') < 2" '  x = 1' 'end' >"$WORK/macros/spin.tq"
-printf 'one\ntwo\n' >"$WORK/notes.txt"
-start_tarq notes.txt
-wait_for " notes.txt  1:1  INS"
+start_on_notes
 
 keys Escape
 wait_for "Command:"
@@ -44,7 +41,5 @@ wait_gone "macro spin: command "
 keys Escape
 wait_gone "Command:"
 
-keys C-q
-status=$(wait_exit)
-check "tarq ends with status 0 (got $status)" test "$status" = 0
+exit_cleanly
 finish

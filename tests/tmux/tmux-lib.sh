@@ -47,15 +47,41 @@ wait_for() { wait_screen on "$1" "timed out waiting for: $1"; }
 
 # wait_gone TEXT: waits until TEXT is no longer on the screen.
 wait_gone() { wait_screen off "$1" "timed out waiting for this to go: $1"; }
+# empty_profile: the macro folder $WORK/macros, with a profile that does nothing.
+empty_profile() {
+  mkdir -p "$WORK/macros"
+  echo '/* profile */' >"$WORK/macros/profile.tq"
+}
+# start_on_notes ARG...: tarq ARG... on notes.txt ("one", "two"), until its
+# status line shows.
+start_on_notes() {
+  printf 'one\ntwo\n' >"$WORK/notes.txt"
+  start_tarq "$@" notes.txt
+  wait_for " notes.txt  1:1  INS"
+}
+# exit_cleanly: Ctrl-Q with nothing unsaved, and tarq ends with status 0.
+exit_cleanly() {
+  local status
+  keys C-q
+  status=$(wait_exit)
+  check "tarq ends with status 0 (got $status)" test "$status" = 0
+}
+# menu_entry KEY LABEL LETTER: opens the menu KEY opens, waits for its entry
+# LABEL and selects it with LETTER.
+menu_entry() {
+  keys "$1"
+  wait_for "$2"
+  keys "$3"
+}
 # View > Ring off: every document gets a window of its own.
 ring_off() {
-  keys M-v; wait_for "Ring off"
-  keys r; wait_gone "Ring off"
+  menu_entry M-v "Ring off" r
+  wait_gone "Ring off"
 }
 # Recorder > Start recording, until the status line shows REC.
 start_recording() {
-  keys M-r; wait_for "Start recording"
-  keys s; wait_for "REC"
+  menu_entry M-r "Start recording" s
+  wait_for "REC"
 }
 
 # wait_screen on|off TEXT MESSAGE: the bounded wait behind both.
