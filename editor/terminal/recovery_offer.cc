@@ -23,12 +23,20 @@ void RecoveryOffer::offer(Document& document, const RecoveryRecord& record) {
                 "Escape: open as on disk");
   char answer = oneKey_.askLetter("rd");
   message_.clear();
-  if (answer == 'd') std::filesystem::remove(record.path);
+  std::error_code failure;
+  if (answer == 'd' && !std::filesystem::remove(record.path, failure) && failure)
+    message_.show("The unsaved work left for " + document.name() + " could not be discarded (" + failure.message() +
+                  "); it stays for tarq --recover");
   if (answer != 'r') return;
   document.recover(record.text, record.line, record.column);
   // The old record goes once this editor's own holds the text.
   keep(true);
-  if (message_.text().find("not kept for recovery") == std::string::npos) std::filesystem::remove(record.path);
+  if (message_.text().find("not kept for recovery") == std::string::npos &&
+      !std::filesystem::remove(record.path, failure) && failure) {
+    message_.show("Recovered " + document.name() + " (not saved until you save it); the work the ended editor left "
+                  "could not be removed (" + failure.message() + ") and will be offered again");
+    return;
+  }
   message_.show("Recovered " + document.name() + " (not saved until you save it)");
 }
 

@@ -25,9 +25,7 @@ ask_to_bind() {
 }
 
 restart() {
-  tm kill-session -t "$SESSION"
-  rm -f "$WORK/.exit-status"
-  start_tarq notes.txt
+  restart_tarq notes.txt
   wait_for " notes.txt  1:1  INS"
 }
 

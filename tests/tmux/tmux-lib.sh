@@ -36,6 +36,15 @@ start_tarq() {
   tm start-server \; set-option -g remain-on-exit on \; new-session -d -x 100 -y 30 -s "$SESSION" "$command"
 }
 
+# restart_tarq ARG...: the running tarq's session ends and tarq ARG... starts anew.
+restart_tarq() {
+  tm kill-session -t "$SESSION" 2>/dev/null || true
+  rm -f "$WORK/.exit-status"
+  start_tarq "$@"
+}
+# tarq_pid: the process id of the tarq the session runs.
+tarq_pid() { pgrep -P "$(tm display-message -p -t "$SESSION" '#{pane_pid}')"; }
+
 screen() { tm capture-pane -p -t "$SESSION"; }
 # The screen with its attributes as escape sequences.
 screen_attributes() { tm capture-pane -p -e -t "$SESSION"; }
