@@ -6,7 +6,6 @@
 
 #include <curses.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
