@@ -9,7 +9,8 @@
 //       to TEXT-FILE when given. Exit 1 when the played-back text or the
 //       macro's differs from the recorded one.
 //   tarq-perf memory N            records N keystrokes and prints where the
-//       heap recording added goes (queue, each document's lines, the rest).
+//       heap recording added goes (queue, each document's lines and undo
+//       history, the rest).
 //   tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE
 //       writes a script for the other editor that puts the same N keystrokes
 //       in register q, times their replay and writes the text and the time.
@@ -133,7 +134,8 @@ LineHeap lineHeap(const std::vector<std::string>& lines) {
 }
 
 // Where the heap that recording N keys adds goes: the queue, each
-// document's lines, and the rest (undo steps, the allocator's own).
+// document's lines and undo history, and the rest (the allocator's own
+// bookkeeping and what the editor and module keep besides).
 int memory(std::size_t count) {
   std::vector<mix::Stroke> strokes = mix::Generator().strokes(count);
   BenchSession session;
@@ -148,11 +150,14 @@ int memory(std::size_t count) {
   std::printf("recording %zu keys: heap added %.2f B/key; queue %.2f B/key (per event)\n", count, all, queue);
   for (const auto& document : session.editor().documents()) {
     LineHeap heap = lineHeap(document->lines());
-    std::printf("  %s: text %.2f, line list %.2f, line blocks %.2f B/key\n", document->name().c_str(), heap.text / n,
-                heap.list / n, heap.blocks / n);
-    rest -= static_cast<double>(heap.list + heap.blocks) / n;
+    const UndoHistory& history = document->history();
+    std::size_t undo = history.footprint();
+    std::printf("  %s: text %.2f, line list %.2f, line blocks %.2f, undo history %.2f B/key (%zu steps)\n",
+                document->name().c_str(), static_cast<double>(heap.text) / n, static_cast<double>(heap.list) / n,
+                static_cast<double>(heap.blocks) / n, static_cast<double>(undo) / n, history.undoCount());
+    rest -= static_cast<double>(heap.list + heap.blocks + undo) / n;
   }
-  std::printf("  the rest (undo steps, allocator): %.2f B/key\n", rest);
+  std::printf("  the rest (allocator bookkeeping, everything else): %.2f B/key\n", rest);
   return 0;
 }
 

@@ -218,7 +218,7 @@ void UndoHistory::replace(Lines& lines, std::size_t first, std::size_t count, co
 // the parts of one action that a write of the recorder split apart join again.
 bool UndoHistory::extends(const Step& previous, const Step& next) const {
   return joins(previous, next.first, next.inLine || changesOneLine(next.before.size(), next.after.size()),
-               next.positionBefore,
+               next.positionBefore(),
                next.tag);
 }
 
@@ -227,10 +227,10 @@ bool UndoHistory::joins(const Step& previous, std::size_t first, bool oneLine, c
   using Kind = StepTag::Kind;
   // A playback or macro run does not join what came before or after it.
   if (previous.tag.kind != tag.kind || previous.tag.replay != tag.replay) return false;
-  bool onPreviousLine = oneLine && first + 1 == previous.positionAfter.line;
+  bool onPreviousLine = oneLine && first + 1 == previous.cursorAfter.line;
   switch (tag.kind) {
     case Kind::typing:
-      return onPreviousLine && tag.action == previous.tag.action + 1 && positionBefore == previous.positionAfter &&
+      return onPreviousLine && tag.action == previous.tag.action + 1 && positionBefore == previous.positionAfter() &&
              !(previous.tag.typedBlank && !tag.typedBlank);
     case Kind::recorderWrite:
       return onPreviousLine;
@@ -249,7 +249,7 @@ bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& posi
   if (region.count != 1 || region.original.size() != 1 || undo_.empty() || !redo_.empty()) return false;
   Step& last = undo_.back();
   // The last step put this one line here, over one line or none (a line it inserted).
-  if (last.first != region.first || last.before.size() > 1 || last.after.size() != 1) return false;
+  if (last.first != region.first || last.before.size() > 1 || last.afterSize() != 1) return false;
   const std::string& now = lines[region.first];
   if (now == region.original.front()) return false;  // nothing changed: the general path records nothing
   if (!joins(last, region.first, true, region.position, tag)) return false;
@@ -257,8 +257,8 @@ bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& posi
     // Back where the step began: the two steps cancel.
     undo_.pop_back();
   } else {
-    last.after.front().assign(now);
-    last.positionAfter = position;
+    if (!last.inserted) last.after.front().assign(now);
+    last.setPositionAfter(position);
     const std::uint64_t group = last.tag.group;
     last.tag = tag;
     last.tag.group = group;
@@ -363,8 +363,8 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
     next.first = index;
     next.inLine = true;
     next.bytes = std::move(edit);
-    next.positionBefore = positionBefore;
-    next.positionAfter = position;
+    next.setPositionBefore(positionBefore);
+    next.setPositionAfter(position);
     next.tag = tag;
     return next;
   };
@@ -374,7 +374,7 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
   }
   Step& last = undo_.back();
   auto takeOver = [&] {
-    last.positionAfter = position;
+    last.setPositionAfter(position);
     const std::uint64_t group = last.tag.group;
     last.tag = tag;
     last.tag.group = group;
@@ -387,12 +387,12 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
       undo_.pop_back();  // back where the step began: the two cancel
     return true;
   }
-  if (!last.inLine && last.first == index && last.before.size() <= 1 && last.after.size() == 1) {
+  if (!last.inLine && last.first == index && last.before.size() <= 1 && last.afterSize() == 1) {
     // The last step put this one line here: it takes the line's new text.
     if (last.before.size() == 1 && last.before.front() == now) {
       undo_.pop_back();
     } else {
-      last.after.front().assign(now);
+      if (!last.inserted) last.after.front().assign(now);
       takeOver();
     }
     return true;
@@ -407,20 +407,25 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
 void UndoHistory::joinLast(Step next, const Lines& lines, const TextPosition& position, const StepTag& tag) {
   Step previous = std::move(undo_.back());
   undo_.pop_back();
-  if (previous.inLine) {
+  if (previous.inLine || previous.inserted) {
     // Its line as it stood between the two steps.
     const std::size_t k = previous.first;
     const std::string& between = k >= next.first && k < next.first + next.before.size()
                                      ? next.before[k - next.first]
                                      : lines[k < next.first ? k : k + next.after.size() - next.before.size()];
-    stepToLines(previous, between);
+    if (previous.inLine) {
+      stepToLines(previous, between);
+    } else {
+      previous.after.assign(1, between);
+      previous.inserted = false;
+    }
   }
-  const TextPosition positionBefore = previous.positionBefore;
+  const TextPosition positionBefore = previous.positionBefore();
   const std::uint64_t group = previous.tag.group;
   std::optional<Step> both = compose(std::move(previous), std::move(next), lines);
   if (!both) return;
-  both->positionBefore = positionBefore;
-  both->positionAfter = position;
+  both->setPositionBefore(positionBefore);
+  both->setPositionAfter(position);
   both->tag = tag;
   both->tag.group = group;
   push(std::move(*both));
@@ -455,8 +460,8 @@ bool UndoHistory::closePending(const Lines& lines, const TextPosition& position,
   std::optional<Step> next = trimmed(std::move(edits));
   bool recorded = false;
   if (next) {
-    next->positionBefore = region.position;
-    next->positionAfter = position;
+    next->setPositionBefore(region.position);
+    next->setPositionAfter(position);
     next->tag = tag;
     if (!undo_.empty() && redo_.empty() && extends(undo_.back(), *next))
       joinLast(std::move(*next), lines, position, tag);
@@ -468,10 +473,26 @@ bool UndoHistory::closePending(const Lines& lines, const TextPosition& position,
   return recorded;
 }
 
+void UndoHistory::Step::keep(const TextPosition& position, Cursor& cursor, Full full) {
+  cursor = {position.line, position.column};
+  if (position != TextPosition{position.line, position.column})
+    rareParts().*full = position;
+  else if (rare)
+    (*rare).*full = std::nullopt;
+}
+
+void UndoHistory::dropInsertedCopy(Step& step) {
+  if (step.inLine || !step.before.empty() || step.after.size() != 1) return;
+  Lines().swap(step.after);
+  step.inserted = true;
+}
+
 void UndoHistory::push(Step step) {
   redo_.clear();
   const bool firstOfReplay = step.tag.replay != 0 && (undo_.empty() || undo_.back().tag.replay != step.tag.replay);
-  if (firstOfReplay && replayStart_ && replayStart_->first == step.tag.replay) step.replayStart = replayStart_->second;
+  if (firstOfReplay && replayStart_ && replayStart_->first == step.tag.replay)
+    step.rareParts().replayStart = replayStart_->second;
+  dropInsertedCopy(step);
   step.state = nextState_++;
   undo_.push_back(std::move(step));
   if (undo_.size() > kMaxSteps) undo_.pop_front();
@@ -507,11 +528,18 @@ std::optional<TextPosition> UndoHistory::undo(Lines& lines, bool wholeReplay) {
   if (undo_.empty()) return std::nullopt;
   Step step = std::move(undo_.back());
   undo_.pop_back();
-  if (step.inLine)
+  if (step.inLine) {
     lines[step.first].replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
-  else
+  } else {
+    if (step.inserted) {
+      // The line it put in leaves the document for the redo to bring back.
+      step.after.assign(1, std::move(lines[step.first]));
+      step.inserted = false;
+    }
     replace(lines, step.first, step.after.size(), step.before);
-  TextPosition position = wholeReplay && step.replayStart ? *step.replayStart : step.positionBefore;
+  }
+  TextPosition position =
+      wholeReplay && step.rare && step.rare->replayStart ? *step.rare->replayStart : step.positionBefore();
   redo_.push_back(std::move(step));
   return position;
 }
@@ -520,13 +548,42 @@ std::optional<TextPosition> UndoHistory::redo(Lines& lines, bool wholeReplay) {
   if (redo_.empty()) return std::nullopt;
   Step step = std::move(redo_.back());
   redo_.pop_back();
-  if (step.inLine)
+  if (step.inLine) {
     lines[step.first].replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
-  else
+  } else {
     replace(lines, step.first, step.before.size(), step.after);
-  TextPosition position = wholeReplay && step.replayEnd ? *step.replayEnd : step.positionAfter;
+    dropInsertedCopy(step);
+  }
+  TextPosition position =
+      wholeReplay && step.rare && step.rare->replayEnd ? *step.rare->replayEnd : step.positionAfter();
   undo_.push_back(std::move(step));
   return position;
+}
+
+namespace {
+
+std::size_t textHeap(const std::string& text) {
+  return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
+std::size_t linesHeap(const Lines& lines) {
+  std::size_t bytes = lines.capacity() * sizeof(std::string);
+  for (const std::string& line : lines) bytes += textHeap(line);
+  return bytes;
+}
+
+}  // namespace
+
+std::size_t UndoHistory::footprint() const {
+  auto held = [](const Step& step) {
+    return linesHeap(step.before) + linesHeap(step.after) + textHeap(step.bytes.removed) +
+           textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0);
+  };
+  std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);
+  for (const Step& step : undo_) bytes += held(step);
+  for (const Step& step : redo_) bytes += held(step);
+  if (pending_) bytes += linesHeap(pending_->original) + textHeap(pending_->was);
+  return bytes;
 }
 
 void UndoHistory::markSaved() {

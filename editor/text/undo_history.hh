@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,19 +32,20 @@ struct TextPosition {
 
 // How a step came about; decides whether it extends the step before it.
 struct StepTag {
-  enum class Kind {
+  // One byte: every step keeps a tag, and the fields are ordered so it packs.
+  enum class Kind : std::uint8_t {
     action,         // a command, a key, a playback: one step for everything it did
     typing,         // one typed character: runs of them join into words
     recorderWrite,  // a write of the recorder: one step for each line it writes
   };
-  Kind kind = Kind::action;
   std::uint64_t group = 0;   // steps of one action in several documents share it
   std::uint64_t action = 0;  // the user's action that made the step (they count up)
-  bool typedBlank = false;   // typing: the character was a blank
   // The playback or macro run the step was made in (0: none): each of its
   // keys and commands is a step of its own, as it was when recorded, and an
   // undo after the run takes all of them back at once.
   std::uint64_t replay = 0;
+  Kind kind = Kind::action;
+  bool typedBlank = false;  // typing: the character was a blank
   // Text a command of a replay typed (a macro's character line): kept as a
   // step, as typing is, even where it replaced the same text.
   bool typedText = false;
@@ -102,6 +104,9 @@ public:
   bool holdsUndoReplay(std::uint64_t replay) const;
   bool holdsRedoReplay(std::uint64_t replay) const;
   std::size_t undoCount() const { return undo_.size(); }
+  // Heap the history holds, its steps and the text they keep (the
+  // allocator's own bookkeeping aside): for the memory figures.
+  std::size_t footprint() const;
   std::size_t redoCount() const { return redo_.size(); }
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending
@@ -114,7 +119,7 @@ public:
   std::optional<TextPosition> redo(std::vector<std::string>& lines, bool wholeReplay = false);
   // Where the cursor stood when the replay ended, for its last step.
   void markReplayEnd(std::uint64_t replay, const TextPosition& position) {
-    if (!undo_.empty() && undo_.back().tag.replay == replay) undo_.back().replayEnd = position;
+    if (!undo_.empty() && undo_.back().tag.replay == replay) undo_.back().rareParts().replayEnd = position;
   }
 
   // The text now is what the file holds; `atSavedState` tells whether
@@ -129,6 +134,19 @@ private:
     std::string removed;
     std::string inserted;
   };
+  // A step keeps the cursor before and after it in place; what only few
+  // steps have (a block in either position, where a replay began or ended)
+  // is kept apart, so that a step of the common kind stays small.
+  struct Cursor {
+    std::size_t line = 0;
+    std::size_t column = 1;
+  };
+  struct Rare {
+    std::optional<TextPosition> before;  // positions with a block, in full
+    std::optional<TextPosition> after;
+    std::optional<TextPosition> replayStart;  // the first step of a replay in this document: where it began
+    std::optional<TextPosition> replayEnd;    // the last step of a replay: where it ended
+  };
   struct Step {
     std::size_t first = 0;  // index of the first line replaced
     std::vector<std::string> before;
@@ -136,14 +154,35 @@ private:
     // A step inside the one line `first`: `bytes` holds what changed, and
     // `before` and `after` are empty.
     bool inLine = false;
+    // A step that only put in the one line `first` (a line the recorder
+    // wrote, a line inserted): while it can be undone, that line stands in
+    // the document as the step left it, so `after` stays empty rather than
+    // hold a copy; undoing it takes the line out of the document.
+    bool inserted = false;
     ByteEdit bytes;
-    TextPosition positionBefore;
-    TextPosition positionAfter;
-    // The first step of a replay in this document: where the replay began.
-    std::optional<TextPosition> replayStart;
-    std::optional<TextPosition> replayEnd;  // the last step of a replay: where it ended
+    Cursor cursorBefore;
+    Cursor cursorAfter;
+    std::unique_ptr<Rare> rare;
     StepTag tag;
     std::uint64_t state = 0;  // names the text the step leaves
+
+    std::size_t afterSize() const { return inserted ? 1 : after.size(); }
+    TextPosition positionBefore() const { return position(cursorBefore, rare ? rare->before : std::nullopt); }
+    TextPosition positionAfter() const { return position(cursorAfter, rare ? rare->after : std::nullopt); }
+    void setPositionBefore(const TextPosition& position) { keep(position, cursorBefore, &Rare::before); }
+    void setPositionAfter(const TextPosition& position) { keep(position, cursorAfter, &Rare::after); }
+    Rare& rareParts() {
+      if (!rare) rare = std::make_unique<Rare>();
+      return *rare;
+    }
+
+  private:
+    static TextPosition position(Cursor cursor, const std::optional<TextPosition>& full) {
+      return full ? *full : TextPosition{cursor.line, cursor.column};
+    }
+    // Where in Rare a position with a block goes.
+    using Full = std::optional<TextPosition> Rare::*;
+    void keep(const TextPosition& position, Cursor& cursor, Full full);
   };
   // The lines the edits since the last close replaced: they stood at
   // [first, first + original.size()) and now stand at [first, first + count).
@@ -191,6 +230,8 @@ private:
   // Whether a step with these properties extends `previous` (`oneLine`: it replaced one line by one).
   static bool joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
                     const StepTag& tag);
+  // An insertion of one line forgets its copy of the line (see Step::inserted).
+  static void dropInsertedCopy(Step& step);
   void push(Step step);
   std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
 

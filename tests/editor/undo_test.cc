@@ -316,6 +316,55 @@ TEST_F(Journal, RecorderWritesStayOutOfTheActionAndJoinLineByLine) {
   EXPECT_EQ(macro().lines(), std::vector<std::string>{"\"PRIMITIVE  INSERTCHAR 'a'\""});
 }
 
+// A recording's writes as the recorder makes them: a character line started,
+// typed into and closed, whole lines inserted after it. Undo takes them back
+// a line at a time, the last line first, and redo brings each back; a write
+// after an undo starts afresh from there.
+TEST_F(Journal, TheRecordersLinesAreUndoneAndRedoneOneAtATime) {
+  auto startLine = [&](const char* start) {
+    write([&](Document& d) {
+      d.insertLineAfter(std::string("\"PRIMITIVE  INSERTCHAR '") + start + " ");
+      d.endLine();
+      d.rubout();
+    });
+  };
+  auto type = [&](const char* text) { write([&](Document& d) { d.insertText(text); }); };
+  auto insert = [&](const char* line) { write([&](Document& d) { d.insertLineAfter(line); }); };
+  std::vector<State> lineEnds{stateOf(macro())};
+  startLine("a");
+  for (const char* text : {"b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n"}) type(text);
+  type("'");
+  type("\"");
+  lineEnds.push_back(stateOf(macro()));
+  insert("\"primitive cursorleft\"");
+  lineEnds.push_back(stateOf(macro()));
+  insert("\"tqi PRIMITIVE ENDLINE\"");
+  lineEnds.push_back(stateOf(macro()));
+  startLine("x");
+  type("'\"");
+  lineEnds.push_back(stateOf(macro()));
+  ASSERT_EQ(macro().history().undoCount(), 4u);
+
+  for (std::size_t i = lineEnds.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(macro().undo());
+    EXPECT_EQ(stateOf(macro()), lineEnds[i]) << "undoing to line end " << i;
+  }
+  EXPECT_FALSE(macro().undo());
+  for (std::size_t i = 1; i < lineEnds.size(); ++i) {
+    ASSERT_TRUE(macro().redo());
+    EXPECT_EQ(stateOf(macro()), lineEnds[i]) << "redoing to line end " << i;
+  }
+
+  ASSERT_TRUE(macro().undo());
+  ASSERT_TRUE(macro().undo());
+  insert("\"primitive newline\"");
+  EXPECT_FALSE(macro().redo());
+  ASSERT_TRUE(macro().undo());
+  EXPECT_EQ(stateOf(macro()), lineEnds[2]);
+  ASSERT_TRUE(macro().undo());
+  EXPECT_EQ(stateOf(macro()), lineEnds[1]);
+}
+
 TEST_F(Journal, AnActionThatAWriteSplitIsStillOneStep) {
   journal_.enterAction();
   journal_.noteCommand();
