@@ -152,9 +152,11 @@ int memory(std::size_t count) {
     LineHeap heap = lineHeap(document->lines());
     const UndoHistory& history = document->history();
     std::size_t undo = history.footprint();
-    std::printf("  %s: text %.2f, line list %.2f, line blocks %.2f, undo history %.2f B/key (%zu steps)\n",
-                document->name().c_str(), static_cast<double>(heap.text) / n, static_cast<double>(heap.list) / n,
-                static_cast<double>(heap.blocks) / n, static_cast<double>(undo) / n, history.undoCount());
+    std::printf("  %s (%zu lines, %zu undo steps): ", document->name().c_str(), document->lineCount(),
+                history.undoCount());
+    std::printf("text %.2f, line list %.2f, line blocks %.2f, undo history %.2f B/key\n",
+                static_cast<double>(heap.text) / n, static_cast<double>(heap.list) / n,
+                static_cast<double>(heap.blocks) / n, static_cast<double>(undo) / n);
     rest -= static_cast<double>(heap.list + heap.blocks + undo) / n;
   }
   std::printf("  the rest (allocator bookkeeping, everything else): %.2f B/key\n", rest);
