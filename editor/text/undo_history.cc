@@ -255,7 +255,7 @@ bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& posi
   if (!joins(last, region.first, true, region.position, tag)) return false;
   if (last.before.size() == 1 && last.before.front() == now) {
     // Back where the step began: the two steps cancel.
-    undo_.pop_back();
+    popLast();
   } else {
     if (!last.inserted) last.after.front().assign(now);
     last.setPositionAfter(position);
@@ -384,13 +384,13 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
     if (foldBytes(last.bytes, edit, now))
       takeOver();
     else
-      undo_.pop_back();  // back where the step began: the two cancel
+      popLast();  // back where the step began: the two cancel
     return true;
   }
   if (!last.inLine && last.first == index && last.before.size() <= 1 && last.afterSize() == 1) {
     // The last step put this one line here: it takes the line's new text.
     if (last.before.size() == 1 && last.before.front() == now) {
-      undo_.pop_back();
+      popLast();
     } else {
       if (!last.inserted) last.after.front().assign(now);
       takeOver();
@@ -405,8 +405,7 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
 }
 
 void UndoHistory::joinLast(Step next, const Lines& lines, const TextPosition& position, const StepTag& tag) {
-  Step previous = std::move(undo_.back());
-  undo_.pop_back();
+  Step previous = popLast();
   if (previous.inLine || previous.inserted) {
     // Its line as it stood between the two steps.
     const std::size_t k = previous.first;
@@ -494,8 +493,76 @@ void UndoHistory::push(Step step) {
     step.rareParts().replayStart = replayStart_->second;
   dropInsertedCopy(step);
   step.state = nextState_++;
+  stack(std::move(step));
+}
+
+bool UndoHistory::follows(const Step& run, const Step& step) {
+  using Kind = StepTag::Kind;
+  auto recorderLine = [](const Step& s) {
+    return s.inserted && s.tag.kind == Kind::recorderWrite && s.tag.replay == 0;
+  };
+  if (!recorderLine(run) || !recorderLine(step) || step.rare || step.tag.typedBlank || step.tag.typedText) return false;
+  const std::size_t folded = run.folded() ? run.folded()->size() : 0;
+  // The lines of a run end without a block, as the notes of its lines cannot hold one.
+  if (folded == 0 && run.rare && run.rare->after) return false;
+  const Cursor end = folded ? run.folded()->back().cursorAfter : run.cursorAfter;
+  return step.first == run.first + folded + 1 && step.cursorBefore == end;
+}
+
+void UndoHistory::stack(Step step) {
+  if (undo_.size() >= 2 && follows(undo_[undo_.size() - 2], undo_.back())) {
+    const Step& last = undo_.back();
+    auto& appended = undo_[undo_.size() - 2].rareParts().appended;
+    if (!appended) appended = std::make_unique<std::deque<Appended>>();
+    appended->push_back({last.cursorAfter, last.tag.group, last.tag.action, last.state});
+    undo_.pop_back();
+    ++folded_;
+  }
   undo_.push_back(std::move(step));
-  if (undo_.size() > kMaxSteps) undo_.pop_front();
+  if (undoCount() > kMaxSteps) dropOldest();
+}
+
+UndoHistory::Step UndoHistory::popLast() {
+  Step step = std::move(undo_.back());
+  undo_.pop_back();
+  if (undo_.empty() || !undo_.back().folded() || undo_.back().folded()->empty()) return step;
+  // The last line folded into the run is the last step again.
+  std::deque<Appended>& appended = *undo_.back().folded();
+  const Appended line = appended.back();
+  appended.pop_back();
+  --folded_;
+  Step unfolded;
+  unfolded.first = undo_.back().first + appended.size() + 1;
+  unfolded.inserted = true;
+  unfolded.cursorBefore = appended.empty() ? undo_.back().cursorAfter : appended.back().cursorAfter;
+  unfolded.cursorAfter = line.cursorAfter;
+  unfolded.tag.kind = StepTag::Kind::recorderWrite;
+  unfolded.tag.group = line.group;
+  unfolded.tag.action = line.action;
+  unfolded.state = line.state;
+  undo_.push_back(std::move(unfolded));
+  return step;
+}
+
+void UndoHistory::dropOldest() {
+  Step& oldest = undo_.front();
+  if (!oldest.folded() || oldest.folded()->empty()) {
+    undo_.pop_front();
+    return;
+  }
+  // The run's first line is forgotten; the line folded after it heads the run.
+  const Appended next = oldest.folded()->front();
+  oldest.folded()->pop_front();
+  --folded_;
+  oldest.first += 1;
+  oldest.cursorBefore = oldest.cursorAfter;
+  oldest.cursorAfter = next.cursorAfter;
+  oldest.rare->before.reset();
+  oldest.tag = {};
+  oldest.tag.kind = StepTag::Kind::recorderWrite;
+  oldest.tag.group = next.group;
+  oldest.tag.action = next.action;
+  oldest.state = next.state;
 }
 
 std::optional<std::uint64_t> UndoHistory::undoGroup() const {
@@ -509,10 +576,15 @@ std::optional<std::uint64_t> UndoHistory::redoGroup() const {
 }
 
 bool UndoHistory::holdsUndo(std::uint64_t group) const {
-  return std::any_of(undo_.begin(), undo_.end(), [group](const Step& step) { return step.tag.group == group; });
+  return std::any_of(undo_.begin(), undo_.end(), [group](const Step& step) {
+    return step.tag.group == group ||
+           (step.folded() && std::any_of(step.folded()->begin(), step.folded()->end(),
+                                         [group](const Appended& line) { return line.group == group; }));
+  });
 }
 
 bool UndoHistory::holdsUndoReplay(std::uint64_t replay) const {
+  // A folded line is of no replay, as the run it is in.
   return std::any_of(undo_.begin(), undo_.end(), [replay](const Step& step) { return step.tag.replay == replay; });
 }
 
@@ -526,8 +598,7 @@ bool UndoHistory::holdsRedo(std::uint64_t group) const {
 
 std::optional<TextPosition> UndoHistory::undo(Lines& lines, bool wholeReplay) {
   if (undo_.empty()) return std::nullopt;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
+  Step step = popLast();
   if (step.inLine) {
     lines[step.first].replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
   } else {
@@ -556,7 +627,7 @@ std::optional<TextPosition> UndoHistory::redo(Lines& lines, bool wholeReplay) {
   }
   TextPosition position =
       wholeReplay && step.rare && step.rare->replayEnd ? *step.rare->replayEnd : step.positionAfter();
-  undo_.push_back(std::move(step));
+  stack(std::move(step));
   return position;
 }
 
@@ -577,7 +648,8 @@ std::size_t linesHeap(const Lines& lines) {
 std::size_t UndoHistory::footprint() const {
   auto held = [](const Step& step) {
     return linesHeap(step.before) + linesHeap(step.after) + textHeap(step.bytes.removed) +
-           textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0);
+           textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0) +
+           (step.folded() ? step.folded()->size() * sizeof(Appended) : 0);
   };
   std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);
   for (const Step& step : undo_) bytes += held(step);

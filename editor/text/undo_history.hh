@@ -6,7 +6,11 @@
 // follows the size of the edit, not of the document. An edit inside one
 // line names the bytes it replaces instead, and a step that stays on that
 // line keeps just the bytes that changed: typing on a line of megabytes
-// copies nothing of the line.
+// copies nothing of the line. A recording writes a line into its macro
+// document at every few keys, each an undo step of its own: a step that only
+// inserted a line keeps no copy of it, and a run of such lines below the
+// last step is kept as a short note per line (`Appended`), so that a long
+// recording's history costs little more than its count of steps.
 #pragma once
 
 #include <cstddef>
@@ -103,7 +107,7 @@ public:
   std::uint64_t redoReplay() const { return redo_.empty() ? 0 : redo_.back().tag.replay; }
   bool holdsUndoReplay(std::uint64_t replay) const;
   bool holdsRedoReplay(std::uint64_t replay) const;
-  std::size_t undoCount() const { return undo_.size(); }
+  std::size_t undoCount() const { return undo_.size() + folded_; }
   // Heap the history holds, its steps and the text they keep (the
   // allocator's own bookkeeping aside): for the memory figures.
   std::size_t footprint() const;
@@ -140,12 +144,25 @@ private:
   struct Cursor {
     std::size_t line = 0;
     std::size_t column = 1;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+  };
+  // A line the recorder wrote just after the line of the step before it:
+  // all such a step differs in from that one. Runs of them, the bulk of a
+  // recording's history, are kept this way under the last step (see stack).
+  struct Appended {
+    Cursor cursorAfter;
+    std::uint64_t group = 0;
+    std::uint64_t action = 0;
+    std::uint64_t state = 0;
   };
   struct Rare {
     std::optional<TextPosition> before;  // positions with a block, in full
     std::optional<TextPosition> after;
     std::optional<TextPosition> replayStart;  // the first step of a replay in this document: where it began
     std::optional<TextPosition> replayEnd;    // the last step of a replay: where it ended
+    // The steps folded into this one, a recorder's line each, oldest first
+    // (made at the first: an empty deque already takes heap).
+    std::unique_ptr<std::deque<Appended>> appended;
   };
   struct Step {
     std::size_t first = 0;  // index of the first line replaced
@@ -167,6 +184,8 @@ private:
     std::uint64_t state = 0;  // names the text the step leaves
 
     std::size_t afterSize() const { return inserted ? 1 : after.size(); }
+    // The lines folded into it; null or empty when none are.
+    std::deque<Appended>* folded() const { return rare ? rare->appended.get() : nullptr; }
     TextPosition positionBefore() const { return position(cursorBefore, rare ? rare->before : std::nullopt); }
     TextPosition positionAfter() const { return position(cursorAfter, rare ? rare->after : std::nullopt); }
     void setPositionBefore(const TextPosition& position) { keep(position, cursorBefore, &Rare::before); }
@@ -233,6 +252,15 @@ private:
   // An insertion of one line forgets its copy of the line (see Step::inserted).
   static void dropInsertedCopy(Step& step);
   void push(Step step);
+  // The last step is always a whole Step, which the next edit may extend.
+  // `stack` puts a step on top, first folding the step it covers into the
+  // run of recorder's lines below when that step `follows` on it;
+  // `popLast` takes the top off and unfolds the run's last line to take its
+  // place; `dropOldest` forgets the oldest step, folded or not.
+  static bool follows(const Step& run, const Step& step);
+  void stack(Step step);
+  Step popLast();
+  void dropOldest();
   std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
 
   std::optional<Pending> pending_;
@@ -242,6 +270,7 @@ private:
   TextPosition actionStart_;
   std::optional<std::pair<std::uint64_t, TextPosition>> replayStart_;
   std::deque<Step> undo_;
+  std::size_t folded_ = 0;  // steps folded into the runs of undo_
   std::vector<Step> redo_;
   std::uint64_t nextState_ = 1;
   std::uint64_t savedState_ = 0;

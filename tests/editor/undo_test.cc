@@ -98,6 +98,42 @@ TEST(UndoHistory, OnlyTheNewestStepsAreKept) {
   EXPECT_EQ(document.content(), "5");
 }
 
+// A long recording's lines, each a step of its own: the oldest are forgotten
+// first, and undo and redo still take a line at a time through all the rest.
+TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
+  Document document(1, "");
+  StepTag write;
+  write.kind = StepTag::Kind::recorderWrite;
+  constexpr std::size_t kForgotten = 5;
+  constexpr std::size_t kLines = UndoHistory::kMaxSteps + kForgotten;
+  auto lineText = [](std::size_t line) { return "\"primitive line " + std::to_string(line) + "\""; };
+  for (std::size_t line = 1; line <= kLines; ++line) {
+    document.markStepStart();
+    document.insertLineAfter(lineText(line));
+    write.group = write.action = line;
+    ASSERT_TRUE(document.closeStep(write));
+  }
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  for (std::size_t group : {kForgotten + 1, kLines / 2, kLines - 1}) EXPECT_TRUE(document.history().holdsUndo(group));
+  EXPECT_FALSE(document.history().holdsUndo(kForgotten));
+  // After the step of line n is undone, line n - 1 is the last and current one.
+  auto endsAt = [&](std::size_t line) {
+    return document.lineCount() == line && document.line() == line && document.content() == lineText(line);
+  };
+  for (std::size_t line = kLines - 1; line >= kForgotten; --line) {
+    ASSERT_TRUE(document.undo());
+    ASSERT_TRUE(endsAt(line)) << "undoing to line " << line;
+    ASSERT_EQ(document.history().undoGroup(), line == kForgotten ? std::nullopt : std::optional<std::uint64_t>(line));
+  }
+  EXPECT_FALSE(document.undo());
+  for (std::size_t line = kForgotten + 1; line <= kLines; ++line) {
+    ASSERT_TRUE(document.redo());
+    ASSERT_TRUE(endsAt(line)) << "redoing line " << line;
+  }
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.lines()[kLines / 2], lineText(kLines / 2 + 1));
+}
+
 TEST(UndoHistory, SavingWithAnEditPendingMakesThatEditTheSavedState) {
   auto directory = std::filesystem::temp_directory_path() / ("undo-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(directory);
