@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/editor_interface.hh"
+#include "host/key_codes.hh"
 #include "recorder/key_handler.hh"
 
 namespace {
@@ -166,7 +167,7 @@ int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
     return rc;
   }
 
-  if (name == "NOVALUE") {
+  if (name == kNoValue) {
     IString binding = parameter("key." + digits);
     IDynamicLinkLibrary* library = errorHandler.library;
     writeLine("/* " + (library ? library->messageText(kCommentText) : IString()) + commentSafe(binding) + " */");
@@ -178,7 +179,7 @@ int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
     return rc;
   }
 
-  if (code <= 291) {
+  if (code < keycode::firstWide) {
     IString padded = paddedCode(code);
     if (padded == "032") {
       writeTypedCharacter("' '", " ");

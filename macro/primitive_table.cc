@@ -3,20 +3,9 @@
 #include <new>
 
 #include "host/iexception.hh"
+#include "host/key_codes.hh"
 #include "host/instrumentation.hh"
 #include "recorder/key_handler.hh"
-
-const PrimitiveRow kPrimitiveRows[33] = {
-    {304, "rubout"},       {305, "nexttab"},     {306, "previoustab"}, {307, "newline"},
-    {308, "togglecommand"}, {309, "newline"},    {310, "NOVALUE"},     {311, "NOVALUE"},
-    {312, "endline"},      {313, "beginline"},   {314, "cursorleft"},  {315, "cursorup"},
-    {316, "cursorright"},  {317, "cursordown"},  {318, "toggleinsert"}, {319, "deletechar"},
-    {320, "NOVALUE"},      {321, "NOVALUE"},     {322, "NOVALUE"},     {323, "setcursor"},
-    {324, "NOVALUE"},      {325, "NOVALUE"},     {326, "NOVALUE"},     {327, "NOVALUE"},
-    {328, "NOVALUE"},      {329, "NOVALUE"},     {330, "NOVALUE"},     {331, "NOVALUE"},
-    {376, "togglecommand"}, {465, "toggleprefix"}, {618, "beginelement"}, {620, "endelement"},
-    {623, "truncate"},
-};
 
 void PrimitiveTable::add(const PrimitiveEntry& entry) {
   if (host::faults().active()) host::raiseAtPoint("primitive-add");
@@ -44,7 +33,8 @@ std::optional<std::int32_t> PrimitiveTable::highestCode() const {
 
 int TARQKeyHandler::initPrim() {
   try {
-    for (const PrimitiveRow& row : kPrimitiveRows) primTable.add(PrimitiveEntry{row.code, row.name});
+    for (const KeyPrimitive& key : kKeyPrimitives)
+      primTable.add(PrimitiveEntry{key.code, key.primitive.empty() ? IString(kNoValue) : IString(key.primitive)});
   } catch (const IException&) {
     return 0;
   }

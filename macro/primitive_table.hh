@@ -31,9 +31,5 @@ private:
   std::map<std::int32_t, IString> entries_;
 };
 
-// The rows initPrim adds, in order.
-struct PrimitiveRow {
-  std::int32_t code;
-  const char* name;
-};
-extern const PrimitiveRow kPrimitiveRows[33];
+// The name of a key whose function cannot be recorded as a primitive.
+inline constexpr char kNoValue[] = "NOVALUE";

@@ -8,15 +8,13 @@
 
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
-#include "editor/text/strings.hh"
 
 namespace {
 
 struct SpecialKey {
   std::int32_t code;
   const char* name;
-  const char* primitive;  // empty: the key runs `command` instead
-  const char* command;
+  const char* command;  // empty: the key does its primitive (host/key_codes.hh)
   const char* does;  // what the key does, in the user's words (the help); may be null
 };
 
@@ -24,69 +22,69 @@ struct SpecialKey {
 // a command line; their binding text is that command line (or the key name
 // for paging) so that a recorder can say which key it skipped.
 constexpr SpecialKey kSpecialKeys[] = {
-    {304, "Backspace", "rubout", "", "deletes the character before the cursor"},
-    {305, "Tab", "nexttab", "", "types a tab (or blanks to the next tab stop)"},
-    {306, "BackTab", "previoustab", "", "goes back to the previous tab stop"},
-    {307, "Enter", "newline", "", "splits the line at the cursor (a new line)"},
-    {308, "Escape", "togglecommand", "", "goes to the command line and back"},
-    {309, "PadEnter", "newline", "", "splits the line at the cursor (a new line)"},
-    {310, "PageUp", "", "PRIMITIVE PAGEUP", "shows the page above"},
-    {311, "PageDown", "", "PRIMITIVE PAGEDOWN", "shows the page below"},
-    {312, "End", "endline", "", "goes to the end of the line"},
-    {313, "Home", "beginline", "", "goes to the start of the line"},
-    {314, "Left", "cursorleft", "", "moves the cursor left"},
-    {315, "Up", "cursorup", "", "moves the cursor up"},
-    {316, "Right", "cursorright", "", "moves the cursor right"},
-    {317, "Down", "cursordown", "", "moves the cursor down"},
-    {318, "Insert", "toggleinsert", "", "switches between inserting and replacing"},
-    {319, "Delete", "deletechar", "", "deletes the character at the cursor"},
-    {320, "C-PageUp", "", "TOP", "goes to the first line"},
-    {321, "C-PageDown", "", "BOTTOM", "goes to the last line"},
-    {322, "Print", "", "SAVE", "saves the document"},
-    {323, "Click", "setcursor", "", "places the cursor where the mouse was clicked"},
-    {324, "F1", "", "HELP", "shows this help"},
-    {325, "F2", "", "SAVE", "saves the document"},
-    {326, "F3", "", "QUIT", "closes the document"},
-    {327, "F4", "", "SPLITJOIN", "splits the line at the cursor, or joins the next line at its end"},
-    {328, "F5", "", "PRIMITIVE TRUNCATE", "deletes from the cursor to the end of the line"},
-    {329, "F6", "", "BLOCK MARK ELEMENT", "marks a block of lines"},
-    {330, "F7", "", "BLOCK DELETE", "deletes the block"},
-    {331, "F8", "", "MSG F8 has no function of its own: give it one with: SET action.331 COMMAND",
+    {keycode::backspace, "Backspace", "", "deletes the character before the cursor"},
+    {keycode::tab, "Tab", "", "types a tab (or blanks to the next tab stop)"},
+    {keycode::backTab, "BackTab", "", "goes back to the previous tab stop"},
+    {keycode::enter, "Enter", "", "splits the line at the cursor (a new line)"},
+    {keycode::escape, "Escape", "", "goes to the command line and back"},
+    {keycode::padEnter, "PadEnter", "", "splits the line at the cursor (a new line)"},
+    {keycode::pageUp, "PageUp", "PRIMITIVE PAGEUP", "shows the page above"},
+    {keycode::pageDown, "PageDown", "PRIMITIVE PAGEDOWN", "shows the page below"},
+    {keycode::end, "End", "", "goes to the end of the line"},
+    {keycode::home, "Home", "", "goes to the start of the line"},
+    {keycode::left, "Left", "", "moves the cursor left"},
+    {keycode::up, "Up", "", "moves the cursor up"},
+    {keycode::right, "Right", "", "moves the cursor right"},
+    {keycode::down, "Down", "", "moves the cursor down"},
+    {keycode::insert, "Insert", "", "switches between inserting and replacing"},
+    {keycode::deleteKey, "Delete", "", "deletes the character at the cursor"},
+    {keycode::ctrlPageUp, "C-PageUp", "TOP", "goes to the first line"},
+    {keycode::ctrlPageDown, "C-PageDown", "BOTTOM", "goes to the last line"},
+    {keycode::print, "Print", "SAVE", "saves the document"},
+    {keycode::click, "Click", "", "places the cursor where the mouse was clicked"},
+    {keycode::f1, "F1", "HELP", "shows this help"},
+    {keycode::f2, "F2", "SAVE", "saves the document"},
+    {keycode::f3, "F3", "QUIT", "closes the document"},
+    {keycode::f4, "F4", "SPLITJOIN", "splits the line at the cursor, or joins the next line at its end"},
+    {keycode::f5, "F5", "PRIMITIVE TRUNCATE", "deletes from the cursor to the end of the line"},
+    {keycode::f6, "F6", "BLOCK MARK ELEMENT", "marks a block of lines"},
+    {keycode::f7, "F7", "BLOCK DELETE", "deletes the block"},
+    {keycode::f8, "F8", "MSG F8 has no function of its own: give it one with: SET action.331 COMMAND",
      "nothing until you bind it: SET action.331 COMMAND"},
-    {334, "F11", "", "COUNTER", "types the macro counter and steps it"},
-    {335, "F12", "", "RECORD /p", "plays the recording back once"},
-    {376, "C-Escape", "togglecommand", "", "goes to the command line and back"},
-    {465, "Prefix", "toggleprefix", "", "switches the line prefix area on and off"},
-    {618, "C-Home", "beginelement", "", "goes to the start of the document"},
-    {620, "C-End", "endelement", "", "goes to the end of the document"},
-    {623, "C-Delete", "truncate", "", "deletes from the cursor to the end of the line"},
+    {keycode::f11, "F11", "COUNTER", "types the macro counter and steps it"},
+    {keycode::f12, "F12", "RECORD /p", "plays the recording back once"},
+    {keycode::ctrlEscape, "C-Escape", "", "goes to the command line and back"},
+    {keycode::prefix, "Prefix", "", "switches the line prefix area on and off"},
+    {keycode::ctrlHome, "C-Home", "", "goes to the start of the document"},
+    {keycode::ctrlEnd, "C-End", "", "goes to the end of the document"},
+    {keycode::ctrlDelete, "C-Delete", "", "deletes from the cursor to the end of the line"},
     // Words, lines and blocks: editor commands, so a recording writes their command line.
-    {700, "C-Left", "", "WORD LEFT", "goes one word left"},
-    {701, "C-Right", "", "WORD RIGHT", "goes one word right"},
-    {702, "A-Backspace", "", "DELETEWORD LEFT", "deletes the word before the cursor"},
-    {703, "A-Delete", "", "DELETEWORD RIGHT", "deletes the word after the cursor"},
-    {704, "C-K", "", "DELETELINE", "deletes the line"},
-    {705, "C-D", "", "DUPLICATE", "duplicates the line"},
-    {706, "A-J", "", "JOIN", "joins the next line to this one"},
-    {707, "C-G", "", "GOTO", "asks for a line number and goes there"},
-    {708, "S-Left", "", "BLOCK EXTEND LEFT", "extends the character block left"},
-    {709, "S-Right", "", "BLOCK EXTEND RIGHT", "extends the character block right"},
-    {710, "S-Up", "", "BLOCK EXTEND UP", "extends the character block up"},
-    {711, "S-Down", "", "BLOCK EXTEND DOWN", "extends the character block down"},
-    {712, "S-Home", "", "BLOCK EXTEND HOME", "extends the character block to the start of the line"},
-    {713, "S-End", "", "BLOCK EXTEND END", "extends the character block to the end of the line"},
-    {714, "C-C", "", "BLOCK COPY", "copies the block"},
-    {715, "C-X", "", "BLOCK CUT", "cuts the block"},
-    {716, "C-V", "", "BLOCK PASTE", "pastes the block"},
-    {717, "A-U", "", "BLOCK UNMARK", "unmarks the block"},
+    {keycode::ctrlLeft, "C-Left", "WORD LEFT", "goes one word left"},
+    {keycode::ctrlRight, "C-Right", "WORD RIGHT", "goes one word right"},
+    {keycode::altBackspace, "A-Backspace", "DELETEWORD LEFT", "deletes the word before the cursor"},
+    {keycode::altDelete, "A-Delete", "DELETEWORD RIGHT", "deletes the word after the cursor"},
+    {keycode::ctrlK, "C-K", "DELETELINE", "deletes the line"},
+    {keycode::ctrlD, "C-D", "DUPLICATE", "duplicates the line"},
+    {keycode::altJ, "A-J", "JOIN", "joins the next line to this one"},
+    {keycode::ctrlG, "C-G", "GOTO", "asks for a line number and goes there"},
+    {keycode::shiftLeft, "S-Left", "BLOCK EXTEND LEFT", "extends the character block left"},
+    {keycode::shiftRight, "S-Right", "BLOCK EXTEND RIGHT", "extends the character block right"},
+    {keycode::shiftUp, "S-Up", "BLOCK EXTEND UP", "extends the character block up"},
+    {keycode::shiftDown, "S-Down", "BLOCK EXTEND DOWN", "extends the character block down"},
+    {keycode::shiftHome, "S-Home", "BLOCK EXTEND HOME", "extends the character block to the start of the line"},
+    {keycode::shiftEnd, "S-End", "BLOCK EXTEND END", "extends the character block to the end of the line"},
+    {keycode::ctrlC, "C-C", "BLOCK COPY", "copies the block"},
+    {keycode::ctrlX, "C-X", "BLOCK CUT", "cuts the block"},
+    {keycode::ctrlV, "C-V", "BLOCK PASTE", "pastes the block"},
+    {keycode::altU, "A-U", "BLOCK UNMARK", "unmarks the block"},
     // Case, numbers and pasting above: commands too, so a macro does what the key did.
-    {740, "A-C", "", "CASE UPPER", "makes the block, or the word at the cursor, upper case"},
-    {741, "A-L", "", "CASE LOWER", "makes the block, or the word at the cursor, lower case"},
-    {742, "A-T", "", "CASE TITLE", "gives the block, or the word at the cursor, title case"},
-    {743, "A-Plus", "", "NUMBER +1", "adds 1 to the number at or after the cursor"},
-    {744, "A-Minus", "", "NUMBER -1", "takes 1 from the number at or after the cursor"},
-    {745, "A-P", "", "BLOCK PASTE ABOVE", "pastes the block above the line (before the cursor)"},
-    {746, "A-B", "", "BLOCK MARK COLUMN", "marks a corner of a column block"},
+    {keycode::altC, "A-C", "CASE UPPER", "makes the block, or the word at the cursor, upper case"},
+    {keycode::altL, "A-L", "CASE LOWER", "makes the block, or the word at the cursor, lower case"},
+    {keycode::altT, "A-T", "CASE TITLE", "gives the block, or the word at the cursor, title case"},
+    {keycode::altPlus, "A-Plus", "NUMBER +1", "adds 1 to the number at or after the cursor"},
+    {keycode::altMinus, "A-Minus", "NUMBER -1", "takes 1 from the number at or after the cursor"},
+    {keycode::altP, "A-P", "BLOCK PASTE ABOVE", "pastes the block above the line (before the cursor)"},
+    {keycode::altB, "A-B", "BLOCK MARK COLUMN", "marks a corner of a column block"},
 };
 
 const SpecialKey* special(std::int32_t code) {
@@ -159,14 +157,14 @@ std::string Key::characterText() const {
 }
 
 std::string Key::primitive() const {
-  const SpecialKey* key = special(code_);
-  return key ? key->primitive : "";
+  const KeyPrimitive* key = findKeyPrimitive(code_);
+  return key ? std::string(key->primitive) : std::string();
 }
 
 std::string Key::defaultBindingText() const {
   const SpecialKey* key = special(code_);
   if (!key) return isCharacter() ? characterText() : std::string();
-  if (*key->primitive) return key->primitive;
+  if (std::string own = primitive(); !own.empty()) return own;
   if (code_ == keycode::pageUp || code_ == keycode::pageDown) return key->name;
   return key->command;
 }

@@ -9,30 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace keycode {
-// A one-byte character has its byte as code; a two-byte UTF-8 character
-// travels as b0 | b1 << 8; longer characters are all reported as `longCharacter`
-// and their text is read from the editor while the key is processed.
-inline constexpr std::int32_t longCharacter = 256;
-inline constexpr std::int32_t firstWide = 292;
-inline constexpr std::int32_t backspace = 304;
-inline constexpr std::int32_t tab = 305;
-inline constexpr std::int32_t enter = 307;
-inline constexpr std::int32_t escape = 308;
-inline constexpr std::int32_t padEnter = 309;
-inline constexpr std::int32_t pageUp = 310;
-inline constexpr std::int32_t pageDown = 311;
-inline constexpr std::int32_t left = 314;
-inline constexpr std::int32_t up = 315;
-inline constexpr std::int32_t right = 316;
-inline constexpr std::int32_t down = 317;
-inline constexpr std::int32_t insert = 318;
-// Not a key of the keyboard: a command line run from the command line or a
-// prompt travels to the client window as this key, so that a recorder queues
-// it for playback and records its text (docs/keys.md).
-inline constexpr std::int32_t commandLine = 1000;
-inline constexpr std::int32_t click = 323;
-}  // namespace keycode
+#include "host/key_codes.hh"
 
 class Key {
 public:

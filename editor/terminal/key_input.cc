@@ -18,13 +18,28 @@ struct CodeKey {
 
 // Curses key codes with an editor key of their own.
 constexpr std::array<CodeKey, 20> kCursesKeys = {{
-    {KEY_UP, 315},    {KEY_DOWN, 317},     {KEY_LEFT, 314},  {KEY_RIGHT, 316}, {KEY_HOME, 313},
-    {KEY_END, 312},   {KEY_PPAGE, 310},    {KEY_NPAGE, 311}, {KEY_IC, 318},    {KEY_DC, 319},
-    {KEY_BACKSPACE, 304}, {KEY_BTAB, 306}, {KEY_ENTER, 309}, {KEY_PRINT, 322},
+    {KEY_UP, keycode::up},
+    {KEY_DOWN, keycode::down},
+    {KEY_LEFT, keycode::left},
+    {KEY_RIGHT, keycode::right},
+    {KEY_HOME, keycode::home},
+    {KEY_END, keycode::end},
+    {KEY_PPAGE, keycode::pageUp},
+    {KEY_NPAGE, keycode::pageDown},
+    {KEY_IC, keycode::insert},
+    {KEY_DC, keycode::deleteKey},
+    {KEY_BACKSPACE, keycode::backspace},
+    {KEY_BTAB, keycode::backTab},
+    {KEY_ENTER, keycode::padEnter},
+    {KEY_PRINT, keycode::print},
     // Shift with the arrows, Home and End: a character block (S-Up and
     // S-Down are the terminals' scroll keys).
-    {KEY_SLEFT, 708}, {KEY_SRIGHT, 709},   {KEY_SR, 710},    {KEY_SF, 711},    {KEY_SHOME, 712},
-    {KEY_SEND, 713},
+    {KEY_SLEFT, keycode::shiftLeft},
+    {KEY_SRIGHT, keycode::shiftRight},
+    {KEY_SR, keycode::shiftUp},
+    {KEY_SF, keycode::shiftDown},
+    {KEY_SHOME, keycode::shiftHome},
+    {KEY_SEND, keycode::shiftEnd},
 }};
 
 // Curses' short names of the keys that terminals send with modifiers.
@@ -45,14 +60,14 @@ std::string controlName(std::uint32_t value) { return "Ctrl-" + std::string(1, s
 
 Input controlKey(std::uint32_t value) {
   switch (value) {
-    case 3: return Input::ofKey(Key(714));  // Ctrl-C: copy the block
-    case 4: return Input::ofKey(Key(705));  // Ctrl-D: duplicate the line
+    case 3: return Input::ofKey(Key(keycode::ctrlC));  // Ctrl-C: copy the block
+    case 4: return Input::ofKey(Key(keycode::ctrlD));  // Ctrl-D: duplicate the line
     case 7: return Input::ofAction(UiAction::goToLine);
     case 8: return Input::ofKey(Key(keycode::backspace));
-    case 9: return Input::ofKey(Key(305));
+    case 9: return Input::ofKey(Key(keycode::tab));
     case 10:
     case 13: return Input::ofKey(Key(keycode::enter));
-    case 11: return Input::ofKey(Key(704));  // Ctrl-K: delete the line
+    case 11: return Input::ofKey(Key(keycode::ctrlK));  // Ctrl-K: delete the line
     case 12: return Input::ofAction(UiAction::redraw);
     case 6: return Input::ofAction(UiAction::find);
     case 18: return Input::ofAction(UiAction::replace);
@@ -62,12 +77,12 @@ Input controlKey(std::uint32_t value) {
     case 17: return Input::ofAction(UiAction::exit);
     case 20: return Input::ofAction(UiAction::showMessages);
     case 21: return Input::ofAction(UiAction::clearLine);
-    case 22: return Input::ofKey(Key(716));  // Ctrl-V: paste
-    case 24: return Input::ofKey(Key(715));  // Ctrl-X: cut the block
+    case 22: return Input::ofKey(Key(keycode::ctrlV));  // Ctrl-V: paste
+    case 24: return Input::ofKey(Key(keycode::ctrlX));  // Ctrl-X: cut the block
     case 23: return Input::ofAction(UiAction::splitView);
     case 25: return Input::ofAction(UiAction::redo);
     case 26: return Input::ofAction(UiAction::undo);
-    case 27: return Input::ofKey(Key(308));
+    case 27: return Input::ofKey(Key(keycode::escape));
     case 127: return Input::ofKey(Key(keycode::backspace));
     default: return Input::unknownKey(controlName(value));
   }
@@ -89,19 +104,21 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
   if (code == KEY_RESIZE) return {Input::Kind::resize, {}, {}, {}, {}};
   for (const CodeKey& mapped : kCursesKeys)
     if (mapped.code == code) return Input::ofKey(Key(mapped.key));
-  if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(324 + code - KEY_F(1)));
+  if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(keycode::f1 + code - KEY_F(1)));
   if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
   if (code == KEY_F(9)) return Input::ofAction(UiAction::findNext);
-  if (code == KEY_F(11)) return Input::ofKey(Key(334));
-  if (code == KEY_F(12)) return Input::ofKey(Key(335));
-  const std::array<std::pair<int, std::int32_t>, 8> modifiedKeys = {{{modified.ctrlHome, 618},
-                                                                     {modified.ctrlEnd, 620},
-                                                                     {modified.ctrlDelete, 623},
-                                                                     {modified.ctrlPageUp, 320},
-                                                                     {modified.ctrlPageDown, 321},
-                                                                     {modified.ctrlLeft, 700},
-                                                                     {modified.ctrlRight, 701},
-                                                                     {modified.altDelete, 703}}};
+  if (code == KEY_F(11)) return Input::ofKey(Key(keycode::f11));
+  if (code == KEY_F(12)) return Input::ofKey(Key(keycode::f12));
+  const std::array<std::pair<int, std::int32_t>, 8> modifiedKeys = {{
+      {modified.ctrlHome, keycode::ctrlHome},
+      {modified.ctrlEnd, keycode::ctrlEnd},
+      {modified.ctrlDelete, keycode::ctrlDelete},
+      {modified.ctrlPageUp, keycode::ctrlPageUp},
+      {modified.ctrlPageDown, keycode::ctrlPageDown},
+      {modified.ctrlLeft, keycode::ctrlLeft},
+      {modified.ctrlRight, keycode::ctrlRight},
+      {modified.altDelete, keycode::altDelete},
+  }};
   for (auto [terminalCode, key] : modifiedKeys)
     if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
   if (code >= KEY_F(0) && code <= KEY_F(63))
@@ -129,8 +146,8 @@ std::string userKeyName(std::string_view name) {
 }
 
 std::optional<Input> translateAltKeyCode(int code) {
-  if (code == KEY_BACKSPACE) return Input::ofKey(Key(702));
-  if (code == KEY_DC) return Input::ofKey(Key(703));
+  if (code == KEY_BACKSPACE) return Input::ofKey(Key(keycode::altBackspace));
+  if (code == KEY_DC) return Input::ofKey(Key(keycode::altDelete));
   return std::nullopt;
 }
 
@@ -142,16 +159,16 @@ Input translateAlt(std::uint32_t character) {
     case 'd': case 'D': return Input::ofAction(UiAction::documentsMenu);
     case 'v': case 'V': return Input::ofAction(UiAction::viewMenu);
     case 'a': case 'A': return Input::ofAction(UiAction::macrosMenu);  // mAcros: Alt-M opens the menus
-    case 'j': case 'J': return Input::ofKey(Key(706));  // join lines
-    case 'u': case 'U': return Input::ofKey(Key(717));  // unmark the block
-    case 'c': case 'C': return Input::ofKey(Key(740));  // upper case
-    case 'l': case 'L': return Input::ofKey(Key(741));  // lower case
-    case 't': case 'T': return Input::ofKey(Key(742));  // title case
-    case '+': case '=': return Input::ofKey(Key(743));  // add 1 to the number
-    case '-': return Input::ofKey(Key(744));            // take 1 from it
-    case 'p': case 'P': return Input::ofKey(Key(745));  // paste above
-    case 'b': case 'B': return Input::ofKey(Key(746));  // mark a column block
-    case 8: case 127: return Input::ofKey(Key(702));    // Alt-Backspace: delete the word before
+    case 'j': case 'J': return Input::ofKey(Key(keycode::altJ));  // join lines
+    case 'u': case 'U': return Input::ofKey(Key(keycode::altU));  // unmark the block
+    case 'c': case 'C': return Input::ofKey(Key(keycode::altC));  // upper case
+    case 'l': case 'L': return Input::ofKey(Key(keycode::altL));  // lower case
+    case 't': case 'T': return Input::ofKey(Key(keycode::altT));  // title case
+    case '+': case '=': return Input::ofKey(Key(keycode::altPlus));  // add 1 to the number
+    case '-': return Input::ofKey(Key(keycode::altMinus));  // take 1 from it
+    case 'p': case 'P': return Input::ofKey(Key(keycode::altP));  // paste above
+    case 'b': case 'B': return Input::ofKey(Key(keycode::altB));  // mark a column block
+    case 8: case 127: return Input::ofKey(Key(keycode::altBackspace));  // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));
   }

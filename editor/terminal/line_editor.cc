@@ -35,19 +35,19 @@ bool LineEditor::apply(const Input& input) {
     case keycode::backspace:
       if (cursor_ > 0) erase(--cursor_);
       return true;
-    case 319:  // Delete
+    case keycode::deleteKey:
       if (cursor_ < length()) erase(cursor_);
       return true;
-    case 314:  // Left
+    case keycode::left:
       if (cursor_ > 0) --cursor_;
       return true;
-    case 316:  // Right
+    case keycode::right:
       if (cursor_ < length()) ++cursor_;
       return true;
-    case 313:  // Home
+    case keycode::home:
       cursor_ = 0;
       return true;
-    case 312:  // End
+    case keycode::end:
       cursor_ = length();
       return true;
     default:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/keys/key.hh"
 #include "editor/keys/key_table.hh"
 #include "editor/text/utf8.hh"
@@ -97,6 +99,24 @@ TEST(KeyTable, BindingsChangeBindingAndActionTexts) {
   EXPECT_EQ(table.keyText(f2), "SAVE");
   // Paging keeps its own function: how far it goes depends on the window.
   EXPECT_EQ(table.binding(Key(keycode::pageUp)).kind, KeyBinding::Kind::own);
+}
+
+// Each special key does one thing by default: the primitive the recorder's
+// table gives it, or else its command line. A key of that table that the
+// editor did not know would be recorded under a name nobody can bind.
+TEST(KeyTable, EverySpecialKeyDoesItsPrimitiveOrItsCommand) {
+  const std::vector<Key> special = Key::specialKeys();
+  for (const KeyPrimitive& row : kKeyPrimitives) {
+    Key key(row.code);
+    SCOPED_TRACE(key.name());
+    EXPECT_NE(std::find(special.begin(), special.end(), key), special.end());
+    EXPECT_EQ(key.primitive(), row.primitive);
+  }
+  for (Key key : special) {
+    SCOPED_TRACE(key.name());
+    EXPECT_NE(key.name().front(), '#');
+    EXPECT_NE(key.primitive().empty(), key.defaultCommand().empty()) << key.primitive() << key.defaultCommand();
+  }
 }
 
 }  // namespace
