@@ -1,12 +1,13 @@
 #include "document/error_handler.hh"
 
 #include "host/editor_interface.hh"
+#include "host/message_ids.hh"
 
 TARQErrorHandler::TARQErrorHandler(IDynamicLinkLibrary* library, std::int32_t propagate)
     : IException("", 0, 0), propagate(propagate), library(library) {
   if (!library) return;
   if (!library->isModuleLoaded()) library->loadModule();
-  messagePrefix = library->messageText(4624);
+  messagePrefix = library->messageText(message::prefix);
 }
 
 TARQErrorHandler::TARQErrorHandler(std::int32_t propagate)

@@ -4,28 +4,23 @@
 #include <string>
 
 #include "host/instrumentation.hh"
+#include "host/message_ids.hh"
 #include "host/path_search.hh"
 
 namespace {
 
-constexpr std::uint32_t kHeaderLineText = 4610;
-constexpr std::uint32_t kDefaultNameText = 4611;
 constexpr char kProfileName[] = "profile.tq";
 // The found name ends in a separator and "profile.tq".
 constexpr std::size_t kProfileSuffixLength = 1 + std::char_traits<char>::length(kProfileName);
 
 const IString kRecordRule = IString(std::string(1, kDirectorySeparator) + "record");
 
-IString textOf(IDynamicLinkLibrary* library, std::uint32_t number) {
-  return library ? library->messageText(number) : IString();
-}
-
 }  // namespace
 
 TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, IString homeDocnum, std::int32_t propagate)
     : errorHandler(library, propagate),
-      headerText(textOf(library, kHeaderLineText)),
-      fileName(textOf(library, kDefaultNameText)),
+      headerText(messageText(library, message::macroHeaderLine)),
+      fileName(messageText(library, message::defaultMacroName)),
       homeDocnum(std::move(homeDocnum)),
       rc(0),
       isOpen(0) {
@@ -37,7 +32,7 @@ TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, IString h
 TARQMacroController::TARQMacroController(IDynamicLinkLibrary* library, const IString& fileName, IString homeDocnum,
                                          std::int32_t propagate)
     : errorHandler(library, propagate),
-      headerText(textOf(library, kHeaderLineText)),
+      headerText(messageText(library, message::macroHeaderLine)),
       fileName(fileName),
       homeDocnum(std::move(homeDocnum)),
       rc(0),
@@ -80,7 +75,7 @@ void TARQMacroController::lookUpDefaultDirectory() {
 // root of the file system, where a user cannot write: it is then taken
 // relative to the editor's current folder.
 IString TARQMacroController::defaultName() const {
-  IString name = textOf(errorHandler.library, kDefaultNameText);
+  IString name = messageText(errorHandler.library, message::defaultMacroName);
   if (profileFound_) return defaultDirectory + name;
   std::size_t separators = name.view().find_first_not_of(kDirectorySeparator);
   return separators == std::string_view::npos ? IString() : IString(name.view().substr(separators));
@@ -114,11 +109,11 @@ std::int32_t TARQMacroController::goFile(std::int32_t activate) {
   rc = TarqCommand(goLine(activate != 0));
   if (rc < 0) {
     forgetDocument();
-    return returnHomeAndReport(4627);
+    return returnHomeAndReport(message::cannotMakeCurrent);
   }
   if (rc == 1) {
     forgetDocument();
-    return returnHomeAndReport(4640);
+    return returnHomeAndReport(message::documentClosed);
   }
   return errorHandler.returnCode(rc);
 }
@@ -156,7 +151,7 @@ std::int32_t TARQMacroController::openIt() {
   if (rc < 0) {
     fileName = givenName;
     ruleApplied_ = false;
-    std::int32_t reported = returnHomeAndReport(4629);
+    std::int32_t reported = returnHomeAndReport(message::cannotOpen);
     windowShow.set();
     return reported;
   }
@@ -212,7 +207,7 @@ std::int32_t TARQMacroController::writeIt(const IString& command, const IString&
   TarqCommand(toTheEnd);
   rc = TarqCall(command, text);
   TarqCommand(readonlyOn);
-  if (rc != 0) return returnHomeAndReport(4628);
+  if (rc != 0) return returnHomeAndReport(message::writeFailed);
   return errorHandler.returnCode(0);
 }
 
@@ -247,8 +242,8 @@ std::int32_t TARQMacroController::renameIt(IString newName) {
     return errorHandler.returnCode(rc);
   }
   rc = TarqCommand("SET NAME " + newName);
-  if (rc == 1) return returnHomeAndReport(4625);
-  if (rc < 0) return returnHomeAndReport(4630);
+  if (rc == 1) return returnHomeAndReport(message::nameRefused);
+  if (rc < 0) return returnHomeAndReport(message::renameFailed);
   fileName = newName;  // the name the open document now has
   ruleApplied_ = true;
   return errorHandler.returnCode(rc);
@@ -298,6 +293,6 @@ IString TARQMacroController::keepUnderFreeName() {
     TarqCommand("SET NAME " + name);
     break;
   }
-  returnHomeAndReport(4630);
+  returnHomeAndReport(message::renameFailed);
   return IString();
 }

@@ -3,16 +3,15 @@
 #include <new>
 
 #include "entry/commands.hh"
-#include "host/instrumentation.hh"
 #include "entry/module_state.hh"
+#include "host/instrumentation.hh"
+#include "host/message_ids.hh"
 
 namespace {
 
-constexpr std::uint32_t kCreationFailedText = 4632;
-
 int showCreationMessage(const IString& homeDocnum, IDynamicLinkLibrary* library) {
   TarqCall("GODOC", "DOCNUM " + homeDocnum);
-  TarqCall("MSG", library ? library->messageText(kCreationFailedText) : IString());
+  TarqCall("MSG", messageText(library, message::outOfMemory));
   return 1;
 }
 

@@ -3,14 +3,12 @@
 #include <string_view>
 
 #include "entry/commands.hh"
-#include "recorder/key_handler.hh"
 #include "entry/module_state.hh"
+#include "host/message_ids.hh"
 #include "host/recorder_module.hh"
+#include "recorder/key_handler.hh"
 
 namespace {
-
-constexpr std::uint32_t kNotYetAvailableText = 4641;
-constexpr std::uint32_t kUnknownOptionText = 4643;
 
 enum class Option { play, inverse, halt, cont, start, erase, rename };
 
@@ -42,7 +40,7 @@ int showUnrecognised(InstanceHandle instance, std::uint32_t msgId) {
   IString docnum(EditQueryParameter(instance, 0, "DOCNUM", buffer));
   TarqCall("GODOC", "DOCNUM " + docnum);
   IDynamicLinkLibrary* library = ModuleState::instance().library();
-  TarqCall("MSG", library ? library->messageText(msgId) : IString());
+  TarqCall("MSG", messageText(library, msgId));
   return 0;
 }
 
@@ -79,7 +77,7 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   std::string_view text = parameters ? parameters : "";
   const OptionEntry* entry =
       recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
-  if (!entry) return showUnrecognised(instance, recorder->started ? kUnknownOptionText : kNotYetAvailableText);
+  if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
   return runOption(entry->option, recorder, slot, instance, client);
 }
 

@@ -31,3 +31,7 @@ IString IDynamicLinkLibrary::messageText(std::uint32_t number) const {
   if (!text) return IString("Message " + std::to_string(number) + " not found in " + name_.str());
   return IString(text);
 }
+
+IString messageText(const IDynamicLinkLibrary* library, std::uint32_t number) {
+  return library ? library->messageText(number) : IString();
+}

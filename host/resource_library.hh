@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/istring.hh"
+#include "host/message_module.hh"
 #include "host/module_loader.hh"
 
 class IDynamicLinkLibrary {
@@ -28,9 +29,13 @@ public:
   IString messageText(std::uint32_t number) const;
 
 private:
-  using TextFunction = const char* (*)(std::uint32_t);
+  using TextFunction = TarqMessageTextFunction;
   IString name_;
   host::ModuleHandle module_;
   TextFunction text_ = nullptr;
   int loads_ = 0;
 };
+
+// The text of a message from a library that may be missing: a recorder
+// built without one shows and writes empty texts.
+IString messageText(const IDynamicLinkLibrary* library, std::uint32_t number);

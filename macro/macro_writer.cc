@@ -12,11 +12,11 @@
 
 #include "host/editor_interface.hh"
 #include "host/key_codes.hh"
+#include "host/message_ids.hh"
 #include "recorder/key_handler.hh"
 
 namespace {
 
-constexpr std::uint32_t kCommentText = 4642;
 // A character line is closed and a new one started past this many
 // characters, so that no line outgrows what the macro interpreter reads as
 // one clause.
@@ -169,8 +169,7 @@ int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
 
   if (name == kNoValue) {
     IString binding = parameter("key." + digits);
-    IDynamicLinkLibrary* library = errorHandler.library;
-    writeLine("/* " + (library ? library->messageText(kCommentText) : IString()) + commentSafe(binding) + " */");
+    writeLine("/* " + messageText(errorHandler.library, message::notRecordable) + commentSafe(binding) + " */");
     return rc;
   }
   if (!name.empty()) {

@@ -4,10 +4,7 @@
 
 #include "host/editor_interface.hh"
 #include "host/instrumentation.hh"
-
-namespace {
-constexpr std::uint32_t kOutOfMemoryText = 4632;
-}
+#include "host/message_ids.hh"
 
 bool TARQRecordHandler::dispatchHandlerEvent(IEvent& event) {
   return event.eventId() == event_id::record && record(event);
@@ -77,11 +74,11 @@ void TARQKeyHandler::goHome() { TarqCall("GODOC", "DOCNUM " + homeDocnum); }
 
 void TARQKeyHandler::showPlain(std::uint32_t msgId, const IString& suffix) {
   goHome();
-  TarqCall("MSG", (errorHandler.library ? errorHandler.library->messageText(msgId) : IString()) + suffix);
+  TarqCall("MSG", messageText(errorHandler.library, msgId) + suffix);
 }
 
 bool TARQKeyHandler::queueEvent(const IEvent& event) {
-  if (queue.addToQ(event) != 0) showPlain(kOutOfMemoryText);
+  if (queue.addToQ(event) != 0) showPlain(message::outOfMemory);
   return false;  // the editor always gets the event
 }
 

@@ -1,20 +1,12 @@
 // The operations the recorder commands drive: start, halt, continue, play
 // back, erase and rename.
 #include "host/editor_interface.hh"
-#include "recorder/key_handler.hh"
+#include "host/message_ids.hh"
 #include "host/path_search.hh"
+#include "recorder/key_handler.hh"
 
 namespace {
 
-constexpr std::uint32_t kPromptTitleText = 4608;
-constexpr std::uint32_t kPromptText = 4609;
-constexpr std::uint32_t kNothingRecordedText = 4631;
-constexpr std::uint32_t kNotRecordingText = 4641;
-constexpr std::uint32_t kOlderTitleText = 4633;
-constexpr std::uint32_t kOlderPromptText = 4634;
-constexpr std::uint32_t kErasedText = 4635;
-constexpr std::uint32_t kKeptText = 4636;
-constexpr std::uint32_t kNotStartedText = 4637;
 constexpr std::int32_t kNothingRecorded = -7;
 constexpr std::int32_t kNotRecording = -8;
 
@@ -43,18 +35,14 @@ IString asMacroName(const IString& typed) {
 
 enum class OlderLines { erase, keep, cancel };
 
-IString textOf(IDynamicLinkLibrary* library, std::uint32_t number) {
-  return library ? library->messageText(number) : IString();
-}
-
 // What the editor's RECORDOLDER setting says, or, when it says ASK, what
 // the user answers at the prompt (E or K; Escape or anything else cancels).
 OlderLines olderLinesChoice(IDynamicLinkLibrary* library) {
   TARQValue setting;
   IString choice = setting.query("RECORDOLDER");
   if (choice.empty() || choice == "ASK") {
-    TarqCommand("SET LINEREAD.TITLE " + textOf(library, kOlderTitleText));
-    TarqCommand("SET LINEREAD.PROMPT " + textOf(library, kOlderPromptText));
+    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::earlierRecordingFound));
+    TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::eraseOrKeep));
     TarqCommand("LINEREAD 1 ");
     TARQValue lastKey;
     TARQValue lastLine;
@@ -83,20 +71,20 @@ bool TARQKeyHandler::settleOlderLines() {
       controller->closeIt();
       controller->openIt();
       if (controller->olderLines() > 0) controller->eraseIt();
-      showPlain(kKeptText, kept);
+      showPlain(message::earlierKept, kept);
       return controller->isOpen == 1;
     }
     choice = OlderLines::cancel;
   }
   if (choice == OlderLines::erase) {
     controller->eraseIt();
-    showPlain(kErasedText, controller->getName());
+    showPlain(message::earlierErased, controller->getName());
     return true;
   }
   if (recording) detachParts();
   recording = 0;
   controller->setReadonly(0);
-  showPlain(kNotStartedText, controller->getName());
+  showPlain(message::notStarted, controller->getName());
   return false;
 }
 
@@ -127,7 +115,7 @@ int TARQKeyHandler::haltRecording() {
   rc = 0;
   if (recording == 0) {
     goHome();
-    return errorHandler.returnCode(kNotRecording, kNotRecordingText);
+    return errorHandler.returnCode(kNotRecording, message::noRecording);
   }
   detachParts();
   if (controller) {
@@ -155,7 +143,7 @@ int TARQKeyHandler::playback() {
     queue.send(clientWindow);
   } else {
     goHome();
-    errorHandler.returnCode(kNothingRecorded, kNothingRecordedText);
+    errorHandler.returnCode(kNothingRecorded, message::nothingRecorded);
   }
   return errorHandler.returnCode(rc);
 }
@@ -176,8 +164,8 @@ int TARQKeyHandler::renameOutput() {
   IString currentName = controller->getName();
   if (currentName.empty()) return errorHandler.returnCode(rc);
   IDynamicLinkLibrary* library = errorHandler.library;
-  TarqCommand("SET LINEREAD.TITLE " + (library ? library->messageText(kPromptTitleText) : IString()));
-  TarqCommand("SET LINEREAD.PROMPT " + (library ? library->messageText(kPromptText) : IString()));
+  TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::renameMacroFile));
+  TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::newMacroFileName));
   // A file in the macro folder is offered by its own name: Enter keeps it,
   // and a name typed instead goes into the same folder.
   TarqCommand("LINEREAD 256 " + controller->shortName(currentName));

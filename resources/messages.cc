@@ -1,38 +1,41 @@
-// The recorder's message texts, by number. Texts that the recorder puts
-// into files or commands (4610, 4611, 4642) are part of the macro format.
+// The recorder's message texts, by number (host/message_ids.hh names the
+// numbers). Texts that the recorder puts into files or commands (the header
+// line, the default name, the comment) are part of the macro format.
 #include <cstdint>
 
+#include "host/message_ids.hh"
 #include "host/message_module.hh"
 
 namespace {
 
 struct Message {
-  std::uint32_t number;
+  message::Id number;
   const char* text;
 };
 
 constexpr Message kMessages[] = {
-    {4608, "Rename macro file"},
-    {4609, "New name of the macro file:"},
-    {4610, "/* Keystroke macro recorded by tarq */"},
-    {4611, "/record"},
-    {4624, "REC "},
-    {4625, "The editor refused the new macro file name"},
-    {4627, "The macro document could not be made current"},
-    {4628, "Writing to the macro document failed"},
-    {4629, "The macro file could not be opened"},
-    {4630, "Renaming the macro file failed"},
-    {4631, "Nothing has been recorded to play back"},
-    {4632, "Recorder out of memory: the recorder or a keystroke could not be kept"},
-    {4633, "Earlier recording found"},
-    {4634, "E: erase it, K: keep it under another name, Escape: cancel the start"},
-    {4635, "The earlier recording was erased; recording into "},
-    {4636, "The earlier recording was kept as "},
-    {4637, "Recording not started; the earlier recording stays in "},
-    {4640, "The macro document has been closed"},
-    {4641, "No recording is running: start one first (Start recording in the Recorder menu, or RECORD /s)"},
-    {4642, "key without recordable function: "},
-    {4643, "Unknown recorder option; use /s /h /c /p /r /d or /inverse"},
+    {message::renameMacroFile, "Rename macro file"},
+    {message::newMacroFileName, "New name of the macro file:"},
+    {message::macroHeaderLine, "/* Keystroke macro recorded by tarq */"},
+    {message::defaultMacroName, "/record"},
+    {message::prefix, "REC "},
+    {message::nameRefused, "The editor refused the new macro file name"},
+    {message::cannotMakeCurrent, "The macro document could not be made current"},
+    {message::writeFailed, "Writing to the macro document failed"},
+    {message::cannotOpen, "The macro file could not be opened"},
+    {message::renameFailed, "Renaming the macro file failed"},
+    {message::nothingRecorded, "Nothing has been recorded to play back"},
+    {message::outOfMemory, "Recorder out of memory: the recorder or a keystroke could not be kept"},
+    {message::earlierRecordingFound, "Earlier recording found"},
+    {message::eraseOrKeep, "E: erase it, K: keep it under another name, Escape: cancel the start"},
+    {message::earlierErased, "The earlier recording was erased; recording into "},
+    {message::earlierKept, "The earlier recording was kept as "},
+    {message::notStarted, "Recording not started; the earlier recording stays in "},
+    {message::documentClosed, "The macro document has been closed"},
+    {message::noRecording,
+     "No recording is running: start one first (Start recording in the Recorder menu, or RECORD /s)"},
+    {message::notRecordable, "key without recordable function: "},
+    {message::unknownOption, "Unknown recorder option; use /s /h /c /p /r /d or /inverse"},
 };
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/core/editor.hh"
 #include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
+#include "editor/session/session_script.hh"
+#include "host/message_ids.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
-#include "editor/session/session_script.hh"
 #include "host/window_services.hh"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,8 @@ TEST_F(BadInput, ParameterStringsThatAreNoOptionGetTheOptionMessage) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (started ? " after the start" : " before the first start"));
       EXPECT_EQ(call(call_type::command, c.parameters), 0);
-      EXPECT_NE(messages().find(messageText(started ? 4643 : 4641)), std::string::npos);
+      EXPECT_NE(messages().find(messageText(started ? message::unknownOption : message::noRecording)),
+                std::string::npos);
     }
   }
   run("command RECORD /h");

@@ -2,6 +2,7 @@
 // showed it, named after what broke.
 #include <gtest/gtest.h>
 
+#include "host/message_ids.hh"
 #include "recorder/key_handler.hh"
 #include "tests/module/scripted_editor.hh"
 
@@ -38,7 +39,7 @@ TEST_F(Finding, LineBreakInAReportedTextSplitTheMacroLine) {
     std::pair<int, int> code;
     const char* write;
   };
-  const std::string comment = messages.text(4642);
+  const std::string comment = messages.text(message::notRecordable);
   const Case cases[] = {
       {"typed text", "key.097", "x\ny", {97, 97},
        "call MULT ;insert \"PRIMITIVE  INSERTCHAR 'x y ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT"},

@@ -1,20 +1,22 @@
 // The message module, loaded for real, and the loader's error for a missing one.
+#include "host/resource_library.hh"
+
 #include <gtest/gtest.h>
 
 #include "host/iexception.hh"
+#include "host/message_ids.hh"
 #include "host/message_module.hh"
-#include "host/resource_library.hh"
 
 TEST(ResourceLibrary, ReadsTheMessageTextsOfTheRealModule) {
   IDynamicLinkLibrary library(kMessageModuleName);
   EXPECT_FALSE(library.isModuleLoaded());
   library.loadModule();
   EXPECT_TRUE(library.isModuleLoaded());
-  IString header = library.messageText(4610);
+  IString header = library.messageText(message::macroHeaderLine);
   EXPECT_EQ(header.leftChars(3), "/* ");
   EXPECT_EQ(header.subString(header.length() - 1), "*/");
-  EXPECT_TRUE(library.messageText(4611).includes("/record"));
-  EXPECT_EQ(library.messageText(4611).charAt(1), '/');
+  EXPECT_TRUE(library.messageText(message::defaultMacroName).includes("/record"));
+  EXPECT_EQ(library.messageText(message::defaultMacroName).charAt(1), '/');
   for (std::uint32_t number : {4608u, 4609u, 4624u, 4625u, 4627u, 4628u, 4629u, 4630u, 4631u, 4632u, 4640u, 4641u,
                                4642u, 4643u})
     EXPECT_FALSE(library.messageText(number).includes("not found")) << number;
@@ -25,13 +27,13 @@ TEST(ResourceLibrary, TextsStayReadableUntilTheLastUnload) {
   IDynamicLinkLibrary library(kMessageModuleName);
   library.loadModule();  // one instance
   library.loadModule();  // another
-  IString text = library.messageText(4641);
+  IString text = library.messageText(message::noRecording);
   library.unloadModule();
   EXPECT_TRUE(library.isModuleLoaded());
-  EXPECT_EQ(library.messageText(4641), text);
+  EXPECT_EQ(library.messageText(message::noRecording), text);
   library.unloadModule();
   EXPECT_FALSE(library.isModuleLoaded());
-  EXPECT_TRUE(library.messageText(4641).includes("not loaded"));
+  EXPECT_TRUE(library.messageText(message::noRecording).includes("not loaded"));
   library.unloadModule();  // an extra unload is harmless
   EXPECT_EQ(library.loadCount(), 0);
 }

@@ -2,8 +2,9 @@
 // creation failures and the unload call.
 #include <gtest/gtest.h>
 
-#include "recorder/key_handler.hh"
+#include "host/message_ids.hh"
 #include "host/recorder_module.hh"
+#include "recorder/key_handler.hh"
 #include "tests/module/scripted_editor.hh"
 
 extern "C" std::int32_t LScompCall(std::uint32_t, std::uint16_t, std::int32_t, const char*, void**);
@@ -46,12 +47,22 @@ TEST_F(Entry, OptionsMatchByTheirLengthWithCaseIgnored) {
     const char* after;   // and after it
   };
   const Case cases[] = {
-      {"/S", "start", "start"},         {"/start", "start", "start"}, {"/stop", "start", "start"},
-      {"/INVERSE", "inverse", "inverse"}, {"/inverse2", "inverse", "inverse"},
-      {"/inv", "4641", "4643"},         {"/i", "4641", "4643"},       {" /s", "4641", "4643"},
-      {"", "4641", "4643"},             {nullptr, "4641", "4643"},    {"/p", "4641", "play"},
-      {"/h", "4641", "halt"},           {"/c", "4641", "continue"},   {"/d", "4641", "erase"},
-      {"/r", "4641", "rename"},         {"/x", "4641", "4643"},
+      {"/S", "start", "start"},
+      {"/start", "start", "start"},
+      {"/stop", "start", "start"},
+      {"/INVERSE", "inverse", "inverse"},
+      {"/inverse2", "inverse", "inverse"},
+      {"/inv", "no recording", "unknown option"},
+      {"/i", "no recording", "unknown option"},
+      {" /s", "no recording", "unknown option"},
+      {"", "no recording", "unknown option"},
+      {nullptr, "no recording", "unknown option"},
+      {"/x", "no recording", "unknown option"},
+      {"/p", "no recording", "play"},
+      {"/h", "no recording", "halt"},
+      {"/c", "no recording", "continue"},
+      {"/d", "no recording", "erase"},
+      {"/r", "no recording", "rename"},
   };
   ASSERT_EQ(load(), 0);
   auto outcome = [&](const char* parameters) {
@@ -59,10 +70,11 @@ TEST_F(Entry, OptionsMatchByTheirLengthWithCaseIgnored) {
     int result = run(parameters);
     auto shown = messagesShown();
     std::string what;
-    if (!shown.empty() && shown[0] == "call MSG " + messages.text(4641) && editor.entries("command").empty())
-      what = "4641";
-    else if (!shown.empty() && shown[0] == "call MSG " + messages.text(4643))
-      what = "4643";
+    if (!shown.empty() && shown[0] == "call MSG " + messages.text(message::noRecording) &&
+        editor.entries("command").empty())
+      what = "no recording";
+    else if (!shown.empty() && shown[0] == "call MSG " + messages.text(message::unknownOption))
+      what = "unknown option";
     else if (!editor.entries("call tq").empty())
       what = "start";
     else if (!editor.entries("command LINEREAD").empty())
@@ -73,7 +85,7 @@ TEST_F(Entry, OptionsMatchByTheirLengthWithCaseIgnored) {
       what = "halt";
     else if (!editor.entries("command SET MENUACTIVE.TK_RECSTART OFF").empty())
       what = "continue";
-    else if (!shown.empty() && shown[0].find(messages.text(4631)) != std::string::npos)
+    else if (!shown.empty() && shown[0].find(messages.text(message::nothingRecorded)) != std::string::npos)
       what = "play";
     return std::pair(what, result);
   };
@@ -144,7 +156,7 @@ TEST_F(Entry, AFailingReplayDoesNotLeaveTheRecorderDeaf) {
   EXPECT_EQ(recorder()->playingBack, 0);
   editor.log.clear();
   run("/x");
-  EXPECT_EQ(messagesShown(), (std::vector<std::string>{"call MSG " + messages.text(4643)}));
+  EXPECT_EQ(messagesShown(), (std::vector<std::string>{"call MSG " + messages.text(message::unknownOption)}));
 }
 
 TEST_F(Entry, TheUnloadCallHaltsClosesAndKeepsTheSlot) {
@@ -190,7 +202,7 @@ TEST_F(Entry, CreationFailures) {
     EXPECT_EQ(LScompCall(kInstance, call_type::load, 0, "", &creationSlot), c.result);
     host::faults().clear();
     if (c.result == 1) {
-      EXPECT_EQ(messagesShown(), (std::vector<std::string>{"call MSG " + messages.text(4632)}));
+      EXPECT_EQ(messagesShown(), (std::vector<std::string>{"call MSG " + messages.text(message::outOfMemory)}));
       EXPECT_EQ(editor.entries("call GODOC"), (std::vector<std::string>{"call GODOC DOCNUM 12"}));
     }
     if (c.stored) {

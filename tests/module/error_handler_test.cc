@@ -1,7 +1,9 @@
 // The return-code policy and formatted messages.
+#include "document/error_handler.hh"
+
 #include <gtest/gtest.h>
 
-#include "document/error_handler.hh"
+#include "host/message_ids.hh"
 #include "tests/module/scripted_editor.hh"
 
 TEST(ErrorHandler, PropagatesOnlyWhenAskedAndShowsTheMessageEitherWay) {
@@ -11,14 +13,14 @@ TEST(ErrorHandler, PropagatesOnlyWhenAskedAndShowsTheMessageEitherWay) {
   TARQErrorHandler loud(&messages.library, 1);
   EXPECT_EQ(quiet.returnCode(-3), 0);
   EXPECT_EQ(loud.returnCode(-3), -3);
-  EXPECT_EQ(quiet.returnCode(-3, 4629), 0);
-  EXPECT_EQ(loud.returnCode(1, 4625), 1);
-  EXPECT_EQ(quiet.returnCode(0, 4631), 0);
-  const std::string prefix = messages.text(4624);
+  EXPECT_EQ(quiet.returnCode(-3, message::cannotOpen), 0);
+  EXPECT_EQ(loud.returnCode(1, message::nameRefused), 1);
+  EXPECT_EQ(quiet.returnCode(0, message::nothingRecorded), 0);
+  const std::string prefix = messages.text(message::prefix);
   EXPECT_EQ(editor.entries("call MSG"),
-            (std::vector<std::string>{"call MSG (" + prefix + "-3) " + messages.text(4629),
-                                      "call MSG (" + prefix + "1) " + messages.text(4625),
-                                      "call MSG (" + prefix + "0) " + messages.text(4631)}));
+            (std::vector<std::string>{"call MSG (" + prefix + "-3) " + messages.text(message::cannotOpen),
+                                      "call MSG (" + prefix + "1) " + messages.text(message::nameRefused),
+                                      "call MSG (" + prefix + "0) " + messages.text(message::nothingRecorded)}));
 }
 
 TEST(ErrorHandler, LoadsTheLibraryBeforeReadingThePrefix) {
@@ -26,7 +28,7 @@ TEST(ErrorHandler, LoadsTheLibraryBeforeReadingThePrefix) {
   IDynamicLinkLibrary library(kMessageModuleName);
   TARQErrorHandler handler(&library, 0);
   EXPECT_TRUE(library.isModuleLoaded());
-  EXPECT_EQ(handler.messagePrefix, library.messageText(4624));
+  EXPECT_EQ(handler.messagePrefix, library.messageText(message::prefix));
   library.unloadModule();
 }
 
@@ -34,6 +36,6 @@ TEST(ErrorHandler, WithoutALibraryTheCodeFollowsTheBracketAlone) {
   ScriptedEditor editor;
   TARQErrorHandler bare(1);
   EXPECT_EQ(bare.library, nullptr);
-  EXPECT_EQ(bare.returnCode(-7, 4631), -7);
+  EXPECT_EQ(bare.returnCode(-7, message::nothingRecorded), -7);
   EXPECT_EQ(editor.entries("call MSG"), (std::vector<std::string>{"call MSG (-7) "}));
 }

@@ -1,7 +1,9 @@
 // Capture through the real windowing layer, and the primitive table.
+#include "recorder/key_handler.hh"
+
 #include <gtest/gtest.h>
 
-#include "recorder/key_handler.hh"
+#include "host/message_ids.hh"
 #include "tests/module/scripted_editor.hh"
 
 namespace {
@@ -44,7 +46,8 @@ TEST_F(Capture, ARefusedKeystrokeShowsTheMessageInTheHomeDocumentAndStillReaches
   ASSERT_TRUE(host::faults().addRule("point 1 fail sequence-add"));
   editor.client->deliver(IKeyboardEvent::make(handle(), 'a', 'a'));
   EXPECT_EQ(editor.delivered.size(), 1u);
-  EXPECT_EQ(editor.log, (std::vector<std::string>{"call GODOC DOCNUM 7", "call MSG " + messages.text(4632)}));
+  EXPECT_EQ(editor.log,
+            (std::vector<std::string>{"call GODOC DOCNUM 7", "call MSG " + messages.text(message::outOfMemory)}));
   editor.client->deliver(IKeyboardEvent::make(handle(), 'b', 'b'));
   EXPECT_EQ(recorder.queue.numberOfElements(), 1u);
 }

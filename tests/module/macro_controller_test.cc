@@ -1,6 +1,8 @@
 // The macro controller: the commands it sends, in order, and its failures.
 // The documents and files these commands produce are checked against the
 // real editor in the session cases.
+#include "document/macro_controller.hh"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/macro_controller.hh"
+#include "host/message_ids.hh"
 #include "tests/module/scripted_editor.hh"
 
 namespace fs = std::filesystem;
@@ -40,8 +42,8 @@ protected:
       if (entry.rfind("query", 0) != 0) found.push_back(entry);
     return found;
   }
-  std::string report(int code, std::uint32_t message) const {
-    return "call MSG (" + messages.text(4624) + std::to_string(code) + ") " + messages.text(message);
+  std::string report(int code, std::uint32_t msgId) const {
+    return "call MSG (" + messages.text(message::prefix) + std::to_string(code) + ") " + messages.text(msgId);
   }
 
   LoadedMessages messages;
@@ -53,8 +55,8 @@ TEST_F(Controller, TheDefaultNameComesFromTheDirectoryOfTheProfile) {
   std::string directory = withProfile();
   TARQMacroController controller(&messages.library, "12", 0);
   EXPECT_EQ(controller.defaultDirectory, directory);
-  EXPECT_EQ(controller.fileName, directory + messages.text(4611));
-  EXPECT_EQ(controller.headerText, messages.text(4610));
+  EXPECT_EQ(controller.fileName, directory + messages.text(message::defaultMacroName));
+  EXPECT_EQ(controller.headerText, messages.text(message::macroHeaderLine));
   controller.openIt();
   EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq " + directory + "/record12.tq /asis"}));
 }
@@ -79,16 +81,16 @@ TEST_F(Controller, OpeningAForeignFileSendsTheHeaderCommandsInOrder) {
   TARQMacroController controller(&messages.library, "12", 0);
   editor.log.clear();
   EXPECT_EQ(controller.openIt(), 0);
-  EXPECT_EQ(sent(), (std::vector<std::string>{
-                        "command SET WINDOWSHOW USER", "call tq record12.tq /asis", "command TOP",
-                        "command SPLITJOIN", "settext " + messages.text(4610), "command GODOC NOACT DOCNUM 2",
-                        "command SET READONLY ON", "set WINDOWSHOW DEFAULT"}));
+  EXPECT_EQ(sent(), (std::vector<std::string>{"command SET WINDOWSHOW USER", "call tq record12.tq /asis", "command TOP",
+                                              "command SPLITJOIN", "settext " + messages.text(message::macroHeaderLine),
+                                              "command GODOC NOACT DOCNUM 2", "command SET READONLY ON",
+                                              "set WINDOWSHOW DEFAULT"}));
   EXPECT_EQ(controller.isOpen, 1);
   EXPECT_EQ(controller.macroDocnum.value(), "2");
 }
 
 TEST_F(Controller, AFileThatStartsWithTheHeaderIsLeftAsItIs) {
-  editor.parameters["CONTENT"] = messages.text(4610);
+  editor.parameters["CONTENT"] = messages.text(message::macroHeaderLine);
   editor.parameters["RING"] = "OFF";
   TARQMacroController controller(&messages.library, "12", 0);
   editor.log.clear();
@@ -132,12 +134,12 @@ TEST_F(Controller, FailureTable) {
     int isOpenAfter;
   };
   const Case cases[] = {
-      {"tq refused", "tq ", -3, [](auto& c) { c.closeIt(), c.openIt(); }, 4629, 0},
-      {"go-to negative", "GODOC NOACT", -2, [](auto& c) { c.setReadonly(0); }, 4627, 0},
-      {"go-to gone", "GODOC NOACT", 1, [](auto& c) { c.writeIt("INSERT", "x"); }, 4640, 0},
-      {"write refused", "INSERT", 3, [](auto& c) { c.writeIt("INSERT", "x"); }, 4628, 1},
-      {"name refused", "SET NAME", 1, [](auto& c) { c.renameIt("/m/other.tq"); }, 4625, 1},
-      {"name failed", "SET NAME", -4, [](auto& c) { c.renameIt("/m/other.tq"); }, 4630, 1},
+      {"tq refused", "tq ", -3, [](auto& c) { c.closeIt(), c.openIt(); }, message::cannotOpen, 0},
+      {"go-to negative", "GODOC NOACT", -2, [](auto& c) { c.setReadonly(0); }, message::cannotMakeCurrent, 0},
+      {"go-to gone", "GODOC NOACT", 1, [](auto& c) { c.writeIt("INSERT", "x"); }, message::documentClosed, 0},
+      {"write refused", "INSERT", 3, [](auto& c) { c.writeIt("INSERT", "x"); }, message::writeFailed, 1},
+      {"name refused", "SET NAME", 1, [](auto& c) { c.renameIt("/m/other.tq"); }, message::nameRefused, 1},
+      {"name failed", "SET NAME", -4, [](auto& c) { c.renameIt("/m/other.tq"); }, message::renameFailed, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,10 +209,11 @@ TEST_F(Controller, EraseLeavesTheHeaderAndTheReadOnlyStateItFound) {
   editor.parameters["READONLY"] = "ON";
   editor.log.clear();
   controller.eraseIt();
-  EXPECT_EQ(sent(), (std::vector<std::string>{"command GODOC NOACT DOCNUM 2", "command SET READONLY OFF",
-                                              "command BLOCK UNMARK", "command TOP", "command BLOCK MARK ELEMENT",
-                                              "command BOTTOM", "command BLOCK MARK ELEMENT", "command BLOCK DELETE",
-                                              "call INSERT " + messages.text(4610), "command SET READONLY ON"}));
+  EXPECT_EQ(sent(),
+            (std::vector<std::string>{
+                "command GODOC NOACT DOCNUM 2", "command SET READONLY OFF", "command BLOCK UNMARK", "command TOP",
+                "command BLOCK MARK ELEMENT", "command BOTTOM", "command BLOCK MARK ELEMENT", "command BLOCK DELETE",
+                "call INSERT " + messages.text(message::macroHeaderLine), "command SET READONLY ON"}));
   editor.parameters["READONLY"] = "OFF";
   editor.result = [](const std::string& line) { return line == "BLOCK DELETE" ? -1 : 0; };
   editor.log.clear();

@@ -2,6 +2,7 @@
 // table of notices with the editor's answers and the writes expected.
 #include <gtest/gtest.h>
 
+#include "host/message_ids.hh"
 #include "recorder/key_handler.hh"
 #include "tests/module/scripted_editor.hh"
 
@@ -52,7 +53,7 @@ protected:
 };
 
 TEST_F(MacroWriter, WritesEachCaseCommandForCommand) {
-  const std::string comment = messages.text(4642);
+  const std::string comment = messages.text(message::notRecordable);
   const WriterCase cases[] = {
       {"typing, a blank, a primitive, then halt",
        {{"key.097", "a"}, {"key.098", "b"}},
@@ -163,7 +164,8 @@ TEST_F(MacroWriter, AFailedWriteIsReportedAndTheWriterGoesOn) {
   EXPECT_EQ(recorder.lineClosed, 1);
   EXPECT_EQ(recorder.rc, 0) << "rc holds the last send's code through returnCode";
   EXPECT_EQ(editor.entries("call MSG").size(), 1u);
-  EXPECT_EQ(editor.entries("call MSG")[0], "call MSG (" + messages.text(4624) + "-5) " + messages.text(4628));
+  EXPECT_EQ(editor.entries("call MSG")[0],
+            "call MSG (" + messages.text(message::prefix) + "-5) " + messages.text(message::writeFailed));
 }
 
 TEST_F(MacroWriter, AFailedClosingCommandAtTheHaltKeepsTheLineOpen) {

@@ -1,0 +1,34 @@
+// The numbers of the recorder's message texts, each named by what its text
+// says. The texts themselves are in the message module (resources/); the
+// recorder asks for them by these numbers, and the texts that it puts into
+// files or commands (the header line, the default name, the comment) are
+// part of the macro format.
+#pragma once
+
+#include <cstdint>
+
+namespace message {
+enum Id : std::uint32_t {
+  renameMacroFile = 4608,        // the rename prompt's title
+  newMacroFileName = 4609,       // the rename prompt's text
+  macroHeaderLine = 4610,        // the first line of every macro file
+  defaultMacroName = 4611,       // the macro file's name when none was given
+  prefix = 4624,                 // begins every numbered message: "(" prefix code ") " text
+  nameRefused = 4625,            // the editor refused the new macro file name
+  cannotMakeCurrent = 4627,      // the macro document could not be made current
+  writeFailed = 4628,            // a write into the macro document failed
+  cannotOpen = 4629,             // the macro file could not be opened
+  renameFailed = 4630,           // renaming the macro file failed
+  nothingRecorded = 4631,        // playback with nothing recorded
+  outOfMemory = 4632,            // the recorder, or a keystroke, could not be kept
+  earlierRecordingFound = 4633,  // the start prompt's title
+  eraseOrKeep = 4634,            // the start prompt's text: erase, keep or cancel
+  earlierErased = 4635,          // followed by the macro file's name
+  earlierKept = 4636,            // followed by the name the earlier recording was kept under
+  notStarted = 4637,             // followed by the macro file's name
+  documentClosed = 4640,         // the macro document is gone
+  noRecording = 4641,            // halt without a recording, or a command before the first start
+  notRecordable = 4642,          // opens the comment for a key without a recordable function
+  unknownOption = 4643,          // a recorder command parameter that is none of the options
+};
+}  // namespace message
