@@ -4,12 +4,13 @@
 #include <string>
 
 #include "host/instrumentation.hh"
+#include "host/macro_files.hh"
 #include "host/message_ids.hh"
 #include "host/path_search.hh"
+#include "host/result_codes.hh"
 
 namespace {
 
-constexpr char kProfileName[] = "profile.tq";
 // The found name ends in a separator and "profile.tq".
 constexpr std::size_t kProfileSuffixLength = 1 + std::char_traits<char>::length(kProfileName);
 
@@ -63,7 +64,7 @@ void TARQMacroController::lookUpDefaultDirectory() {
   std::uint32_t result =
       DosSearchPath(search_flags::environment | search_flags::ignoreNetErrors, searchVariable.value().c_str(),
                     kProfileName, found, sizeof found);
-  if (result != 0) return;
+  if (result != search_result::found) return;
   profileFound_ = true;
   IString fullName(found);
   if (fullName.length() >= kProfileSuffixLength)
@@ -111,7 +112,7 @@ std::int32_t TARQMacroController::goFile(std::int32_t activate) {
     forgetDocument();
     return returnHomeAndReport(message::cannotMakeCurrent);
   }
-  if (rc == 1) {
+  if (rc == result::gone) {
     forgetDocument();
     return returnHomeAndReport(message::documentClosed);
   }
@@ -176,7 +177,7 @@ std::int32_t TARQMacroController::closeIt() {
   rc = goFile(1);
   if (isOpen == 1) {
     rc = TarqCommand("QUIT");
-    if (rc == 0) {
+    if (rc == result::ok) {
       forgetDocument();
       fileName = defaultName();
       ruleApplied_ = false;
@@ -207,7 +208,7 @@ std::int32_t TARQMacroController::writeIt(const IString& command, const IString&
   TarqCommand(toTheEnd);
   rc = TarqCall(command, text);
   TarqCommand(readonlyOn);
-  if (rc != 0) return returnHomeAndReport(message::writeFailed);
+  if (rc != result::ok) return returnHomeAndReport(message::writeFailed);
   return errorHandler.returnCode(0);
 }
 
@@ -242,7 +243,7 @@ std::int32_t TARQMacroController::renameIt(IString newName) {
     return errorHandler.returnCode(rc);
   }
   rc = TarqCommand("SET NAME " + newName);
-  if (rc == 1) return returnHomeAndReport(message::nameRefused);
+  if (rc == result::gone) return returnHomeAndReport(message::nameRefused);
   if (rc < 0) return returnHomeAndReport(message::renameFailed);
   fileName = newName;  // the name the open document now has
   ruleApplied_ = true;
@@ -286,10 +287,10 @@ IString TARQMacroController::keepUnderFreeName() {
     if (exists.query("EXISTS." + candidate) != "OFF") continue;
     goFile(0);
     rc = TarqCommand("SET NAME " + candidate);
-    if (rc == 1) continue;  // another document has it
-    if (rc != 0) break;
+    if (rc == result::gone) continue;  // another document has it
+    if (rc != result::ok) break;
     rc = TarqCommand("SAVE");
-    if (rc == 0) return candidate;
+    if (rc == result::ok) return candidate;
     TarqCommand("SET NAME " + name);
     break;
   }

@@ -9,11 +9,6 @@
 #include <string_view>
 
 namespace {
-constexpr std::uint32_t kFound = 0;
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kPathNotFound = 3;
-constexpr std::uint32_t kBadArgument = 87;
-constexpr std::uint32_t kBufferTooSmall = 111;
 
 bool isReadableFile(const std::string& path) {
   struct stat info {};
@@ -23,11 +18,11 @@ bool isReadableFile(const std::string& path) {
 
 std::uint32_t DosSearchPath(std::uint32_t flags, const char* path, const char* fileName, char* buffer,
                             std::size_t bufferLength) {
-  if (!path || !fileName || !*fileName || !buffer || bufferLength == 0) return kBadArgument;
+  if (!path || !fileName || !*fileName || !buffer || bufferLength == 0) return search_result::badArgument;
   std::string_view list = path;
   if (flags & search_flags::environment) {
     const char* value = std::getenv(path);
-    if (!value) return kPathNotFound;
+    if (!value) return search_result::pathNotFound;
     list = value;
   }
   std::string candidates = (flags & search_flags::currentDirectory) ? std::string(".") + kPathListSeparator : "";
@@ -42,13 +37,13 @@ std::uint32_t DosSearchPath(std::uint32_t flags, const char* path, const char* f
       std::string full = directory + kDirectorySeparator + fileName;
       // An unreadable or missing directory simply yields no match here.
       if (isReadableFile(full)) {
-        if (full.size() + 1 > bufferLength) return kBufferTooSmall;
+        if (full.size() + 1 > bufferLength) return search_result::bufferTooSmall;
         std::memcpy(buffer, full.c_str(), full.size() + 1);
-        return kFound;
+        return search_result::found;
       }
     }
     if (separator == std::string_view::npos) break;
     rest.remove_prefix(separator + 1);
   }
-  return kFileNotFound;
+  return search_result::fileNotFound;
 }

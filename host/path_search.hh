@@ -14,9 +14,16 @@ inline constexpr std::uint32_t environment = 2;       // the path names an envir
 inline constexpr std::uint32_t ignoreNetErrors = 4;   // skip directories that cannot be read
 }  // namespace search_flags
 
+namespace search_result {
+inline constexpr std::uint32_t found = 0;            // the full name is in the buffer
+inline constexpr std::uint32_t fileNotFound = 2;
+inline constexpr std::uint32_t pathNotFound = 3;     // the variable is not set
+inline constexpr std::uint32_t badArgument = 87;
+inline constexpr std::uint32_t bufferTooSmall = 111;
+}  // namespace search_result
+
 // Looks for `fileName` in the directories that `path` lists (or, with the
-// environment flag, that the variable named `path` lists). 0 and the full
-// name in `buffer` when found; 2 when not found, 3 when the variable is not
-// set, 111 when the buffer is too small, 87 for a bad argument.
+// environment flag, that the variable named `path` lists), and says which
+// of the results above it came to.
 std::uint32_t DosSearchPath(std::uint32_t flags, const char* path, const char* fileName, char* buffer,
                             std::size_t bufferLength);

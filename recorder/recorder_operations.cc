@@ -3,12 +3,10 @@
 #include "host/editor_interface.hh"
 #include "host/message_ids.hh"
 #include "host/path_search.hh"
+#include "host/result_codes.hh"
 #include "recorder/key_handler.hh"
 
 namespace {
-
-constexpr std::int32_t kNothingRecorded = -7;
-constexpr std::int32_t kNotRecording = -8;
 
 // Clears a flag however the scope is left, so that a failed replay cannot
 // leave every later recorder command ignored.
@@ -115,7 +113,7 @@ int TARQKeyHandler::haltRecording() {
   rc = 0;
   if (recording == 0) {
     goHome();
-    return errorHandler.returnCode(kNotRecording, message::noRecording);
+    return errorHandler.returnCode(recorder_result::notRecording, message::noRecording);
   }
   detachParts();
   if (controller) {
@@ -143,7 +141,7 @@ int TARQKeyHandler::playback() {
     queue.send(clientWindow);
   } else {
     goHome();
-    errorHandler.returnCode(kNothingRecorded, message::nothingRecorded);
+    errorHandler.returnCode(recorder_result::nothingRecorded, message::nothingRecorded);
   }
   return errorHandler.returnCode(rc);
 }

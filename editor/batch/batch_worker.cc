@@ -7,7 +7,7 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/text/line_diff.hh"
 

@@ -6,7 +6,7 @@
 
 #include "editor/commands/command_registry.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 
 class Editor;
 class Frame;

@@ -7,7 +7,7 @@
 
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 
 namespace {
 

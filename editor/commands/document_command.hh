@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 
 enum class Touches { cursor, text };
 

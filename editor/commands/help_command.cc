@@ -3,7 +3,7 @@
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/text/strings.hh"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/keys/key.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_library.hh"

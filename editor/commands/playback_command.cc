@@ -4,7 +4,7 @@
 
 #include "editor/commands/repeat_commands.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/text/strings.hh"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"

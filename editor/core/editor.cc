@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/core/stop_request.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"

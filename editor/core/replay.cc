@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/core/stop_request.hh"
 #include "host/event.hh"
 

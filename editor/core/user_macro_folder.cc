@@ -6,14 +6,9 @@
 #include <system_error>
 
 #include "editor/text/user_folders.hh"
+#include "host/macro_files.hh"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr char kProfileName[] = "profile.tq";
-
-}  // namespace
 
 std::optional<UserMacroFolder> UserMacroFolder::find() {
   if (auto config = user_folders::config()) return UserMacroFolder(config->string());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/macros/macro_variables.hh"
 #include "editor/text/strings.hh"
 

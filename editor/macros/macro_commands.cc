@@ -15,7 +15,7 @@
 
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"

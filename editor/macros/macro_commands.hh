@@ -6,13 +6,14 @@
 
 #include <string_view>
 
+#include "host/macro_files.hh"
+
 class Editor;
 class Frame;
 
 namespace macro {
 
-// The profile's name, looked for along the macro search path.
-inline constexpr std::string_view kProfileName = "profile.tq";
+using ::kProfileName;
 
 // MACRO NAME: finds the macro (a name with a '/' as it stands, otherwise
 // along the directories the TQPATH variable lists, ".tq" added to a name

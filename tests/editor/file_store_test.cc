@@ -24,7 +24,7 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "editor/text/document.hh"
 #include "host/instrumentation.hh"
 

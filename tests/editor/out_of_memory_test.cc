@@ -8,7 +8,7 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 #include "host/instrumentation.hh"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "editor/commands/parameters.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "editor/core/result.hh"
+#include "host/result_codes.hh"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// The result codes of editor commands and operations. 0 done; negative for
-// malformed or failed commands; positive for refusals that leave everything
-// as it was (docs/session-scripts.md lists them).
+// The result codes of editor commands and operations, as the editor gives
+// them and as the recorder reads them back from the commands it runs. 0
+// done; negative for malformed or failed commands; positive for refusals
+// that leave everything as it was (docs/session-scripts.md lists them).
 #pragma once
 
 namespace result {
@@ -20,3 +21,15 @@ inline constexpr int stopped = -6;      // a macro, playback or REPEAT the user 
 inline constexpr int outOfMemory = -7;  // an action that ran out of memory, taken back
 inline constexpr int tooComplex = -8;   // LOCATE or CHANGE whose pattern hit the matcher's limit: no answer
 }  // namespace result
+
+// The recorder's own codes, which it shows in its numbered messages, as
+// "(REC -7) Nothing has been recorded to play back". They have the numbers
+// of result::outOfMemory and result::tooComplex; both uses are what users
+// already read (in the recorder's messages, and in the results a macro or a
+// session script sees), so neither is renumbered. A message that reports an
+// editor result, as "(REC -7) Writing to the macro document failed", says
+// by its text which of the two it is.
+namespace recorder_result {
+inline constexpr int nothingRecorded = -7;  // playback with nothing recorded
+inline constexpr int notRecording = -8;     // halt without a recording
+}  // namespace recorder_result
