@@ -8,12 +8,13 @@
 // line does: double quotes are doubled inside the double-quoted strings, a
 // ";" never reaches the "MULT" command, and comment delimiters inside a
 // binding text are broken up.
+#include "macro/macro_writer.hh"
+
 #include <string>
 
 #include "host/editor_interface.hh"
 #include "host/key_codes.hh"
 #include "host/message_ids.hh"
-#include "recorder/key_handler.hh"
 
 namespace {
 
@@ -91,23 +92,17 @@ IString parameter(const IString& name) {
 
 }  // namespace
 
-bool TARQKeyHandler::record(IEvent& event) {
-  if (controller && controller->isOpen == 1) writeValue(static_cast<unsigned long>(event.parameter1()), 0);
-  return true;
+void MacroWriter::send(const IString& command, const IString& text) {
+  rc_ = controller_ ? controller_->writeIt(command, text) : 0;
 }
 
-// Without a controller there is no macro document: nothing is sent.
-void TARQKeyHandler::send(const IString& command, const IString& text) {
-  rc = controller ? controller->writeIt(command, text) : 0;
-}
-
-void TARQKeyHandler::writeLine(const IString& line) {
-  if (lineClosed == 0) send("MULT", kCloseLine);
+void MacroWriter::writeLine(const IString& line) {
+  if (lineClosed_ == 0) send("MULT", kCloseLine);
   send("INSERT", line);
-  lineClosed = 1;
+  lineClosed_ = 1;
 }
 
-void TARQKeyHandler::startCharacterLine(const IString& lineStart) {
+void MacroWriter::startCharacterLine(const IString& lineStart) {
   if (lineStart.includes(";")) {
     // "MULT" would split the line start at the ";".
     send("INSERT", lineStart);
@@ -115,23 +110,23 @@ void TARQKeyHandler::startCharacterLine(const IString& lineStart) {
   } else {
     send("MULT", ";insert " + lineStart + kStartLineTail);
   }
-  lineClosed = 0;
+  lineClosed_ = 0;
   openLineLength_ = lineStart.length();
 }
 
-void TARQKeyHandler::typeCharacter(const IString& operand) {
+void MacroWriter::typeCharacter(const IString& operand) {
   send("PRIMITIVE", characterCommand() + operand);
   openLineLength_ += operand.length();
 }
 
 // Types `text` (already quoted for the macro) into the open character line,
 // or starts a line with it.
-void TARQKeyHandler::writeTypedCharacter(const IString& operand, const IString& lineText) {
-  if (lineClosed == 0 && openLineLength_ > kMaxCharacterLine) {
+void MacroWriter::writeTypedCharacter(const IString& operand, const IString& lineText) {
+  if (lineClosed_ == 0 && openLineLength_ > kMaxCharacterLine) {
     send("MULT", kCloseLine);
-    lineClosed = 1;
+    lineClosed_ = 1;
   }
-  if (lineClosed == 0) {
+  if (lineClosed_ == 0) {
     typeCharacter(operand);
     return;
   }
@@ -142,14 +137,14 @@ void TARQKeyHandler::writeTypedCharacter(const IString& operand, const IString& 
   startCharacterLine("\"PRIMITIVE  " + characterCommand() + "'" + lineText);
 }
 
-int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
-  rc = 0;
+int MacroWriter::writeValue(unsigned long notice, int halt) {
+  rc_ = 0;
   if (halt) {
     send("MULT", kCloseLine);
-    if (rc >= 0) lineClosed = 1;
-    return rc;
+    if (rc_ >= 0) lineClosed_ = 1;
+    return rc_;
   }
-  if (notice == 0) return rc;
+  if (notice == 0) return rc_;
   const auto& recordNotice = *reinterpret_cast<const RecordNotice*>(notice);
   const std::int32_t code = recordNotice.keyCode;
   const std::int32_t second = recordNotice.secondCode;
@@ -158,40 +153,40 @@ int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
   if (second == 0) {
     IString action = parameter("action." + digits);
     if (!action.leftChars(7).isEqualIgnoreCase("RECORD ")) writeLine("\"tqi " + quoted(action) + "\"");
-    return rc;
+    return rc_;
   }
 
-  IString name = getPrim(code);
+  IString name = primitives_.nameOf(code);
   if (second != code) {
     if (name != "toggleinsert" && !name.isWhiteSpace()) writeLine("\"primitive " + name + "\"");
-    return rc;
+    return rc_;
   }
 
   if (name == kNoValue) {
     IString binding = parameter("key." + digits);
-    writeLine("/* " + messageText(errorHandler.library, message::notRecordable) + commentSafe(binding) + " */");
-    return rc;
+    writeLine("/* " + messageText(library_, message::notRecordable) + commentSafe(binding) + " */");
+    return rc_;
   }
   if (!name.empty()) {
     if (name == "toggleinsert") followInsertMode(parameter("INSERTING"));
     writeLine("\"primitive " + name + "\"");
-    return rc;
+    return rc_;
   }
 
   if (code < keycode::firstWide) {
     IString padded = paddedCode(code);
     if (padded == "032") {
       writeTypedCharacter("' '", " ");
-      return rc;
+      return rc_;
     }
     IString text = quoted(parameter("key." + padded));
     // A text that would read as a quoted operand is quoted, so it is typed as it stands.
     bool readsQuoted = text.length() >= 2 && text.charAt(1) == '\'' && text.charAt(text.length()) == '\'';
     writeTypedCharacter(readsQuoted ? "'" + text + "'" : text, text);
-    return rc;
+    return rc_;
   }
 
   IString character = characterOfCode(code);
   if (isCharacter(character)) writeTypedCharacter("'" + character + "'", character);
-  return rc;
+  return rc_;
 }

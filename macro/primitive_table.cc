@@ -5,7 +5,6 @@
 #include "host/iexception.hh"
 #include "host/key_codes.hh"
 #include "host/instrumentation.hh"
-#include "recorder/key_handler.hh"
 
 void PrimitiveTable::add(const PrimitiveEntry& entry) {
   if (host::faults().active()) host::raiseAtPoint("primitive-add");
@@ -31,17 +30,12 @@ std::optional<std::int32_t> PrimitiveTable::highestCode() const {
   return entries_.rbegin()->first;
 }
 
-int TARQKeyHandler::initPrim() {
-  try {
-    for (const KeyPrimitive& key : kKeyPrimitives)
-      primTable.add(PrimitiveEntry{key.code, key.primitive.empty() ? IString(kNoValue) : IString(key.primitive)});
-  } catch (const IException&) {
-    return 0;
-  }
-  return 1;
+void PrimitiveTable::addKeyPrimitives() {
+  for (const KeyPrimitive& key : kKeyPrimitives)
+    add(PrimitiveEntry{key.code, key.primitive.empty() ? IString(kNoValue) : IString(key.primitive)});
 }
 
-IString TARQKeyHandler::getPrim(int code) const {
-  const IString* name = primTable.find(code);
+IString PrimitiveTable::nameOf(std::int32_t code) const {
+  const IString* name = find(code);
   return name ? *name : IString();
 }

@@ -19,8 +19,14 @@ class PrimitiveTable {
 public:
   // Raises IException when a row cannot be stored.
   void add(const PrimitiveEntry& entry);
+  // Adds a row for each key of kKeyPrimitives (host/key_codes.hh), in its
+  // order; a key without a primitive gets kNoValue. Raises IException at the first row that cannot be stored,
+  // and keeps the rows added before it.
+  void addKeyPrimitives();
   // The entry's name, or null when no entry has that code.
   const IString* find(std::int32_t code) const;
+  // A copy of the entry's name, or an empty text when no entry has that code.
+  IString nameOf(std::int32_t code) const;
   std::size_t numberOfElements() const { return entries_.size(); }
   bool isEmpty() const { return entries_.empty(); }
   // None for an empty table (a recorder without a controller has one).

@@ -3,8 +3,10 @@
 #include <new>
 
 #include "host/editor_interface.hh"
+#include "host/iexception.hh"
 #include "host/instrumentation.hh"
 #include "host/message_ids.hh"
+#include "macro/macro_writer.hh"
 
 bool TARQRecordHandler::dispatchHandlerEvent(IEvent& event) {
   return event.eventId() == event_id::record && record(event);
@@ -52,6 +54,27 @@ TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle client
 // The handler bases detach themselves from every window as they go, so no
 // window can route an event to a destroyed recorder.
 TARQKeyHandler::~TARQKeyHandler() = default;
+
+bool TARQKeyHandler::record(IEvent& event) {
+  if (controller && controller->isOpen == 1) writeValue(static_cast<unsigned long>(event.parameter1()), 0);
+  return true;
+}
+
+int TARQKeyHandler::writeValue(unsigned long notice, int halt) {
+  return MacroWriter(controller, primTable, errorHandler.library, rc, lineClosed, openLineLength_)
+      .writeValue(notice, halt);
+}
+
+int TARQKeyHandler::initPrim() {
+  try {
+    primTable.addKeyPrimitives();
+  } catch (const IException&) {
+    return 0;
+  }
+  return 1;
+}
+
+IString TARQKeyHandler::getPrim(int code) const { return primTable.nameOf(code); }
 
 void TARQKeyHandler::refreshClientWindow(WindowHandle handle) {
   if (IWindow::findWindow(handle)) {

@@ -84,13 +84,7 @@ private:
   void showPlain(std::uint32_t msgId, const IString& suffix = IString());
   bool settleOlderLines();
 
-  // The writer's ways of writing.
-  void writeLine(const IString& line);
-  void startCharacterLine(const IString& lineStart);
-  void typeCharacter(const IString& operand);
-  void send(const IString& command, const IString& text);
-  void writeTypedCharacter(const IString& operand, const IString& lineText);
-
+  // The macro writer's: how long the open character line is.
   std::size_t openLineLength_ = 0;
 
   // Declared last so that it is destroyed first.

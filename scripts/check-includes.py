@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
 """Fails when an include crosses the layering: the recorder module compiles
-against host/ only, and the editor's parts use only the parts below them
-(docs/architecture.md). Every project include must name its folder."""
+against host/ only, its folders and the editor's parts each use only the
+parts below them (docs/architecture.md). Every project include must name its
+folder."""
 import re
 import sys
 from pathlib import Path
 
 root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
 
-MODULE = {"entry", "recorder", "macro", "document"}
-# What each part may include, besides itself and host/.
+# What each part may include, besides itself and host/. The recorder module
+# runs entry -> recorder -> macro -> document: the entry point drives the
+# recorder, whose writer (macro/) writes through the macro controller.
 ALLOWED = {
-    **{part: MODULE for part in MODULE},
+    "entry": {"recorder", "macro", "document"},
+    "recorder": {"macro", "document"},
+    "macro": {"document"},
+    "document": set(),
     "resources": set(),
     "host": set(),
     "editor/text": set(),
