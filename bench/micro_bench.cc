@@ -7,6 +7,7 @@
 #include <array>
 
 #include "bench/bench_session.hh"
+#include "host/key_codes.hh"
 #include "recorder/key_handler.hh"
 #include "host/message_module.hh"
 #include "host/recorder_module.hh"
@@ -15,9 +16,6 @@ extern "C" std::int32_t LScompCall(std::uint32_t instance, std::uint16_t callTyp
                                    const char* parameters, void** slot);
 
 namespace {
-
-constexpr std::int32_t kF8 = 331;
-constexpr std::int32_t kCursorLeft = 314;
 
 // The message texts, loaded for as long as a benchmark runs.
 struct Messages {
@@ -114,11 +112,11 @@ void noticeAsLine(benchmark::State& state, RecordNotice notice) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_NoticePrimitiveLine(benchmark::State& state) { noticeAsLine(state, {kCursorLeft, kCursorLeft}); }
+void BM_NoticePrimitiveLine(benchmark::State& state) { noticeAsLine(state, {keycode::left, keycode::left}); }
 BENCHMARK(BM_NoticePrimitiveLine);
 
 // F8 is bound to an action text, so its notice carries 0 as second code.
-void BM_NoticeActionLine(benchmark::State& state) { noticeAsLine(state, {kF8, 0}); }
+void BM_NoticeActionLine(benchmark::State& state) { noticeAsLine(state, {keycode::f8, 0}); }
 BENCHMARK(BM_NoticeActionLine);
 
 // A typed character end to end: the key through the windowing layer, the
@@ -175,7 +173,7 @@ BENCHMARK(BM_PlaybackPerEvent);
 
 void BM_GetPrim(benchmark::State& state) {
   Recording recording;
-  constexpr std::array<int, 6> kCodes = {kCursorLeft, 'a', 318, kF8, 500, 623};
+  constexpr std::array<int, 6> kCodes = {keycode::left, 'a', keycode::insert, keycode::f8, 500, keycode::ctrlDelete};
   std::size_t at = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(recording.recorder.getPrim(kCodes[at]));
