@@ -1,6 +1,7 @@
-// Key: one key of the keyboard as the editor's key code, with its name for
-// scripts and users, the primitive it executes and its default binding text.
-// The whole table is documented in docs/keys.md.
+// Key: one key of the keyboard as the editor's key code (host/key_codes.hh
+// names the codes), with its name for scripts and users, the primitive it
+// executes and its default binding text. The whole table is documented in
+// docs/keys.md.
 #pragma once
 
 #include <cstdint>
