@@ -1,5 +1,6 @@
 #include "entry/commands.hh"
 
+#include "host/recorder_module.hh"
 #include "recorder/key_handler.hh"
 
 namespace recorder_commands {
@@ -34,12 +35,9 @@ void updateMenus(const IString& start, const IString& halt, const IString& play,
   viewList.query("VIEWLIST");
   for (IString views = viewList.value(); !views.isWhiteSpace(); views = views.removeFirstWord()) {
     TarqCommand("GOVIEW NOACT VIEWNUM " + views.firstWord());
-    TarqCommand("SET MENUACTIVE.TK_RECSTART" + start);
-    TarqCommand("SET MENUACTIVE.TK_RECHALT" + halt);
-    TarqCommand("SET MENUACTIVE.TK_RECPLAY" + play);
-    TarqCommand("SET MENUACTIVE.TK_RECCONT" + cont);
-    TarqCommand("SET MENUACTIVE.TK_RECRENAME" + rename);
-    TarqCommand("SET MENUACTIVE.TK_RECDELETE" + erase);
+    const IString* states[] = {&start, &halt, &play, &cont, &rename, &erase};
+    for (std::size_t item = 0; item < kRecorderMenuItems.size(); ++item)
+      TarqCommand(IString("SET MENUACTIVE.") + kRecorderMenuItems[item] + *states[item]);
   }
   TarqCommand("GOVIEW NOACT VIEWNUM " + currentView.value());
 }

@@ -7,12 +7,13 @@
 #include <optional>
 #include <string_view>
 
+#include "host/recorder_module.hh"
+
 class MenuItems {
 public:
-  static constexpr std::size_t kCount = 6;
+  static constexpr std::size_t kCount = kRecorderMenuItems.size();
   // Names in the order the items are listed; command ids follow the order.
-  static constexpr std::array<std::string_view, kCount> kNames = {"TK_RECSTART", "TK_RECHALT",   "TK_RECPLAY",
-                                                                  "TK_RECCONT",  "TK_RECRENAME", "TK_RECDELETE"};
+  static constexpr std::array<std::string_view, kCount> kNames = kRecorderMenuItems;
   // What a user reads: the items' labels in the Recorder menu.
   static constexpr std::array<std::string_view, kCount> kLabels = {
       "Start recording", "Halt recording", "Play back", "Continue recording", "Rename macro", "Erase macro"};
