@@ -18,6 +18,7 @@
 #include "editor/core/stop_request.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
+#include "editor/text/descriptor.hh"
 
 namespace fs = std::filesystem;
 
@@ -33,16 +34,6 @@ std::string encode(std::size_t index, const FileOutcome& outcome) {
                 : outcome.status == FileOutcome::Status::changed ? 'C'
                                                                  : 'U';
   return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + "\n" + payload;
-}
-
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // The interrupt or terminate signal the run (or a worker) was sent; 0: none.

@@ -114,19 +114,8 @@ bool stepFails() {
   return false;
 }
 
-bool writeAt(int fd, std::string_view text, off_t offset) {
-  while (!text.empty()) {
-    if (stepFails()) return false;
-    ssize_t written = ::pwrite(fd, text.data(), text.size(), offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
-}
-
-bool writeAll(int fd, std::string_view text) { return writeAt(fd, text, 0); }
+// The whole text from the file's start, whatever the descriptor's position.
+bool writeFromStart(int fd, std::string_view text) { return !stepFails() && writeAll(fd, text, off_t{0}); }
 
 // Reads to the end; false with errno set on a read error, or with EFBIG
 // when the file grows beyond `limit` while it is read.
@@ -237,7 +226,7 @@ bool replace(const std::string& target, const struct stat* original, const std::
   if (original && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
-  if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 || !writeAll(file.get(), text) ||
+  if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 || !writeFromStart(file.get(), text) ||
       !syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
     error = "cannot be written: " + reason();
     return false;
@@ -266,7 +255,7 @@ bool reserve(int fd, off_t size) {
 
 // The new text over the old, in the same inode.
 bool overwrite(int fd, std::string_view text) {
-  return writeAt(fd, text, 0) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+  return writeFromStart(fd, text) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
          !stepFails() && ::fsync(fd) == 0;
 }
 
@@ -284,7 +273,7 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
   Descriptor backupFile(makeTemporary(target, kBackupKind, path, error));
   if (!backupFile.valid()) return false;
   TemporaryPath backup(path);
-  if (!writeAll(backupFile.get(), old) || !syncAndClose(backupFile)) {
+  if (!writeFromStart(backupFile.get(), old) || !syncAndClose(backupFile)) {
     error = "cannot be written: its backup copy failed: " + reason() + "; the file is as it was";
     return false;
   }
