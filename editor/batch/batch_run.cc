@@ -19,6 +19,7 @@
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/descriptor.hh"
+#include "editor/text/file_store.hh"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,10 @@ bool toldToStop(int control) {
   {
     // Before the interpreter takes the dispositions it puts back after each run.
     StopSignals stop;
+    // Each file is synced before its rename; the renames of all of them
+    // are made durable here, one sync a folder, before the worker ends
+    // (and so before the run reports).
+    DeferredFolderSyncs folderSyncs;
     // One interpreter thread serves every file of this worker.
     editor::MacroRunner::KeptInterpreter interpreter;
     BatchWorker editor(options.macro, options.dryRun, options.repeat);

@@ -26,6 +26,7 @@
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 #include "editor/text/document.hh"
+#include "editor/text/file_store.hh"
 #include "host/instrumentation.hh"
 
 namespace fs = std::filesystem;
@@ -437,6 +438,41 @@ TEST_F(FileSafety, ASignalAtAnyStepOfASaveEndsTheProcessAfterIt) {
       EXPECT_EQ(leftOver(kind.names), std::vector<std::string>{});
     }
     EXPECT_FALSE(reached) << "the save has more steps than the sweep tries";
+  }
+}
+
+// While a deferral lives, each folder that took saves waits once for its
+// sync, however many files and names (a symlinked folder is the folder it
+// names); without one none waits; when it goes none is left waiting.
+TEST_F(FileSafety, EachFolderWaitsOnceForItsSyncWhileDeferred) {
+  fs::create_directory(folder_ / "a");
+  fs::create_directory(folder_ / "b");
+  fs::create_directory_symlink("a", folder_ / "c");
+  const std::vector<std::string> names = {"a/1", "a/2", "b/1", "c/3", "a/4", "b/2"};
+  for (const std::string& name : names) write(name, "text\n");
+  std::string error;
+  ASSERT_EQ(editAndSave("b/3", error), Document::SaveResult::ok) << error;
+  EXPECT_EQ(DeferredFolderSyncs::waiting(), 0u);
+  {
+    DeferredFolderSyncs deferred;
+    for (const std::string& name : names) ASSERT_EQ(editAndSave(name, error), Document::SaveResult::ok) << error;
+    EXPECT_EQ(DeferredFolderSyncs::waiting(), 2u);
+  }
+  EXPECT_EQ(DeferredFolderSyncs::waiting(), 0u);
+  for (const std::string& name : names) EXPECT_EQ(read(name), "new text\n") << name;
+}
+
+// One folder past the most that may wait syncs those waiting first, so a
+// run over many folders never holds a descriptor for each.
+TEST_F(FileSafety, NoMoreFoldersWaitThanAllowed) {
+  DeferredFolderSyncs deferred;
+  std::string error;
+  for (std::size_t i = 0; i <= DeferredFolderSyncs::kMostWaiting; ++i) {
+    const std::string folder = "f" + std::to_string(i);
+    fs::create_directory(folder_ / folder);
+    write(folder + "/file", "text\n");
+    ASSERT_EQ(editAndSave(folder + "/file", error), Document::SaveResult::ok) << error;
+    EXPECT_EQ(DeferredFolderSyncs::waiting(), i % DeferredFolderSyncs::kMostWaiting + 1) << folder;
   }
 }
 
