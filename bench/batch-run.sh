@@ -1,35 +1,75 @@
 #!/usr/bin/env bash
-# Files per second of `tarq --run` over 10,000 small files at 1, 2 and 4
-# jobs and one per core, each run on a fresh copy of the tree: with a macro
-# of quoted commands (run without the interpreter) and with the same macro
-# holding a variable (interpreted).
+# One edit (a line "checked" after the first) over FILES small files of 20
+# lines, in the same run by: `sed -i` (one sed for all names; it syncs
+# nothing), one `vim -es` over all of them (argdo; Vim syncs each file it
+# writes), and `tarq --run` at the default jobs (one per core) and at
+# --jobs 1, with a macro of quoted commands (`mark`, run without the
+# interpreter) and the same macro holding a variable (`mark-rexx`,
+# interpreted). Each is timed RUNS times in interleaved rounds on a fresh
+# copy of the tree (the copy is not timed); medians are printed, with the
+# file system the files were on. Every result is compared with sed's.
 #   bench/batch-run.sh [BUILD-DIR] [FILES]
+#   TARQ_BATCH_DIR: the folder to work in (default: $TMPDIR or /tmp), e.g.
+#   /dev/shm for a tmpfs; TARQ_BATCH_RUNS: runs of each (default 3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
 count=${2:-10000}
+runs=${TARQ_BATCH_RUNS:-3}
 tarq=$build/bin/tarq
-work=$(mktemp -d)
+command -v vim >/dev/null || { echo "batch-run: vim is missing (apt-get install vim)" >&2; exit 2; }
+work=$(mktemp -d "${TARQ_BATCH_DIR:-${TMPDIR:-/tmp}}/batch-run-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/.config" XDG_STATE_HOME="$work/.state" TMPDIR="$work"
 export TQPATH="$work/macros"
 mkdir -p "$work/macros" "$work/pristine"
-printf "'TOP'\n'INSERT checked'\n'BOTTOM'\n" >"$work/macros/mark.tq"
-printf "'TOP'\nline = 'checked'\n'INSERT' line\n'BOTTOM'\n" >"$work/macros/mark-rexx.tq"
-for ((i = 0; i < count; i++)); do
-  printf 'line one of %d\nline two\nline three\n' "$i" >"$work/pristine/f$i.txt"
-done
-cores=$(nproc)
-printf '%-6s %-10s %10s %10s\n' jobs macro seconds files/s
-for jobs in 1 2 4 "$cores"; do
-  for macro in mark mark-rexx; do
-    rm -rf "$work/tree"
-    cp -R "$work/pristine" "$work/tree"
+cd "$work"
+printf "'TOP'\n'INSERT checked'\n'BOTTOM'\n" >macros/mark.tq
+printf "'TOP'\nline = 'checked'\n'INSERT' line\n'BOTTOM'\n" >macros/mark-rexx.tq
+printf "argdo call append(1, 'checked') | update\nqa!\n" >batch.vim
+lines=$(seq -f 'line %g of the file' 20)
+for ((i = 0; i < count; i++)); do printf '%s\n' "$lines" >"pristine/f$i.txt"; done
+(cd pristine && ls) >names.txt
+mapfile -t names <names.txt
+
+echo "files on: $(findmnt -no SOURCE,FSTYPE,OPTIONS -T "$work")"
+df -T "$work" | tail -1
+echo "$count files of 20 lines, $(nproc) cores, $runs runs each, medians"
+
+contenders=(sed vim tarq-mark tarq-mark-1 tarq-rexx tarq-rexx-1)
+run() {
+  case $1 in
+    sed) sed -i '1a checked' "${names[@]}" ;;
+    vim) vim -u NONE -i NONE -N -es -S ../batch.vim "${names[@]}" </dev/null ;;
+    tarq-mark) "$tarq" --run mark - <../names.txt 2>../summary ;;
+    tarq-mark-1) "$tarq" --run mark --jobs 1 - <../names.txt 2>../summary ;;
+    tarq-rexx) "$tarq" --run mark-rexx - <../names.txt 2>../summary ;;
+    tarq-rexx-1) "$tarq" --run mark-rexx --jobs 1 - <../names.txt 2>../summary ;;
+  esac
+}
+for ((round = 0; round < runs; round++)); do
+  for who in "${contenders[@]}"; do
+    rm -rf tree && cp -R pristine tree
     start=$(date +%s.%N)
-    (cd "$work" && find tree -name '*.txt' | "$tarq" --run "$macro" --jobs "$jobs" - 2>"$work/summary")
+    (cd tree && run "$who")
     end=$(date +%s.%N)
-    grep -qF "$count files: $count changed" "$work/summary" || { cat "$work/summary" >&2; exit 1; }
-    awk -v j="$jobs" -v m="$macro" -v s="$start" -v e="$end" -v n="$count" \
-      'BEGIN { printf "%-6s %-10s %10.2f %10.0f\n", j, m, e - s, n / (e - s) }'
+    if [ "$who" = sed ]; then
+      rm -rf expected && cp -R tree expected
+    else
+      diff -r expected tree >/dev/null || { echo "batch-run: $who's files differ from sed's" >&2; exit 1; }
+    fi
+    case $who in tarq*) grep -qF "$count files: $count changed" summary || { cat summary >&2; exit 1; } ;; esac
+    echo "$who $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')" >>times
   done
 done
+
+median() { awk -v w="$1" '$1 == w { print $2 }' times | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+printf '%-12s %9s %9s\n' who seconds files/s
+for who in "${contenders[@]}"; do
+  m=$(median "$who")
+  printf '%-12s %9.2f %9.0f\n' "$who" "$m" "$(awk -v m="$m" -v n="$count" 'BEGIN { print n / m }')"
+done
+awk -v sed="$(median sed)" -v vim="$(median vim)" -v mark="$(median tarq-mark)" -v mark1="$(median tarq-mark-1)" \
+  -v rexx="$(median tarq-rexx)" -v rexx1="$(median tarq-rexx-1)" 'BEGIN {
+  printf "files/s against sed -i, default jobs: mark %.2fx, mark-rexx %.2fx\n", sed / mark, sed / rexx
+  printf "files/s against vim -es, one job:     mark %.2fx, mark-rexx %.2fx\n", vim / mark1, vim / rexx1 }'
