@@ -20,6 +20,7 @@
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/descriptor.hh"
 #include "editor/text/file_store.hh"
+#include "editor/text/held_signals.hh"
 
 namespace fs = std::filesystem;
 
@@ -75,14 +76,17 @@ bool toldToStop(int control) {
 }
 
 // In the child: the files of `indices` in turn; never returns. A signal
-// to stop lets the file being done finish (saved whole, or not at all),
-// and then the worker stops.
+// that would end it (hang-up, interrupt, quit, terminate) lets the file
+// being done finish (saved whole, or not at all), and then the worker
+// stops, as that signal's handler before had it.
 [[noreturn]] void runWorker(const BatchOptions& options, const std::vector<std::string>& files,
                             const std::vector<std::size_t>& indices, int fd, int control) {
   int status = 0;
   {
-    // Before the interpreter takes the dispositions it puts back after each run.
-    StopSignals stop;
+    // Held for the worker's whole life, so that each save's own hold
+    // costs nothing; taken before the interpreter takes the dispositions it
+    // puts back after each run.
+    HeldSignals stop(noteStop);
     // Each file is synced before its rename; the renames of all of them
     // are made durable here, one sync a folder, before the worker ends
     // (and so before the run reports).

@@ -9,10 +9,13 @@ constexpr int kEnding[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr int kCount = sizeof kEnding / sizeof kEnding[0];
 
 volatile sig_atomic_t gNoted[kCount] = {};
+// Set before the handlers are installed, cleared after they are taken away.
+void (*volatile gAlsoOnSignal)(int) = nullptr;
 
 extern "C" void noteEndingSignal(int signal) {
   for (int i = 0; i < kCount; ++i)
     if (kEnding[i] == signal) gNoted[i] = 1;
+  if (auto also = gAlsoOnSignal) also(signal);
 }
 
 // The handlers are the process's, so holds from several threads share one.
@@ -22,9 +25,10 @@ struct sigaction gPrevious[kCount];
 
 }  // namespace
 
-HeldSignals::HeldSignals() {
+HeldSignals::HeldSignals(void (*alsoOnSignal)(int)) {
   std::lock_guard lock(gMutex);
   if (gDepth++ > 0) return;
+  gAlsoOnSignal = alsoOnSignal;
   for (int i = 0; i < kCount; ++i) {
     gNoted[i] = 0;
     struct sigaction note {};
@@ -45,6 +49,7 @@ HeldSignals::~HeldSignals() {
       sigaction(kEnding[i], &gPrevious[i], nullptr);
       noted[i] = gNoted[i] != 0;
     }
+    gAlsoOnSignal = nullptr;
   }
   for (int i = 0; i < kCount; ++i)
     if (noted[i]) std::raise(kEnding[i]);
