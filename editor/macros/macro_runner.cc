@@ -451,8 +451,8 @@ void emptyTheQueue() {
 // program of one clause to stop.
 bool haltMayLinger = false;
 
-void takeLingeringHalt() {
-  if (!std::exchange(haltMayLinger, false)) return;
+// Runs a program of one clause that does nothing.
+void runOneClause(const char* name) {
   CommandSink none = [](std::string_view) { return 0; };
   RunState drain(none);
   ActiveRun active(drain);
@@ -461,10 +461,30 @@ void takeLingeringHalt() {
   RXSTRING instore[2] = {{3, clause}, {0, nullptr}};
   SHORT returnCode = 0;
   RXSTRING result{0, nullptr};
-  RexxStart(0, nullptr, "halt", instore, MacroRunner::kEnvironment, RXCOMMAND | RXRESTRICTED, exits, &returnCode,
+  RexxStart(0, nullptr, name, instore, MacroRunner::kEnvironment, RXCOMMAND | RXRESTRICTED, exits, &returnCode,
             &result);
   std::unique_ptr<char, FreeRexxMemory> resultMemory(result.strptr);
   std::unique_ptr<char, FreeRexxMemory> imageMemory(instore[1].strptr);
+}
+
+void takeLingeringHalt() {
+  if (std::exchange(haltMayLinger, false)) runOneClause("halt");
+}
+
+// The first start of the interpreter on a thread installs its own handlers
+// for hang-up, interrupt and terminate, and they stay for that run: a
+// hang-up then jumps into the interpreter from whichever thread took it
+// (the process aborts), and the others halt the macro without the editor
+// or a batch worker learning it was told to stop. So each interpreter
+// thread starts it once on nothing, and the dispositions it found are put
+// back before the macro runs.
+thread_local bool interpreterStarted = false;
+
+void startInterpreterOnce() {
+  if (std::exchange(interpreterStarted, true)) return;
+  SignalDispositions found;
+  if (registerHandlers()) runOneClause("start");
+  found.restore();
 }
 
 // Runs the macro on the calling thread, which must be an interpreter thread.
@@ -593,6 +613,7 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
   try {
     halt = InterpreterThread::run([&] {
       try {
+        startInterpreterOnce();
         takeLingeringHalt();
         outcome = runHere(macro, sink, trust);
         emptyTheQueue();

@@ -4,8 +4,9 @@
 # symlink and its name, is edited in turn by one worker; every file starts
 # from a fresh editor (the counter). Interrupted, a run finishes or leaves
 # whole the files it is on, leaves no temporary file and prints its
-# summary. A macro cannot save its file over another by renaming it. A dry
-# run refuses names a unified diff cannot carry.
+# summary; so does a worker sent a signal. A macro cannot save its file
+# over another by renaming it. A dry run refuses names a unified diff
+# cannot carry.
 set -uo pipefail
 TARQ=${1:?usage: $0 TARQ-BINARY}
 . "$(dirname "$0")/batch-lib.sh"
@@ -109,6 +110,31 @@ mkdir -p renamed && echo mine >renamed/mine.txt && echo other >renamed/other.txt
 TQPATH="$WORK/trusted" "$TARQ" --run rename renamed/mine.txt 2>rename.err
 check "a macro's rename to another file is not saved over it" \
   eval 'grep -qF "not saved: SAVE: renamed/other.txt already exists" rename.err && test "$(cat renamed/other.txt)" = other && test "$(cat renamed/mine.txt)" = mine'
+
+# A hang-up or terminate sent to a worker while the interpreter runs its
+# first macro: the file keeps its old text, the worker does no other file,
+# and nothing aborts.
+printf "call lineout 'started', 'yes'\ncall lineout 'started'\ndo forever; end\n" >trusted/waiting.tq
+chmod 600 trusted/waiting.tq
+for how in HUP TERM; do
+  rm -rf started wait && mkdir wait && echo text >wait/a.txt && echo text >wait/b.txt
+  TQPATH="$WORK/trusted" "$TARQ" --run waiting --jobs 1 wait/a.txt wait/b.txt >/dev/null 2>"wait-$how.err" &
+  pid=$!
+  for _ in $(seq 1 600); do test -e started && break; sleep 0.05; done
+  kill -"$how" $(cat "/proc/$pid/task/$pid/children")
+  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL $(cat "/proc/$pid/task/$pid/children") "$pid"
+    check "SIG$how to a worker in its first macro stops it" false
+    continue
+  fi
+  wait "$pid"
+  check "SIG$how to a worker in its first macro: the run exits 1" test $? = 1
+  check "... the worker is not aborted" eval '! grep -q "signal 6" "wait-$how.err"'
+  check "... its macro was stopped" grep -qF "wait/a.txt: macro error" "wait-$how.err"
+  check "... it does no other file" grep -qF "wait/b.txt: its worker" "wait-$how.err"
+  check "... both files are as they were" eval 'test "$(cat wait/a.txt wait/b.txt)" = "$(printf "text\ntext")"'
+done
 
 # A dry run and a name with a newline in it.
 mkdir -p odd
