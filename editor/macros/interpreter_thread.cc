@@ -218,11 +218,15 @@ InterpreterThread::Reuse::~Reuse() {
 
 InterpreterThread::Halt InterpreterThread::run(const std::function<void()>& body,
                                                const std::function<void()>& whileIdle) {
-  struct sigaction halting {};
-  halting.sa_handler = haltHere;
-  halting.sa_flags = SA_RESTART;
-  sigemptyset(&halting.sa_mask);
-  sigaction(InterpreterThread::haltSignal(), &halting, nullptr);
+  // Nothing else takes this signal: its handler is installed once.
+  static const bool halting = [] {
+    struct sigaction action {};
+    action.sa_handler = haltHere;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    return sigaction(InterpreterThread::haltSignal(), &action, nullptr) == 0;
+  }();
+  (void)halting;
 
   DepthGuard::FaultHandler faults;
   std::unique_ptr<Worker> worker = reusers > 0 && keptWorker ? std::move(keptWorker) : std::make_unique<Worker>();

@@ -43,9 +43,10 @@ enum class MacroTrust { restricted, trusted };
 class MacroRunner {
 public:
   // While one lives (a batch run, file after file), the interpreter keeps
-  // one thread for every run, and the editor's signal dispositions are taken
-  // once, when it is made, and put back after each run. Made and ended on
-  // the thread that runs the macros, with no run in progress.
+  // one thread for every run, its stack guard's fault handler stays
+  // installed, and the editor's signal dispositions are taken once, when it
+  // is made, and put back after each run. Made and ended on the thread that
+  // runs the macros, with no run in progress.
   class KeptInterpreter {
   public:
     KeptInterpreter();
@@ -54,6 +55,7 @@ public:
     KeptInterpreter& operator=(const KeptInterpreter&) = delete;
 
   private:
+    DepthGuard::FaultHandler faults_;
     InterpreterThread::Reuse reuse_;
   };
 
