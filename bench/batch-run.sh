@@ -10,7 +10,9 @@
 # file system the files were on. Every result is compared with sed's.
 #   bench/batch-run.sh [BUILD-DIR] [FILES]
 #   TARQ_BATCH_DIR: the folder to work in (default: $TMPDIR or /tmp), e.g.
-#   /dev/shm for a tmpfs; TARQ_BATCH_RUNS: runs of each (default 3).
+#   /dev/shm for a tmpfs; TARQ_BATCH_RUNS: runs of each (default 3);
+#   TARQ_BATCH_BEFORE: another tarq binary (an earlier build) timed the same
+#   way in the same rounds, as before-*.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
@@ -37,14 +39,21 @@ df -T "$work" | tail -1
 echo "$count files of 20 lines, $(nproc) cores, $runs runs each, medians"
 
 contenders=(sed vim tarq-mark tarq-mark-1 tarq-rexx tarq-rexx-1)
+before=${TARQ_BATCH_BEFORE:-}
+[ -n "$before" ] && contenders+=(before-mark before-mark-1 before-rexx before-rexx-1)
+# tarq-MACRO[-1] and before-MACRO[-1]: which binary, which macro, one job or the default.
+runTarq() {
+  local binary=$tarq macro=mark jobs=()
+  case $1 in before-*) binary=$before ;; esac
+  case $1 in *-rexx*) macro=mark-rexx ;; esac
+  case $1 in *-1) jobs=(--jobs 1) ;; esac
+  "$binary" --run "$macro" "${jobs[@]}" - <../names.txt 2>../summary
+}
 run() {
   case $1 in
     sed) sed -i '1a checked' "${names[@]}" ;;
     vim) vim -u NONE -i NONE -N -es -S ../batch.vim "${names[@]}" </dev/null ;;
-    tarq-mark) "$tarq" --run mark - <../names.txt 2>../summary ;;
-    tarq-mark-1) "$tarq" --run mark --jobs 1 - <../names.txt 2>../summary ;;
-    tarq-rexx) "$tarq" --run mark-rexx - <../names.txt 2>../summary ;;
-    tarq-rexx-1) "$tarq" --run mark-rexx --jobs 1 - <../names.txt 2>../summary ;;
+    *) runTarq "$1" ;;
   esac
 }
 for ((round = 0; round < runs; round++)); do
@@ -58,16 +67,16 @@ for ((round = 0; round < runs; round++)); do
     else
       diff -r expected tree >/dev/null || { echo "batch-run: $who's files differ from sed's" >&2; exit 1; }
     fi
-    case $who in tarq*) grep -qF "$count files: $count changed" summary || { cat summary >&2; exit 1; } ;; esac
+    case $who in tarq* | before*) grep -qF "$count files: $count changed" summary || { cat summary >&2; exit 1; } ;; esac
     echo "$who $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')" >>times
   done
 done
 
 median() { awk -v w="$1" '$1 == w { print $2 }' times | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
-printf '%-12s %9s %9s\n' who seconds files/s
+printf '%-14s %9s %9s\n' who seconds files/s
 for who in "${contenders[@]}"; do
   m=$(median "$who")
-  printf '%-12s %9.2f %9.0f\n' "$who" "$m" "$(awk -v m="$m" -v n="$count" 'BEGIN { print n / m }')"
+  printf '%-14s %9.2f %9.0f\n' "$who" "$m" "$(awk -v m="$m" -v n="$count" 'BEGIN { print n / m }')"
 done
 awk -v sed="$(median sed)" -v vim="$(median vim)" -v mark="$(median tarq-mark)" -v mark1="$(median tarq-mark-1)" \
   -v rexx="$(median tarq-rexx)" -v rexx1="$(median tarq-rexx-1)" 'BEGIN {
