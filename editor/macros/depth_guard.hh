@@ -16,7 +16,8 @@ class DepthGuard {
 public:
   // Takes the faults in the guards while it lives; every other fault goes
   // on to the handler there was before (or the default action). One must
-  // live while any guard is armed; they may nest and overlap.
+  // live while a guard may be touched (while its thread runs the
+  // interpreter); they may nest and overlap.
   class FaultHandler {
   public:
     FaultHandler();

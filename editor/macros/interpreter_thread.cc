@@ -145,17 +145,17 @@ private:
   static void* loop(void* argument) {
     auto& worker = *static_cast<Worker*>(argument);
     onInterpreterThread = true;
+    // Armed once for the thread's life: between bodies the thread waits at
+    // the top of its stack, and a body that touched the guard ends it.
+    DepthGuard guard(worker.stack_.guard(), kGuardSize, worker.stack_.guardTripped());
+    worker.stack_.guardArmed() = guard.armed();
     std::unique_lock lock(worker.mutex_);
     for (;;) {
       worker.changed_.wait(lock, [&worker] { return worker.ending_ || worker.body_; });
       if (worker.ending_) return nullptr;
       const std::function<void()>& body = *std::exchange(worker.body_, nullptr);
       lock.unlock();
-      {
-        DepthGuard guard(worker.stack_.guard(), kGuardSize, worker.stack_.guardTripped());
-        worker.stack_.guardArmed() = guard.armed();
-        body();  // the body catches everything itself
-      }
+      body();  // the body catches everything itself
       lock.lock();
       worker.done_ = true;
       worker.changed_.notify_all();
