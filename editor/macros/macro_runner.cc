@@ -10,12 +10,14 @@
 #include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
+#include "editor/text/descriptor.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
 #define INCL_RXQUEUE
 #include <rexxsaa.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -632,7 +633,8 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
 std::optional<std::string> MacroRunner::findMacro(std::string_view name, std::string_view directoryList) {
   auto readable = [](const fs::path& file) {
     std::error_code error;
-    return fs::is_regular_file(file, error) && std::ifstream(file).good();
+    // Opened as the interpreter will open it, without a stream's set-up.
+    return fs::is_regular_file(file, error) && Descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC)).valid();
   };
   if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
   if (name.find('/') != std::string_view::npos) {
