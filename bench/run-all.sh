@@ -2,7 +2,8 @@
 # Builds the benchmarks in build-bench/ (Release) and runs them all: the
 # microbenchmarks, the scaling run (docs/scaling.dat, docs/scaling.png), the
 # side-by-side run against Vim (playback and MACRO), the name/value edit
-# applied to every line and to many files against Vim, and big files (open
+# applied to every line and to many files against Vim, a batch run over
+# 10,000 files against sed -i and vim -es, and big files (open
 # time and memory, key-to-screen latency) against Vim. Installs missing Debian packages first.
 #   bench/run-all.sh [VS-VIM-N]
 set -euo pipefail
@@ -28,5 +29,7 @@ echo "== SORT against GNU sort"
 bench/sort-vs-gnu.sh 1000000 "$build"
 echo "== record once, apply everywhere: the name/value edit against Vim"
 bench/name-value.sh "$build" "$root/docs"
+echo "== batch runs against sed -i and vim -es"
+bench/batch-run.sh "$build"
 echo "== big files and key-to-screen latency"
 bench/big-files.sh 100 10 "$build"
