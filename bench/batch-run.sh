@@ -88,12 +88,16 @@ for ((round = 0; round < runs; round++)); do
     else
       diff -r expected tree >/dev/null || { echo "batch-run: $who's files differ from sed's" >&2; exit 1; }
     fi
-    case $who in tarq* | before*) grep -qF "$count files: $count changed" summary || { cat summary >&2; exit 1; } ;; esac
+    case $who in
+      tarq* | before*) grep -qF "$count files: $count changed" summary || { cat summary >&2; exit 1; } ;;
+    esac
     echo "$who $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')" >>times
   done
 done
 
-median() { awk -v w="$1" '$1 == w { print $2 }' times | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+median() {
+  awk -v w="$1" '$1 == w { print $2 }' times | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+}
 printf '%-14s %9s %9s\n' who seconds files/s
 for who in "${contenders[@]}"; do
   m=$(median "$who")
@@ -103,5 +107,7 @@ awk -v sed="$(median sed)" -v vim="$(median vim)" -v mark="$(median tarq-mark)" 
   -v rexx="$(median tarq-rexx)" -v rexx1="$(median tarq-rexx-1)" 'BEGIN {
   printf "files/s against sed -i, default jobs: mark %.2fx, mark-rexx %.2fx\n", sed / mark, sed / rexx
   printf "files/s against vim -es, one job:     mark %.2fx, mark-rexx %.2fx\n", vim / mark1, vim / rexx1 }'
-awk -v floor="$(median floor)" -v floor1="$(median floor-1)" -v mark="$(median tarq-mark)" -v mark1="$(median tarq-mark-1)" 'BEGIN {
-  printf "time against the floor of a durable save: mark %.2fx at the default jobs, %.2fx at one job\n", mark / floor, mark1 / floor1 }'
+awk -v floor="$(median floor)" -v floor1="$(median floor-1)" -v mark="$(median tarq-mark)" \
+  -v mark1="$(median tarq-mark-1)" 'BEGIN {
+  printf "time against the floor of a durable save: mark %.2fx at the default jobs, %.2fx at one job\n",
+    mark / floor, mark1 / floor1 }'

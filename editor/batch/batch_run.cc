@@ -19,7 +19,7 @@
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/file_store.hh"
+#include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
 
 namespace fs = std::filesystem;

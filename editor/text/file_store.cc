@@ -9,14 +9,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <new>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "editor/text/descriptor.hh"
+#include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
@@ -162,44 +160,6 @@ std::string directoryOf(const std::string& name) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-// The folders a DeferredFolderSyncs keeps for their sync, by device and inode.
-struct WaitingFolders {
-  std::mutex mutex;
-  int holders = 0;
-  std::map<std::pair<dev_t, ino_t>, Descriptor> folders;
-
-  void syncAll() {
-    for (auto& [identity, folder] : folders) ::fsync(folder.get());
-    folders.clear();
-  }
-};
-
-WaitingFolders& waitingFolders() {
-  static WaitingFolders waiting;
-  return waiting;
-}
-
-Descriptor openFolder(const std::string& directory) {
-  return Descriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-// Makes the rename itself durable: now, or while a DeferredFolderSyncs
-// lives, once for its folder when that goes.
-void syncDirectory(const std::string& directory) {
-  WaitingFolders& waiting = waitingFolders();
-  std::unique_lock lock(waiting.mutex);
-  if (waiting.holders == 0) {
-    lock.unlock();
-    if (Descriptor folder = openFolder(directory); folder.valid()) ::fsync(folder.get());
-    return;
-  }
-  struct stat status {};
-  if (::stat(directory.c_str(), &status) != 0 || waiting.folders.count({status.st_dev, status.st_ino})) return;
-  if (waiting.folders.size() >= DeferredFolderSyncs::kMostWaiting) waiting.syncAll();
-  if (Descriptor folder = openFolder(directory); folder.valid())
-    waiting.folders.emplace(std::pair{status.st_dev, status.st_ino}, std::move(folder));
-}
-
 mode_t newFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -261,13 +221,14 @@ bool replace(const std::string& target, const struct stat* original, const std::
   if (original && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
-  if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 || !writeFromStart(file.get(), text) ||
-      !syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+  if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 ||
+      !writeFromStart(file.get(), text) || !syncAndClose(file) || stepFails() ||
+      ::rename(temporary.path().c_str(), target.c_str()) != 0) {
     error = "cannot be written: " + reason();
     return false;
   }
   temporary.keep();
-  syncDirectory(directoryOf(target));
+  syncFolder(directoryOf(target));
   return true;
 }
 
@@ -334,22 +295,6 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
 }
 
 }  // namespace
-
-DeferredFolderSyncs::DeferredFolderSyncs() {
-  std::lock_guard lock(waitingFolders().mutex);
-  ++waitingFolders().holders;
-}
-
-DeferredFolderSyncs::~DeferredFolderSyncs() {
-  WaitingFolders& waiting = waitingFolders();
-  std::lock_guard lock(waiting.mutex);
-  if (--waiting.holders == 0) waiting.syncAll();
-}
-
-std::size_t DeferredFolderSyncs::waiting() {
-  std::lock_guard lock(waitingFolders().mutex);
-  return waitingFolders().folders.size();
-}
 
 std::uintmax_t FileStore::sizeLimit() {
   long pages = ::sysconf(_SC_PHYS_PAGES);

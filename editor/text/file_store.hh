@@ -8,7 +8,6 @@
 
 #include <sys/types.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -73,24 +72,4 @@ private:
   Known known_ = Known::nothing;
   Snapshot snapshot_;
   bool writable_ = true;
-};
-
-// While one lives, the saves of the process make their renames durable
-// with one sync of each folder when it goes, instead of one after every
-// rename: for a run that saves many files, whose end is the moment every
-// rename must be on disk. Each file is still synced before its rename, so
-// a crash before then leaves each name with its old text or its new one,
-// whole. Folders are told apart by identity, and at most kMostWaiting wait
-// at once (each holds a descriptor): one more syncs those first.
-class DeferredFolderSyncs {
-public:
-  static constexpr std::size_t kMostWaiting = 64;
-
-  DeferredFolderSyncs();
-  ~DeferredFolderSyncs();
-  DeferredFolderSyncs(const DeferredFolderSyncs&) = delete;
-  DeferredFolderSyncs& operator=(const DeferredFolderSyncs&) = delete;
-
-  // The folders whose renames wait for their sync.
-  static std::size_t waiting();
 };

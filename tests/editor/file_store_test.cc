@@ -26,7 +26,7 @@
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 #include "editor/text/document.hh"
-#include "editor/text/file_store.hh"
+#include "editor/text/folder_sync.hh"
 #include "host/instrumentation.hh"
 
 namespace fs = std::filesystem;
