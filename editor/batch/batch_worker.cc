@@ -57,6 +57,7 @@ FileOutcome BatchWorker::run(const std::string& file) {
   // that no file's result depends on the files a worker did before it.
   editor_.reset();
   editor_ = std::make_unique<Editor>(standardCommands());
+  editor_->settings().dryRun = dryRun_;
   FileOutcome outcome = apply(file);
   closeEverything();
   editor_->takeMessages();

@@ -185,6 +185,11 @@ int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (!force && !option.empty()) return fail(editor, result::malformed, "SAVE: expected nothing or /force");
   auto document = editor.currentDocument(frame);
   if (!document) return fail(editor, result::noDocument, "SAVE: no document is current");
+  // The macro goes on as it would in the real run, so the diff shows what that run saves.
+  if (editor.settings().dryRun) {
+    editor.message("SAVE: " + document->name() + " not written (a dry run)");
+    return result::ok;
+  }
   std::string error;
   Document::SaveResult saved = document->save(error, force);
   if (saved == Document::SaveResult::changedOnDisk || saved == Document::SaveResult::nameTaken) {

@@ -124,6 +124,10 @@ int macrosCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (text::trim(rest).empty()) return refuse(editor, "RUN takes the name of a macro");
     return macro::runMacroCommand(editor, frame, rest);
   }
+  const bool changesFiles = text::equalIgnoreCase(verb, "BIND") || text::equalIgnoreCase(verb, "RENAME") ||
+                            text::equalIgnoreCase(verb, "DELETE");
+  if (changesFiles && editor.settings().dryRun)
+    return refuse(editor, std::string(verb) + " changes files, and nothing is written in a dry run", result::refused);
   if (text::equalIgnoreCase(verb, "BIND")) return bindMacro(editor, frame, library, rest);
   if (text::equalIgnoreCase(verb, "RENAME")) return renameMacro(editor, library, rest);
   if (text::equalIgnoreCase(verb, "DELETE")) return deleteMacro(editor, library, text::trim(rest));

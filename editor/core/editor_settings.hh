@@ -16,4 +16,7 @@ struct EditorSettings {
   // What a start of recording does with a macro document that holds an
   // earlier recording: ASK the user, ERASE it, KEEP it under another name, CANCEL.
   std::string recordOlder = "ASK";
+  // A dry run (tarq --run --dry-run) shows what would change and writes no
+  // file: SAVE and the MACROS verbs that change files refuse.
+  bool dryRun = false;
 };

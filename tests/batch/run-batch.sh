@@ -44,6 +44,14 @@ DIFF
 check "the diff is the unified diff of each file (file lines end in a tab and the time)" \
   eval 'sed "s/\t[0-9-]* [0-9:.]* +0000\$//" dry.out | diff -u dry.expected -'
 
+# A macro that saves its file itself writes nothing in a dry run either: it
+# goes on as in the real run, its diff is shown, the file stays as it was.
+printf "'TOP'\n'INSERT saved by the macro'\n'SAVE'\n'INSERT after the save'\n" >macros/saves.tq
+"$TARQ" --run saves --dry-run tree/a.txt >saves.out 2>saves.err
+check "a dry run of a saving macro still shows its change" grep -qxF "+saved by the macro" saves.out
+check "a dry run of a saving macro goes on after its save" grep -qxF "+after the save" saves.out
+check "a dry run of a saving macro writes nothing" diff -r pristine tree
+
 # The real run, names from standard input, two workers.
 "$TARQ" --run add --dry-run --jobs 1 - <<<"$(cd pristine && find . -type f -name '*.txt' | sort | sed 's|^\./|tree/|')" >all.diff 2>/dev/null
 find tree -type f -name '*.txt' | "$TARQ" --run add --jobs 2 - >run.out 2>run.err
