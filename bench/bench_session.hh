@@ -83,7 +83,7 @@ public:
   std::string text(int document) const {
     std::string out;
     if (auto shown = editor_.document(document))
-      for (const std::string& line : shown->lines()) out += line + "\n";
+      for (std::string_view line : shown->lines()) out.append(line) += '\n';
     return out;
   }
   int currentDocument() { return frame_->currentDocument(); }

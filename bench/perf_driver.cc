@@ -123,13 +123,11 @@ struct LineHeap {
   std::size_t text = 0, list = 0, blocks = 0;
 };
 
-LineHeap lineHeap(const std::vector<std::string>& lines) {
+LineHeap lineHeap(const LineStore& lines) {
   LineHeap heap;
-  heap.list = lines.capacity() * sizeof(std::string);
-  for (const std::string& line : lines) {
-    heap.text += line.size();
-    if (line.capacity() > std::string().capacity()) heap.blocks += malloc_usable_size(const_cast<char*>(line.data()));
-  }
+  heap.list = lines.listBytes();
+  for (std::string_view line : lines) heap.text += line.size();
+  lines.forEachBlock([&heap](const void* block) { heap.blocks += malloc_usable_size(const_cast<void*>(block)); });
   return heap;
 }
 

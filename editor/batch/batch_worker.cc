@@ -81,7 +81,7 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   auto document = editor_->currentDocument(*frame);
   if (!document) return failed("cannot be opened");
   const int number = document->number();
-  const std::vector<std::string> before = document->lines();
+  const std::vector<std::string> before = document->lines().strings();
   const bool beforeNewline = document->endsWithNewline();
 
   int ran = repeat_.empty() ? macro::runMacroCommand(*editor_, *frame, macroPath_)
@@ -96,7 +96,7 @@ FileOutcome BatchWorker::apply(const std::string& file) {
 
   FileOutcome outcome{FileOutcome::Status::changed, {}, {}};
   if (dryRun_) {
-    outcome.diff = text::unifiedDiff(before, beforeNewline, document->lines(), document->endsWithNewline(),
+    outcome.diff = text::unifiedDiff(before, beforeNewline, document->lines().strings(), document->endsWithNewline(),
                                      diffName("a/" + file, modified(file)), diffName("b/" + file, std::time(nullptr)));
     return outcome;
   }

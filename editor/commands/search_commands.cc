@@ -234,7 +234,7 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (firstChanged == 0) firstChanged = number;
     // Lines between two changed ones go along unchanged: one region for the undo step.
     for (std::size_t between = firstChanged + changed.size(); between < number; ++between)
-      changed.push_back(lines[between - 1]);
+      changed.emplace_back(lines[between - 1]);
     changed.push_back(std::move(*replaced));
     occurrences += count;
     ++linesChanged;

@@ -93,7 +93,9 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
       return result::gone;
     }
     std::size_t count = last - first + 1;
-    auto sorted = text::sortedOrder(std::span(document.lines()).subspan(first - 1, count), *order);
+    const auto lines = document.lines().begin() + static_cast<std::ptrdiff_t>(first - 1);
+    const std::vector<std::string_view> range(lines, lines + static_cast<std::ptrdiff_t>(count));
+    auto sorted = text::sortedOrder(range, *order);
     std::size_t dropped = count - sorted.size();
     document.reorderLines(first, count, sorted);
     // The block holds the lines it held: fewer when some were dropped.

@@ -74,7 +74,7 @@ private:
 };
 
 // Reads the file into `lines`; what FileStore::read answers.
-FileStore::Read readLines(FileStore& file, std::vector<std::string>& lines, bool& endsWithNewline,
+FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline,
                           std::string& error) {
   std::vector<std::string> read;
   LineSplitter splitter(read);
@@ -82,7 +82,7 @@ FileStore::Read readLines(FileStore& file, std::vector<std::string>& lines, bool
       file.read([&splitter](std::string_view block, std::uintmax_t size) { splitter.add(block, size); }, error);
   if (result != FileStore::Read::ok) return result;
   endsWithNewline = splitter.finish();
-  lines = std::move(read);
+  lines = LineStore(std::move(read));
   return result;
 }
 
@@ -119,10 +119,10 @@ std::size_t Document::utf8Length(std::string_view text) { return utf8::length(te
 
 std::string& Document::currentText() {
   if (lines_.empty()) {
-    lines_.emplace_back();
+    lines_.pushBack(std::string());
     line_ = 1;
   }
-  return lines_[line_ - 1];
+  return lines_.edit(line_ - 1);
 }
 
 void Document::padToCursor() {
@@ -159,6 +159,13 @@ std::size_t Document::padToCursorOffset() {
     return text.size();
   }
   return walk.offset;
+}
+
+void Document::joinNext() {
+  padToCursor();
+  const std::string next(lines_[line_]);
+  lines_.edit(line_ - 1) += next;
+  lines_.erase(line_, 1);
 }
 
 void Document::top() {
@@ -205,8 +212,7 @@ void Document::replaceLines(std::size_t first, std::vector<std::string> texts) {
   if (first < 1 || first > lines_.size() || texts.empty()) return;
   std::size_t count = std::min(texts.size(), lines_.size() - first + 1);
   beforeEdit(first - 1, count);
-  std::move(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(count),
-            lines_.begin() + static_cast<std::ptrdiff_t>(first - 1));
+  for (std::size_t k = 0; k < count; ++k) lines_.edit(first - 1 + k) = std::move(texts[k]);
   touch();
 }
 
@@ -226,8 +232,8 @@ void Document::reorderLines(std::size_t first, std::size_t count, const std::vec
   // ahead lets the memory fetch overlap the copy of the ones before.
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + kAhead < order.size() && order[i + kAhead] < count) __builtin_prefetch(&lines_[first - 1 + order[i + kAhead]]);
-    if (order[i] < count) sorted.push_back(lines_[first - 1 + order[i]]);
+    if (i + kAhead < order.size() && order[i + kAhead] < count) lines_.prefetch(first - 1 + order[i + kAhead]);
+    if (order[i] < count) sorted.emplace_back(lines_[first - 1 + order[i]]);
   }
   if (!history_.beginsStep()) {
     beforeEdit(first - 1, count);
@@ -239,37 +245,21 @@ void Document::reorderLines(std::size_t first, std::size_t count, const std::vec
   forgetCursorWalk();
   const TextPosition before = position();
   const std::size_t lineCount = lines_.size();
-  std::vector<std::string> original;
-  if (first == 1 && count == lineCount) {
-    original.swap(lines_);
-    lines_ = std::move(sorted);
-    line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
-    touch();
-  } else {
-    auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
-    original.assign(std::make_move_iterator(at), std::make_move_iterator(at + static_cast<std::ptrdiff_t>(count)));
-    putRange(first, count, std::move(sorted));
-  }
+  std::vector<std::string> original = lines_.exchange(first - 1, count, std::move(sorted));
+  line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+  touch();
   history_.beginWith(lineCount, before, first - 1, std::move(original));
 }
 
 void Document::putRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
-  // The lines in place take the new texts; only the difference moves the lines after them.
-  std::size_t kept = std::min(count, texts.size());
-  auto at = lines_.begin() + static_cast<std::ptrdiff_t>(first - 1);
-  auto newTexts = texts.begin() + static_cast<std::ptrdiff_t>(kept);
-  at = std::move(texts.begin(), newTexts, at);
-  if (count > kept)
-    lines_.erase(at, at + static_cast<std::ptrdiff_t>(count - kept));
-  else
-    lines_.insert(at, std::make_move_iterator(newTexts), std::make_move_iterator(texts.end()));
+  lines_.replace(first - 1, count, std::move(texts));
   line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
   touch();
 }
 
 void Document::insertLineAfter(std::string_view text) {
   beforeEdit(line_, 0);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), std::string(text));
+  lines_.insert(line_, std::string(text));
   ++line_;
   column_ = utf8Length(text) + 1;
   touch();
@@ -336,10 +326,11 @@ void Document::rubout() {
     return;
   }
   beforeEdit(line_ - 2, 2);
-  std::string& previous = lines_[line_ - 2];
+  const std::string tail = line;
+  std::string& previous = lines_.edit(line_ - 2);
   column_ = utf8Length(previous) + 1;
-  previous += line;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_ - 1));
+  previous += tail;
+  lines_.erase(line_ - 1, 1);
   --line_;
   touch();
 }
@@ -360,9 +351,7 @@ void Document::deleteChar() {
   }
   beforeJoinEdit();
   if (line_ == lines_.size()) return;
-  padToCursor();
-  lines_[line_ - 1] += lines_[line_];
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+  joinNext();
   touch();
 }
 
@@ -373,7 +362,7 @@ void Document::newline() {
   std::size_t at = utf8::offsetOf(line, column_ - 1);
   std::string tail = line.substr(at);
   line.erase(at);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), tail);
+  lines_.insert(line_, std::move(tail));
   ++line_;
   column_ = 1;
   touch();
@@ -392,14 +381,12 @@ void Document::splitJoin() {
   // line keeps the line that follows it.
   if (column_ > utf8Length(line) + 1) {
     if (line_ == lines_.size()) return;
-    padToCursor();
-    lines_[line_ - 1] += lines_[line_];
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+    joinNext();
   } else {
     std::size_t at = utf8::offsetOf(line, column_ - 1);
     std::string tail = line.substr(at);
     line.erase(at);
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), tail);
+    lines_.insert(line_, std::move(tail));
   }
   touch();
 }
@@ -489,13 +476,12 @@ void Document::deleteBlock() {
     unmarkBlock();
     if (end.line > lines_.size()) return;
     beforeEdit(start.line - 1, end.line - start.line + 1);
-    std::string& last = lines_[end.line - 1];
-    std::string tail = last.substr(utf8::offsetOf(last, end.column - 1));
-    std::string& first = lines_[start.line - 1];
+    std::string_view last = lines_[end.line - 1];
+    std::string tail(last.substr(utf8::offsetOf(last, end.column - 1)));
+    std::string& first = lines_.edit(start.line - 1);
     first.erase(utf8::offsetOf(first, start.column - 1));
     first += tail;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(start.line),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(end.line));
+    lines_.erase(start.line, end.line - start.line);
     line_ = start.line;
     column_ = start.column;
     touch();
@@ -506,7 +492,7 @@ void Document::deleteBlock() {
   beforeEdit(first > 0 ? first - 1 : 0, first > 0 && first <= last ? last - first + 1 : 0);
   unmarkBlock();
   if (first == 0 || first > last) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first - 1), lines_.begin() + static_cast<std::ptrdiff_t>(last));
+  lines_.erase(first - 1, last - first + 1);
   line_ = lines_.empty() ? 0 : std::min(first, lines_.size());
   column_ = 1;
   touch();
@@ -533,7 +519,7 @@ Clipboard Document::copyBlock() const {
   if (!characterBlock()) {
     std::size_t last = std::min(blockLast(), lines_.size());
     std::vector<std::string> lines;
-    for (std::size_t line = blockFirst(); line <= last; ++line) lines.push_back(lines_[line - 1]);
+    for (std::size_t line = blockFirst(); line <= last; ++line) lines.emplace_back(lines_[line - 1]);
     copy.hold(Clipboard::Kind::lines, std::move(lines));
     return copy;
   }
@@ -541,10 +527,10 @@ Clipboard Document::copyBlock() const {
   Place end = blockEnd();
   std::vector<std::string> pieces;
   for (std::size_t line = start.line; line <= end.line && line <= lines_.size(); ++line) {
-    const std::string& text = lines_[line - 1];
+    std::string_view text = lines_[line - 1];
     std::size_t from = line == start.line ? utf8::offsetOf(text, start.column - 1) : 0;
     std::size_t to = line == end.line ? utf8::offsetOf(text, end.column - 1) : text.size();
-    pieces.push_back(text.substr(from, to > from ? to - from : 0));
+    pieces.emplace_back(text.substr(from, to > from ? to - from : 0));
   }
   copy.hold(Clipboard::Kind::characters, std::move(pieces));
   return copy;
@@ -555,7 +541,7 @@ void Document::paste(const Clipboard& clipboard) {
   if (clipboard.empty() || pieces.empty()) return;
   if (clipboard.kind() == Clipboard::Kind::lines) {
     beforeEdit(line_, 0);
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), pieces.begin(), pieces.end());
+    lines_.insert(line_, std::span(pieces));
     ++line_;
     column_ = 1;
     touch();
@@ -575,11 +561,10 @@ void Document::paste(const Clipboard& clipboard) {
   std::string tail = line.substr(at);
   line.erase(at);
   line += pieces.front();
-  auto where = lines_.begin() + static_cast<std::ptrdiff_t>(line_);
-  where = lines_.insert(where, pieces.begin() + 1, pieces.end());
+  lines_.insert(line_, std::span(pieces).subspan(1));
   line_ += pieces.size() - 1;
   column_ = utf8Length(pieces.back()) + 1;
-  lines_[line_ - 1] += tail;
+  lines_.edit(line_ - 1) += tail;
   touch();
 }
 
@@ -662,7 +647,7 @@ void Document::deleteWordRight() {
 void Document::deleteLine() {
   if (lines_.empty()) return;
   beforeLineEdit();
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_ - 1));
+  lines_.erase(line_ - 1, 1);
   line_ = std::min(line_, lines_.size());
   touch();
 }
@@ -670,7 +655,7 @@ void Document::deleteLine() {
 void Document::duplicateLine() {
   if (lines_.empty()) return;
   beforeEdit(line_, 0);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(line_), lines_[line_ - 1]);
+  lines_.insert(line_, std::string(lines_[line_ - 1]));
   ++line_;
   touch();
 }
@@ -678,16 +663,17 @@ void Document::duplicateLine() {
 void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
-  std::string next = lines_[line_];
-  next.erase(0, std::min(next.find_first_not_of(" \t"), next.size()));
-  std::string& line = lines_[line_ - 1];
+  std::string_view next = lines_[line_];
+  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
+  const std::string rest(next);
+  std::string& line = lines_.edit(line_ - 1);
   column_ = utf8Length(line) + 1;
-  if (!line.empty() && !next.empty()) {
+  if (!line.empty() && !rest.empty()) {
     line += ' ';
     ++column_;
   }
-  line += next;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line_));
+  line += rest;
+  lines_.erase(line_, 1);
   touch();
 }
 
@@ -700,18 +686,7 @@ void Document::insertTab(bool blanks) {
   insertText(std::string(tabs::blanksToNextStop(cell), ' '));
 }
 
-std::string Document::fileText() const {
-  // Sized once: a big document is otherwise copied on each growth of the text.
-  std::size_t size = lines_.size();
-  for (const std::string& line : lines_) size += line.size();
-  std::string text;
-  text.reserve(size);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    text += lines_[i];
-    if (i + 1 < lines_.size() || endsWithNewline_) text += '\n';
-  }
-  return text;
-}
+std::string Document::fileText() const { return lines_.joined(endsWithNewline_); }
 
 Document::SaveResult Document::save(std::string& error, bool force) {
   if (name().empty()) {
@@ -727,7 +702,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
 }
 
 bool Document::reload(std::string& error) {
-  std::vector<std::string> lines;
+  LineStore lines;
   bool endsWithNewline = true;
   if (readLines(file_, lines, endsWithNewline, error) == FileStore::Read::failed) return false;
   beforeEdit(0, lines_.size());
@@ -749,7 +724,7 @@ void Document::recover(std::string_view text, std::size_t line, std::size_t colu
   splitter.add(text, text.size());
   bool endsWithNewline = splitter.finish();
   beforeEdit(0, lines_.size());
-  lines_ = std::move(lines);
+  lines_ = LineStore(std::move(lines));
   endsWithNewline_ = endsWithNewline;
   unmarkBlock();
   if (lines_.empty()) {

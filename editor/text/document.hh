@@ -16,6 +16,7 @@
 
 #include "editor/text/file_store.hh"
 #include "editor/text/clipboard.hh"
+#include "editor/text/line_store.hh"
 #include "editor/text/undo_history.hh"
 #include "editor/text/utf8.hh"
 
@@ -35,16 +36,16 @@ public:
   std::vector<std::string> leftoverBackups() const { return file_.leftoverBackups(); }
 
   std::size_t lineCount() const { return lines_.size(); }
-  const std::vector<std::string>& lines() const { return lines_; }
+  const LineStore& lines() const { return lines_; }
   // Whether the file's last line ends with a newline (a save keeps it so).
   bool endsWithNewline() const { return endsWithNewline_; }
   std::size_t line() const { return line_; }
   std::size_t column() const { return column_; }
-  std::string content() const { return line_ ? lines_[line_ - 1] : std::string(); }
+  std::string content() const { return line_ ? std::string(lines_[line_ - 1]) : std::string(); }
 
   // Text the editor makes itself (the help): no history, nothing to save.
   void setGenerated(std::vector<std::string> lines) {
-    lines_ = std::move(lines);
+    lines_ = LineStore(std::move(lines));
     line_ = lines_.empty() ? 0 : 1;
     column_ = 1;
     changed_ = false;
@@ -241,6 +242,8 @@ private:
   void padToCursor();
   // padToCursor, giving the byte offset of the cursor's column: one walk of the line.
   std::size_t padToCursorOffset();
+  // Pads the current line to the cursor and adds the next line to it.
+  void joinNext();
   // The walk of the current line (which exists) up to the cursor's column,
   // continued from the last walk of this line when the cursor has not moved
   // left of it: typing along a line then walks nothing.
@@ -291,7 +294,7 @@ private:
 
   int number_;
   FileStore file_;
-  std::vector<std::string> lines_;
+  LineStore lines_;
   std::size_t line_ = 0;
   std::size_t column_ = 1;
   bool readOnly_ = false;

@@ -186,12 +186,12 @@ std::vector<std::uint32_t> ordered(std::vector<Entry> entries, Compare compare, 
 
 namespace text {
 
-std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const SortOrder& order) {
+std::vector<std::uint32_t> sortedOrder(std::span<const std::string_view> lines, const SortOrder& order) {
   const auto count = static_cast<std::uint32_t>(lines.size());
   if (order.numeric) {
     std::vector<Number> numbers;
     numbers.reserve(count);
-    for (const std::string& line : lines) numbers.push_back(parseNumber(keyOf(line, order)));
+    for (std::string_view line : lines) numbers.push_back(parseNumber(keyOf(line, order)));
     std::vector<NumberEntry> entries;
     entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) entries.push_back(numberEntry(numbers[i], i));
@@ -201,7 +201,7 @@ std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const
   std::vector<std::string> folded;
   if (order.anyCase) {
     folded.reserve(count);
-    for (const std::string& line : lines) folded.push_back(toLower(keyOf(line, order)));
+    for (std::string_view line : lines) folded.push_back(toLower(keyOf(line, order)));
   }
   std::vector<std::string_view> keys;
   keys.reserve(count);
@@ -215,8 +215,9 @@ std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const
 }
 
 std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order) {
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
   std::vector<std::string> sorted;
-  for (std::uint32_t index : sortedOrder(lines, order)) sorted.push_back(lines[index]);
+  for (std::uint32_t index : sortedOrder(views, order)) sorted.push_back(lines[index]);
   return sorted;
 }
 

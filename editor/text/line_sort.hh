@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace text {
@@ -31,7 +32,7 @@ struct SortOrder {
 
 // Where each line goes: the indices of `lines` in the order asked for
 // (fewer of them with `unique`); at most 2^32 - 1 lines.
-std::vector<std::uint32_t> sortedOrder(std::span<const std::string> lines, const SortOrder& order);
+std::vector<std::uint32_t> sortedOrder(std::span<const std::string_view> lines, const SortOrder& order);
 // Copies of the lines in that order.
 std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order);
 

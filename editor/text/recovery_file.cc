@@ -94,9 +94,9 @@ std::string header(const RecoveryRecord& record, std::size_t textSize) {
          "\ntext " + std::to_string(textSize) + "\n";
 }
 
-std::size_t textSize(const std::vector<std::string>& lines, bool endsWithNewline) {
+std::size_t textSize(const LineStore& lines, bool endsWithNewline) {
   std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 1;
+  for (std::string_view line : lines) size += line.size() + 1;
   if (!lines.empty() && !endsWithNewline) --size;
   return size;
 }
@@ -221,7 +221,7 @@ bool RecoveryFolder::ensure(std::string& error) const {
   return true;
 }
 
-bool RecoveryFolder::write(const std::string& name, const RecoveryRecord& header, const std::vector<std::string>& lines,
+bool RecoveryFolder::write(const std::string& name, const RecoveryRecord& header, const LineStore& lines,
                            bool endsWithNewline, std::string& error) const {
   if (!ensure(error)) return false;
   std::string temp = (path_ / ("." + name + ".XXXXXX")).string();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/text/line_store.hh"
+
 // One document as a record holds it.
 struct RecoveryRecord {
   std::string file;      // the document's file as an absolute path; empty: unnamed
@@ -43,7 +45,7 @@ public:
   // the old one then stays.
   // The text is a document's lines as it holds them (no copy of it is
   // made); the record's own text is not written.
-  bool write(const std::string& name, const RecoveryRecord& header, const std::vector<std::string>& lines,
+  bool write(const std::string& name, const RecoveryRecord& header, const LineStore& lines,
              bool endsWithNewline, std::string& error) const;
   void remove(const std::string& name) const;
 

@@ -134,7 +134,7 @@ std::optional<LineMatch> Search::lastIn(std::string_view line, std::size_t befor
   }
 }
 
-std::optional<TextMatch> Search::next(const std::vector<std::string>& lines, std::size_t line, std::size_t from,
+std::optional<TextMatch> Search::next(const LineStore& lines, std::size_t line, std::size_t from,
                                       bool wrap) const {
   for (std::size_t i = line; i < lines.size(); ++i)
     if (auto found = firstIn(lines[i], i == line ? from : 0)) return TextMatch{i, *found, false};
@@ -146,7 +146,7 @@ std::optional<TextMatch> Search::next(const std::vector<std::string>& lines, std
   return std::nullopt;
 }
 
-std::optional<TextMatch> Search::previous(const std::vector<std::string>& lines, std::size_t line, std::size_t before,
+std::optional<TextMatch> Search::previous(const LineStore& lines, std::size_t line, std::size_t before,
                                           bool wrap) const {
   if (lines.empty()) return std::nullopt;
   line = std::min(line, lines.size() - 1);

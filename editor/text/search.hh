@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/text/line_store.hh"
+
 // Thrown by a match that gave up: the pattern needed more backtracking than
 // the matcher allows on this line, so whether it matches there is not known.
 class SearchLimitReached : public std::runtime_error {
@@ -50,9 +52,9 @@ public:
 
   // The next match after (line, byte `from`) going down, or the last before
   // it going up; with `wrap` the search goes round once and the match says so.
-  std::optional<TextMatch> next(const std::vector<std::string>& lines, std::size_t line, std::size_t from,
+  std::optional<TextMatch> next(const LineStore& lines, std::size_t line, std::size_t from,
                                 bool wrap) const;
-  std::optional<TextMatch> previous(const std::vector<std::string>& lines, std::size_t line, std::size_t before,
+  std::optional<TextMatch> previous(const LineStore& lines, std::size_t line, std::size_t before,
                                     bool wrap) const;
 
   // `line` with its first `limit` matches replaced (every match when

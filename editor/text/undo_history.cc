@@ -4,15 +4,12 @@
 #include "editor/text/undo_history.hh"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines slice(const Lines& lines, std::size_t first, std::size_t end) {
-  return Lines(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(end));
-}
 
 bool changesOneLine(std::size_t before, std::size_t after) { return before == 1 && after == 1; }
 
@@ -24,7 +21,7 @@ void dropEnds(Lines& lines, std::size_t prefix, std::size_t suffix) {
 
 }  // namespace
 
-void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, std::size_t first,
+void UndoHistory::beforeEdit(const LineStore& lines, const TextPosition& position, std::size_t first,
                              std::size_t count) {
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
@@ -43,17 +40,17 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   std::size_t end = std::max(region.first + region.count, first + count);
   if (begin == region.first) {
     // Growing at its end only (a run going down the file): the copy grows in place.
-    Lines tail = slice(lines, region.first + region.count, end);
+    Lines tail = lines.copy(region.first + region.count, end);
     region.original.insert(region.original.end(), std::make_move_iterator(tail.begin()),
                            std::make_move_iterator(tail.end()));
     region.count = end - begin;
     region.sizeBeforeLastEdit = lines.size();
     return;
   }
-  Lines original = slice(lines, begin, region.first);
+  Lines original = lines.copy(begin, region.first);
   original.insert(original.end(), std::make_move_iterator(region.original.begin()),
                   std::make_move_iterator(region.original.end()));
-  Lines tail = slice(lines, region.first + region.count, std::max(end, region.first + region.count));
+  Lines tail = lines.copy(region.first + region.count, std::max(end, region.first + region.count));
   original.insert(original.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
   region.original = std::move(original);
   region.first = begin;
@@ -61,7 +58,7 @@ void UndoHistory::beforeEdit(const Lines& lines, const TextPosition& position, s
   region.sizeBeforeLastEdit = lines.size();
 }
 
-void UndoHistory::beforeBytes(const Lines& lines, const TextPosition& position, std::size_t index, std::size_t at,
+void UndoHistory::beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index, std::size_t at,
                               std::size_t removed) {
   if (!pending_) {
     Pending region;
@@ -77,7 +74,7 @@ void UndoHistory::beforeBytes(const Lines& lines, const TextPosition& position, 
     return;
   }
   Pending& region = *pending_;
-  const std::string& line = lines[index];
+  std::string_view line = lines[index];
   if (!region.changedBytes) {
     region.changedBytes = true;
     region.offset = at;
@@ -99,9 +96,9 @@ void UndoHistory::beforeBytes(const Lines& lines, const TextPosition& position, 
   }
 }
 
-void UndoHistory::pendingToLines(const Lines& lines) {
+void UndoHistory::pendingToLines(const LineStore& lines) {
   Pending& region = *pending_;
-  const std::string& line = lines[region.first];
+  std::string_view line = lines[region.first];
   std::string original;
   if (region.changedBytes) {
     original.reserve(region.offset + region.was.size() + region.tail);
@@ -127,13 +124,13 @@ void UndoHistory::beginWith(std::size_t lineCount, const TextPosition& position,
   pending_ = std::move(region);
 }
 
-UndoHistory::Lines UndoHistory::copyOf(const Lines& lines, std::size_t first, std::size_t count) {
-  if (count != 1 || spare_.size() != 1) return slice(lines, first, first + count);
+UndoHistory::Lines UndoHistory::copyOf(const LineStore& lines, std::size_t first, std::size_t count) {
+  if (count != 1 || spare_.size() != 1) return lines.copy(first, first + count);
   spare_.front().assign(lines[first]);
   return std::move(spare_);
 }
 
-void UndoHistory::settle(const Lines& lines) {
+void UndoHistory::settle(const LineStore& lines) {
   Pending& region = *pending_;
   // Whatever the last edit inserted or removed happened inside the region.
   auto grown = static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(region.sizeBeforeLastEdit);
@@ -160,7 +157,7 @@ std::optional<UndoHistory::Step> UndoHistory::trimmed(Step step) {
 
 // One step doing what `previous` and then `next` did; `lines` is the text
 // after both.
-std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, const Lines& lines) {
+std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, const LineStore& lines) {
   // Coordinates of the text between the two steps.
   const std::size_t previousEnd = previous.first + previous.after.size();
   const std::size_t nextEnd = next.first + next.before.size();
@@ -187,7 +184,7 @@ std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, 
     previous.after.insert(from, std::make_move_iterator(next.after.begin()), std::make_move_iterator(next.after.end()));
     return trimmed(std::move(previous));
   }
-  auto between = [&](std::size_t k) -> const std::string& {
+  auto between = [&](std::size_t k) -> std::string_view {
     if (k >= next.first && k < nextEnd) return next.before[k - next.first];
     if (k >= previous.first && k < previousEnd) return previous.after[k - previous.first];
     // Untouched by both: as it is now.
@@ -195,21 +192,15 @@ std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, 
   };
   Step step;
   step.first = begin;
-  for (std::size_t k = begin; k < previous.first; ++k) step.before.push_back(between(k));
+  for (std::size_t k = begin; k < previous.first; ++k) step.before.emplace_back(between(k));
   step.before.insert(step.before.end(), std::make_move_iterator(previous.before.begin()),
                      std::make_move_iterator(previous.before.end()));
-  for (std::size_t k = previousEnd; k < end; ++k) step.before.push_back(between(k));
-  for (std::size_t k = begin; k < next.first; ++k) step.after.push_back(between(k));
+  for (std::size_t k = previousEnd; k < end; ++k) step.before.emplace_back(between(k));
+  for (std::size_t k = begin; k < next.first; ++k) step.after.emplace_back(between(k));
   step.after.insert(step.after.end(), std::make_move_iterator(next.after.begin()),
                     std::make_move_iterator(next.after.end()));
-  for (std::size_t k = nextEnd; k < end; ++k) step.after.push_back(between(k));
+  for (std::size_t k = nextEnd; k < end; ++k) step.after.emplace_back(between(k));
   return trimmed(std::move(step));
-}
-
-void UndoHistory::replace(Lines& lines, std::size_t first, std::size_t count, const Lines& with) {
-  auto at = lines.begin() + static_cast<std::ptrdiff_t>(first);
-  at = lines.erase(at, at + static_cast<std::ptrdiff_t>(count));
-  lines.insert(at, with.begin(), with.end());
 }
 
 // Runs of typed characters join until a character follows a blank (a new
@@ -244,13 +235,13 @@ bool UndoHistory::joins(const Step& previous, std::size_t first, bool oneLine, c
 // on every keystroke: when the edits stayed on the one line the last step
 // replaced, that step takes the line's new text in place (no new step, no
 // allocation once its string has grown). The same outcome as composing.
-bool UndoHistory::extendLastInPlace(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+bool UndoHistory::extendLastInPlace(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
   const Pending& region = *pending_;
   if (region.count != 1 || region.original.size() != 1 || undo_.empty() || !redo_.empty()) return false;
   Step& last = undo_.back();
   // The last step put this one line here, over one line or none (a line it inserted).
   if (last.first != region.first || last.before.size() > 1 || last.afterSize() != 1) return false;
-  const std::string& now = lines[region.first];
+  std::string_view now = lines[region.first];
   if (now == region.original.front()) return false;  // nothing changed: the general path records nothing
   if (!joins(last, region.first, true, region.position, tag)) return false;
   if (last.before.size() == 1 && last.before.front() == now) {
@@ -283,7 +274,7 @@ bool UndoHistory::trimBytes(ByteEdit& edit) {
   return true;
 }
 
-bool UndoHistory::foldBytes(ByteEdit& last, const ByteEdit& next, const std::string& now) {
+bool UndoHistory::foldBytes(ByteEdit& last, const ByteEdit& next, std::string_view now) {
   // Offsets in the line between the two edits: `last` put its inserted bytes
   // at [last.offset, lastEnd), `next` then replaced [next.offset, nextEnd).
   const std::size_t lastEnd = last.offset + last.inserted.size();
@@ -325,7 +316,7 @@ bool UndoHistory::foldBytes(ByteEdit& last, const ByteEdit& next, const std::str
   return true;
 }
 
-void UndoHistory::stepToLines(Step& step, const std::string& lineAfter) {
+void UndoHistory::stepToLines(Step& step, std::string_view lineAfter) {
   const ByteEdit& bytes = step.bytes;
   std::string before;
   before.reserve(lineAfter.size() - bytes.inserted.size() + bytes.removed.size());
@@ -333,14 +324,14 @@ void UndoHistory::stepToLines(Step& step, const std::string& lineAfter) {
       .append(bytes.removed)
       .append(lineAfter, bytes.offset + bytes.inserted.size());
   step.before.assign(1, std::move(before));
-  step.after.assign(1, lineAfter);
+  step.after.assign(1, std::string(lineAfter));
   step.inLine = false;
   step.bytes = {};
 }
 
 // The in-line counterpart of the path below: the step keeps the bytes that
 // changed, and joins the step before it by folding those bytes into it.
-bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+bool UndoHistory::closeInLine(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
   // Taken apart rather than moved whole: this runs once per document at every host call.
   Pending& region = *pending_;
   const bool changed = region.changedBytes;
@@ -350,7 +341,7 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
   ByteEdit edit{region.offset, std::move(region.was), {}};
   pending_.reset();
   if (!changed) return false;
-  const std::string& now = lines[index];
+  std::string_view now = lines[index];
   edit.inserted.assign(now, edit.offset, now.size() - tail - edit.offset);
   // A typed character that replaced the same character changed no text, but
   // it is a step of the typing as any other (a macro types it in the same
@@ -404,18 +395,18 @@ bool UndoHistory::closeInLine(const Lines& lines, const TextPosition& position, 
   return true;
 }
 
-void UndoHistory::joinLast(Step next, const Lines& lines, const TextPosition& position, const StepTag& tag) {
+void UndoHistory::joinLast(Step next, const LineStore& lines, const TextPosition& position, const StepTag& tag) {
   Step previous = popLast();
   if (previous.inLine || previous.inserted) {
     // Its line as it stood between the two steps.
     const std::size_t k = previous.first;
-    const std::string& between = k >= next.first && k < next.first + next.before.size()
-                                     ? next.before[k - next.first]
-                                     : lines[k < next.first ? k : k + next.after.size() - next.before.size()];
+    std::string_view between = k >= next.first && k < next.first + next.before.size()
+                                   ? std::string_view(next.before[k - next.first])
+                                   : lines[k < next.first ? k : k + next.after.size() - next.before.size()];
     if (previous.inLine) {
       stepToLines(previous, between);
     } else {
-      previous.after.assign(1, between);
+      previous.after.assign(1, std::string(between));
       previous.inserted = false;
     }
   }
@@ -437,7 +428,7 @@ void UndoHistory::afterClose() {
   }
 }
 
-bool UndoHistory::closePending(const Lines& lines, const TextPosition& position, const StepTag& tag) {
+bool UndoHistory::closePending(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
   if (pending_->inLine) {
     bool recorded = closeInLine(lines, position, tag);
     afterClose();
@@ -455,7 +446,7 @@ bool UndoHistory::closePending(const Lines& lines, const TextPosition& position,
   Step edits;
   edits.first = region.first;
   edits.before = std::move(region.original);
-  edits.after = slice(lines, region.first, region.first + region.count);
+  edits.after = lines.copy(region.first, region.first + region.count);
   std::optional<Step> next = trimmed(std::move(edits));
   bool recorded = false;
   if (next) {
@@ -596,18 +587,18 @@ bool UndoHistory::holdsRedo(std::uint64_t group) const {
   return std::any_of(redo_.begin(), redo_.end(), [group](const Step& step) { return step.tag.group == group; });
 }
 
-std::optional<TextPosition> UndoHistory::undo(Lines& lines, bool wholeReplay) {
+std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay) {
   if (undo_.empty()) return std::nullopt;
   Step step = popLast();
   if (step.inLine) {
-    lines[step.first].replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
+    lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
   } else {
     if (step.inserted) {
       // The line it put in leaves the document for the redo to bring back.
-      step.after.assign(1, std::move(lines[step.first]));
+      step.after.assign(1, std::string(lines[step.first]));
       step.inserted = false;
     }
-    replace(lines, step.first, step.after.size(), step.before);
+    lines.replace(step.first, step.after.size(), std::span<const std::string>(step.before));
   }
   TextPosition position =
       wholeReplay && step.rare && step.rare->replayStart ? *step.rare->replayStart : step.positionBefore();
@@ -615,14 +606,14 @@ std::optional<TextPosition> UndoHistory::undo(Lines& lines, bool wholeReplay) {
   return position;
 }
 
-std::optional<TextPosition> UndoHistory::redo(Lines& lines, bool wholeReplay) {
+std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay) {
   if (redo_.empty()) return std::nullopt;
   Step step = std::move(redo_.back());
   redo_.pop_back();
   if (step.inLine) {
-    lines[step.first].replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
+    lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
   } else {
-    replace(lines, step.first, step.before.size(), step.after);
+    lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
     dropInsertedCopy(step);
   }
   TextPosition position =

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/text/line_store.hh"
+
 // Where the cursor and the block stand; restored with the text. The block
 // columns are 0 for a line block.
 struct TextPosition {
@@ -67,7 +69,7 @@ public:
   }
   // Called before every edit, with the lines [first, first + count) it may
   // replace (more is harmless; lines it inserts go at or after `first`).
-  void beforeEdit(const std::vector<std::string>& lines, const TextPosition& position, std::size_t first,
+  void beforeEdit(const LineStore& lines, const TextPosition& position, std::size_t first,
                   std::size_t count);
   // Whether the next edit begins a step (no edit since the last close).
   bool beginsStep() const { return !pending_; }
@@ -79,11 +81,11 @@ public:
                  std::vector<std::string> original);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
-  void beforeBytes(const std::vector<std::string>& lines, const TextPosition& position, std::size_t index,
+  void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index,
                    std::size_t at, std::size_t removed);
   // An edit of line `index` that turned out to change nothing: the step
   // still begins here (its start position), as if it had.
-  void beforeNothing(const std::vector<std::string>& lines, const TextPosition& position, std::size_t index) {
+  void beforeNothing(const LineStore& lines, const TextPosition& position, std::size_t index) {
     if (!pending_) beforeBytes(lines, position, index, 0, 0);
   }
   bool pending() const { return pending_.has_value(); }
@@ -91,7 +93,7 @@ public:
   // false when they left the text as it was, which records nothing. The
   // start mark goes too.
   // Inline: most closes (one per document at each host call) find nothing pending.
-  bool close(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag) {
+  bool close(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
     start_.reset();
     return pending_ && closePending(lines, position, tag);
   }
@@ -115,12 +117,12 @@ public:
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending
   // edit must have been closed first.
-  std::optional<TextPosition> undo(std::vector<std::string>& lines, bool wholeReplay = false);
+  std::optional<TextPosition> undo(LineStore& lines, bool wholeReplay = false);
   // Where the cursor stood when the user's action began; a replay in it
   // (a playback, a macro, each run of ALL) starts there, for its first step.
   void markActionStart(const TextPosition& position) { actionStart_ = position; }
   void markReplayStart(std::uint64_t replay) { replayStart_ = {replay, actionStart_}; }
-  std::optional<TextPosition> redo(std::vector<std::string>& lines, bool wholeReplay = false);
+  std::optional<TextPosition> redo(LineStore& lines, bool wholeReplay = false);
   // Where the cursor stood when the replay ended, for its last step.
   void markReplayEnd(std::uint64_t replay, const TextPosition& position) {
     if (!undo_.empty() && undo_.back().tag.replay == replay) undo_.back().rareParts().replayEnd = position;
@@ -221,30 +223,28 @@ private:
     std::string was;
   };
 
-  bool closePending(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
-  bool closeInLine(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  bool closePending(const LineStore& lines, const TextPosition& position, const StepTag& tag);
+  bool closeInLine(const LineStore& lines, const TextPosition& position, const StepTag& tag);
   // The in-line pending edit as a copy of the line it changed (before a wider edit).
-  void pendingToLines(const std::vector<std::string>& lines);
+  void pendingToLines(const LineStore& lines);
   // The step in line form, given the text of its line after it.
-  static void stepToLines(Step& step, const std::string& lineAfter);
+  static void stepToLines(Step& step, std::string_view lineAfter);
   // `next` (the edit of the same line just made, `now` the line after it)
   // folded into the in-line step `last`; false when the two cancel.
-  static bool foldBytes(ByteEdit& last, const ByteEdit& next, const std::string& now);
+  static bool foldBytes(ByteEdit& last, const ByteEdit& next, std::string_view now);
   // Drops what `removed` and `inserted` share at both ends; false when they are equal.
   static bool trimBytes(ByteEdit& edit);
   // `next` (in line form) composed with the last step, which it extends.
-  void joinLast(Step next, const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  void joinLast(Step next, const LineStore& lines, const TextPosition& position, const StepTag& tag);
   void afterClose();
   using Lines = std::vector<std::string>;
   // The lines [first, first + count), into the spare line list when one line is copied.
-  Lines copyOf(const Lines& lines, std::size_t first, std::size_t count);
-  bool extendLastInPlace(const std::vector<std::string>& lines, const TextPosition& position, const StepTag& tag);
+  Lines copyOf(const LineStore& lines, std::size_t first, std::size_t count);
+  bool extendLastInPlace(const LineStore& lines, const TextPosition& position, const StepTag& tag);
   // The last announced edit has happened: the region grows by what it inserted.
-  void settle(const std::vector<std::string>& lines);
+  void settle(const LineStore& lines);
   static std::optional<Step> trimmed(Step step);
-  static std::optional<Step> compose(Step previous, Step next, const std::vector<std::string>& lines);
-  static void replace(std::vector<std::string>& lines, std::size_t first, std::size_t count,
-                      const std::vector<std::string>& with);
+  static std::optional<Step> compose(Step previous, Step next, const LineStore& lines);
   bool extends(const Step& previous, const Step& next) const;
   // Whether a step with these properties extends `previous` (`oneLine`: it replaced one line by one).
   static bool joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,

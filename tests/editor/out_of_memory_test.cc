@@ -39,7 +39,7 @@ TEST(OutOfMemory, AnActionThatRunsOutIsUndoneAndTheEditorGoesOn) {
     editor.newDocument(frame);
     ASSERT_EQ(editor.runCommand(frame, "INSERT kept"), result::ok);
     auto document = editor.currentDocument(frame);
-    const std::vector<std::string> before = document->lines();
+    const std::vector<std::string> before = document->lines().strings();
     editor.takeMessages();
 
     // The third command line of the action (MULT, INSERT a, INSERT b) fails

@@ -26,10 +26,10 @@ using test_workspace::Workspace;
 // A line of a recorded macro is a comment or one command between double
 // quotes (inner double quotes doubled); a character line also closes the
 // single-quoted text it types.
-bool wellFormed(const std::string& line) {
+bool wellFormed(std::string_view line) {
   if (line.starts_with("/*")) return line.size() >= 4 && line.ends_with("*/");
   if (line.size() < 2 || line.front() != '"' || line.back() != '"') return false;
-  const std::string inner = line.substr(1, line.size() - 2);
+  const std::string_view inner = line.substr(1, line.size() - 2);
   for (std::size_t i = 0; i < inner.size(); ++i)
     if (inner[i] == '"' && (i + 1 == inner.size() || inner[++i] != '"')) return false;
   for (const char* opening : {"PRIMITIVE  INSERTCHAR '", "PRIMITIVE  REPLACECHAR '"})
@@ -50,7 +50,7 @@ protected:
 
   void run(std::string_view line) { script.runLine(line); }
   std::shared_ptr<Document> macro() const { return editor.documentNamed(kMacro); }
-  std::vector<std::string> lines(const char* name) const { return editor.documentNamed(name)->lines(); }
+  std::vector<std::string> lines(const char* name) const { return editor.documentNamed(name)->lines().strings(); }
   std::string messages() {
     std::string all;
     for (const auto& text : editor.takeMessages()) all += text + "\n";
@@ -64,7 +64,7 @@ protected:
     if (!document) return bad;
     for (std::size_t i = 0; i < document->lines().size(); ++i) {
       if (recording && i + 1 == document->line()) continue;
-      if (!wellFormed(document->lines()[i])) bad.push_back(document->lines()[i]);
+      if (!wellFormed(document->lines()[i])) bad.emplace_back(document->lines()[i]);
     }
     return bad;
   }
@@ -161,7 +161,7 @@ TEST_F(RecorderInEditor, EraseLeavesOnlyTheHeaderWhateverBlockTheUserMarked) {
   run("type cd");
   run("key Enter");
   run("command RECORD /h");
-  const std::string header = macro()->lines().front();
+  const std::string header(macro()->lines().front());
   ASSERT_EQ(macro()->lines().size(), 5u);
   const std::string goMacro = "command GODOC DOCNUM " + std::to_string(macro()->number());
   for (int markedLine : {1, 3, 5}) {
@@ -254,9 +254,9 @@ TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
       run(std::string("command SET MACROFAST ") + fast);
       int result = editor.runCommand(*editor.current(), std::string("MACRO ") + kMacro);
       auto document = editor.documentNamed(name);
-      Outcome outcome{document->lines(), document->line(), document->column(), result, messages(), {}};
+      Outcome outcome{document->lines().strings(), document->line(), document->column(), result, messages(), {}};
       run("command UNDO");
-      outcome.linesAfterUndo = document->lines();
+      outcome.linesAfterUndo = document->lines().strings();
       messages();
       run("command QQUIT");
       return outcome;
@@ -305,7 +305,7 @@ TEST_F(RecorderInEditor, MovingTheMacroDocumentsCursorDoesNotChangeWhatIsWritten
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run("command RECORD /s");
-    const std::string header = macro()->lines().front();
+    const std::string header(macro()->lines().front());
     run("type ab");
     for (const std::string& line : c.moveCursor) run(line);
     run(c.thenDo);

@@ -139,7 +139,7 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndKeepsDamagedOnes) {
       header.line = 1;
       header.column = 3;
       std::string error;
-      ::_exit(RecoveryFolder(folder_).write("left-" + std::to_string(number) + ".tqr", header, lines, false, error)
+      ::_exit(RecoveryFolder(folder_).write("left-" + std::to_string(number) + ".tqr", header, LineStore(lines), false, error)
                   ? 0
                   : 1);
     }

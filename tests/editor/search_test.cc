@@ -59,7 +59,7 @@ TEST(Search, RefusesEmptyTextsBadPatternsAndBadGroupReferences) {
 }
 
 TEST(Search, FindsForwardAndBackAcrossLinesAndWrapsOnlyWhenAsked) {
-  const std::vector<std::string> lines = {"one two", "three", "two one two"};
+  const LineStore lines(std::vector<std::string>{"one two", "three", "two one two"});
   for (SearchOptions options : {SearchOptions{}, SearchOptions{true, false}, SearchOptions{false, true}}) {
     Search two = compiled("two", options);
     auto next = two.next(lines, 0, 5, false);  // after the first "two"
@@ -96,7 +96,7 @@ TEST(Search, AMatchThatHitsTheLimitThrowsInsteadOfFindingNothing) {
   std::size_t count = 0;
   std::string error;
   EXPECT_THROW(search.replaceIn(hard, "y", std::nullopt, count, error), SearchLimitReached);
-  EXPECT_THROW(search.next({"easy", hard}, 0, 0, false), SearchLimitReached);
+  EXPECT_THROW(search.next(LineStore({"easy", hard}), 0, 0, false), SearchLimitReached);
   auto easy = search.firstIn("aab x");
   ASSERT_TRUE(easy);
   EXPECT_EQ(easy->offset, 4u);

@@ -23,7 +23,7 @@ struct State {
   friend bool operator==(const State&, const State&) = default;
 };
 
-State stateOf(const Document& document) { return {document.lines(), document.line(), document.column()}; }
+State stateOf(const Document& document) { return {document.lines().strings(), document.line(), document.column()}; }
 
 StepTag actionTag(std::uint64_t number) {
   StepTag tag;

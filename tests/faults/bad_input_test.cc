@@ -43,7 +43,7 @@ protected:
 
   void run(std::string_view line) { script.runLine(line); }
   Frame& frame() { return *editor.findInstance(1); }
-  std::vector<std::string> home() const { return editor.documentNamed("home.txt")->lines(); }
+  std::vector<std::string> home() const { return editor.documentNamed("home.txt")->lines().strings(); }
   std::string messages() {
     std::string all;
     for (const auto& text : editor.takeMessages()) all += text + "\n";

@@ -118,26 +118,26 @@ bool isOneString(std::string_view line) {
 }
 
 void checkMacro(const Document& macro) {
-  for (const std::string& line : macro.lines()) {
+  for (std::string_view line : macro.lines()) {
     if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos) {
       std::fprintf(stderr, "macro line holds a line break: [%s]\n", printable(line).c_str());
       std::abort();
     }
     if (!isComment(line) && !isOneString(line)) {
       std::fprintf(stderr, "malformed macro line: [%s]\n", printable(line).c_str());
-      for (const std::string& each : macro.lines()) std::fprintf(stderr, "| %s\n", printable(each).c_str());
+      for (std::string_view each : macro.lines()) std::fprintf(stderr, "| %s\n", printable(each).c_str());
       std::abort();
     }
   }
   const std::string path = "macros/fuzzed-check.tq";
   {
     std::ofstream file(path, std::ios::trunc);
-    for (const std::string& line : macro.lines()) file << line << '\n';
+    for (std::string_view line : macro.lines()) file << line << '\n';
   }
   editor::MacroOutcome outcome = editor::MacroRunner().runMacroFile(path, [](std::string_view) { return 0; });
   if (!outcome.ok) {
     std::fprintf(stderr, "macro does not run: %s\n", outcome.error.c_str());
-    for (const std::string& line : macro.lines()) std::fprintf(stderr, "| %s\n", printable(line).c_str());
+    for (std::string_view line : macro.lines()) std::fprintf(stderr, "| %s\n", printable(line).c_str());
     std::abort();
   }
 }

@@ -59,7 +59,7 @@ protected:
     return path.string();
   }
   int command(const std::string& line) { return editor_.runCommand(*frame_, line); }
-  Lines lines() { return editor_.currentDocument(*frame_)->lines(); }
+  Lines lines() { return editor_.currentDocument(*frame_)->lines().strings(); }
 
   fs::path dir_;
   Editor editor_{standardCommands()};

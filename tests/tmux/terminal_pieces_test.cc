@@ -388,7 +388,7 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
   Frame& frame = editor.instance(1);
   editor.helpSections().set(terminalKeyHelp());
   ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
-  const std::vector<std::string> help = editor.currentDocument(frame)->lines();
+  const std::vector<std::string> help = editor.currentDocument(frame)->lines().strings();
   auto lineOf = [&](const std::string& name) -> std::string {
     for (const std::string& line : help)
       if (line.starts_with("  " + name + " ")) return line;
