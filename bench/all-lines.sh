@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A command on every matching line against sed in one run: files of 10^4,
+# 10^5 and 10^6 numbered lines, on which tarq (open, the command, save, as a
+# session script runs it) and sed (reading and writing the file) delete the
+# lines holding a 5, add a line "x" after those holding a 7, and delete
+# those without a 5; tarq also takes the deletion back and does it again
+# (UNDO, REDO). Checks that both give the same text, and prints the medians
+# of three runs, the ratio to sed and the growth per decade of lines (10:
+# linear; 100: quadratic).
+#   bench/all-lines.sh [BUILD-DIR]
+set -euo pipefail
+build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
+tarq=$build/bin/tarq
+[ -x "$tarq" ] || { echo "all-lines: $tarq is missing (build first)" >&2; exit 2; }
+command -v sed >/dev/null || { echo "all-lines: sed is missing" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state TMPDIR=$work LC_ALL=C
+
+now() { date +%s%N; }
+# The median of three runs of "$@", in ns.
+median_ns() {
+  local times=() i start
+  for i in 1 2 3; do
+    start=$(now)
+    "$@"
+    times+=($(($(now) - start)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
+}
+
+tarq_run() {  # session-file: a fresh copy of the input, edited and saved by tarq
+  cp "$work/input.txt" "$work/tarq.txt"
+  "$tarq" --session "$1" >/dev/null
+}
+sed_run() { cp "$work/input.txt" "$work/sed.txt" && sed -i "$1" "$work/sed.txt"; }
+
+# name | tarq's commands (';' between them) | sed's script (empty: no peer)
+edits=(
+  "delete /5/|ALL /5/ DELETELINE|/5/d"
+  "add after /7/|ALL /7/ INSERT x|/7/a x"
+  "delete not /5/|ALL NOT /5/ DELETELINE|/5/!d"
+  "delete, undo, redo|ALL /5/ DELETELINE;UNDO;REDO|/5/d"
+)
+echo "medians of 3 runs, ms; ratio tarq / sed; growth: the time over the time at a tenth of the lines"
+printf '%-20s %8s %8s %8s %6s %7s\n' edit lines tarq sed ratio growth
+for entry in "${edits[@]}"; do
+  IFS='|' read -r name commands script <<<"$entry"
+  previous=""
+  for n in 10000 100000 1000000; do
+    seq 1 "$n" >"$work/input.txt"
+    { echo "open $work/tarq.txt"
+      tr ';' '\n' <<<"$commands" | sed 's/^/command /'
+      echo "command SAVE"; } >"$work/session"
+    tarq_ns=$(median_ns tarq_run "$work/session")
+    sed_ns=$(median_ns sed_run "$script")
+    if ! cmp -s "$work/tarq.txt" "$work/sed.txt"; then
+      echo "all-lines: $name at $n lines: the texts differ" >&2
+      diff "$work/tarq.txt" "$work/sed.txt" | head -5 >&2
+      exit 1
+    fi
+    awk -v name="$name" -v n="$n" -v t="$tarq_ns" -v s="$sed_ns" -v p="$previous" \
+      'BEGIN { printf "%-20s %8d %8.1f %8.1f %6.2f %7s\n", name, n, t / 1e6, s / 1e6, t / s,
+               p == "" ? "-" : sprintf("%.1f", t / p) }'
+    previous=$tarq_ns
+  done
+done
+echo "the same text from tarq and sed for every edit and size"
