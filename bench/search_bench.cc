@@ -15,8 +15,8 @@ constexpr std::size_t kDocumentBytes = 100u << 20;
 
 // Lines of 20-100 characters made of lower-case words, fixed seed; the
 // last line holds what the benchmarks look for.
-const std::vector<std::string>& document() {
-  static const std::vector<std::string> lines = [] {
+const LineStore& document() {
+  static const LineStore lines = [] {
     std::vector<std::string> made;
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -33,14 +33,14 @@ const std::vector<std::string>& document() {
       made.push_back(std::move(line));
     }
     made.push_back("the end: needle 2026-12-24");
-    return made;
+    return LineStore(std::move(made));
   }();
   return lines;
 }
 
 std::int64_t documentBytes() {
   std::int64_t bytes = 0;
-  for (const std::string& line : document()) bytes += static_cast<std::int64_t>(line.size()) + 1;
+  for (std::string_view line : document()) bytes += static_cast<std::int64_t>(line.size()) + 1;
   return bytes;
 }
 

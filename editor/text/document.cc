@@ -28,61 +28,19 @@ std::string directoryOf(const std::string& name) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Keeps every byte: a line ends at '\n' only, so '\r' and NUL survive a save.
-// Splits a file into lines as its blocks arrive, so that a big file is
-// never held twice (once as read, once as lines).
-class LineSplitter {
-public:
-  explicit LineSplitter(std::vector<std::string>& lines) : lines_(lines) {}
-
-  void add(std::string_view block, std::uintmax_t fileSize) {
-    if (block.empty()) return;
-    consumed_ += block.size();
-    last_ = block.back();
-    for (auto end = block.find('\n'); end != std::string_view::npos; end = block.find('\n')) {
-      if (partial_.empty()) {
-        lines_.emplace_back(block.substr(0, end));
-      } else {
-        partial_.append(block.substr(0, end));
-        lines_.push_back(std::move(partial_));
-        partial_.clear();
-      }
-      block.remove_prefix(end + 1);
-    }
-    partial_.append(block);
-    // A guess from the first block at the number of lines spares the line
-    // list its doublings (the copies they leave behind are much of the peak);
-    // capped, so that a block of short lines cannot reserve a huge list.
-    if (!guessed_ && !lines_.empty()) {
-      guessed_ = true;
-      std::uintmax_t estimate = fileSize / (consumed_ / lines_.size());  // each line took at least its '\n'
-      lines_.reserve(static_cast<std::size_t>(std::min(estimate + estimate / 16, fileSize / 8) + 16));
-    }
-  }
-  // The last line, when the file does not end with a line break; whether it did.
-  bool finish() {
-    if (!partial_.empty()) lines_.push_back(std::move(partial_));
-    return last_ == '\n';
-  }
-
-private:
-  std::vector<std::string>& lines_;
-  std::string partial_;  // the start of a line the last block cut off
-  std::uintmax_t consumed_ = 0;
-  bool guessed_ = false;
-  char last_ = '\n';
-};
-
-// Reads the file into `lines`; what FileStore::read answers.
-FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline,
-                          std::string& error) {
-  std::vector<std::string> read;
-  LineSplitter splitter(read);
-  FileStore::Read result =
-      file.read([&splitter](std::string_view block, std::uintmax_t size) { splitter.add(block, size); }, error);
+// Reads the file into `lines`; what FileStore::read answers. The bytes are
+// gathered in one buffer, which the lines then refer into: a big file is
+// held once, with a small entry per line.
+FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline, std::string& error) {
+  std::string text;
+  FileStore::Read result = file.read(
+      [&text](std::string_view block, std::uintmax_t size) {
+        if (text.empty()) text.reserve(static_cast<std::size_t>(size));
+        text.append(block);
+      },
+      error);
   if (result != FileStore::Read::ok) return result;
-  endsWithNewline = splitter.finish();
-  lines = LineStore(std::move(read));
+  lines = LineStore::fromText(std::move(text), endsWithNewline);
   return result;
 }
 
@@ -212,7 +170,8 @@ void Document::replaceLines(std::size_t first, std::vector<std::string> texts) {
   if (first < 1 || first > lines_.size() || texts.empty()) return;
   std::size_t count = std::min(texts.size(), lines_.size() - first + 1);
   beforeEdit(first - 1, count);
-  for (std::size_t k = 0; k < count; ++k) lines_.edit(first - 1 + k) = std::move(texts[k]);
+  texts.resize(count);
+  lines_.replace(first - 1, count, std::move(texts));
   touch();
 }
 
@@ -226,29 +185,18 @@ void Document::replaceRange(std::size_t first, std::size_t count, std::vector<st
 void Document::reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order) {
   if (first < 1 || first > lines_.size() + 1) return;
   count = std::min(count, lines_.size() - first + 1);
-  std::vector<std::string> sorted;
-  sorted.reserve(order.size());
-  // The lines are read in a scattered order: asking for one a few places
-  // ahead lets the memory fetch overlap the copy of the ones before.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + kAhead < order.size() && order[i + kAhead] < count) lines_.prefetch(first - 1 + order[i + kAhead]);
-    if (order[i] < count) sorted.emplace_back(lines_[first - 1 + order[i]]);
-  }
-  if (!history_.beginsStep()) {
-    beforeEdit(first - 1, count);
-    putRange(first, count, std::move(sorted));
-    return;
-  }
-  // A new step keeps the lines in their old order themselves, and the
-  // document takes the copies in the new: each line is copied once.
-  forgetCursorWalk();
-  const TextPosition before = position();
   const std::size_t lineCount = lines_.size();
-  std::vector<std::string> original = lines_.exchange(first - 1, count, std::move(sorted));
+  if (history_.beginsStep()) {
+    // A new step is handed the lines as they stood, copied once; the store
+    // moves its entries, not the lines' bytes.
+    forgetCursorWalk();
+    history_.beginWith(lineCount, position(), first - 1, lines_.copy(first - 1, first - 1 + count));
+  } else {
+    beforeEdit(first - 1, count);
+  }
+  lines_.reorder(first - 1, count, order);
   line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
   touch();
-  history_.beginWith(lineCount, before, first - 1, std::move(original));
 }
 
 void Document::putRange(std::size_t first, std::size_t count, std::vector<std::string> texts) {
@@ -719,12 +667,10 @@ bool Document::reload(std::string& error) {
 }
 
 void Document::recover(std::string_view text, std::size_t line, std::size_t column) {
-  std::vector<std::string> lines;
-  LineSplitter splitter(lines);
-  splitter.add(text, text.size());
-  bool endsWithNewline = splitter.finish();
+  bool endsWithNewline = true;
+  LineStore lines = LineStore::fromText(std::string(text), endsWithNewline);
   beforeEdit(0, lines_.size());
-  lines_ = LineStore(std::move(lines));
+  lines_ = std::move(lines);
   endsWithNewline_ = endsWithNewline;
   unmarkBlock();
   if (lines_.empty()) {

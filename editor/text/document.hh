@@ -45,7 +45,7 @@ public:
 
   // Text the editor makes itself (the help): no history, nothing to save.
   void setGenerated(std::vector<std::string> lines) {
-    lines_ = LineStore(std::move(lines));
+    lines_ = LineStore(lines);
     line_ = lines_.empty() ? 0 : 1;
     column_ = 1;
     changed_ = false;

@@ -1,10 +1,54 @@
 #include "editor/text/line_store.hh"
 
 #include <algorithm>
+#include <cstring>
+
+LineStore::Entry LineStore::Entry::owning(std::string_view text) {
+  if (text.empty()) return Entry();
+  char* block = std::allocator<char>().allocate(text.size());
+  std::memcpy(block, text.data(), text.size());
+  return Entry(block, text.size() | kOwned);
+}
+
+LineStore::Entry& LineStore::Entry::operator=(Entry&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = other.data_;
+    size_ = other.size_;
+    other.forget();
+  }
+  return *this;
+}
+
+void LineStore::Entry::release() {
+  if (owned()) std::allocator<char>().deallocate(const_cast<char*>(data_), size_ & kSize);
+  forget();
+}
+
+LineStore::LineStore(std::span<const std::string> lines) : storage_(lines.size()) {
+  for (std::size_t k = 0; k < lines.size(); ++k) storage_[k] = Entry::owning(lines[k]);
+  gapBegin_ = gapEnd_ = storage_.size();
+}
+
+LineStore LineStore::fromText(std::string text, bool& finalBreak) {
+  LineStore store;
+  finalBreak = text.empty() || text.back() == '\n';
+  // Counted first, so that the list is made once at its size.
+  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  store.file_ = std::make_unique<const std::string>(std::move(text));
+  std::string_view rest = *store.file_;
+  store.storage_.reserve(breaks + (finalBreak ? 0 : 1));
+  for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+    store.storage_.push_back(Entry::view(rest.substr(0, end)));
+    rest.remove_prefix(end + 1);
+  }
+  if (!rest.empty()) store.storage_.push_back(Entry::view(rest));
+  store.gapBegin_ = store.gapEnd_ = store.storage_.size();
+  return store;
+}
 
 void LineStore::moveGap(std::size_t at) {
   if (gapBegin_ == gapEnd_) {
-    // No gap: nothing to move (and a string moved onto itself may lose its text).
     gapBegin_ = gapEnd_ = at;
     return;
   }
@@ -24,10 +68,10 @@ void LineStore::moveGap(std::size_t at) {
 
 void LineStore::widenGap(std::size_t lines) {
   if (gapEnd_ - gapBegin_ >= lines) return;
-  // Growing by half the text each time keeps the copies amortised.
+  // Growing by half the lines each time keeps the copies amortised.
   const std::size_t after = storage_.size() - gapEnd_;
   const std::size_t gap = std::max(lines, size() / 2 + 16);
-  Lines wider(size() + gap);
+  std::vector<Entry> wider(size() + gap);
   std::move(storage_.begin(), storage_.begin() + static_cast<std::ptrdiff_t>(gapBegin_), wider.begin());
   std::move(storage_.end() - static_cast<std::ptrdiff_t>(after), storage_.end(),
             wider.end() - static_cast<std::ptrdiff_t>(after));
@@ -35,58 +79,107 @@ void LineStore::widenGap(std::size_t lines) {
   gapEnd_ = gapBegin_ + gap;
 }
 
-void LineStore::reserve(std::size_t lines) {
-  if (lines > size()) {
-    moveGap(size());
-    widenGap(lines - size());
-  }
+void LineStore::openRoom(std::size_t at, std::size_t count) {
+  if (openIndex_ != kNone && openIndex_ >= at) openIndex_ += count;
+  moveGap(at);
+  widenGap(count);
+}
+
+void LineStore::closeOpen() {
+  if (openIndex_ == kNone) return;
+  entry(openIndex_) = Entry::owning(open_);
+  openIndex_ = kNone;
+  // A line of megabytes edited once does not keep its room.
+  if (open_.capacity() > 4096) std::string().swap(open_);
+}
+
+std::string& LineStore::edit(std::size_t index) {
+  if (index == openIndex_) return open_;
+  closeOpen();
+  Entry& line = entry(index);
+  open_.assign(line.text());
+  line = Entry();
+  openIndex_ = index;
+  return open_;
+}
+
+void LineStore::assign(std::size_t index, std::string&& text) {
+  if (index == openIndex_)
+    open_ = std::move(text);
+  else
+    entry(index) = Entry::owning(text);
+}
+
+void LineStore::assign(std::size_t index, std::string_view text) {
+  if (index == openIndex_)
+    open_.assign(text);
+  else
+    entry(index) = Entry::owning(text);
 }
 
 void LineStore::insert(std::size_t at, std::string text) {
-  moveGap(at);
-  widenGap(1);
-  storage_[gapBegin_++] = std::move(text);
+  openRoom(at, 1);
+  storage_[gapBegin_++] = Entry::owning(text);
 }
 
 void LineStore::insert(std::size_t at, std::span<const std::string> texts) {
-  moveGap(at);
-  widenGap(texts.size());
-  for (const std::string& text : texts) storage_[gapBegin_++] = text;
+  openRoom(at, texts.size());
+  for (const std::string& text : texts) storage_[gapBegin_++] = Entry::owning(text);
 }
 
 void LineStore::erase(std::size_t first, std::size_t count) {
+  if (openIndex_ != kNone && openIndex_ >= first) {
+    if (openIndex_ < first + count) {
+      openIndex_ = kNone;
+      open_.clear();
+    } else {
+      openIndex_ -= count;
+    }
+  }
   moveGap(first);
-  // The erased strings stay in the gap, emptied so their bytes go.
-  for (std::size_t k = gapEnd_; k < gapEnd_ + count; ++k) std::string().swap(storage_[k]);
+  // The erased entries stay in the gap, emptied so their blocks go.
+  for (std::size_t k = gapEnd_; k < gapEnd_ + count; ++k) storage_[k] = Entry();
   gapEnd_ += count;
-}
-
-LineStore::Lines LineStore::exchange(std::size_t first, std::size_t count, Lines texts) {
-  Lines old(count);
-  for (std::size_t k = 0; k < count; ++k) old[k] = std::move(edit(first + k));
-  replace(first, count, std::move(texts));
-  return old;
 }
 
 void LineStore::replace(std::size_t first, std::size_t count, Lines texts) {
   const std::size_t kept = std::min(count, texts.size());
-  for (std::size_t k = 0; k < kept; ++k) edit(first + k) = std::move(texts[k]);
+  for (std::size_t k = 0; k < kept; ++k) assign(first + k, std::move(texts[k]));
   if (count > kept) {
     erase(first + kept, count - kept);
-  } else if (texts.size() > kept) {
-    moveGap(first + kept);
-    widenGap(texts.size() - kept);
-    for (std::size_t k = kept; k < texts.size(); ++k) storage_[gapBegin_++] = std::move(texts[k]);
+    return;
   }
+  openRoom(first + kept, texts.size() - kept);
+  for (std::size_t k = kept; k < texts.size(); ++k) storage_[gapBegin_++] = Entry::owning(texts[k]);
 }
 
 void LineStore::replace(std::size_t first, std::size_t count, std::span<const std::string> texts) {
   const std::size_t kept = std::min(count, texts.size());
-  for (std::size_t k = 0; k < kept; ++k) edit(first + k) = texts[k];
+  for (std::size_t k = 0; k < kept; ++k) assign(first + k, std::string_view(texts[k]));
   if (count > kept)
     erase(first + kept, count - kept);
   else
     insert(first + kept, texts.subspan(kept));
+}
+
+void LineStore::reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order) {
+  closeOpen();
+  // With the gap just before them, the range's entries are together.
+  moveGap(first);
+  const std::size_t start = gapEnd_;
+  std::vector<Entry> sorted;
+  sorted.reserve(order.size());
+  // The entries are read in a scattered order: asking for one a few places
+  // ahead lets the memory fetch overlap the moves of the ones before.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size() && order[i + kAhead] < count) __builtin_prefetch(&storage_[start + order[i + kAhead]]);
+    if (order[i] < count) sorted.push_back(std::move(storage_[start + order[i]]));
+  }
+  for (std::size_t k = start; k < start + count; ++k) storage_[k] = Entry();
+  // Fewer lines (some left out): the gap takes the room before them.
+  gapEnd_ = start + count - sorted.size();
+  std::move(sorted.begin(), sorted.end(), storage_.begin() + static_cast<std::ptrdiff_t>(gapEnd_));
 }
 
 LineStore::Lines LineStore::copy(std::size_t first, std::size_t end) const {

@@ -1,12 +1,21 @@
-// LineStore: the lines of a document, without their line breaks. The lines
-// sit in one array with a gap in it that follows the edits: inserting or
-// erasing lines where the last edit was moves no other line, so an edit
-// applied to every matching line, going down the file, costs each line
-// once rather than every line after it.
+// LineStore: the lines of a document, without their line breaks.
+//
+// Each line is a small entry: the lines of a file as read refer into the one
+// buffer that holds the file's bytes, and a line changed or added since owns
+// a block of exactly its bytes. The line being edited is kept apart as one
+// string that can grow, until another line is edited: typing along a line of
+// megabytes then copies nothing.
+//
+// The entries sit in one array with a gap in it that follows the edits:
+// inserting or erasing lines where the last edit was moves no other line, so
+// an edit applied to every matching line, going down the file, costs each
+// line once rather than every line after it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,19 +26,27 @@ public:
   using Lines = std::vector<std::string>;
 
   LineStore() = default;
-  explicit LineStore(Lines lines) : storage_(std::move(lines)), gapBegin_(storage_.size()), gapEnd_(storage_.size()) {}
+  explicit LineStore(std::span<const std::string> lines);
+  explicit LineStore(std::initializer_list<std::string> lines) : LineStore(std::span(lines.begin(), lines.size())) {}
+  // The lines of `text` (a file's bytes), split at each '\n' and referring
+  // into it; `finalBreak` tells whether its last line ended with one.
+  static LineStore fromText(std::string text, bool& finalBreak);
+  LineStore(LineStore&&) noexcept = default;
+  LineStore& operator=(LineStore&&) noexcept = default;
+  LineStore(const LineStore&) = delete;
+  LineStore& operator=(const LineStore&) = delete;
 
   std::size_t size() const { return storage_.size() - (gapEnd_ - gapBegin_); }
   bool empty() const { return size() == 0; }
   // The text of line `index` (0-based, an existing line); valid until the
   // store changes.
-  std::string_view operator[](std::size_t index) const { return storage_[physical(index)]; }
+  std::string_view operator[](std::size_t index) const {
+    return index == openIndex_ ? std::string_view(open_) : storage_[physical(index)].text();
+  }
   std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[size() - 1]; }
   // Line `index` to change in place; valid until the store changes otherwise.
-  std::string& edit(std::size_t index) { return storage_[physical(index)]; }
-  // Asks for line `index` to be fetched into the cache, for a scattered walk.
-  void prefetch(std::size_t index) const { __builtin_prefetch(&storage_[physical(index)]); }
+  std::string& edit(std::size_t index);
 
   void insert(std::size_t at, std::string text);
   void insert(std::size_t at, std::span<const std::string> texts);
@@ -37,16 +54,28 @@ public:
   // Lines [first, first + count) become `texts`, as many or not.
   void replace(std::size_t first, std::size_t count, Lines texts);
   void replace(std::size_t first, std::size_t count, std::span<const std::string> texts);
-  // The same, handing back the lines that were there.
-  Lines exchange(std::size_t first, std::size_t count, Lines texts);
+  // Lines [first, first + count) in a new order: line i of them becomes
+  // their line `order[i]` (0-based, each at most once; lines left out go).
+  // The lines are not copied.
+  void reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order);
   void pushBack(std::string text) { insert(size(), std::move(text)); }
-  void reserve(std::size_t lines);
 
   // Copies of lines [first, end).
   Lines copy(std::size_t first, std::size_t end) const;
   Lines strings() const { return copy(0, size()); }
   // The lines joined by line breaks, with one after the last when `finalBreak`.
   std::string joined(bool finalBreak) const;
+
+  // What the store takes beside the lines' bytes: the bytes of its line
+  // list, and each heap block that holds lines' bytes (for a memory measure).
+  std::size_t listBytes() const { return storage_.capacity() * sizeof(Entry); }
+  template <typename Visit>
+  void forEachBlock(Visit visit) const {
+    for (const Entry& entry : storage_)
+      if (entry.owned()) visit(static_cast<const void*>(entry.text().data()));
+    if (open_.capacity() > std::string().capacity()) visit(static_cast<const void*>(open_.data()));
+    if (file_ && file_->capacity() > std::string().capacity()) visit(static_cast<const void*>(file_->data()));
+  }
 
   class const_iterator {
   public:
@@ -83,28 +112,64 @@ public:
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
 
-  // What the store takes beside the lines' bytes: the bytes of its line
-  // list, and each heap block a line holds (for a memory measure).
-  std::size_t listBytes() const { return storage_.capacity() * sizeof(std::string); }
-  template <typename Visit>
-  void forEachBlock(Visit visit) const {
-    for (const std::string& line : storage_)
-      if (line.capacity() > std::string().capacity()) visit(static_cast<const void*>(line.data()));
-  }
-
   friend bool operator==(const LineStore& a, const LineStore& b);
   friend bool operator==(const LineStore& store, const Lines& lines);
 
 private:
+  // One line: a view of bytes held elsewhere (the file's buffer), or a
+  // block of its own; 16 bytes either way.
+  class Entry {
+  public:
+    Entry() = default;
+    static Entry view(std::string_view text) { return Entry(text.data(), text.size()); }
+    static Entry owning(std::string_view text);
+    Entry(Entry&& other) noexcept : data_(other.data_), size_(other.size_) { other.forget(); }
+    Entry& operator=(Entry&& other) noexcept;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() { release(); }
+
+    std::string_view text() const { return {data_, size_ & kSize}; }
+    bool owned() const { return (size_ & kOwned) != 0; }
+
+  private:
+    static constexpr std::uint64_t kOwned = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kSize = kOwned - 1;
+    Entry(const char* data, std::uint64_t size) : data_(data), size_(size) {}
+    void release();
+    void forget() {
+      data_ = nullptr;
+      size_ = 0;
+    }
+
+    const char* data_ = nullptr;
+    std::uint64_t size_ = 0;  // the size, and kOwned when data_ is a block of its own
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   std::size_t physical(std::size_t index) const { return index < gapBegin_ ? index : index + (gapEnd_ - gapBegin_); }
+  Entry& entry(std::size_t index) { return storage_[physical(index)]; }
   // Puts the gap just before line `at`.
   void moveGap(std::size_t at);
   // Makes the gap at least `lines` long.
   void widenGap(std::size_t lines);
+  // Line `index` takes `text`.
+  void assign(std::size_t index, std::string&& text);
+  void assign(std::size_t index, std::string_view text);
+  // Room for `count` new lines before line `at`: the caller fills
+  // storage_[gapBegin_ ...] and moves gapBegin_ past them.
+  void openRoom(std::size_t at, std::size_t count);
+  // The line being edited goes back into its entry.
+  void closeOpen();
 
-  // Lines [0, gapBegin_) and [gapEnd_, storage_.size()) are the text; the
-  // strings in the gap are empty.
-  Lines storage_;
+  // The file's bytes the first lines refer into; shared by nothing else.
+  std::unique_ptr<const std::string> file_;
+  // Entries [0, gapBegin_) and [gapEnd_, storage_.size()) are the lines;
+  // those in the gap are empty.
+  std::vector<Entry> storage_;
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
+  // The line being edited (kNone: none), whose text is `open_`; its entry is empty.
+  std::size_t openIndex_ = kNone;
+  std::string open_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,8 +26,12 @@ TEST(LineStore, EveryEditLeavesTheLinesAPlainListWouldHold) {
         texts.push_back(std::to_string(made++) + std::string(pick(40), 'x'));  // short and heap-held strings
       return texts;
     };
+    // From a file's text (lines referring into it) or from strings (lines of their own).
     Lines model = some(pick(5));
-    LineStore store(model);
+    std::string text;
+    for (const std::string& line : model) text += line + "\n";
+    bool finalBreak = false;
+    LineStore store = seed % 2 ? LineStore::fromText(text, finalBreak) : LineStore(model);
     for (int round = 0; round < 400; ++round) {
       const std::size_t at = pick(model.size());
       const std::size_t count = pick(std::min<std::size_t>(3, model.size() - at));
@@ -49,14 +55,22 @@ TEST(LineStore, EveryEditLeavesTheLinesAPlainListWouldHold) {
           break;
         }
         case 3: {
-          Lines texts = some(pick(4));
-          Lines was(where, where + static_cast<std::ptrdiff_t>(count));
-          model.erase(where, where + static_cast<std::ptrdiff_t>(count));
-          model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), texts.begin(), texts.end());
-          ASSERT_EQ(store.exchange(at, count, std::move(texts)), was) << "seed " << seed << " round " << round;
+          // A range in a new order, some of its lines left out.
+          const std::size_t length = pick(model.size() - at);
+          std::vector<std::uint32_t> order(length);
+          for (std::size_t k = 0; k < length; ++k) order[k] = static_cast<std::uint32_t>(k);
+          std::shuffle(order.begin(), order.end(), random);
+          order.resize(pick(length));
+          Lines range;
+          for (std::uint32_t k : order) range.push_back(model[at + k]);
+          model.erase(where, where + static_cast<std::ptrdiff_t>(length));
+          model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), range.begin(), range.end());
+          store.reorder(at, length, order);
           break;
         }
         default:
+          // The line being edited stays apart until another is: edits of
+          // one line, then of another, and lines added and erased around it.
           if (model.empty()) break;
           model[std::min(at, model.size() - 1)] += "+";
           store.edit(std::min(at, model.size() - 1)) += "+";
@@ -68,6 +82,31 @@ TEST(LineStore, EveryEditLeavesTheLinesAPlainListWouldHold) {
     EXPECT_EQ(store.joined(true), joined);
     if (!joined.empty()) joined.pop_back();
     EXPECT_EQ(store.joined(false), joined);
+  }
+}
+
+// A file's text becomes its lines exactly: every byte but the line breaks
+// kept, and whether the last line had one.
+TEST(LineStore, AFileTextSplitsAtEachLineBreak) {
+  struct Case {
+    std::string text;
+    Lines lines;
+    bool finalBreak;
+  };
+  const std::vector<Case> cases = {
+      {"", {}, true},
+      {"\n", {""}, true},
+      {"one", {"one"}, false},
+      {"one\ntwo\n", {"one", "two"}, true},
+      {"a\r\n\n\nb", {"a\r", "", "", "b"}, false},
+      {std::string("nul\0inside\n", 11), {std::string("nul\0inside", 10)}, true},
+  };
+  for (const Case& c : cases) {
+    bool finalBreak = !c.finalBreak;
+    LineStore store = LineStore::fromText(c.text, finalBreak);
+    EXPECT_EQ(store, c.lines) << c.text;
+    EXPECT_EQ(finalBreak, c.finalBreak) << c.text;
+    EXPECT_EQ(store.joined(finalBreak), c.text);
   }
 }
 

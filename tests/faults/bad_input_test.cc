@@ -130,7 +130,7 @@ TEST_F(BadInput, ARecordNotificationWithoutANoticeIsConsumedAndWritesNothing) {
   run("command RECORD /s");
   auto macro = editor.documentNamed("macros/record1.tq");
   ASSERT_TRUE(macro);
-  const auto before = macro->lines();
+  const auto before = macro->lines().strings();
   IWindow* window = IWindow::findWindow(frame().windowHandle());
   ASSERT_TRUE(window);
   window->deliver(IEvent(frame().windowHandle(), event_id::record, 0));
