@@ -18,17 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state TMPDIR=$work LC_ALL=C
 
-now() { date +%s%N; }
-# The median of three runs of "$@", in ns.
-median_ns() {
-  local times=() i start
-  for i in 1 2 3; do
-    start=$(now)
-    "$@"
-    times+=($(($(now) - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
-}
+source "$(dirname "$0")/median-ns.sh"
 
 tarq_run() {  # session-file: a fresh copy of the input, edited and saved by tarq
   cp "$work/input.txt" "$work/tarq.txt"

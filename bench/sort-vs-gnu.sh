@@ -24,18 +24,7 @@ awk -v n="$n" 'BEGIN { srand(26); for (i = 0; i < n; i++) { w = ""; k = 3 + int(
   for (j = 0; j < k; j++) w = w sprintf("%c", 97 + int(rand() * 26)); printf "%s %d\n", w, int(rand() * 100000) } }' \
   >"$work/input.txt"
 
-now() { date +%s%N; }
-
-# The median of three runs of "$@", in ns.
-median_ns() {
-  local times=() i start
-  for i in 1 2 3; do
-    start=$(now)
-    "$@"
-    times+=($(($(now) - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
-}
+source "$(dirname "$0")/median-ns.sh"
 
 tarq_session() {  # session-file: a fresh copy of the input, opened, edited and saved by tarq
   cp "$work/input.txt" "$work/tarq.txt"

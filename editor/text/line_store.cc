@@ -1,27 +1,38 @@
 #include "editor/text/line_store.hh"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+
+static_assert(sizeof(void*) == 8 && sizeof(std::size_t) == 8, "an entry packs a 64-bit address and size");
+
+LineStore::Entry::Entry(const char* data, std::size_t size, bool owned) {
+  static_assert(sizeof(Entry) == 12);
+  const auto address = reinterpret_cast<std::uintptr_t>(data);
+  assert((address & ~kAddress) == 0 && size >> 47 == 0);
+  low_ = address | static_cast<std::uint64_t>(size) << 48;
+  high_ = static_cast<std::uint32_t>(size >> 16) | (owned ? kOwned : 0);
+}
 
 LineStore::Entry LineStore::Entry::owning(std::string_view text) {
   if (text.empty()) return Entry();
   char* block = std::allocator<char>().allocate(text.size());
   std::memcpy(block, text.data(), text.size());
-  return Entry(block, text.size() | kOwned);
+  return Entry(block, text.size(), true);
 }
 
 LineStore::Entry& LineStore::Entry::operator=(Entry&& other) noexcept {
   if (this != &other) {
     release();
-    data_ = other.data_;
-    size_ = other.size_;
+    low_ = other.low_;
+    high_ = other.high_;
     other.forget();
   }
   return *this;
 }
 
 void LineStore::Entry::release() {
-  if (owned()) std::allocator<char>().deallocate(const_cast<char*>(data_), size_ & kSize);
+  if (owned()) std::allocator<char>().deallocate(const_cast<char*>(data()), size());
   forget();
 }
 
@@ -68,9 +79,10 @@ void LineStore::moveGap(std::size_t at) {
 
 void LineStore::widenGap(std::size_t lines) {
   if (gapEnd_ - gapBegin_ >= lines) return;
-  // Growing by half the lines each time keeps the copies amortised.
+  // Growing by a quarter of the lines each time keeps the moves amortised
+  // (four a line) and the room left over small.
   const std::size_t after = storage_.size() - gapEnd_;
-  const std::size_t gap = std::max(lines, size() / 2 + 16);
+  const std::size_t gap = std::max(lines, size() / 4 + 16);
   std::vector<Entry> wider(size() + gap);
   std::move(storage_.begin(), storage_.begin() + static_cast<std::ptrdiff_t>(gapBegin_), wider.begin());
   std::move(storage_.end() - static_cast<std::ptrdiff_t>(after), storage_.end(),

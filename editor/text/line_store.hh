@@ -117,34 +117,41 @@ public:
 
 private:
   // One line: a view of bytes held elsewhere (the file's buffer), or a
-  // block of its own; 16 bytes either way.
+  // block of its own; 12 bytes either way. The address takes 48 bits (what
+  // a process's addresses use on the machines this runs on) and the size 47.
+#pragma pack(push, 4)
   class Entry {
   public:
     Entry() = default;
-    static Entry view(std::string_view text) { return Entry(text.data(), text.size()); }
+    static Entry view(std::string_view text) { return Entry(text.data(), text.size(), false); }
     static Entry owning(std::string_view text);
-    Entry(Entry&& other) noexcept : data_(other.data_), size_(other.size_) { other.forget(); }
+    Entry(Entry&& other) noexcept : low_(other.low_), high_(other.high_) { other.forget(); }
     Entry& operator=(Entry&& other) noexcept;
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
     ~Entry() { release(); }
 
-    std::string_view text() const { return {data_, size_ & kSize}; }
-    bool owned() const { return (size_ & kOwned) != 0; }
+    std::string_view text() const { return {data(), size()}; }
+    bool owned() const { return (high_ & kOwned) != 0; }
 
   private:
-    static constexpr std::uint64_t kOwned = std::uint64_t{1} << 63;
-    static constexpr std::uint64_t kSize = kOwned - 1;
-    Entry(const char* data, std::uint64_t size) : data_(data), size_(size) {}
+    static constexpr std::uint32_t kOwned = std::uint32_t{1} << 31;
+    static constexpr std::uint64_t kAddress = (std::uint64_t{1} << 48) - 1;
+    Entry(const char* data, std::size_t size, bool owned);
+    const char* data() const { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(low_ & kAddress)); }
+    std::size_t size() const {
+      return static_cast<std::size_t>(low_ >> 48) | static_cast<std::size_t>(high_ & ~kOwned) << 16;
+    }
     void release();
     void forget() {
-      data_ = nullptr;
-      size_ = 0;
+      low_ = 0;
+      high_ = 0;
     }
 
-    const char* data_ = nullptr;
-    std::uint64_t size_ = 0;  // the size, and kOwned when data_ is a block of its own
+    std::uint64_t low_ = 0;   // the address, and the size's low 16 bits above it
+    std::uint32_t high_ = 0;  // the size's next 31 bits, and kOwned when the bytes are a block of its own
   };
+#pragma pack(pop)
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t physical(std::size_t index) const { return index < gapBegin_ ? index : index + (gapEnd_ - gapBegin_); }
