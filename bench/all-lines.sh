@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A command on every matching line against sed in one run: files of 10^4,
-# 10^5 and 10^6 numbered lines, on which tarq (open, the command, save, as a
+# 10^5 and 10^6 numbered lines (TARQ_ALL_SIZES="100 1000" for others), on which tarq (open, the command, save, as a
 # session script runs it) and sed (reading and writing the file) delete the
 # lines holding a 5, add a line "x" after those holding a 7, and delete
 # those without a 5; tarq also takes the deletion back and does it again
@@ -38,7 +38,7 @@ printf '%-20s %8s %8s %8s %6s %7s\n' edit lines tarq sed ratio growth
 for entry in "${edits[@]}"; do
   IFS='|' read -r name commands script <<<"$entry"
   previous=""
-  for n in 10000 100000 1000000; do
+  for n in ${TARQ_ALL_SIZES:-10000 100000 1000000}; do
     seq 1 "$n" >"$work/input.txt"
     { echo "open $work/tarq.txt"
       tr ';' '\n' <<<"$commands" | sed 's/^/command /'

@@ -27,6 +27,8 @@ bench/vs-vim.sh "${1:-1000000}" "$build"
 echo "== SORT against GNU sort"
 "$build/bin/tarq-sort-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench/sort-vs-gnu.sh 1000000 "$build"
+echo "== a command on every matching line against sed"
+bench/all-lines.sh "$build"
 echo "== record once, apply everywhere: the name/value edit against Vim"
 bench/name-value.sh "$build" "$root/docs"
 echo "== batch runs against sed -i and vim -es"

@@ -1,5 +1,6 @@
 // The Document's edits, in one file: each goes through the same undo notes
 // and the remembered walk of the cursor's line, which are its private state.
+// How the lines are held, and split from a file's bytes, is the LineStore's.
 #include "editor/text/document.hh"
 
 #include <unistd.h>
