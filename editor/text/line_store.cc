@@ -109,6 +109,8 @@ std::string& LineStore::edit(std::size_t index) {
   if (index == openIndex_) return open_;
   closeOpen();
   Entry& line = entry(index);
+  // Room to grow, so that the first keys typed into a long line do not move it again.
+  open_.reserve(line.text().size() + line.text().size() / 16 + 64);
   open_.assign(line.text());
   line = Entry();
   openIndex_ = index;
