@@ -46,8 +46,9 @@ LineStore LineStore::fromText(std::string text, bool& finalBreak) {
   finalBreak = text.empty() || text.back() == '\n';
   // Counted first, so that the list is made once at its size.
   const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  store.file_ = std::make_unique<const std::string>(std::move(text));
-  std::string_view rest = *store.file_;
+  store.bufferBytes_ = store.keptBytes_ = text.size();
+  store.buffers_.push_back(std::make_unique<const std::string>(std::move(text)));
+  std::string_view rest = *store.buffers_.back();
   store.storage_.reserve(breaks + (finalBreak ? 0 : 1));
   for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
     store.storage_.push_back(Entry::view(rest.substr(0, end)));
@@ -180,20 +181,59 @@ void LineStore::reorder(std::size_t first, std::size_t count, std::span<const st
   closeOpen();
   // With the gap just before them, the range's entries are together.
   moveGap(first);
+  const bool everyLine = count == size();
+  gather(count, order);
+  if (everyLine) {
+    dropOlderBuffers();
+  } else if (bufferBytes_ > 2 * keptBytes_ + (std::size_t{1} << 20)) {
+    // Reorders of parts leave bytes behind that no line refers to: past
+    // twice what there was, every line is gathered into one buffer again.
+    std::vector<std::uint32_t> identity(size());
+    for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = static_cast<std::uint32_t>(k);
+    moveGap(0);
+    gather(identity.size(), identity);
+    dropOlderBuffers();
+  }
+}
+
+void LineStore::dropOlderBuffers() {
+  buffers_.erase(buffers_.begin(), buffers_.end() - 1);
+  bufferBytes_ = keptBytes_ = buffers_.back()->size();
+}
+
+void LineStore::gather(std::size_t count, std::span<const std::uint32_t> order) {
   const std::size_t start = gapEnd_;
-  std::vector<Entry> sorted;
-  sorted.reserve(order.size());
-  // The entries are read in a scattered order: asking for one a few places
-  // ahead lets the memory fetch overlap the moves of the ones before.
+  std::size_t bytes = 0;
+  for (std::size_t k = start; k < start + count; ++k) bytes += storage_[k].text().size();
+  auto buffer = std::make_unique<std::string>();
+  buffer->reserve(bytes);
+  std::vector<std::size_t> ends;
+  ends.reserve(order.size());
+  // The lines are read in a scattered order: asking for one a few places
+  // ahead lets the memory fetch overlap the copies of the ones before.
+  // The entries are fetched further ahead than the bytes they point to.
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + kAhead < order.size() && order[i + kAhead] < count) __builtin_prefetch(&storage_[start + order[i + kAhead]]);
-    if (order[i] < count) sorted.push_back(std::move(storage_[start + order[i]]));
+    if (i + 2 * kAhead < order.size() && order[i + 2 * kAhead] < count)
+      __builtin_prefetch(&storage_[start + order[i + 2 * kAhead]]);
+    if (i + kAhead < order.size() && order[i + kAhead] < count)
+      __builtin_prefetch(storage_[start + order[i + kAhead]].text().data());
+    if (order[i] < count) {
+      buffer->append(storage_[start + order[i]].text());
+      ends.push_back(buffer->size());
+    }
   }
   for (std::size_t k = start; k < start + count; ++k) storage_[k] = Entry();
   // Fewer lines (some left out): the gap takes the room before them.
-  gapEnd_ = start + count - sorted.size();
-  std::move(sorted.begin(), sorted.end(), storage_.begin() + static_cast<std::ptrdiff_t>(gapEnd_));
+  gapEnd_ = start + count - ends.size();
+  std::string_view text = *buffer;
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < ends.size(); ++k) {
+    storage_[gapEnd_ + k] = Entry::view(text.substr(from, ends[k] - from));
+    from = ends[k];
+  }
+  bufferBytes_ += buffer->size();
+  buffers_.push_back(std::move(buffer));
 }
 
 LineStore::Lines LineStore::copy(std::size_t first, std::size_t end) const {

@@ -56,7 +56,6 @@ public:
   void replace(std::size_t first, std::size_t count, std::span<const std::string> texts);
   // Lines [first, first + count) in a new order: line i of them becomes
   // their line `order[i]` (0-based, each at most once; lines left out go).
-  // The lines are not copied.
   void reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order);
   void pushBack(std::string text) { insert(size(), std::move(text)); }
 
@@ -74,7 +73,8 @@ public:
     for (const Entry& entry : storage_)
       if (entry.owned()) visit(static_cast<const void*>(entry.text().data()));
     if (open_.capacity() > std::string().capacity()) visit(static_cast<const void*>(open_.data()));
-    if (file_ && file_->capacity() > std::string().capacity()) visit(static_cast<const void*>(file_->data()));
+    for (const auto& buffer : buffers_)
+      if (buffer->capacity() > std::string().capacity()) visit(static_cast<const void*>(buffer->data()));
   }
 
   class const_iterator {
@@ -168,9 +168,19 @@ private:
   void openRoom(std::size_t at, std::size_t count);
   // The line being edited goes back into its entry.
   void closeOpen();
+  // Lines [gapEnd_, gapEnd_ + count) become the lines `order` names, their
+  // bytes copied in that order into a new buffer, so that what reads them
+  // next reads in order.
+  void gather(std::size_t count, std::span<const std::uint32_t> order);
+  // Keeps only the newest buffer (no line refers into the others).
+  void dropOlderBuffers();
 
-  // The file's bytes the first lines refer into; shared by nothing else.
-  std::unique_ptr<const std::string> file_;
+  // The bytes that lines refer into: the file's as read, and those of
+  // lines a reorder gathered in their new order. Shared by nothing else.
+  std::vector<std::unique_ptr<const std::string>> buffers_;
+  std::size_t bufferBytes_ = 0;
+  std::size_t keptBytes_ = 0;  // their bytes when they were last made one
+
   // Entries [0, gapBegin_) and [gapEnd_, storage_.size()) are the lines;
   // those in the gap are empty.
   std::vector<Entry> storage_;

@@ -1,6 +1,7 @@
 #include "editor/text/line_store.hh"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -108,6 +109,41 @@ TEST(LineStore, AFileTextSplitsAtEachLineBreak) {
     EXPECT_EQ(finalBreak, c.finalBreak) << c.text;
     EXPECT_EQ(store.joined(finalBreak), c.text);
   }
+}
+
+// A reorder copies its lines' bytes in their new order; the bytes it leaves
+// behind are let go, whether it took every line or parts again and again.
+TEST(LineStore, ReordersDoNotPileUpTheBytesTheyLeaveBehind) {
+  auto heldBytes = [](const LineStore& store) {
+    std::size_t bytes = store.listBytes();
+    store.forEachBlock([&bytes](const void* block) { bytes += malloc_usable_size(const_cast<void*>(block)); });
+    return bytes;
+  };
+  Lines model;
+  std::string text;
+  for (int k = 0; k < 200; ++k) {
+    model.push_back(std::to_string(k) + std::string(10000, 'a' + k % 26));
+    text += model.back() + "\n";
+  }
+  bool finalBreak = false;
+  LineStore store = LineStore::fromText(text, finalBreak);
+  const std::size_t start = heldBytes(store);
+  std::vector<std::uint32_t> reversed(100);
+  for (std::uint32_t k = 0; k < 100; ++k) reversed[k] = 99 - k;
+  for (int round = 0; round < 30; ++round) {
+    const std::size_t first = round % 2 ? 0 : 100;
+    store.reorder(first, 100, reversed);
+    std::reverse(model.begin() + static_cast<std::ptrdiff_t>(first),
+                 model.begin() + static_cast<std::ptrdiff_t>(first + 100));
+    ASSERT_EQ(store, model) << "round " << round;
+    ASSERT_LE(heldBytes(store), 4 * start) << "round " << round;
+  }
+  std::vector<std::uint32_t> all(200);
+  for (std::uint32_t k = 0; k < 200; ++k) all[k] = 199 - k;
+  store.reorder(0, 200, all);
+  std::reverse(model.begin(), model.end());
+  EXPECT_EQ(store, model);
+  EXPECT_LE(heldBytes(store), start + start / 8) << "a reorder of every line keeps one buffer";
 }
 
 }  // namespace
