@@ -3,8 +3,9 @@
 # 10^5 and 10^6 numbered lines (TARQ_ALL_SIZES="100 1000" for others), on which tarq (open, the command, save, as a
 # session script runs it) and sed (reading and writing the file) delete the
 # lines holding a 5, add a line "x" after those holding a 7, and delete
-# those without a 5; tarq also takes the deletion back and does it again
-# (UNDO, REDO). Checks that both give the same text, and prints the medians
+# those without a 5, and duplicate every line (REPEAT BLOCK over a block of
+# all of them); tarq also takes the deletion back and does it again (UNDO,
+# REDO). Checks that both give the same text, and prints the medians
 # of three runs, the ratio to sed and the growth per decade of lines (10:
 # linear; 100: quadratic).
 #   bench/all-lines.sh [BUILD-DIR]
@@ -26,12 +27,13 @@ tarq_run() {  # session-file: a fresh copy of the input, edited and saved by tar
 }
 sed_run() { cp "$work/input.txt" "$work/sed.txt" && sed -i "$1" "$work/sed.txt"; }
 
-# name | tarq's commands (';' between them) | sed's script (empty: no peer)
+# name | tarq's session lines (';' between them) | sed's script
 edits=(
-  "delete /5/|ALL /5/ DELETELINE|/5/d"
-  "add after /7/|ALL /7/ INSERT x|/7/a x"
-  "delete not /5/|ALL NOT /5/ DELETELINE|/5/!d"
-  "delete, undo, redo|ALL /5/ DELETELINE;UNDO;REDO|/5/d"
+  "delete /5/|command ALL /5/ DELETELINE|/5/d"
+  "add after /7/|command ALL /7/ INSERT x|/7/a x"
+  "delete not /5/|command ALL NOT /5/ DELETELINE|/5/!d"
+  "duplicate each|key F6;command BOTTOM;key F6;command REPEAT BLOCK DUPLICATE|p"
+  "delete, undo, redo|command ALL /5/ DELETELINE;command UNDO;command REDO|/5/d"
 )
 echo "medians of 3 runs, ms; ratio tarq / sed; growth: the time over the time at a tenth of the lines"
 printf '%-20s %8s %8s %8s %6s %7s\n' edit lines tarq sed ratio growth
@@ -41,7 +43,7 @@ for entry in "${edits[@]}"; do
   for n in ${TARQ_ALL_SIZES:-10000 100000 1000000}; do
     seq 1 "$n" >"$work/input.txt"
     { echo "open $work/tarq.txt"
-      tr ';' '\n' <<<"$commands" | sed 's/^/command /'
+      tr ';' '\n' <<<"$commands"
       echo "command SAVE"; } >"$work/session"
     tarq_ns=$(median_ns tarq_run "$work/session")
     sed_ns=$(median_ns sed_run "$script")
