@@ -11,15 +11,9 @@
 #   bench/all-lines.sh [BUILD-DIR]
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
-tarq=$build/bin/tarq
-[ -x "$tarq" ] || { echo "all-lines: $tarq is missing (build first)" >&2; exit 2; }
-command -v sed >/dev/null || { echo "all-lines: sed is missing" >&2; exit 2; }
+source "$(dirname "$0")/peer-run.sh"
+peer_setup all-lines "$build" sed
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state TMPDIR=$work LC_ALL=C
-
-source "$(dirname "$0")/median-ns.sh"
 
 tarq_run() {  # session-file: a fresh copy of the input, edited and saved by tarq
   cp "$work/input.txt" "$work/tarq.txt"

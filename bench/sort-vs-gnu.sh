@@ -11,20 +11,13 @@
 set -euo pipefail
 n=${1:-1000000}
 build=${2:-$(cd "$(dirname "$0")/.." && pwd)/build}
-tarq=$build/bin/tarq
-[ -x "$tarq" ] || { echo "sort-vs-gnu: $tarq is missing (build first)" >&2; exit 2; }
-command -v sort >/dev/null || { echo "sort-vs-gnu: sort is missing" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state TMPDIR=$work LC_ALL=C
+source "$(dirname "$0")/peer-run.sh"
+peer_setup sort-vs-gnu "$build" sort
 
 # Words of 3 to 10 letters and a number: a fixed seed, so every run sorts the same text.
 awk -v n="$n" 'BEGIN { srand(26); for (i = 0; i < n; i++) { w = ""; k = 3 + int(rand() * 8);
   for (j = 0; j < k; j++) w = w sprintf("%c", 97 + int(rand() * 26)); printf "%s %d\n", w, int(rand() * 100000) } }' \
   >"$work/input.txt"
-
-source "$(dirname "$0")/median-ns.sh"
 
 tarq_session() {  # session-file: a fresh copy of the input, opened, edited and saved by tarq
   cp "$work/input.txt" "$work/tarq.txt"
