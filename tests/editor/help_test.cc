@@ -69,7 +69,7 @@ TEST(Help, EndsWithTheFrontEndsSectionsEachTitleOnce) {
   editor.helpSections().set({"Terminal keys:", "  Ctrl-Q      quits"});
   editor.helpSections().set({});
   ASSERT_EQ(editor.runCommand(frame, "HELP"), 0);
-  const std::vector<std::string> lines = editor.currentDocument(frame)->lines();
+  const std::vector<std::string> lines = editor.currentDocument(frame)->lines().strings();
   ASSERT_GE(lines.size(), 6u);
   const std::vector<std::string> tail(lines.end() - 6, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"", "Terminal keys:", "  Ctrl-Q      quits", "", "Menus:", "  File"}));
