@@ -5,7 +5,7 @@
 # lines holding a 5, add a line "x" after those holding a 7, and delete
 # those without a 5, and duplicate every line (REPEAT BLOCK over a block of
 # all of them); tarq also takes the deletion back and does it again (UNDO,
-# REDO). Checks that both give the same text, and prints the medians
+# REDO), and deletes the lines by a saved macro run on each (ALL ... MACRO). Checks that both give the same text, and prints the medians
 # of three runs, the ratio to sed and the growth per decade of lines (10:
 # linear; 100: quadratic).
 #   bench/all-lines.sh [BUILD-DIR]
@@ -28,7 +28,10 @@ edits=(
   "delete not /5/|command ALL NOT /5/ DELETELINE|/5/!d"
   "duplicate each|key F6;command BOTTOM;key F6;command REPEAT BLOCK DUPLICATE|p"
   "delete, undo, redo|command ALL /5/ DELETELINE;command UNDO;command REDO|/5/d"
+  "delete by a macro|env TQPATH $work/macros;command ALL /5/ MACRO deleteline|/5/d"
 )
+mkdir -p "$work/macros"
+printf "/* deletes the current line */\n'DELETELINE'\n" >"$work/macros/deleteline.tq"
 echo "medians of 3 runs, ms; ratio tarq / sed; growth: the time over the time at a tenth of the lines"
 printf '%-20s %8s %8s %8s %6s %7s\n' edit lines tarq sed ratio growth
 for entry in "${edits[@]}"; do
