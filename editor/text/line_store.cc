@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 static_assert(sizeof(void*) == 8 && sizeof(std::size_t) == 8, "an entry packs a 64-bit address and size");
 
@@ -38,7 +39,23 @@ void LineStore::Entry::release() {
 
 LineStore::LineStore(std::span<const std::string> lines) : storage_(lines.size()) {
   for (std::size_t k = 0; k < lines.size(); ++k) storage_[k] = Entry::owning(lines[k]);
-  gapBegin_ = gapEnd_ = storage_.size();
+  gapBegin_ = gapEnd_ = count_ = storage_.size();
+}
+
+LineStore& LineStore::operator=(LineStore&& other) noexcept {
+  if (this != &other) {
+    // The entries go before the buffers they may point into.
+    storage_ = std::exchange(other.storage_, {});
+    buffers_ = std::exchange(other.buffers_, {});
+    bufferBytes_ = std::exchange(other.bufferBytes_, 0);
+    keptBytes_ = std::exchange(other.keptBytes_, 0);
+    gapBegin_ = std::exchange(other.gapBegin_, 0);
+    gapEnd_ = std::exchange(other.gapEnd_, 0);
+    count_ = std::exchange(other.count_, 0);
+    openIndex_ = std::exchange(other.openIndex_, kNone);
+    open_ = std::exchange(other.open_, {});
+  }
+  return *this;
 }
 
 LineStore LineStore::fromText(std::string text, bool& finalBreak) {
@@ -55,7 +72,7 @@ LineStore LineStore::fromText(std::string text, bool& finalBreak) {
     rest.remove_prefix(end + 1);
   }
   if (!rest.empty()) store.storage_.push_back(Entry::view(rest));
-  store.gapBegin_ = store.gapEnd_ = store.storage_.size();
+  store.gapBegin_ = store.gapEnd_ = store.count_ = store.storage_.size();
   return store;
 }
 
@@ -96,6 +113,7 @@ void LineStore::openRoom(std::size_t at, std::size_t count) {
   if (openIndex_ != kNone && openIndex_ >= at) openIndex_ += count;
   moveGap(at);
   widenGap(count);
+  count_ += count;
 }
 
 void LineStore::closeOpen() {
@@ -106,8 +124,7 @@ void LineStore::closeOpen() {
   if (open_.capacity() > 4096) std::string().swap(open_);
 }
 
-std::string& LineStore::edit(std::size_t index) {
-  if (index == openIndex_) return open_;
+std::string& LineStore::openLine(std::size_t index) {
   closeOpen();
   Entry& line = entry(index);
   // Room to grow, so that the first keys typed into a long line do not move it again.
@@ -155,6 +172,7 @@ void LineStore::erase(std::size_t first, std::size_t count) {
   // The erased entries stay in the gap, emptied so their blocks go.
   for (std::size_t k = gapEnd_; k < gapEnd_ + count; ++k) storage_[k] = Entry();
   gapEnd_ += count;
+  count_ -= count;
 }
 
 void LineStore::replace(std::size_t first, std::size_t count, Lines texts) {
@@ -226,6 +244,7 @@ void LineStore::gather(std::size_t count, std::span<const std::uint32_t> order) 
   for (std::size_t k = start; k < start + count; ++k) storage_[k] = Entry();
   // Fewer lines (some left out): the gap takes the room before them.
   gapEnd_ = start + count - ends.size();
+  count_ -= count - ends.size();
   std::string_view text = *buffer;
   std::size_t from = 0;
   for (std::size_t k = 0; k < ends.size(); ++k) {

@@ -31,12 +31,13 @@ public:
   // The lines of `text` (a file's bytes), split at each '\n' and referring
   // into it; `finalBreak` tells whether its last line ended with one.
   static LineStore fromText(std::string text, bool& finalBreak);
-  LineStore(LineStore&&) noexcept = default;
-  LineStore& operator=(LineStore&&) noexcept = default;
+  // A store moved from is empty.
+  LineStore(LineStore&& other) noexcept { *this = std::move(other); }
+  LineStore& operator=(LineStore&& other) noexcept;
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
 
-  std::size_t size() const { return storage_.size() - (gapEnd_ - gapBegin_); }
+  std::size_t size() const { return count_; }
   bool empty() const { return size() == 0; }
   // The text of line `index` (0-based, an existing line); valid until the
   // store changes.
@@ -46,7 +47,8 @@ public:
   std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[size() - 1]; }
   // Line `index` to change in place; valid until the store changes otherwise.
-  std::string& edit(std::size_t index);
+  // Inline: typing edits the open line on every key.
+  std::string& edit(std::size_t index) { return index == openIndex_ ? open_ : openLine(index); }
 
   void insert(std::size_t at, std::string text);
   void insert(std::size_t at, std::span<const std::string> texts);
@@ -168,6 +170,8 @@ private:
   void openRoom(std::size_t at, std::size_t count);
   // The line being edited goes back into its entry.
   void closeOpen();
+  // Line `index` becomes the line being edited.
+  std::string& openLine(std::size_t index);
   // Lines [gapEnd_, gapEnd_ + count) become the lines `order` names, their
   // bytes copied in that order into a new buffer, so that what reads them
   // next reads in order.
@@ -186,6 +190,7 @@ private:
   std::vector<Entry> storage_;
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
+  std::size_t count_ = 0;  // the lines: storage_.size() less the gap, kept for the many who ask
   // The line being edited (kNone: none), whose text is `open_`; its entry is empty.
   std::size_t openIndex_ = kNone;
   std::string open_;
