@@ -223,34 +223,32 @@ void LineStore::gather(std::size_t count, std::span<const std::uint32_t> order) 
   const std::size_t start = gapEnd_;
   std::size_t bytes = 0;
   for (std::size_t k = start; k < start + count; ++k) bytes += storage_[k].text().size();
-  auto buffer = std::make_unique<std::string>();
-  buffer->reserve(bytes);
-  std::vector<std::size_t> ends;
-  ends.reserve(order.size());
+  // Made at its full size first, so the new entries can point into it as it fills.
+  auto buffer = std::make_unique<std::string>(bytes, '\0');
+  char* to = buffer->data();
+  std::vector<Entry> gathered;
+  gathered.reserve(order.size());
   // The lines are read in a scattered order: asking for one a few places
-  // ahead lets the memory fetch overlap the copies of the ones before.
-  // The entries are fetched further ahead than the bytes they point to.
+  // ahead lets the memory fetch overlap the copies of the ones before. The
+  // entries are fetched further ahead than the bytes they point to.
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i + 2 * kAhead < order.size() && order[i + 2 * kAhead] < count)
       __builtin_prefetch(&storage_[start + order[i + 2 * kAhead]]);
     if (i + kAhead < order.size() && order[i + kAhead] < count)
       __builtin_prefetch(storage_[start + order[i + kAhead]].text().data());
-    if (order[i] < count) {
-      buffer->append(storage_[start + order[i]].text());
-      ends.push_back(buffer->size());
-    }
+    if (order[i] >= count) continue;
+    std::string_view text = storage_[start + order[i]].text();
+    if (!text.empty()) std::memcpy(to, text.data(), text.size());
+    gathered.push_back(Entry::view({to, text.size()}));
+    to += text.size();
   }
+  buffer->resize(static_cast<std::size_t>(to - buffer->data()));  // lines left out: shorter, in place
   for (std::size_t k = start; k < start + count; ++k) storage_[k] = Entry();
   // Fewer lines (some left out): the gap takes the room before them.
-  gapEnd_ = start + count - ends.size();
-  count_ -= count - ends.size();
-  std::string_view text = *buffer;
-  std::size_t from = 0;
-  for (std::size_t k = 0; k < ends.size(); ++k) {
-    storage_[gapEnd_ + k] = Entry::view(text.substr(from, ends[k] - from));
-    from = ends[k];
-  }
+  gapEnd_ = start + count - gathered.size();
+  count_ -= count - gathered.size();
+  std::move(gathered.begin(), gathered.end(), storage_.begin() + static_cast<std::ptrdiff_t>(gapEnd_));
   bufferBytes_ += buffer->size();
   buffers_.push_back(std::move(buffer));
 }
