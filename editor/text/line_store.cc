@@ -227,7 +227,8 @@ void LineStore::gather(std::size_t count, std::span<const std::uint32_t> order) 
   auto buffer = std::make_unique<std::string>(bytes, '\0');
   char* to = buffer->data();
   std::vector<Entry> gathered;
-  gathered.reserve(order.size());
+  gathered.reserve(std::min(order.size(), count));
+  std::vector<bool> taken(count);
   // The lines are read in a scattered order: asking for one a few places
   // ahead lets the memory fetch overlap the copies of the ones before. The
   // entries are fetched further ahead than the bytes they point to.
@@ -237,7 +238,9 @@ void LineStore::gather(std::size_t count, std::span<const std::uint32_t> order) 
       __builtin_prefetch(&storage_[start + order[i + 2 * kAhead]]);
     if (i + kAhead < order.size() && order[i + kAhead] < count)
       __builtin_prefetch(storage_[start + order[i + kAhead]].text().data());
-    if (order[i] >= count) continue;
+    // Each line at most once, so the bytes fit the buffer whatever the order says.
+    if (order[i] >= count || taken[order[i]]) continue;
+    taken[order[i]] = true;
     std::string_view text = storage_[start + order[i]].text();
     if (!text.empty()) std::memcpy(to, text.data(), text.size());
     gathered.push_back(Entry::view({to, text.size()}));

@@ -57,7 +57,8 @@ public:
   void replace(std::size_t first, std::size_t count, Lines texts);
   void replace(std::size_t first, std::size_t count, std::span<const std::string> texts);
   // Lines [first, first + count) in a new order: line i of them becomes
-  // their line `order[i]` (0-based, each at most once; lines left out go).
+  // their line `order[i]` (0-based; lines left out go, and an index past
+  // the range or named again is left out).
   void reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order);
   void pushBack(std::string text) { insert(size(), std::move(text)); }
 

@@ -62,11 +62,20 @@ TEST(LineStore, EveryEditLeavesTheLinesAPlainListWouldHold) {
           for (std::size_t k = 0; k < length; ++k) order[k] = static_cast<std::uint32_t>(k);
           std::shuffle(order.begin(), order.end(), random);
           order.resize(pick(length));
+          // Indices past the range or named again are left out.
           Lines range;
-          for (std::uint32_t k : order) range.push_back(model[at + k]);
+          std::vector<bool> named(length);
+          std::vector<std::uint32_t> asked = order;
+          if (pick(3) == 0) asked.push_back(static_cast<std::uint32_t>(length + pick(2)));
+          if (!order.empty() && pick(3) == 0) asked.push_back(order.front());
+          for (std::uint32_t k : asked)
+            if (k < length && !named[k]) {
+              named[k] = true;
+              range.push_back(model[at + k]);
+            }
           model.erase(where, where + static_cast<std::ptrdiff_t>(length));
           model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), range.begin(), range.end());
-          store.reorder(at, length, order);
+          store.reorder(at, length, asked);
           break;
         }
         default:
