@@ -1,7 +1,8 @@
 // LineStore: the lines of a document, without their line breaks.
 //
-// Each line is a small entry: the lines of a file as read refer into the one
-// buffer that holds the file's bytes, and a line changed or added since owns
+// Each line is a 12-byte entry: the lines of a file as read refer into the
+// one buffer that holds the file's bytes (lines put in a new order, into a
+// buffer of their own in that order), and a line changed or added since owns
 // a block of exactly its bytes. The line being edited is kept apart as one
 // string that can grow, until another line is edited: typing along a line of
 // megabytes then copies nothing.
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <span>
