@@ -99,6 +99,7 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
     case FileStore::Read::ok:
       document.line_ = document.lines_.empty() ? 0 : 1;
       document.readOnly_ = !document.file_.writable();
+      document.changesFromFile();
       return document;
     case FileStore::Read::missing: break;
   }
@@ -237,6 +238,7 @@ void Document::reorderLines(std::size_t first, std::size_t count, const std::vec
   // A new step keeps the lines in their old order themselves, and the
   // document takes the copies in the new: each line is copied once.
   forgetCursorWalk();
+  noteChange(first - 1, count);
   const TextPosition before = position();
   const std::size_t lineCount = lines_.size();
   std::vector<std::string> original;
@@ -723,6 +725,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
   changed_ = false;
   ++revision_;
   history_.markSaved();
+  changesFromFile();
   return result;
 }
 
@@ -740,6 +743,7 @@ bool Document::reload(std::string& error) {
   changed_ = false;
   ++revision_;
   history_.markSaved();
+  changesFromFile();
   return true;
 }
 

@@ -66,6 +66,7 @@ TEST_F(Recovery, keepsTheExactBytesPrivatelyAtMostOnceASecond) {
   doc->goLine(2);
   doc->insertText("X");
   EXPECT_EQ(journal.update(docs, start), "");
+  journal.wait();
   auto kept = record(1);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->text, "one\r\nXtwo");
@@ -79,8 +80,10 @@ TEST_F(Recovery, keepsTheExactBytesPrivatelyAtMostOnceASecond) {
   // Another key within the second: not written yet; after it, written.
   doc->insertText("Y");
   journal.update(docs, start + std::chrono::milliseconds(500));
+  journal.wait();
   EXPECT_EQ(record(1)->text, "one\r\nXtwo");
   journal.update(docs, start + std::chrono::milliseconds(1100));
+  journal.wait();
   EXPECT_EQ(record(1)->text, "one\r\nXYtwo");
 }
 

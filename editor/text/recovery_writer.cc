@@ -1,0 +1,134 @@
+#include "editor/text/recovery_writer.hh"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+RecoveryWriter::RecoveryWriter(RecoveryFolder folder) : folder_(std::move(folder)) {
+  // Signals are the input thread's: the writer's thread starts with them blocked.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  thread_ = std::thread([this] { run(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+RecoveryWriter::~RecoveryWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void RecoveryWriter::create(std::string name, RecoveryRecord header, RecordBase base, RecordBatch batch) {
+  submit({Job::Kind::create, std::move(name), std::move(header), std::move(base), std::move(batch)});
+}
+
+void RecoveryWriter::append(std::string name, RecordBatch batch) {
+  submit({Job::Kind::append, std::move(name), {}, {}, std::move(batch)});
+}
+
+void RecoveryWriter::remove(std::string name) { submit({Job::Kind::remove, std::move(name), {}, {}, {}}); }
+
+void RecoveryWriter::submit(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  changed_.notify_all();
+}
+
+void RecoveryWriter::wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+std::vector<RecoveryWriter::Failure> RecoveryWriter::takeFailures() {
+  std::lock_guard lock(mutex_);
+  std::vector<Failure> taken;
+  taken.swap(failures_);
+  return taken;
+}
+
+void RecoveryWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    perform(job);
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+void RecoveryWriter::perform(Job& job) {
+  std::string error;
+  switch (job.kind) {
+    case Job::Kind::create: {
+      open_.erase(job.name);
+      headers_.erase(job.name);
+      if (!folder_.ensure(error)) return fail(job.name, error);
+      std::optional<RecordFile> made;
+      switch (RecordFile::create(folder_.path(), job.name, job.header, job.base, job.batch, made, error)) {
+        case RecordFile::Made::ok: break;
+        case RecordFile::Made::failed: return fail(job.name, error);
+        case RecordFile::Made::fileChanged: return fail(job.name, {});
+      }
+      open_.emplace(job.name, std::move(*made));
+      headers_.emplace(job.name, std::move(job.header));
+      return;
+    }
+    case Job::Kind::append: {
+      auto record = open_.find(job.name);
+      // After a failed start: the journal makes the record anew.
+      if (record == open_.end()) return fail(job.name, {});
+      if (!record->second.append(job.batch, error)) {
+        open_.erase(record);
+        return fail(job.name, error);
+      }
+      if (record->second.journalBytes() > std::max(record->second.baseBytes(), kSmallJournal))
+        checkpoint(job.name, headers_[job.name]);
+      return;
+    }
+    case Job::Kind::remove:
+      open_.erase(job.name);
+      headers_.erase(job.name);
+      folder_.remove(job.name);
+      return;
+  }
+}
+
+void RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& header) {
+  std::ifstream in(folder_.path() / name, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  recovery_record::Parsed read = recovery_record::parse(bytes, true);
+  bytes = std::string();
+  if (read.record.damaged) return;  // left as it is: it still reads as its last hand-over
+  RecordBase base{std::nullopt, std::move(read.lines)};
+  RecordBatch batch;
+  batch.line = read.record.line;
+  batch.column = read.record.column;
+  batch.endsWithNewline = read.endsWithNewline;
+  std::string error;
+  std::optional<RecordFile> made;
+  if (RecordFile::create(folder_.path(), name, header, base, batch, made, error) != RecordFile::Made::ok) {
+    // The old record stays whole; the next hand-overs go on after it.
+    return;
+  }
+  open_.erase(name);
+  open_.emplace(name, std::move(*made));
+}
+
+void RecoveryWriter::fail(const std::string& name, std::string error) {
+  std::lock_guard lock(mutex_);
+  failures_.push_back({name, std::move(error)});
+}
