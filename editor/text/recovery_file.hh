@@ -20,7 +20,7 @@ struct RecoveryRecord {
   std::size_t line = 0;  // the cursor
   std::size_t column = 1;
   std::string text;      // the bytes a save would have written (of a damaged record: what can be read)
-  std::size_t size = 0;  // the size of the text the record was written with
+  std::size_t size = 0;  // the size of the text the record was written with (0: not known, a cut journal)
   bool damaged = false;  // cut short or garbled: nothing else of it is to be trusted but its text read so far
   bool inUse = false;    // its editor is still running: the work is that editor's
   std::filesystem::path path;  // the record itself
