@@ -1,6 +1,8 @@
 #include "editor/text/recovery_journal.hh"
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <system_error>
 
@@ -29,12 +31,19 @@ std::vector<RecordEdit> editsOf(const Document& document, const std::vector<Line
 
 }  // namespace
 
-RecoveryJournal::RecoveryJournal(std::optional<RecoveryFolder> folder) : folder_(std::move(folder)) {
-  if (folder_) writer_ = std::make_unique<RecoveryWriter>(*folder_);
+RecoveryJournal::RecoveryJournal(std::optional<RecoveryFolder> folder) : folder_(std::move(folder)) {}
+
+RecoveryWriter& RecoveryJournal::writer() {
+  // Made at the first hand-over: a script that changes nothing starts no thread.
+  if (!writer_) writer_ = std::make_unique<RecoveryWriter>(*folder_);
+  return *writer_;
 }
 
 std::string RecoveryJournal::update(const Documents& documents, std::optional<Clock::time_point> now) {
   if (!folder_) return {};
+  if (!writer_ && kept_.empty() &&
+      std::none_of(documents.begin(), documents.end(), [](const auto& document) { return document->changed(); }))
+    return {};
   if (now && lastWrite_ && *now - *lastWrite_ < kInterval) return {};
   std::string failure;
   bool failed = takeFailures(failure);
@@ -48,34 +57,41 @@ std::string RecoveryJournal::update(const Documents& documents, std::optional<Cl
       // Its changes are not taken: a record made later starts from what
       // they are changes of (the file, mostly), not from a copy of the text.
       if (kept != kept_.end()) {
-        writer_->remove(kept->second.name);
+        writer().remove(kept->second.name);
         kept_.erase(kept);
       }
       continue;
     }
     if (kept == kept_.end()) kept = kept_.emplace(key, Kept{}).first;
-    wrote = handOver(*document, kept->second, document->takeChanges()) || wrote;
+    try {
+      wrote = handOver(*document, kept->second, document->takeChanges()) || wrote;
+    } catch (const std::bad_alloc&) {
+      // The changes were taken: the record starts anew when there is room.
+      kept->second.made = false;
+      failed = true;
+      if (failure.empty()) failure = "out of memory";
+    }
   }
   for (auto kept = kept_.begin(); kept != kept_.end();) {
     if (present.count(kept->first)) {
       ++kept;
       continue;
     }
-    writer_->remove(kept->second.name);
+    writer().remove(kept->second.name);
     kept = kept_.erase(kept);
   }
   // Only a hand-over (or a failed one) starts the wait: a change after a
   // quiet spell goes out at once.
   if (wrote || failed) lastWrite_ = now ? *now : Clock::now();
   if (!now) {
-    writer_->wait();
+    writer().wait();
     failed = takeFailures(failure) || failed;
   }
   return said(failed, failure);
 }
 
 bool RecoveryJournal::takeFailures(std::string& failure) {
-  std::vector<RecoveryWriter::Failure> failures = writer_->takeFailures();
+  std::vector<RecoveryWriter::Failure> failures = writer().takeFailures();
   for (const RecoveryWriter::Failure& failed : failures) {
     for (auto& [document, kept] : kept_)
       if (kept.name == failed.name) kept.made = false;
@@ -99,7 +115,7 @@ bool RecoveryJournal::handOver(Document& document, Kept& kept, Document::Changes
                 kept.file == file;
   if (goesOn) {
     batch.edits = editsOf(document, changes.lines);
-    writer_->append(name, std::move(batch));
+    writer().append(name, std::move(batch));
   } else {
     RecoveryRecord header;
     header.file = file;
@@ -114,8 +130,8 @@ bool RecoveryJournal::handOver(Document& document, Kept& kept, Document::Changes
       base.lines.assign(lines.begin(), lines.end());
     }
     // A renumbered document leaves its old record behind: not for long.
-    if (!kept.name.empty() && kept.name != name) writer_->remove(kept.name);
-    writer_->create(name, std::move(header), std::move(base), std::move(batch));
+    if (!kept.name.empty() && kept.name != name) writer().remove(kept.name);
+    writer().create(name, std::move(header), std::move(base), std::move(batch));
   }
   kept = {document.revision(), name, file, true};
   return true;
@@ -132,8 +148,8 @@ std::string RecoveryJournal::said(bool failed, const std::string& failure) {
 }
 
 void RecoveryJournal::clear() {
-  if (!folder_) return;
-  for (const auto& [document, kept] : kept_) writer_->remove(kept.name);
+  if (!writer_) return;
+  for (const auto& [document, kept] : kept_) writer().remove(kept.name);
   kept_.clear();
-  writer_->wait();
+  writer().wait();
 }

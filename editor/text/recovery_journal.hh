@@ -59,6 +59,7 @@ private:
   // The writer's failures since the last look: their records take a new
   // base; `failure` gets the first one's error. False when there were none.
   bool takeFailures(std::string& failure);
+  RecoveryWriter& writer();
   std::string said(bool failed, const std::string& failure);
 
   std::optional<RecoveryFolder> folder_;
