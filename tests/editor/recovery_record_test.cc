@@ -21,6 +21,7 @@
 #include "editor/text/recovery_journal.hh"
 #include "editor/text/recovery_record.hh"
 #include "host/instrumentation.hh"
+#include "tests/editor/recovery_fixture.hh"
 
 namespace fs = std::filesystem;
 
@@ -31,31 +32,7 @@ std::string bytesOf(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class RecoveryRecordTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "record-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    folder_ = root_ / "state" / "tarq" / "recovery";
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  std::shared_ptr<Document> open(int number, const std::string& name, const std::string& bytes) {
-    std::string path = (root_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    std::string error;
-    auto opened = Document::open(number, path, error);
-    EXPECT_TRUE(opened) << error;
-    return std::make_shared<Document>(std::move(*opened));
-  }
-  std::optional<RecoveryRecord> record(int number) const {
-    return RecoveryFolder::read(folder_ / RecoveryFolder::nameFor(number));
-  }
-
-  fs::path root_;
-  fs::path folder_;
-};
+class RecoveryRecordTest : public RecoveryFixture {};
 
 // One random edit of every kind the document has, undo and redo among them.
 void randomEdit(Document& doc, std::mt19937& random, std::uint64_t step) {
@@ -128,7 +105,7 @@ TEST_F(RecoveryRecordTest, randomEditsReadBackAsTheText) {
       SCOPED_TRACE(std::string(start.label) + " seed " + std::to_string(seed));
       fs::remove_all(folder_);
       std::mt19937 random(seed);
-      auto doc = start.unnamed ? std::make_shared<Document>(1, "") : open(1, "doc.txt", start.bytes);
+      auto doc = start.unnamed ? std::make_shared<Document>(1, "") : document(1, "doc.txt", start.bytes);
       RecoveryJournal journal{RecoveryFolder(folder_)};
       for (std::uint64_t step = 1; step <= 400; ++step) {
         randomEdit(*doc, random, step);
@@ -151,7 +128,7 @@ TEST_F(RecoveryRecordTest, randomEditsReadBackAsTheText) {
 // on disk before the first hand-over is never taken for the base.
 TEST_F(RecoveryRecordTest, theBaseIsTheFileOnlyWhileItHoldsTheBytesRead) {
   RecoveryJournal journal{RecoveryFolder(folder_)};
-  auto doc = open(1, "doc.txt", "first\nsecond\n");
+  auto doc = document(1, "doc.txt", "first\nsecond\n");
   std::ofstream(doc->name(), std::ios::binary) << "changed behind the editor's back\n";
   doc->goLine(2);
   doc->insertText("X");
@@ -275,7 +252,7 @@ TEST_F(RecoveryRecordTest, aCrashOrAFullDiskAtAnyStepLeavesAHandOversText) {
   // The text of each hand-over, in order: the same in the child as here.
   std::vector<std::string> states;
   {
-    auto doc = open(1, "doc.txt", original);
+    auto doc = document(1, "doc.txt", original);
     for (std::size_t i = 0; i < kHandOvers; ++i) {
       edit(*doc, i);
       states.push_back(doc->fileText());
@@ -291,7 +268,7 @@ TEST_F(RecoveryRecordTest, aCrashOrAFullDiskAtAnyStepLeavesAHandOversText) {
     if (child == 0) {
       ::close(pipe[0]);
       host::faults().addRule("point " + std::to_string(step) + " throw recovery step");
-      auto doc = open(1, "doc.txt", original);
+      auto doc = document(1, "doc.txt", original);
       RecoveryJournal journal{RecoveryFolder(folder_)};
       for (std::size_t i = 0; i < kHandOvers; ++i) {
         edit(*doc, i);
@@ -332,7 +309,7 @@ TEST_F(RecoveryRecordTest, aCrashOrAFullDiskAtAnyStepLeavesAHandOversText) {
   for (int step = 1; step <= 200 && !finished; ++step) {
     SCOPED_TRACE("full at step " + std::to_string(step));
     fs::remove_all(folder_);
-    auto doc = open(1, "doc.txt", original);
+    auto doc = document(1, "doc.txt", original);
     RecoveryJournal journal{RecoveryFolder(folder_)};
     bool said = false;
     for (std::size_t i = 0; i < kHandOvers; ++i) {
