@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -85,6 +86,7 @@ void RecoveryWriter::perform(Job& job) {
       }
       open_.emplace(job.name, std::move(*made));
       headers_.emplace(job.name, std::move(job.header));
+      checkpointIfLong(job.name);
       return;
     }
     case Job::Kind::append: {
@@ -95,8 +97,7 @@ void RecoveryWriter::perform(Job& job) {
         open_.erase(record);
         return fail(job.name, error);
       }
-      if (record->second.journalBytes() > std::max(record->second.baseBytes(), kSmallJournal))
-        checkpoint(job.name, headers_[job.name]);
+      checkpointIfLong(job.name);
       return;
     }
     case Job::Kind::remove:
@@ -105,6 +106,11 @@ void RecoveryWriter::perform(Job& job) {
       folder_.remove(job.name);
       return;
   }
+}
+
+void RecoveryWriter::checkpointIfLong(const std::string& name) {
+  const RecordFile& record = open_.at(name);
+  if (record.journalBytes() > std::max(record.baseBytes(), kSmallJournal)) checkpoint(name, headers_.at(name));
 }
 
 void RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& header) {

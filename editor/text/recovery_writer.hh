@@ -58,6 +58,7 @@ private:
   void run();
   void perform(Job& job);
   // A new base of the record read back, when its journal has outgrown it.
+  void checkpointIfLong(const std::string& name);
   void checkpoint(const std::string& name, const RecoveryRecord& header);
   void fail(const std::string& name, std::string error);
 
