@@ -123,6 +123,7 @@ bool RecoveryJournal::handOver(Document& document, Kept& kept, Document::Changes
     RecordBase base;
     if (changes.from == Document::Changes::From::file) {
       base.file = std::move(changes.file);
+      if (base.file) base.file->name = absoluteName(base.file->name);
       batch.edits = editsOf(document, changes.lines);
     } else {
       // No text known to start from: the whole text, once.
