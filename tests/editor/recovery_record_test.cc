@@ -243,10 +243,12 @@ TEST_F(RecoveryRecordTest, aCutRecordIsListedAsDamaged) {
 // once there is room again.
 TEST_F(RecoveryRecordTest, aCrashOrAFullDiskAtAnyStepLeavesAHandOversText) {
   const std::string original = "one\ntwo\nthree\n";
-  constexpr std::size_t kHandOvers = 12;
+  constexpr std::size_t kHandOvers = 16;
+  // Each hand-over brings a line 500 bytes longer: the journal soon outgrows
+  // a few kilobytes and its base, so the steps of a new base are crossed too.
   auto edit = [](Document& doc, std::size_t i) {
     doc.moveTo(1 + i % 3, 1);
-    doc.insertText(std::string(1, static_cast<char>('a' + i)));
+    doc.insertText(std::string(500, static_cast<char>('a' + i)));
     if (i % 4 == 3) doc.newline();
   };
   // The text of each hand-over, in order: the same in the child as here.
