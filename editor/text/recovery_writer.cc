@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <iterator>
 
 RecoveryWriter::RecoveryWriter(RecoveryFolder folder) : folder_(std::move(folder)) {
@@ -64,7 +65,13 @@ void RecoveryWriter::run() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    perform(job);
+    try {
+      perform(job);
+    } catch (const std::bad_alloc&) {
+      // The record stays as its last whole hand-over left it.
+      open_.erase(job.name);
+      fail(job.name, "out of memory");
+    }
     lock.lock();
     busy_ = false;
     changed_.notify_all();
@@ -113,7 +120,7 @@ void RecoveryWriter::checkpointIfLong(const std::string& name) {
   if (record.journalBytes() > std::max(record.baseBytes(), kSmallJournal)) checkpoint(name, headers_.at(name));
 }
 
-void RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& header) {
+void RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& header) try {
   std::ifstream in(folder_.path() / name, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   recovery_record::Parsed read = recovery_record::parse(bytes, true);
@@ -132,6 +139,8 @@ void RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& h
   }
   open_.erase(name);
   open_.emplace(name, std::move(*made));
+} catch (const std::bad_alloc&) {
+  // No room to read the record back: it goes on growing, whole, until there is.
 }
 
 void RecoveryWriter::fail(const std::string& name, std::string error) {
