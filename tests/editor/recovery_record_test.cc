@@ -45,7 +45,7 @@ void randomEdit(Document& doc, std::mt19937& random, std::uint64_t step) {
   };
   doc.markStepStart();
   doc.moveTo(below(doc.lineCount() + 1), below(6) + 1);
-  switch (below(15)) {
+  switch (below(16)) {
     case 0: doc.insertText(text()); break;
     case 1: doc.newline(); break;
     case 2: doc.rubout(); break;
@@ -77,6 +77,18 @@ void randomEdit(Document& doc, std::mt19937& random, std::uint64_t step) {
     case 12: doc.deleteWordLeft(); break;
     case 13: doc.truncate(); break;
     case 14: doc.closeStep(StepTag{}); below(1) ? doc.redo() : doc.undo(); return;
+    case 15:
+      // Lines as the recorder writes them, one step each: the history folds the run.
+      doc.closeStep(StepTag{});
+      for (std::size_t n = below(4) + 1; n > 0; --n) {
+        doc.markStepStart();
+        doc.insertLineAfter(text());
+        StepTag written;
+        written.kind = StepTag::Kind::recorderWrite;
+        written.group = written.action = step * 8 + n;
+        doc.closeStep(written);
+      }
+      return;
     default: doc.undo(); return;
   }
   StepTag tag;
