@@ -186,6 +186,23 @@ bool RecordFile::append(const RecordBatch& batch, std::string& error) {
   return commit(out.at(), error);
 }
 
+bool RecordFile::readBack(std::string& bytes) const {
+  bytes.assign(whole_, '\0');
+  std::uintmax_t done = 0;
+  while (done < whole_) {
+    ssize_t n = ::pread(fd_.get(), bytes.data() + done, whole_ - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::uintmax_t>(n);
+  }
+  return true;
+}
+
+bool RecordFile::unlinked() const {
+  struct stat status {};
+  return ::fstat(fd_.get(), &status) == 0 && status.st_nlink == 0;
+}
+
 bool RecordFile::commit(std::uintmax_t whole, std::string& error) {
   BufferedOut out(fd_.get(), wholeAt_);
   out.put(fixed(whole));

@@ -66,6 +66,12 @@ public:
   // Appends a hand-over; false and `error` when it cannot be written (the
   // record then reads as before it).
   bool append(const RecordBatch& batch, std::string& error);
+  // The record's bytes as written, read through its own descriptor (so
+  // also when its name was removed); false when they cannot be read.
+  bool readBack(std::string& bytes) const;
+  // Whether its name is gone (the folder was removed, say): what is
+  // appended then reaches nobody.
+  bool unlinked() const;
   std::uintmax_t baseBytes() const { return base_; }
   std::uintmax_t journalBytes() const { return whole_ - journalStart_; }
   const std::filesystem::path& path() const { return path_; }

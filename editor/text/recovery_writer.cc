@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <new>
-#include <iterator>
 
 RecoveryWriter::RecoveryWriter(RecoveryFolder folder) : folder_(std::move(folder)) {
   // Signals are the input thread's: the writer's thread starts with them blocked.
@@ -117,30 +115,38 @@ void RecoveryWriter::perform(Job& job) {
 
 void RecoveryWriter::checkpointIfLong(const std::string& name) {
   const RecordFile& record = open_.at(name);
-  if (record.journalBytes() > std::max(record.baseBytes(), kSmallJournal)) checkpoint(name, headers_.at(name));
+  // A record whose name is gone is written anew as well: else the work
+  // would go on into a file nobody can find.
+  const bool gone = record.unlinked();
+  if (!gone && record.journalBytes() <= std::max(record.baseBytes(), kSmallJournal)) return;
+  std::string error;
+  if (!checkpoint(name, headers_.at(name), error) && gone) {
+    open_.erase(name);
+    fail(name, error.empty() ? "the recovery record was removed and cannot be read back" : error);
+  }
 }
 
-void RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& header) try {
-  std::ifstream in(folder_.path() / name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool RecoveryWriter::checkpoint(const std::string& name, const RecoveryRecord& header, std::string& error) try {
+  std::string bytes;
+  if (!open_.at(name).readBack(bytes) || !folder_.ensure(error)) return false;
   recovery_record::Parsed read = recovery_record::parse(bytes, true);
   bytes = std::string();
-  if (read.record.damaged) return;  // left as it is: it still reads as its last hand-over
+  if (read.record.damaged) return false;  // left as it is: it still reads as its last hand-over
   RecordBase base{std::nullopt, std::move(read.lines)};
   RecordBatch batch;
   batch.line = read.record.line;
   batch.column = read.record.column;
   batch.endsWithNewline = read.endsWithNewline;
-  std::string error;
   std::optional<RecordFile> made;
-  if (RecordFile::create(folder_.path(), name, header, base, batch, made, error) != RecordFile::Made::ok) {
-    // The old record stays whole; the next hand-overs go on after it.
-    return;
-  }
+  // On failure the old record stays whole; the next hand-overs go on after it.
+  if (RecordFile::create(folder_.path(), name, header, base, batch, made, error) != RecordFile::Made::ok) return false;
   open_.erase(name);
   open_.emplace(name, std::move(*made));
+  return true;
 } catch (const std::bad_alloc&) {
   // No room to read the record back: it goes on growing, whole, until there is.
+  error = "out of memory";
+  return false;
 }
 
 void RecoveryWriter::fail(const std::string& name, std::string error) {

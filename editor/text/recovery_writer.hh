@@ -57,9 +57,10 @@ private:
   void submit(Job job);
   void run();
   void perform(Job& job);
-  // A new base of the record read back, when its journal has outgrown it.
+  // A new base of the record read back, when its journal has outgrown it
+  // or its name is gone.
   void checkpointIfLong(const std::string& name);
-  void checkpoint(const std::string& name, const RecoveryRecord& header);
+  bool checkpoint(const std::string& name, const RecoveryRecord& header, std::string& error);
   void fail(const std::string& name, std::string error);
 
   RecoveryFolder folder_;

@@ -158,6 +158,23 @@ TEST_F(RecoveryRecordTest, theBaseIsTheFileOnlyWhileItHoldsTheBytesRead) {
   EXPECT_EQ(record(1)->text, "Yfirst\nXsecond\n");
 }
 
+// A recovery folder removed while the editor runs (by hand, by a cleaner)
+// is made again at the next hand-over, with the whole text: the work never
+// goes on into a record nobody can find.
+TEST_F(RecoveryRecordTest, aRemovedRecordIsWrittenAgain) {
+  RecoveryJournal journal{RecoveryFolder(folder_)};
+  auto doc = document(1, "doc.txt", "one\ntwo\n");
+  doc->insertText("a");
+  EXPECT_EQ(journal.update({doc}, std::nullopt), "");
+  ASSERT_TRUE(record(1));
+  fs::remove_all(folder_.parent_path());
+  doc->moveTo(2, 1);
+  doc->insertText("b");
+  EXPECT_EQ(journal.update({doc}, std::nullopt), "");
+  ASSERT_TRUE(record(1));
+  EXPECT_EQ(record(1)->text, "aone\nbtwo\n");
+}
+
 // The record's states as a journal writes them: the bytes at each hand-over.
 struct Written {
   std::string bytes;
