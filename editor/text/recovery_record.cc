@@ -169,6 +169,7 @@ RecordFile::Made RecordFile::create(const fs::path& folder, const std::string& n
   if (!head.flush()) return failed(head.error());
   if (!syncs(fd.get())) return failed(errno);
   if (recovery_record::stepFails() || ::rename(temp.c_str(), target.c_str()) != 0) return failed(errno);
+  // Synced here and now, on the writer's thread: never put off as a run's saves may be.
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) ::fsync(directory.get());
   made.emplace(RecordFile(std::move(fd), target, journalAt - baseAt, journalAt, start.size() + 6));
