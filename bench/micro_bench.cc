@@ -1,16 +1,22 @@
 // Microbenchmarks of the paths a keystroke takes while recording and during
-// playback, on the real editor and windowing layer. Each measures one step;
+// playback, on the real editor and windowing layer, and of the recovery
+// hand-over a key pays once a second. Each measures one step;
 // growth that would make a later iteration dearer than an earlier one (a
 // growing document or message list) is cleared with the clock stopped.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "bench/bench_session.hh"
 #include "host/key_codes.hh"
 #include "recorder/key_handler.hh"
 #include "host/message_module.hh"
 #include "host/recorder_module.hh"
+#include "editor/text/recovery_journal.hh"
 
 extern "C" std::int32_t LScompCall(std::uint32_t instance, std::uint16_t callType, std::int32_t reserved,
                                    const char* parameters, void** slot);
@@ -214,6 +220,49 @@ BENCHMARK(BM_EntryUnknownOption);
 // Halt and continue in turn: each goes through the prologue, the menus and its operation.
 void BM_EntryHaltContinue(benchmark::State& state) { entryCall(state, {"/h", "/c"}); }
 BENCHMARK(BM_EntryHaltContinue);
+
+// One changed line handed over to the recovery journal with a document of
+// MB megabytes open (lines of 80 characters, its record made before): what
+// the input path pays, which should not grow with the document. The writer
+// thread's own work is waited for with the clock stopped.
+void BM_RecoveryHandOver(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarq-handover-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path root = pattern;
+  {
+    std::ofstream out(root / "big.txt", std::ios::binary);
+    const std::string line = std::string(80, 'a') + "\n";
+    for (std::int64_t n = state.range(0) * 1000000 / 81; n > 0; --n) out << line;
+  }
+  std::string error;
+  auto opened = Document::open(1, (root / "big.txt").string(), error);
+  {
+    auto document = std::make_shared<Document>(std::move(*opened));
+    RecoveryJournal journal{RecoveryFolder(root / "recovery")};
+    RecoveryJournal::Documents documents{document};
+    document->insertText("x");
+    journal.update(documents, std::nullopt);
+    auto now = RecoveryJournal::Clock::time_point{};
+    std::size_t line = 1;
+    for (auto _ : state) {
+      state.PauseTiming();
+      document->goLine(line = line * 7919 % document->lineCount() + 1);
+      document->insertText("x");
+      now += RecoveryJournal::kInterval;
+      state.ResumeTiming();
+      journal.update(documents, now);
+      state.PauseTiming();
+      journal.wait();
+      state.ResumeTiming();
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+// Each hand-over is synced by the writer: a few hundred are enough.
+BENCHMARK(BM_RecoveryHandOver)->Arg(1)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,7 +31,9 @@ std::string ageOf(const RecoveryRecord& record) {
 }
 
 std::string describe(const RecoveryRecord& record) {
-  std::string size = record.damaged ? std::to_string(record.text.size()) + " of " + std::to_string(record.size) +
+  // A cut journal does not say how long the text was to be.
+  std::string size = record.damaged ? std::to_string(record.text.size()) +
+                                          (record.size ? " of " + std::to_string(record.size) : std::string()) +
                                           " bytes readable"
                                     : plural(static_cast<long long>(record.text.size()), "byte");
   return size + ", " + ageOf(record) + " old, kept in " + record.path.string();

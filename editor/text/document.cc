@@ -58,6 +58,7 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
     case FileStore::Read::ok:
       document.line_ = document.lines_.empty() ? 0 : 1;
       document.readOnly_ = !document.file_.writable();
+      document.changesFromFile();
       return document;
     case FileStore::Read::missing: break;
   }
@@ -191,6 +192,7 @@ void Document::reorderLines(std::size_t first, std::size_t count, const std::vec
     // A new step is handed the lines as they stood, copied once; the store
     // moves its entries, not the lines' bytes.
     forgetCursorWalk();
+    noteChange(first - 1, count);
     history_.beginWith(lineCount, position(), first - 1, lines_.copy(first - 1, first - 1 + count));
   } else {
     beforeEdit(first - 1, count);
@@ -647,6 +649,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
   changed_ = false;
   ++revision_;
   history_.markSaved();
+  changesFromFile();
   return result;
 }
 
@@ -664,6 +667,7 @@ bool Document::reload(std::string& error) {
   changed_ = false;
   ++revision_;
   history_.markSaved();
+  changesFromFile();
   return true;
 }
 

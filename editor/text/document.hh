@@ -17,6 +17,7 @@
 #include "editor/text/file_store.hh"
 #include "editor/text/clipboard.hh"
 #include "editor/text/line_store.hh"
+#include "editor/text/line_changes.hh"
 #include "editor/text/undo_history.hh"
 #include "editor/text/utf8.hh"
 
@@ -45,6 +46,7 @@ public:
 
   // Text the editor makes itself (the help): no history, nothing to save.
   void setGenerated(std::vector<std::string> lines) {
+    noteChange(0, lines_.size());
     lines_ = LineStore(lines);
     line_ = lines_.empty() ? 0 : 1;
     column_ = 1;
@@ -65,6 +67,22 @@ public:
   // Goes up with every change of the text or of the changed flag: whoever
   // keeps a copy (the recovery journal) compares it instead of the text.
   std::uint64_t revision() const { return revision_; }
+  // What changed since the last take, for the recovery journal: the lines
+  // changed by edits, undo and redo alike (however big the document), and
+  // what they changed from: the text at the last take, the file's bytes as
+  // `file` names them (none: an empty text) when the text was the file's
+  // since (read, saved, reloaded), or something not known.
+  struct Changes {
+    enum class From { lastTake, file, unknown } from = From::lastTake;
+    std::optional<FileStore::Identity> file;
+    std::vector<LineChanges::Range> lines;
+  };
+  Changes takeChanges() {
+    Changes taken{changesFrom_, std::move(changesFile_), lineChanges_.take(lines_.size())};
+    changesFrom_ = Changes::From::lastTake;
+    changesFile_.reset();
+    return taken;
+  }
   // The text as it is written to the file.
   std::string fileText() const;
   // Puts `text` (a file's bytes, as recovered after a crash) in place of
@@ -225,10 +243,12 @@ public:
   // its first step puts the cursor where the run began.
   bool undo(bool wholeReplay = false) {
     forgetCursorWalk();
+    if (auto region = history_.undoRegion()) noteChange(region->first, region->second);
     return restore(history_.undo(lines_, wholeReplay));
   }
   bool redo(bool wholeReplay = false) {
     forgetCursorWalk();
+    if (auto region = history_.redoRegion()) noteChange(region->first, region->second);
     return restore(history_.redo(lines_, wholeReplay));
   }
   void markReplayEnd(std::uint64_t replay) { history_.markReplayEnd(replay, position()); }
@@ -260,6 +280,7 @@ private:
   // that is where a remembered walk of the cursor's line is forgotten.
   void beforeEdit(std::size_t first, std::size_t count) {
     forgetCursorWalk();
+    noteChange(first, count);
     history_.beforeEdit(lines_, position(), first, count);
   }
   // The current line, or the place of the line an empty document gets.
@@ -270,12 +291,21 @@ private:
   // `removed` bytes at byte `at`; the history keeps just those bytes.
   void beforeBytes(std::size_t at, std::size_t removed) {
     forgetCursorWalk();
+    noteChange(line_ - 1, 1);
     history_.beforeBytes(lines_, position(), line_ - 1, at, removed);
   }
   // An edit of the current line that finds nothing to change.
   void beforeNothing() {
     forgetCursorWalk();
     history_.beforeNothing(lines_, position(), line_ - 1);
+  }
+  // Every change of the lines is announced here first, with the lines it may replace.
+  void noteChange(std::size_t first, std::size_t count) { lineChanges_.beforeEdit(first, count, lines_.size()); }
+  // The text is the file's bytes now (read, saved): the changes start again from them.
+  void changesFromFile() {
+    lineChanges_.take(lines_.size());
+    changesFile_ = file_.identity();
+    changesFrom_ = changesFile_ || lines_.empty() ? Changes::From::file : Changes::From::unknown;
   }
   TextPosition position() const {
     return {line_, column_, blockFirst_, blockLast_, blockFirstColumn_, blockLastColumn_, columnBlock_};
@@ -309,6 +339,9 @@ private:
   std::size_t blockLastColumn_ = 0;
   bool columnBlock_ = false;
   UndoHistory history_;
+  LineChanges lineChanges_;
+  Changes::From changesFrom_ = Changes::From::file;  // a new document's empty text
+  std::optional<FileStore::Identity> changesFile_;
   // Where the cursor's column began in its line at the last walk (line 0:
   // nothing known). Valid until the next edit, undo or redo.
   struct CursorWalk {

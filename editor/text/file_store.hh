@@ -36,6 +36,16 @@ public:
   // keeps its old content and `error` says why.
   Write write(const std::string& text, bool force, std::string& error);
 
+  // The bytes read or last written, as far as they can be told again: the
+  // file's name, size and content hash. Nullopt when no file is known (a
+  // new name, a file never read).
+  struct Identity {
+    std::string name;
+    std::uintmax_t size = 0;
+    std::uint64_t hash = 0;
+  };
+  std::optional<Identity> identity() const;
+
   // False when the file read had no write permission for anyone, or not
   // for this user: such a file opens read-only.
   bool writable() const { return writable_; }

@@ -1,6 +1,7 @@
 // RecoveryFolder: where unsaved text waits after a crash. One record file per
-// document of a running editor, written whole (temp file, fsync, rename), so
-// that a kill at any moment leaves either the old record or the new one.
+// document of a running editor: a base text and the edits since, appended
+// (recovery_record.hh), so that a kill at any moment leaves the text as it
+// was at some hand-over.
 #pragma once
 
 #include <sys/types.h>
@@ -21,7 +22,7 @@ struct RecoveryRecord {
   std::size_t line = 0;  // the cursor
   std::size_t column = 1;
   std::string text;      // the bytes a save would have written (of a damaged record: what can be read)
-  std::size_t size = 0;  // the size of the text the record was written with
+  std::size_t size = 0;  // the size of the text the record was written with (0: not known, a cut journal)
   bool damaged = false;  // cut short or garbled: nothing else of it is to be trusted but its text read so far
   bool inUse = false;    // its editor is still running: the work is that editor's
   std::filesystem::path path;  // the record itself
@@ -39,10 +40,12 @@ public:
   explicit RecoveryFolder(std::filesystem::path path) : path_(std::move(path)) {}
   const std::filesystem::path& path() const { return path_; }
 
-  // Writes the record `name` (a plain file name) in place of the old one.
-  // The folder is made first (0700, and refused when it is a link or
-  // another user's); false and `error` when the record cannot be written,
-  // the old one then stays.
+  // The folder is made (0700, and refused when it is a link or another
+  // user's); false and `error` when it cannot be.
+  bool ensure(std::string& error) const;
+  // Writes the record `name` (a plain file name) whole in place of the old
+  // one, the folder made first; false and `error` when the record cannot be
+  // written, the old one then stays.
   // The text is a document's lines as it holds them (no copy of it is
   // made); the record's own text is not written.
   bool write(const std::string& name, const RecoveryRecord& header, const LineStore& lines,
@@ -65,6 +68,5 @@ public:
   static std::string nameFor(int number);
 
 private:
-  bool ensure(std::string& error) const;
   std::filesystem::path path_;
 };

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/text/line_store.hh"
@@ -113,6 +114,15 @@ public:
   // Heap the history holds, its steps and the text they keep (the
   // allocator's own bookkeeping aside): for the memory figures.
   std::size_t footprint() const;
+  // The lines [first, first + count) that undo (redo) would replace.
+  std::optional<std::pair<std::size_t, std::size_t>> undoRegion() const {
+    if (undo_.empty()) return std::nullopt;
+    return std::pair(undo_.back().first, undo_.back().inLine ? std::size_t{1} : undo_.back().afterSize());
+  }
+  std::optional<std::pair<std::size_t, std::size_t>> redoRegion() const {
+    if (redo_.empty()) return std::nullopt;
+    return std::pair(redo_.back().first, redo_.back().inLine ? std::size_t{1} : redo_.back().before.size());
+  }
   std::size_t redoCount() const { return redo_.size(); }
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending

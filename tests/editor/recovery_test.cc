@@ -19,40 +19,19 @@
 #include "editor/session/command_line_recovery.hh"
 #include "editor/text/document.hh"
 #include "editor/text/recovery_journal.hh"
+#include "tests/editor/recovery_fixture.hh"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Recovery : public ::testing::Test {
+class Recovery : public RecoveryFixture {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "recovery-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    folder_ = root_ / "state" / "tarq" / "recovery";
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  std::shared_ptr<Document> document(int number, const std::string& name, const std::string& bytes) {
-    std::string path = (root_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    std::string error;
-    auto opened = Document::open(number, path, error);
-    EXPECT_TRUE(opened) << error;
-    return std::make_shared<Document>(std::move(*opened));
-  }
-  std::optional<RecoveryRecord> record(int number) const {
-    return RecoveryFolder::read(folder_ / RecoveryFolder::nameFor(number));
-  }
   static mode_t modeOf(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status.st_mode & 0777;
   }
-
-  fs::path root_;
-  fs::path folder_;
 };
 
 TEST_F(Recovery, keepsTheExactBytesPrivatelyAtMostOnceASecond) {
@@ -66,6 +45,7 @@ TEST_F(Recovery, keepsTheExactBytesPrivatelyAtMostOnceASecond) {
   doc->goLine(2);
   doc->insertText("X");
   EXPECT_EQ(journal.update(docs, start), "");
+  journal.wait();
   auto kept = record(1);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->text, "one\r\nXtwo");
@@ -79,8 +59,10 @@ TEST_F(Recovery, keepsTheExactBytesPrivatelyAtMostOnceASecond) {
   // Another key within the second: not written yet; after it, written.
   doc->insertText("Y");
   journal.update(docs, start + std::chrono::milliseconds(500));
+  journal.wait();
   EXPECT_EQ(record(1)->text, "one\r\nXtwo");
   journal.update(docs, start + std::chrono::milliseconds(1100));
+  journal.wait();
   EXPECT_EQ(record(1)->text, "one\r\nXYtwo");
 }
 

@@ -9,9 +9,12 @@
                                   terminal with SIGHUP ignored: tarq ends at
                                   once, restores the terminal and leaves the
                                   typed text
-  recovery_test.py TARQ kills [N] SIGKILL at N (default 100) random points of
+  recovery_test.py TARQ kills [N] [MB]
+                                  SIGKILL at N (default 100) random points of
                                   steady typing: --recover gives back the text
-                                  of at most about a second before the kill
+                                  of at most about a second before the kill;
+                                  with MB, typed at the start of a file of MB
+                                  megabytes (the record starts from the file)
 
 Each case runs with HOME, the XDG folders and TMPDIR in a folder of its own.
 """
@@ -328,11 +331,17 @@ def signals():
     check_signal("terminal closed, SIGHUP ignored", close_terminal, ignore_hangup=True)
 
 
-def kill_point(seed):
-    """Types at a steady pace, kills at a random time; the lag of the recovered text."""
+def kill_point(seed, original_file=None):
+    """Types at a steady pace (at the start of a copy of ORIGINAL_FILE, if given), kills at a random
+    time; the lag of the recovered text."""
     rng = random.Random(seed)
     root = tempfile.mkdtemp(prefix="recovery-kill-")
     try:
+        original = b""
+        if original_file:
+            shutil.copyfile(original_file, os.path.join(root, "doc.txt"))
+            with open(original_file, "rb") as f:
+                original = f.read()
         editor = Editor(root, "doc.txt")
         editor.wait_ready()
         duration = rng.uniform(0.2, 5.0)
@@ -348,6 +357,11 @@ def kill_point(seed):
         killed = time.monotonic()
         editor.kill()
         got = recovered(root, editor.env)
+        if got is not None and original:
+            # The file's text follows what was typed: only the typed part is compared.
+            if not got.endswith(original):
+                return seed, "the file's own text was not recovered after the typing"
+            got = got[:len(got) - len(original)] + b"\n"
         # The newest state no older than the allowed lag; the recovered text
         # must be that one or a later one.
         deadline = killed - WRITE_INTERVAL - SLACK
@@ -373,17 +387,28 @@ def kill_point(seed):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def kills(count):
+def kills(count, megabytes=0):
     failures, lags = [], []
     started = time.monotonic()
-    workers = int(os.environ.get("RECOVERY_JOBS", "10"))
-    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        for result in pool.map(kill_point, range(count)):
-            seed, failure = result[0], result[1]
-            if failure:
-                failures.append("point %d: %s" % (seed, failure))
-            else:
-                lags.append(result[2])
+    workers = int(os.environ.get("RECOVERY_JOBS", "10" if not megabytes else "4"))
+    original_file = None
+    shared = tempfile.mkdtemp(prefix="recovery-big-")
+    if megabytes:
+        original_file = os.path.join(shared, "big.txt")
+        line = b"abcdefghij" * 8 + b"\n"
+        with open(original_file, "wb") as out:
+            out.write(line * max(1, int(megabytes * 1e6 / len(line))))
+    try:
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            results = list(pool.map(lambda seed: kill_point(seed, original_file), range(count)))
+    finally:
+        shutil.rmtree(shared, ignore_errors=True)
+    for result in results:
+        seed, failure = result[0], result[1]
+        if failure:
+            failures.append("point %d: %s" % (seed, failure))
+        else:
+            lags.append(result[2])
     for failure in failures:
         print("FAIL", failure)
     lags.sort()
@@ -399,7 +424,8 @@ def main():
         signals()
         return 0
     if what == "kills":
-        return 0 if kills(int(sys.argv[3]) if len(sys.argv) > 3 else 100) else 1
+        count = int(sys.argv[3]) if len(sys.argv) > 3 else 100
+        return 0 if kills(count, float(sys.argv[4]) if len(sys.argv) > 4 else 0) else 1
     raise SystemExit("unknown case " + what)
 
 
