@@ -108,7 +108,8 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
 
 std::string TextArea::statusText(Frame& current, const Pane& pane) const {
   auto document = editor_.document(pane.document);
-  std::string text = " " + (document ? documentLabel(*document) : std::string("(no document)"));
+  std::string text = " ";
+  text += document ? documentLabel(*document) : std::string("(no document)");
   if (document && pane.collapsed) return text + "  (minimised)";
   if (document) {
     text += "  " + std::to_string(document->line()) + ":" + std::to_string(document->column());
