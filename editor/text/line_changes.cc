@@ -21,7 +21,10 @@ void LineChanges::beforeEdit(std::size_t first, std::size_t count, std::size_t s
     joined = {start, stop - start, stop - start - covered + replaced};
   }
   auto at = ranges_.erase(touching, after);
-  announcedRange_ = static_cast<std::size_t>(std::distance(ranges_.begin(), ranges_.insert(at, joined)));
+  // Inserted before the index is taken: the insert may move the ranges, and
+  // an argument's begin() read first would be the old array's.
+  auto inserted = ranges_.insert(at, joined);
+  announcedRange_ = static_cast<std::size_t>(inserted - ranges_.begin());
   announced_ = true;
   sizeAnnounced_ = size;
   if (ranges_.size() > kMaxRanges) joinClosest();

@@ -237,8 +237,9 @@ TEST_F(MacroRunnerTest, SinkExceptionIsCaughtAndAnsweredAsAFailure) {
       {[] { throw std::runtime_error("disk on fire"); }, "disk on fire"},
       {[] { throw 42; }, "unknown exception"},
   };
-  for (const auto& [raise, reason] : cases) {
+  for (const auto& [raiser, reason] : cases) {
     Commands seen;
+      auto raise = raiser;  // clang 14 cannot capture a structured binding in a lambda
     auto sink = [&](std::string_view command) {
       seen.emplace_back(command);
       if (command == "BOOM") raise();
