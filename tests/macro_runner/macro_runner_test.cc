@@ -239,7 +239,7 @@ TEST_F(MacroRunnerTest, SinkExceptionIsCaughtAndAnsweredAsAFailure) {
   };
   for (const auto& [raiser, reason] : cases) {
     Commands seen;
-      auto raise = raiser;  // clang 14 cannot capture a structured binding in a lambda
+    auto raise = raiser;  // clang 14 cannot capture a structured binding in a lambda
     auto sink = [&](std::string_view command) {
       seen.emplace_back(command);
       if (command == "BOOM") raise();
