@@ -187,16 +187,11 @@ void Document::replaceRange(std::size_t first, std::size_t count, std::vector<st
 void Document::reorderLines(std::size_t first, std::size_t count, const std::vector<std::uint32_t>& order) {
   if (first < 1 || first > lines_.size() + 1) return;
   count = std::min(count, lines_.size() - first + 1);
-  const std::size_t lineCount = lines_.size();
-  if (history_.beginsStep()) {
-    // A new step is handed the lines as they stood, copied once; the store
-    // moves its entries, not the lines' bytes.
-    forgetCursorWalk();
-    noteChange(first - 1, count);
-    history_.beginWith(lineCount, position(), first - 1, lines_.copy(first - 1, first - 1 + count));
-  } else {
-    beforeEdit(first - 1, count);
-  }
+  // A step the reorder begins keeps the order, not the lines; the store
+  // moves its entries and gathers the bytes once.
+  forgetCursorWalk();
+  noteChange(first - 1, count);
+  history_.beforeReorder(lines_, position(), first - 1, count, order);
   lines_.reorder(first - 1, count, order);
   line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
   touch();

@@ -26,6 +26,7 @@ void UndoHistory::beforeEdit(const LineStore& lines, const TextPosition& positio
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
   if (pending_ && pending_->inLine) pendingToLines(lines);
+  if (pending_ && pending_->reorder) reorderToLines(lines);
   if (!pending_) {
     beginWith(lines.size(), position, first, copyOf(lines, first, count));
     return;
@@ -122,6 +123,77 @@ void UndoHistory::beginWith(std::size_t lineCount, const TextPosition& position,
   region.position = start_.value_or(position);
   region.sizeBeforeLastEdit = lineCount;
   pending_ = std::move(region);
+}
+
+void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first,
+                                std::size_t count, std::span<const std::uint32_t> order) {
+  if (pending_) {
+    beforeEdit(lines, position, first, count);
+    return;
+  }
+  first = std::min(first, lines.size());
+  count = std::min(count, lines.size() - first);
+  auto reorder = std::make_unique<Reorder>();
+  reorder->count = count;
+  reorder->order.reserve(std::min(order.size(), count));
+  // As the store takes the order: an index past the range or named again is left out.
+  std::vector<bool> taken(count);
+  for (std::uint32_t index : order) {
+    if (index >= count || taken[index]) continue;
+    taken[index] = true;
+    reorder->order.push_back(index);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    if (taken[k]) continue;
+    reorder->droppedAt.push_back(static_cast<std::uint32_t>(k));
+    reorder->dropped.emplace_back(lines[first + k]);
+  }
+  Pending region;
+  region.first = first;
+  region.count = count;
+  region.position = start_.value_or(position);
+  region.sizeBeforeLastEdit = lines.size();
+  region.reorder = std::move(reorder);
+  pending_ = std::move(region);
+}
+
+template <typename After>
+UndoHistory::Lines UndoHistory::Reorder::original(After after) const {
+  Lines lines(count);
+  for (std::size_t i = 0; i < order.size(); ++i) lines[order[i]] = std::string(after(i));
+  for (std::size_t j = 0; j < droppedAt.size(); ++j) lines[droppedAt[j]] = dropped[j];
+  return lines;
+}
+
+std::vector<std::uint32_t> UndoHistory::Reorder::inverse() const {
+  std::vector<std::uint32_t> back(count);
+  for (std::size_t i = 0; i < order.size(); ++i) back[order[i]] = static_cast<std::uint32_t>(i);
+  for (std::size_t j = 0; j < droppedAt.size(); ++j) back[droppedAt[j]] = static_cast<std::uint32_t>(order.size() + j);
+  return back;
+}
+
+void UndoHistory::reorderToLines(const LineStore& lines) {
+  settle(lines);
+  Pending& region = *pending_;
+  region.original = region.reorder->original([&](std::size_t i) { return lines[region.first + i]; });
+  region.reorder.reset();
+}
+
+bool UndoHistory::closeReorder(const TextPosition& position, const StepTag& tag) {
+  Pending region = std::move(*pending_);
+  pending_.reset();
+  const Reorder& reorder = *region.reorder;
+  bool same = reorder.dropped.empty();
+  for (std::size_t i = 0; same && i < reorder.order.size(); ++i) same = reorder.order[i] == i;
+  if (same) return false;
+  Step step;
+  step.first = region.first;
+  step.rareParts().reorder = std::move(region.reorder);
+  step.setPositionBefore(region.position);
+  step.setPositionAfter(position);
+  step.tag = tag;
+  push(std::move(step));
+  return true;
 }
 
 UndoHistory::Lines UndoHistory::copyOf(const LineStore& lines, std::size_t first, std::size_t count) {
@@ -397,18 +469,23 @@ bool UndoHistory::closeInLine(const LineStore& lines, const TextPosition& positi
 
 void UndoHistory::joinLast(Step next, const LineStore& lines, const TextPosition& position, const StepTag& tag) {
   Step previous = popLast();
-  if (previous.inLine || previous.inserted) {
-    // Its line as it stood between the two steps.
-    const std::size_t k = previous.first;
-    std::string_view between = k >= next.first && k < next.first + next.before.size()
-                                   ? std::string_view(next.before[k - next.first])
-                                   : lines[k < next.first ? k : k + next.after.size() - next.before.size()];
-    if (previous.inLine) {
-      stepToLines(previous, between);
-    } else {
-      previous.after.assign(1, std::string(between));
-      previous.inserted = false;
-    }
+  // A line as it stood between the two steps.
+  auto between = [&](std::size_t k) -> std::string_view {
+    return k >= next.first && k < next.first + next.before.size()
+               ? std::string_view(next.before[k - next.first])
+               : lines[k < next.first ? k : k + next.after.size() - next.before.size()];
+  };
+  if (previous.inLine) {
+    stepToLines(previous, between(previous.first));
+  } else if (previous.inserted) {
+    previous.after.assign(1, std::string(between(previous.first)));
+    previous.inserted = false;
+  } else if (const Reorder* reorder = previous.reordered()) {
+    // Composed as the lines it replaced and put there.
+    auto after = [&](std::size_t i) { return between(previous.first + i); };
+    previous.before = reorder->original(after);
+    for (std::size_t i = 0; i < reorder->order.size(); ++i) previous.after.emplace_back(after(i));
+    previous.rare->reorder.reset();
   }
   const TextPosition positionBefore = previous.positionBefore();
   const std::uint64_t group = previous.tag.group;
@@ -435,6 +512,15 @@ bool UndoHistory::closePending(const LineStore& lines, const TextPosition& posit
     return recorded;
   }
   settle(lines);
+  if (pending_->reorder) {
+    // On its own, the step keeps the order; joining the last step, it is composed as lines.
+    if (undo_.empty() || !redo_.empty() || !joins(undo_.back(), pending_->first, false, pending_->position, tag)) {
+      bool recorded = closeReorder(position, tag);
+      afterClose();
+      return recorded;
+    }
+    reorderToLines(lines);
+  }
   if (extendLastInPlace(lines, position, tag)) {
     spare_ = std::move(pending_->original);
     pending_.reset();
@@ -592,6 +678,12 @@ std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay
   Step step = popLast();
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
+  } else if (const Reorder* reorder = step.reordered()) {
+    // The lines it left out go back after the rest, and the inverse order puts every line in its place.
+    if (!reorder->dropped.empty())
+      lines.insert(step.first + reorder->order.size(), std::span<const std::string>(reorder->dropped));
+    const std::vector<std::uint32_t> back = reorder->inverse();
+    lines.reorder(step.first, reorder->count, back);
   } else {
     if (step.inserted) {
       // The line it put in leaves the document for the redo to bring back.
@@ -612,6 +704,8 @@ std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay
   redo_.pop_back();
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
+  } else if (const Reorder* reorder = step.reordered()) {
+    lines.reorder(step.first, reorder->count, reorder->order);
   } else {
     lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
     dropInsertedCopy(step);
@@ -637,15 +731,20 @@ std::size_t linesHeap(const Lines& lines) {
 }  // namespace
 
 std::size_t UndoHistory::footprint() const {
-  auto held = [](const Step& step) {
-    return linesHeap(step.before) + linesHeap(step.after) + textHeap(step.bytes.removed) +
+  auto reorderHeap = [](const Reorder* reorder) {
+    return reorder ? sizeof(Reorder) + (reorder->order.capacity() + reorder->droppedAt.capacity()) * sizeof(std::uint32_t) +
+                         linesHeap(reorder->dropped)
+                   : 0;
+  };
+  auto held = [&](const Step& step) {
+    return reorderHeap(step.reordered()) + linesHeap(step.before) + linesHeap(step.after) + textHeap(step.bytes.removed) +
            textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0) +
            (step.folded() ? step.folded()->size() * sizeof(Appended) : 0);
   };
   std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);
   for (const Step& step : undo_) bytes += held(step);
   for (const Step& step : redo_) bytes += held(step);
-  if (pending_) bytes += linesHeap(pending_->original) + textHeap(pending_->was);
+  if (pending_) bytes += linesHeap(pending_->original) + textHeap(pending_->was) + reorderHeap(pending_->reorder.get());
   return bytes;
 }
 

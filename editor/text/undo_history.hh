@@ -10,7 +10,9 @@
 // document at every few keys, each an undo step of its own: a step that only
 // inserted a line keeps no copy of it, and a run of such lines below the
 // last step is kept as a short note per line (`Appended`), so that a long
-// recording's history costs little more than its count of steps.
+// recording's history costs little more than its count of steps. A step
+// that reorders lines (a sort) keeps the order instead, an index a line, and
+// only the lines the reorder left out.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +83,11 @@ public:
   // rather than have them copied.
   void beginWith(std::size_t lineCount, const TextPosition& position, std::size_t first,
                  std::vector<std::string> original);
+  // beforeEdit for a reorder of lines [first, first + count) by `order` (as
+  // LineStore::reorder takes it): when it begins a step, the step keeps the
+  // order and copies only the lines it leaves out.
+  void beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
+                    std::span<const std::uint32_t> order);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
   void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index,
@@ -117,11 +125,15 @@ public:
   // The lines [first, first + count) that undo (redo) would replace.
   std::optional<std::pair<std::size_t, std::size_t>> undoRegion() const {
     if (undo_.empty()) return std::nullopt;
-    return std::pair(undo_.back().first, undo_.back().inLine ? std::size_t{1} : undo_.back().afterSize());
+    const Step& step = undo_.back();
+    const Reorder* reorder = step.reordered();
+    return std::pair(step.first, step.inLine ? std::size_t{1} : reorder ? reorder->order.size() : step.afterSize());
   }
   std::optional<std::pair<std::size_t, std::size_t>> redoRegion() const {
     if (redo_.empty()) return std::nullopt;
-    return std::pair(redo_.back().first, redo_.back().inLine ? std::size_t{1} : redo_.back().before.size());
+    const Step& step = redo_.back();
+    const Reorder* reorder = step.reordered();
+    return std::pair(step.first, step.inLine ? std::size_t{1} : reorder ? reorder->count : step.before.size());
   }
   std::size_t redoCount() const { return redo_.size(); }
   // Apply the last step backwards (the last undone step forwards) to `lines`
@@ -167,6 +179,20 @@ private:
     std::uint64_t action = 0;
     std::uint64_t state = 0;
   };
+  // The lines [first, first + count) went in `order`: line i of them after
+  // it was line order[i] before. The lines it left out were `dropped`, at
+  // `droppedAt` of the range, ascending.
+  struct Reorder {
+    std::size_t count = 0;
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> droppedAt;
+    std::vector<std::string> dropped;
+    // The range's lines before it, given its lines after it (`after(i)`, i < order.size()).
+    template <typename After>
+    std::vector<std::string> original(After after) const;
+    // The order that takes the lines after it, with `dropped` put after them, back.
+    std::vector<std::uint32_t> inverse() const;
+  };
   struct Rare {
     std::optional<TextPosition> before;  // positions with a block, in full
     std::optional<TextPosition> after;
@@ -175,6 +201,7 @@ private:
     // The steps folded into this one, a recorder's line each, oldest first
     // (made at the first: an empty deque already takes heap).
     std::unique_ptr<std::deque<Appended>> appended;
+    std::unique_ptr<Reorder> reorder;  // a step that reordered lines: `before` and `after` are empty
   };
   struct Step {
     std::size_t first = 0;  // index of the first line replaced
@@ -196,6 +223,7 @@ private:
     std::uint64_t state = 0;  // names the text the step leaves
 
     std::size_t afterSize() const { return inserted ? 1 : after.size(); }
+    const Reorder* reordered() const { return rare ? rare->reorder.get() : nullptr; }
     // The lines folded into it; null or empty when none are.
     std::deque<Appended>* folded() const { return rare ? rare->appended.get() : nullptr; }
     TextPosition positionBefore() const { return position(cursorBefore, rare ? rare->before : std::nullopt); }
@@ -231,10 +259,15 @@ private:
     std::size_t offset = 0;
     std::size_t tail = 0;
     std::string was;
+    // A reorder that began the step and is all it did so far (`original` empty).
+    std::unique_ptr<Reorder> reorder;
   };
 
   bool closePending(const LineStore& lines, const TextPosition& position, const StepTag& tag);
   bool closeInLine(const LineStore& lines, const TextPosition& position, const StepTag& tag);
+  // The pending reorder as a copy of the lines it replaced (before another edit, or to join the last step).
+  void reorderToLines(const LineStore& lines);
+  bool closeReorder(const TextPosition& position, const StepTag& tag);
   // The in-line pending edit as a copy of the line it changed (before a wider edit).
   void pendingToLines(const LineStore& lines);
   // The step in line form, given the text of its line after it.
