@@ -3,9 +3,11 @@
 // action, a write of the recorder or a playback ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -262,7 +264,7 @@ TEST(UndoHistory, JoinedStepsGiveBackEveryStateExactly) {
       document.markStepStart();
       State begin = stateOf(document);
       for (std::size_t edits = 1 + below(3); edits > 0; --edits) {
-        switch (below(16)) {
+        switch (below(17)) {
           case 0: document.moveTo(1 + below(document.lineCount()), 1 + below(24)); break;
           case 1: document.cursorLeft(); break;
           case 2: document.cursorRight(); break;
@@ -276,6 +278,18 @@ TEST(UndoHistory, JoinedStepsGiveBackEveryStateExactly) {
           case 12: document.splitJoin(); break;
           case 13: document.insertLineAfter("in"); break;
           case 14: document.setText("set " + std::to_string(round)); break;
+          case 15: {
+            // A few lines in a new order, one of them left out at times (a sort, a unique).
+            if (document.lineCount() == 0) break;
+            const std::size_t first = 1 + below(document.lineCount());
+            const std::size_t count = std::min<std::size_t>(1 + below(4), document.lineCount() - first + 1);
+            std::vector<std::uint32_t> order(count);
+            std::iota(order.begin(), order.end(), 0u);
+            std::shuffle(order.begin(), order.end(), random);
+            if (count > 1 && below(3) == 0) order.pop_back();
+            document.reorderLines(first, count, order);
+            break;
+          }
           default: document.deleteWordLeft(); break;
         }
       }
