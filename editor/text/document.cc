@@ -1,5 +1,7 @@
-// The Document's edits, in one file: each goes through the same undo notes
-// and the remembered walk of the cursor's line, which are its private state.
+// The Document's edits, in one file past 500 lines: each goes through the
+// same undo notes, the changed-lines notes the recovery journal reads and
+// the remembered walk of the cursor's line, which are its private state, so
+// splitting the edits would make that state public.
 // How the lines are held, and split from a file's bytes, is the LineStore's.
 #include "editor/text/document.hh"
 

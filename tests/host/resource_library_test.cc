@@ -15,6 +15,8 @@ TEST(ResourceLibrary, ReadsTheMessageTextsOfTheRealModule) {
   IString header = library.messageText(message::macroHeaderLine);
   EXPECT_EQ(header.leftChars(3), "/* ");
   EXPECT_EQ(header.subString(header.length() - 1), "*/");
+  // The recorder's default macro name is a message text (a name prefix the
+  // recorder puts after a folder); nothing is opened by that name here.
   EXPECT_TRUE(library.messageText(message::defaultMacroName).includes("/record"));
   EXPECT_EQ(library.messageText(message::defaultMacroName).charAt(1), '/');
   for (std::uint32_t number : {4608u, 4609u, 4624u, 4625u, 4627u, 4628u, 4629u, 4630u, 4631u, 4632u, 4640u, 4641u,
