@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <ostream>
 
 #include "host/iexception.hh"
@@ -117,6 +119,16 @@ PointAction FaultInjector::point(std::string_view name) {
 void raiseAtPoint(std::string_view name) {
   if (faults().point(name) != PointAction::none)
     throw IOutOfMemory("injected failure at " + std::string(name));
+}
+
+bool writeStepFails(std::string_view name, int signal) {
+  if (!faults().active()) return false;
+  switch (faults().point(name)) {
+    case PointAction::none: return false;
+    case PointAction::fail: errno = ENOSPC; return true;
+    case PointAction::raise: std::raise(signal); return false;
+  }
+  return false;
 }
 
 }  // namespace host

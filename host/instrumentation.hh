@@ -69,4 +69,9 @@ FaultInjector& faults();
 // Throws IOutOfMemory when a rule makes the named point fail or raise.
 void raiseAtPoint(std::string_view name);
 
+// A step of writing a file, as a named point: true with errno ENOSPC when a
+// rule makes it fail as a full disk would; `signal` raised there when a rule
+// makes it raise (the signal arriving in the middle of the write).
+bool writeStepFails(std::string_view name, int signal);
+
 }  // namespace host

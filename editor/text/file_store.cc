@@ -67,15 +67,7 @@ std::string notAFile(mode_t mode) {
 
 // A named point in every step of a save that can fail, so that tests can
 // make that step fail as a full disk would, or have a signal arrive there.
-bool stepFails() {
-  if (!host::faults().active()) return false;
-  switch (host::faults().point("save step")) {
-    case host::PointAction::none: return false;
-    case host::PointAction::fail: errno = ENOSPC; return true;
-    case host::PointAction::raise: std::raise(SIGTERM); return false;
-  }
-  return false;
-}
+bool stepFails() { return host::writeStepFails("save step", SIGTERM); }
 
 // The whole text from the file's start, whatever the descriptor's position.
 bool writeFromStart(int fd, std::string_view text) { return !stepFails() && writeAll(fd, text, off_t{0}); }

@@ -450,14 +450,6 @@ const std::string& ownStartTime() {
   return start;
 }
 
-bool stepFails() {
-  if (!host::faults().active()) return false;
-  switch (host::faults().point("recovery step")) {
-    case host::PointAction::none: return false;
-    case host::PointAction::fail: errno = ENOSPC; return true;
-    case host::PointAction::raise: std::raise(SIGKILL); return false;
-  }
-  return false;
-}
+bool stepFails() { return host::writeStepFails("recovery step", SIGKILL); }
 
 }  // namespace recovery_record
