@@ -1,5 +1,6 @@
 #include "editor/commands/basic_commands.hh"
 
+#include <cctype>
 #include <climits>
 #include <optional>
 #include <string>
@@ -153,6 +154,24 @@ int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
   line.resize(utf8::offsetOf(line, static_cast<std::size_t>(*limit)));
   state.lastKey = answer->enter ? "ENTER" : "ESC";
   state.lastLine = line;
+  return result::ok;
+}
+
+int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  CommandLine parsed = CommandLine::parse(argument);
+  std::string choices;
+  for (char c : parsed.name)
+    if (std::isalpha(static_cast<unsigned char>(c))) choices += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (choices.size() != parsed.name.size() || choices.empty() || parsed.argument.empty())
+    return fail(editor, result::malformed, "KEYREAD: expected the answering letters and the question");
+  auto answer = editor.prompts().readKey(frame, parsed.argument, choices);
+  std::string& lastKey = frame.state().lastKey;
+  if (!answer)
+    lastKey = "NONE";
+  else if (*answer == 0)
+    lastKey = "ESC";
+  else
+    lastKey = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(*answer))));
   return result::ok;
 }
 

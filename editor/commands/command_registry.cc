@@ -71,6 +71,9 @@ std::vector<CommandRow> rows() {
       {"HELP", {"HELP"}, "opens this help: every key, command and menu item", allowed, helpCommand},
       {"INSERT", {"INSERT text"}, "adds text as a new line after the current one", allowed, insertCommand},
       {"JOIN", {"JOIN"}, "adds the next line to the end of the current one", allowed, joinCommand},
+      {"KEYREAD", {"KEYREAD letters question"},
+       "asks a question answered by one of the letters or Escape (LASTKEY: the letter, ESC, or NONE when nobody "
+       "can answer)", allowed, keyReadCommand},
       {"LINEREAD", {"LINEREAD n text"}, "asks for a line of at most n characters (LASTKEY, LASTLINE)",
        allowed, lineReadCommand},
       {"LOCATE", {"LOCATE /text/ [REGEX] [ANYCASE] [BACK] [WRAP]"},
