@@ -59,6 +59,7 @@ int recordingCommand(TARQKeyHandler* recorder, InstanceHandle instance, WindowHa
   setRecordingMenus();
   recorder->refreshClientWindow(client);
   (recorder->*operation)();
+  recorder->sayNewHome();
   return rcTest(recorder);
 }
 
@@ -83,6 +84,7 @@ int halt(TARQKeyHandler* recorder, InstanceHandle instance) {
   prologue(recorder, instance);
   setHaltedMenus(recorder);
   recorder->haltRecording();
+  recorder->sayNewHome();
   return rcTest(recorder);
 }
 
@@ -94,6 +96,7 @@ int play(TARQKeyHandler* recorder, WindowHandle client) {
   recorder->playback();
   // A playback halts a running recording first: the menu says so.
   if (wasRecording && !recorder->recording) setHaltedMenus(recorder);
+  recorder->sayNewHome();
   return rcTest(recorder);
 }
 
@@ -101,6 +104,7 @@ int rename(TARQKeyHandler* recorder, InstanceHandle instance) {
   if (!recorder) return 1;
   prologue(recorder, instance);
   recorder->renameOutput();
+  recorder->sayNewHome();
   return 0;
 }
 
@@ -108,6 +112,7 @@ int erase(TARQKeyHandler* recorder, InstanceHandle instance) {
   if (!recorder) return 1;
   prologue(recorder, instance);
   recorder->eraseOutput();
+  recorder->sayNewHome();
   return 0;
 }
 

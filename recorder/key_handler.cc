@@ -134,8 +134,14 @@ void TARQKeyHandler::keepHome() {
   if (controller) controller->homeDocnum = user;
   goHome();
   TARQValue name;
-  IString shown = name.query("NAME");
-  TarqCall("MSG", messageText(errorHandler.library, message::newHome) + (shown.empty() ? IString("document ") + user : shown));
+  const IString& shown = name.query("NAME");
+  newHomeNote_ = messageText(errorHandler.library, message::newHome) + (shown.empty() ? "document " + user : shown);
+}
+
+void TARQKeyHandler::sayNewHome() {
+  if (newHomeNote_.empty()) return;
+  TarqCall("MSG", newHomeNote_);
+  newHomeNote_ = IString();
 }
 
 void TARQKeyHandler::goHome() { TarqCall("GODOC", "DOCNUM " + homeDocnum); }

@@ -60,8 +60,10 @@ public:
   int writeValue(unsigned long notice, int halt);
 
   // When the home document is gone, the document the user is in (never the
-  // macro document) becomes the home, which the message line says once.
+  // macro document) becomes the home; sayNewHome then says so, once, after
+  // the command's own messages, so that the terminal's line shows it.
   void keepHome();
+  void sayNewHome();
 
   int initPrim();
   IString getPrim(int code) const;
@@ -97,6 +99,8 @@ private:
   // How many events the queue held once the last keystroke was queued; 0
   // after its record notice came (or none was queued).
   std::size_t lastKeyAt_ = 0;
+  // What sayNewHome shows; empty when the home did not change.
+  IString newHomeNote_;
   // The macro writer's: how long the open character line is.
   std::size_t openLineLength_ = 0;
 
