@@ -188,6 +188,15 @@ std::int32_t TARQMacroController::closeIt() {
   return errorHandler.returnCode(rc);
 }
 
+std::int32_t TARQMacroController::closeKeepingName() {
+  const IString name = fileName;
+  const bool applied = ruleApplied_;
+  closeIt();
+  fileName = name;
+  ruleApplied_ = applied;
+  return errorHandler.returnCode(rc);
+}
+
 std::int32_t TARQMacroController::setReadonly(std::int32_t readonly) {
   rc = goFile(0);
   if (isOpen == 0) return errorHandler.returnCode(rc);

@@ -90,13 +90,13 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
 
 // A running recording goes on into the same macro document, read-only as
 // the open left it; a halted one finds its document writable again; a
-// macro document the start opened goes again. The queue was not touched.
+// macro document the start opened goes again under the name it had (one
+// the open changed, as a foreign file given the header line, stays open,
+// writable). The queue was not touched.
 void TARQKeyHandler::cancelStart(bool wasOpen) {
   const IString name = controller->getName();
-  if (!wasOpen)
-    controller->closeIt();
-  else if (recording == 0)
-    controller->setReadonly(0);
+  if (!wasOpen) controller->closeKeepingName();
+  if (recording == 0) controller->setReadonly(0);
   rc = recorder_result::startCancelled;
   showPlain(message::notStarted, name);
 }
