@@ -221,4 +221,86 @@ std::vector<std::string> sortLines(std::span<const std::string> lines, const Sor
   return sorted;
 }
 
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A line cut into its items: the blanks it starts with, the items, how
+// the first two are joined, what follows the last item.
+struct Items {
+  std::string_view lead;
+  std::vector<std::string_view> items;
+  std::string_view joint;
+  std::string_view tail;
+};
+
+Items blankItems(std::string_view body) {
+  Items cut;
+  while (!body.empty()) {
+    std::size_t end = 0;
+    while (end < body.size() && !isBlank(body[end])) ++end;
+    cut.items.push_back(body.substr(0, end));
+    std::size_t next = end;
+    while (next < body.size() && isBlank(body[next])) ++next;
+    if (cut.joint.empty()) cut.joint = body.substr(end, next - end);
+    body.remove_prefix(next);
+  }
+  return cut;
+}
+
+Items separatedItems(std::string_view body, std::string_view separator) {
+  Items cut;
+  for (std::size_t start = 0;;) {
+    std::size_t at = body.find(separator, start);
+    cut.items.push_back(trimBlanks(body.substr(start, at == std::string_view::npos ? at : at - start)));
+    if (at == std::string_view::npos) break;
+    start = at + separator.size();
+    if (cut.items.size() == 1) {
+      // The first joint: the separator with the blanks written around it.
+      std::size_t from = at;
+      while (from > 0 && isBlank(body[from - 1])) --from;
+      std::size_t to = start;
+      while (to < body.size() && isBlank(body[to])) ++to;
+      cut.joint = body.substr(from, to - from);
+    }
+  }
+  // A separator the line ends with closes the last item: it stays at the end.
+  if (cut.items.back().empty()) {
+    cut.items.pop_back();
+    cut.tail = body.substr(body.rfind(separator));
+    std::size_t from = static_cast<std::size_t>(cut.tail.data() - body.data());
+    while (from > 0 && isBlank(body[from - 1])) --from;
+    cut.tail = body.substr(from);
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::string sortItems(std::string_view line, std::string_view separator, const SortOrder& order) {
+  std::size_t start = 0;
+  while (start < line.size() && isBlank(line[start])) ++start;
+  std::size_t end = line.size();
+  while (end > start && isBlank(line[end - 1])) --end;
+  std::string_view body = line.substr(start, end - start);
+  bool blanks = trimBlanks(separator).empty();
+  if (separator.empty() || (!blanks && body.find(separator) == std::string_view::npos)) return std::string(line);
+  Items cut = blanks ? blankItems(body) : separatedItems(body, separator);
+  if (cut.items.size() < 2) return std::string(line);
+  std::string sorted(line.substr(0, start));
+  bool first = true;
+  for (std::uint32_t index : sortedOrder(cut.items, order)) {
+    if (!first) sorted += cut.joint;
+    sorted += cut.items[index];
+    first = false;
+  }
+  sorted += cut.tail;
+  sorted += line.substr(end);
+  return sorted;
+}
+
 }  // namespace text
