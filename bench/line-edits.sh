@@ -16,10 +16,6 @@ build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 source "$(dirname "$0")/peer-run.sh"
 peer_setup line-edits "$build" perl
 
-tarq_run() {  # session-file: a fresh copy of the input, edited and saved by tarq
-  cp "$work/input.txt" "$work/tarq.txt"
-  "$tarq" --session "$1" >/dev/null
-}
 perl_run() { perl -e "$1" <"$work/input.txt" >"$work/perl.txt"; }
 
 block='command TOP;key F6;command BOTTOM;key F6'
@@ -31,28 +27,5 @@ edits=(
   "move a block down|command TOP;key F6;command BOTTOM;command PRIMITIVE CURSORUP;key F6;command MOVE DOWN|"'my @l = <STDIN>; unshift @l, pop @l; print @l'
   "carry a line down|command TOP;command REPEAT * MOVE DOWN|"'my @l = <STDIN>; push @l, shift @l; print @l'
 )
-echo "medians of 3 runs, ms; ratio tarq / perl; growth: the time over the time at a tenth of the lines"
-printf '%-22s %8s %8s %8s %6s %7s\n' edit lines tarq perl ratio growth
-for entry in "${edits[@]}"; do
-  IFS='|' read -r name commands program <<<"$entry"
-  previous=""
-  for n in ${TARQ_LINE_EDIT_SIZES:-10000 100000 1000000}; do
-    awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "a%d, b%d, a%d #%d\n", i % 10, i % 7, i % 10, i }' \
-      >"$work/input.txt"
-    { echo "open $work/tarq.txt"
-      tr ';' '\n' <<<"$commands"
-      echo "command SAVE"; } >"$work/session"
-    tarq_ns=$(median_ns tarq_run "$work/session")
-    perl_ns=$(median_ns perl_run "$program")
-    if ! cmp -s "$work/tarq.txt" "$work/perl.txt"; then
-      echo "line-edits: $name at $n lines: the texts differ" >&2
-      diff "$work/tarq.txt" "$work/perl.txt" | head -5 >&2
-      exit 1
-    fi
-    awk -v name="$name" -v n="$n" -v t="$tarq_ns" -v s="$perl_ns" -v p="$previous" \
-      'BEGIN { printf "%-22s %8d %8.1f %8.1f %6.2f %7s\n", name, n, t / 1e6, s / 1e6, t / s,
-               p == "" ? "-" : sprintf("%.1f", t / p) }'
-    previous=$tarq_ns
-  done
-done
-echo "the same text from tarq and perl for every edit and size"
+lines() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "a%d, b%d, a%d #%d\n", i % 10, i % 7, i % 10, i }'; }
+edit_table line-edits perl "${TARQ_LINE_EDIT_SIZES:-10000 100000 1000000}" lines

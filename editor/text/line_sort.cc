@@ -140,8 +140,10 @@ int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<N
 template <typename Entry, typename Before>
 void sortInParts(std::vector<Entry>& entries, const Before& before) {
   constexpr std::size_t kPartSize = 1 << 17;
-  std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  parts = std::min(parts, entries.size() / kPartSize);
+  // A short list (the items of a line) is sorted at once: asking for the
+  // count of processors costs more than sorting it.
+  std::size_t parts = entries.size() / kPartSize;
+  if (parts >= 2) parts = std::min<std::size_t>({parts, std::max(1u, std::thread::hardware_concurrency()), 8});
   if (parts < 2) {
     std::sort(entries.begin(), entries.end(), before);
     return;
