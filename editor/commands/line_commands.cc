@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "editor/commands/document_command.hh"
 #include "editor/commands/search_commands.hh"
@@ -55,27 +55,6 @@ int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, 
   });
 }
 
-}  // namespace
-
-int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return sided(editor, frame, "WORD", Touches::cursor, argument, &Document::wordLeft, &Document::wordRight);
-}
-
-int deleteWordCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return sided(editor, frame, "DELETEWORD", Touches::text, argument, &Document::deleteWordLeft,
-               &Document::deleteWordRight);
-}
-
-int deleteLineCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return plainEdit(editor, frame, "DELETELINE", argument, [](Document& document) { document.deleteLine(); });
-}
-
-int duplicateCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return plainEdit(editor, frame, "DUPLICATE", argument, [](Document& document) { document.duplicateLine(); });
-}
-
-namespace {
-
 // JOIN BLOCK [SEPARATOR text]: the separator, a blank when none is named.
 std::optional<std::string> joinSeparator(std::string_view argument) {
   std::string_view rest = argument;
@@ -117,21 +96,6 @@ int joinBlock(Editor& editor, Frame& frame, const std::string& separator) {
   });
 }
 
-}  // namespace
-
-int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (text::trim(argument).empty())
-    return plainEdit(editor, frame, "JOIN", argument, [](Document& document) { document.joinLines(); });
-  auto separator = joinSeparator(argument);
-  if (!separator) {
-    editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
-    return result::malformed;
-  }
-  return joinBlock(editor, frame, *separator);
-}
-
-namespace {
-
 // The lines MOVE takes along: the block's when the cursor is on one of them, else the current line.
 struct Moving {
   std::size_t first = 0;
@@ -146,6 +110,34 @@ Moving movingLines(const Document& document) {
 }
 
 }  // namespace
+
+int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return sided(editor, frame, "WORD", Touches::cursor, argument, &Document::wordLeft, &Document::wordRight);
+}
+
+int deleteWordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return sided(editor, frame, "DELETEWORD", Touches::text, argument, &Document::deleteWordLeft,
+               &Document::deleteWordRight);
+}
+
+int deleteLineCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return plainEdit(editor, frame, "DELETELINE", argument, [](Document& document) { document.deleteLine(); });
+}
+
+int duplicateCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  return plainEdit(editor, frame, "DUPLICATE", argument, [](Document& document) { document.duplicateLine(); });
+}
+
+int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  if (text::trim(argument).empty())
+    return plainEdit(editor, frame, "JOIN", argument, [](Document& document) { document.joinLines(); });
+  auto separator = joinSeparator(argument);
+  if (!separator) {
+    editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
+    return result::malformed;
+  }
+  return joinBlock(editor, frame, *separator);
+}
 
 int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto words = text::words(argument);

@@ -112,10 +112,6 @@ std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
-}  // namespace
-
-namespace {
-
 // SORT ITEMS: the items of each line of the block, or of the current line.
 int sortItemsCommand(Editor& editor, Frame& frame, const SortRequest& request) {
   if (request.itemSeparator.empty()) {
@@ -148,13 +144,13 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
     return result::malformed;
   }
   if (request->items) return sortItemsCommand(editor, frame, *request);
-  text::SortOrder* order = &request->order;
-  if (order->separator && !order->field) order->field = 1;
+  text::SortOrder& order = request->order;
+  if (order.separator && !order.field) order.field = 1;
   return onCurrentDocument(editor, frame, "SORT", Touches::text, [&](Document& document) {
     // A column block's columns are the key, unless the command names others.
-    if (document.columnBlock() && !order->firstColumn && !order->field) {
-      order->firstColumn = document.blockLeft();
-      order->lastColumn = document.blockRight();
+    if (document.columnBlock() && !order.firstColumn && !order.field) {
+      order.firstColumn = document.blockLeft();
+      order.lastColumn = document.blockRight();
     }
     std::size_t first = document.hasBlock() ? document.blockFirst() : 1;
     std::size_t last = document.hasBlock() ? std::min(document.blockLast(), document.lineCount()) : document.lineCount();
@@ -165,7 +161,7 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
     std::size_t count = last - first + 1;
     const auto lines = document.lines().begin() + static_cast<std::ptrdiff_t>(first - 1);
     const std::vector<std::string_view> range(lines, lines + static_cast<std::ptrdiff_t>(count));
-    auto sorted = text::sortedOrder(range, *order);
+    auto sorted = text::sortedOrder(range, order);
     std::size_t dropped = count - sorted.size();
     document.reorderLines(first, count, sorted);
     // The block holds the lines it held: fewer when some were dropped.
@@ -183,7 +179,7 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
       document.moveTo(line, column);
     }
     editor.message("SORT: " + plural(count, "line") + " sorted" +
-                   (order->unique ? ", " + plural(dropped, "repeated line") + " dropped" : ""));
+                   (order.unique ? ", " + plural(dropped, "repeated line") + " dropped" : ""));
     return result::ok;
   });
 }

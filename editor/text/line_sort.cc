@@ -231,10 +231,9 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-// A line cut into its items: the blanks it starts with, the items, how
-// the first two are joined, what follows the last item.
+// A line cut into its items: the items, how the first two are joined,
+// what follows the last item.
 struct Items {
-  std::string_view lead;
   std::vector<std::string_view> items;
   std::string_view joint;
   std::string_view tail;
@@ -284,11 +283,9 @@ Items separatedItems(std::string_view body, std::string_view separator) {
 }  // namespace
 
 std::string sortItems(std::string_view line, std::string_view separator, const SortOrder& order) {
-  std::size_t start = 0;
-  while (start < line.size() && isBlank(line[start])) ++start;
-  std::size_t end = line.size();
-  while (end > start && isBlank(line[end - 1])) --end;
-  std::string_view body = line.substr(start, end - start);
+  const std::string_view body = trimBlanks(line);
+  const auto start = static_cast<std::size_t>(body.data() - line.data());
+  const std::size_t end = start + body.size();
   bool blanks = trimBlanks(separator).empty();
   if (separator.empty() || (!blanks && body.find(separator) == std::string_view::npos)) return std::string(line);
   Items cut = blanks ? blankItems(body) : separatedItems(body, separator);
