@@ -80,7 +80,7 @@ std::optional<AlignRequest> parseAlign(Editor& editor, std::string_view argument
   return AlignRequest{std::move(*separator), options, everyLine};
 }
 
-// The lines `chosen` (ascending) lined up together, in one undo region.
+// The lines `chosen` (ascending) lined up together, in one undo region; lines already in line are not touched.
 void alignChosen(Document& document, const AlignRequest& request, const std::vector<std::size_t>& chosen) {
   if (chosen.empty()) return;
   Lines range{chosen.front(), chosen.back()};
@@ -90,7 +90,7 @@ void alignChosen(Document& document, const AlignRequest& request, const std::vec
   for (std::size_t line : chosen) picked.push_back(std::move(lines[line - range.first]));
   picked = text::alignOn(std::move(picked), request.separator, request.options);
   for (std::size_t i = 0; i < chosen.size(); ++i) lines[chosen[i] - range.first] = std::move(picked[i]);
-  document.replaceLines(range.first, std::move(lines));
+  replaceChangedLines(document, range.first, std::move(lines));
 }
 
 std::vector<std::size_t> everyLineOf(Lines range) {

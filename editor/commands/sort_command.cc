@@ -129,8 +129,10 @@ int sortItemsCommand(Editor& editor, Frame& frame, const SortRequest& request) {
     sorted.reserve(last - first + 1);
     for (std::size_t line = first; line <= last; ++line)
       sorted.push_back(text::sortItems(document.lines()[line - 1], request.itemSeparator, request.order));
-    document.replaceLines(first, std::move(sorted));
-    editor.message("SORT ITEMS: the items of " + plural(last - first + 1, "line") + " sorted");
+    const std::string lines = plural(last - first + 1, "line");
+    editor.message(replaceChangedLines(document, first, std::move(sorted))
+                       ? "SORT ITEMS: the items of " + lines + " sorted"
+                       : "SORT ITEMS: the items of " + lines + " were in order already");
     return result::ok;
   });
 }

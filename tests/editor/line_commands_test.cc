@@ -127,6 +127,17 @@ TEST_F(LineCommands, EachLeavesItsTextCursorAndBlockAndUndoesInOneStep) {
   }
 }
 
+// Items in order already and lines lined up already: nothing is edited,
+// so the document stays unchanged and no undo step is made.
+TEST_F(LineCommands, SortingOrAligningWhatIsInOrderChangesNothing) {
+  Document& document = open({"a, b, c", "x  = 1", "yy = 2"});
+  EXPECT_EQ(run("SORT ITEMS"), result::ok);
+  EXPECT_EQ(message(), "SORT ITEMS: the items of 1 line were in order already");
+  EXPECT_EQ(run("ALIGN /=/ ALL"), result::ok);
+  EXPECT_FALSE(document.changed());
+  EXPECT_NE(run("UNDO"), result::ok);
+}
+
 // REPEAT * MOVE DOWN carries the first line to the bottom, past 10^5
 // lines, and stops there; one UNDO gives the file back, unchanged.
 TEST_F(LineCommands, AMoveRepeatedTheLengthOfALargeFileIsOneStep) {
