@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "editor/text/column_block.hh"
+#include "editor/text/strings.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 #include "editor/text/word_boundaries.hh"
@@ -611,16 +612,10 @@ void Document::duplicateLine() {
 void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
-  std::string_view next = lines_[line_];
-  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
-  const std::string rest(next);
+  const std::string next(lines_[line_]);
   std::string& line = lines_.edit(line_ - 1);
-  column_ = utf8Length(line) + 1;
-  if (!line.empty() && !rest.empty()) {
-    line += ' ';
-    ++column_;
-  }
-  line += rest;
+  const std::size_t join = text::appendJoined(line, next, " ");
+  column_ = utf8Length(std::string_view(line).substr(0, join)) + 1;
   lines_.erase(line_, 1);
   touch();
 }

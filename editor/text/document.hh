@@ -196,6 +196,13 @@ public:
   Place blockStart() const { return std::min(anchor(), movingEnd()); }
   Place blockEnd() const { return std::max(anchor(), movingEnd()); }
   void deleteBlock();
+  // Lines moved as a whole (MOVE): each end of the block goes to the line `lineOf` gives for its own.
+  template <typename LineOf>
+  void moveBlockEnds(LineOf&& lineOf) {
+    if (!hasBlock()) return;
+    blockFirst_ = lineOf(blockFirst_);
+    blockLast_ = lineOf(blockLast_);
+  }
   // Whether the character at (line, column) lies in the block.
   bool inBlock(std::size_t line, std::size_t column) const {
     if (!hasBlock()) return false;

@@ -93,4 +93,12 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
   return joined;
 }
 
+std::size_t appendJoined(std::string& line, std::string_view next, std::string_view separator) {
+  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
+  if (!line.empty() && !next.empty()) line += separator;
+  std::size_t at = line.size();
+  line += next;
+  return at;
+}
+
 }  // namespace text

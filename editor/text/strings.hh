@@ -30,5 +30,10 @@ std::optional<long long> parseNumber(std::string_view text, long long low, long 
 // GCC 12's optimiser quiet: a literal put before a temporary string
 // ("#" + std::to_string(n)) draws a false -Wrestrict warning from it.
 std::string concat(std::initializer_list<std::string_view> pieces);
+// A join of two lines (JOIN, JOIN BLOCK): `next` added to the end of
+// `line`, its leading blanks and tabs dropped, with `separator` between
+// them unless either side is empty. Gives the byte offset in `line` at
+// which the added text begins.
+std::size_t appendJoined(std::string& line, std::string_view next, std::string_view separator);
 
 }  // namespace text
