@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 
@@ -37,6 +38,26 @@ std::string describe(const RecoveryRecord& record) {
                                           " bytes readable"
                                     : plural(static_cast<long long>(record.text.size()), "byte");
   return size + ", " + ageOf(record) + " old, kept in " + record.path.string();
+}
+
+std::string timeText(const timespec& when) {
+  std::tm parts{};
+  gmtime_r(&when.tv_sec, &parts);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
+// The text the work began from, and the file now, as a user tells them apart.
+std::string startedFromText(const RecoveryRecord& record) {
+  std::string now;
+  struct stat status {};
+  if (::stat(record.file.c_str(), &status) == 0)
+    now = "now " + plural(static_cast<long long>(status.st_size), "byte") + ", modified " + timeText(status.st_mtim);
+  if (!record.originKnown) return now + ", after the record was last written";
+  if (!record.origin) return now + "; the work began without a file there";
+  return now + "; the work began from " + plural(static_cast<long long>(record.origin->size), "byte") +
+         ", modified " + timeText(record.origin->modified);
 }
 
 std::string damagedLabel(const RecoveryRecord& record) {
@@ -117,8 +138,8 @@ bool FileRecovery::offer(Editor& editor, RecoveryJournal& journal, std::ostream&
             << " tarq --recover " << document->name() << " puts it back\n";
       continue;
     }
-    document->recover(record->text, record->line, record->column);
-    PutBack put{document, *record};
+    document->recover(record->text, record->line, record->column, record->startedFrom());
+    PutBack put{document, *record, document->saves()};
     if (options_.interactive) {
       // The old record goes once this editor's own holds the text.
       std::string failure = journal.update(editor.documents(), std::nullopt);
@@ -136,7 +157,16 @@ bool FileRecovery::offer(Editor& editor, RecoveryJournal& journal, std::ostream&
 bool FileRecovery::saveNow(const PutBack& put, std::ostream& err) {
   auto document = put.document.lock();
   std::string error;
-  if (!document || document->save(error) != Document::SaveResult::ok) {
+  Document::SaveResult saved = document ? document->save(error, options_.force) : Document::SaveResult::failed;
+  if (saved == Document::SaveResult::changedOnDisk) {
+    err << "tarq: " << put.record.file << ": the file was rewritten after the work kept for it began ("
+        << startedFromText(put.record) << "); nothing was written and the work stays kept in "
+        << put.record.path.string() << "; tarq --recover " << put.record.file
+        << " --save --force writes it over the file, tarq --recover --as NEWFILE " << put.record.path.string()
+        << " into a new one\n";
+    return false;
+  }
+  if (saved != Document::SaveResult::ok) {
     err << "tarq: " << put.record.file << ": the unsaved work was not saved: " << error << "; it stays kept in "
         << put.record.path.string() << "\n";
     return false;
@@ -151,7 +181,10 @@ bool FileRecovery::saveNow(const PutBack& put, std::ostream& err) {
 void FileRecovery::finish(std::ostream& err) {
   for (const PutBack& put : pending_) {
     auto document = put.document.lock();
-    if (document && !document->changed()) {
+    // Saved since it was put back: the file holds the work (and what the
+    // script did to it). Unchanged is not saved: an undo or a reload may
+    // have left the text on disk in the document.
+    if (document && document->saves() > put.savesBefore) {
       std::error_code code;
       fs::remove(put.record.path, code);
       err << "tarq: " << put.record.file << ": the unsaved work kept from an editor that ended abruptly is saved\n";
