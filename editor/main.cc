@@ -27,6 +27,7 @@
 #include "editor/core/user_macro_folder.hh"
 #include "editor/text/held_signals.hh"
 #include "editor/text/recovery_journal.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -254,7 +255,8 @@ int main(int argc, char** argv) {
   SessionScript session(editor, std::cout);
   for (const std::string& file : options.files) {
     if (editor.runCommand(first, "tq " + file + " /asis") < 0) {
-      for (const std::string& message : editor.takeMessages()) std::cerr << "tarq: " << message << "\n";
+      for (const std::string& message : editor.takeMessages())
+        std::cerr << "tarq: " << text::visible(message) << "\n";
       return 2;
     }
   }
