@@ -6,13 +6,7 @@
 # it running. SIGUSR1 once left such a file holding neither text.
 set -u
 TARQ=${1:?usage: $0 TARQ-BINARY}
-. "$(dirname "$0")/../isolation.sh"
-WORK=$(mktemp -d) || exit 2
-trap 'rm -rf "$WORK"' EXIT
-isolate "$WORK" || exit 2
-cd "$WORK" || exit 2
-failures=0
-fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/faults-lib.sh"
 
 printf 'command TOP\ncommand INSERT new\nsave\n' >edit.session
 seq 1 2000 >old.txt
