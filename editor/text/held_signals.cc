@@ -1,7 +1,6 @@
 #include "editor/text/held_signals.hh"
 
 #include <csignal>
-#include <iterator>
 #include <mutex>
 
 namespace {
@@ -56,12 +55,20 @@ bool alwaysHeld(int signal) {
   return false;
 }
 
+// Calls `each` with every signal a hold may note; allocates nothing, so a
+// save that runs out of memory still holds them.
+template <typename Each>
+void forEachEnding(Each&& each) {
+  for (int signal : kEndingByDefault) each(signal);
+  for (int signal : kFaults) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
 }  // namespace
 
 std::vector<int> HeldSignals::endingSignals() {
-  std::vector<int> signals(std::begin(kEndingByDefault), std::end(kEndingByDefault));
-  signals.insert(signals.end(), std::begin(kFaults), std::end(kFaults));
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  std::vector<int> signals;
+  forEachEnding([&signals](int signal) { signals.push_back(signal); });
   return signals;
 }
 
@@ -75,16 +82,16 @@ HeldSignals::HeldSignals(void (*alsoOnSignal)(int)) {
   // be a stack overflow.
   note.sa_flags = SA_RESTART | SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&note.sa_mask);
-  for (int signal : endingSignals()) {
+  forEachEnding([&note](int signal) {
     gNoted[signal] = 0;
     gTaken[signal] = false;
     struct sigaction now {};
-    if (sigaction(signal, nullptr, &now) != 0) continue;
+    if (sigaction(signal, nullptr, &now) != 0) return;
     bool byDefault = !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
-    if (!byDefault && !(alwaysHeld(signal) && now.sa_handler != SIG_IGN)) continue;
+    if (!byDefault && !(alwaysHeld(signal) && now.sa_handler != SIG_IGN)) return;
     gPrevious[signal] = now;
     gTaken[signal] = sigaction(signal, &note, nullptr) == 0;
-  }
+  });
 }
 
 HeldSignals::~HeldSignals() {
