@@ -638,6 +638,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
   }
   SaveResult result = file_.write(fileText(), force, error);
   if (result != SaveResult::ok) return result;
+  ++saves_;
   changed_ = false;
   ++revision_;
   history_.markSaved();
@@ -663,19 +664,25 @@ bool Document::reload(std::string& error) {
   return true;
 }
 
-void Document::recover(std::string_view text, std::size_t line, std::size_t column) {
+void Document::recover(std::string_view text, std::size_t line, std::size_t column,
+                       const std::optional<std::optional<FileStore::Identity>>& startedFrom) {
   bool endsWithNewline = true;
   LineStore lines = LineStore::fromText(std::string(text), endsWithNewline);
-  beforeEdit(0, lines_.size());
+  forgetCursorWalk();
+  noteChange(0, lines_.size());
   lines_ = std::move(lines);
   endsWithNewline_ = endsWithNewline;
+  history_.startUnsaved();
   unmarkBlock();
   if (lines_.empty()) {
     line_ = 0;
     column_ = 1;
   } else {
-    moveTo(std::max<std::size_t>(line, 1), column);
+    // A record's cursor far past the text (a column of 2,000,000,000) would
+    // have the next key fill the line with that many blanks.
+    setCursor(std::max<std::size_t>(line, 1), column);
   }
+  if (startedFrom) file_.madeFrom(*startedFrom);
   touch();
 }
 

@@ -208,3 +208,20 @@ TEST(WordBoundaries, TheWordAtTheCursorOrTheNextOne) {
 }
 
 }  // namespace
+
+// What reaches a terminal from a name or a macro: control characters
+// escaped, everything else (UTF-8 included, malformed bytes past 0x9F)
+// as it was.
+TEST(VisibleText, ShowsControlCharactersEscapedAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"\x1b]52;c;eA==\x07", "\\e]52;c;eA==\\x07"},
+      {"a\tb\nc\rd\x7f", "a\\tb\\nc\\rd\\x7f"},
+      {std::string("nul\0here", 8), "nul\\x00here"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"c1 \xc2\x9b" "2J", "c1 \\xc2\\x9b2J"},
+      {"stray \x9b and \xe9!", "stray \\x9b and \xe9!"},
+  };
+  for (const auto& [given, shown] : cases) EXPECT_EQ(text::visible(given), shown) << given;
+  EXPECT_EQ(text::visible("a\tb\x1b", true), "a\tb\\e");
+}
