@@ -82,7 +82,7 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
         mvaddstr(row, cell, piece.text.c_str());
         attroff(look);
         cell += piece.width;
-        ++column;
+        column += piece.characters;
       }
       // A column block shows past the end of a short line too, as blanks.
       for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)

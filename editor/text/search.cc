@@ -3,7 +3,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstdio>
 #include <new>
+
+#include "editor/text/case_mapping.hh"
 
 #include "editor/text/utf8.hh"
 
@@ -16,6 +19,56 @@ std::string errorText(int code) {
 }
 
 PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
+
+std::string quoted(char32_t point) {
+  if ((point | 0x20) >= 'a' && (point | 0x20) <= 'z') return std::string(1, static_cast<char>(point));
+  char text[16];
+  std::snprintf(text, sizeof text, "\\x{%X}", static_cast<unsigned>(point));
+  return text;
+}
+
+// The folded text as a caseless pattern: each character as itself (which
+// the matcher folds one to one) or, where characters of it are what one
+// character folds to (ss for ß), that character too. Where such places
+// overlap ("sss" holds ss twice) the first, longest one is taken.
+std::string foldedPattern(const std::u32string& folded) {
+  std::string pattern;
+  for (std::size_t i = 0; i < folded.size();) {
+    std::size_t longest = 1;
+    std::string others;
+    for (const text::Folding& folding : text::multipleFoldings()) {
+      if (folded.compare(i, folding.folded.size(), folding.folded) != 0 || folding.folded.size() < longest) continue;
+      if (folding.folded.size() > longest) others.clear();
+      longest = folding.folded.size();
+      others += "|" + quoted(folding.character);
+    }
+    if (others.empty()) {
+      pattern += quoted(folded[i++]);
+      continue;
+    }
+    pattern += "(?:";
+    for (std::size_t end = i + longest; i < end; ++i) pattern += quoted(folded[i]);
+    pattern += others + ")";
+  }
+  return pattern;
+}
+
+// A literal found without regard to case by Unicode's full folding
+// (STRASSE finds straße), as a caseless pattern; nullopt for a text that is
+// not well-formed UTF-8.
+std::optional<std::string> anyCasePattern(std::string_view text) {
+  bool valid = false;
+  utf8::characters(text, &valid);
+  if (!valid) return std::nullopt;
+  std::u32string folded;
+  std::string bytes = text::foldCase(text);
+  for (std::size_t at = 0; at < bytes.size();) {
+    utf8::Decoded character = utf8::decode(bytes, at);
+    folded += character.point;
+    at += character.size;
+  }
+  return foldedPattern(folded);
+}
 
 }  // namespace
 
@@ -91,7 +144,11 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   // A case-sensitive literal needs no engine: string_view::find scans with memchr.
   if (!options.pattern && !options.anyCase) return Search(std::string(text), nullptr);
   uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  if (!options.pattern) flags |= PCRE2_LITERAL;
+  std::optional<std::string> folded;
+  if (!options.pattern && (folded = anyCasePattern(text))) text = *folded;
+  else if (!options.pattern) flags |= PCRE2_LITERAL;
+  // Unicode's classes, so that \w and \b know é and ß as letters.
+  if (options.pattern && !options.asciiClasses) flags |= PCRE2_UCP;
   if (options.anyCase) flags |= PCRE2_CASELESS;
   int code = 0;
   PCRE2_SIZE at = 0;
@@ -128,7 +185,7 @@ std::optional<LineMatch> Search::lastIn(std::string_view line, std::size_t befor
     std::size_t end = found->offset + found->length;
     if (found->length == 0) {
       if (end >= line.size()) return last;
-      end += utf8::sequenceLength(static_cast<unsigned char>(line[end]));
+      end += utf8::characterSize(line, end);
     }
     from = end;
   }
@@ -183,7 +240,7 @@ std::optional<std::string> Search::replaceIn(std::string_view line, std::string_
     if (found->length == 0) {
       // An empty match: keep the character after it and look on from the next one.
       if (from >= line.size()) break;
-      std::size_t step = utf8::sequenceLength(static_cast<unsigned char>(line[from]));
+      std::size_t step = utf8::characterSize(line, from);
       out.append(line.substr(from, step));
       copied = from = from + step;
     }

@@ -57,8 +57,8 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
       {"ab\tx", "ab      x", 4, 8},
       {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
-      // A lead byte without its continuation is one model character: both bytes show.
-      {"\xc3" "A", "\\xC3A", 1, 7},
+      // A lead byte without its continuation is a byte of its own.
+      {"\xc3" "A", "\\xC3A", 2, 6},
       {"", "", 0, 3},
   };
   for (const Case& c : cases) {
