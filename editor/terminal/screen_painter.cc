@@ -61,7 +61,7 @@ void ScreenPainter::drawLineInput(int row, const std::string& label, const LineE
   int left = scrollFor(cursor, width);
   int cell = 0;
   for (const DisplayPiece& piece : pieces) {
-    if (cell >= left && cell - left + piece.width <= width) mvaddstr(row, start + cell - left, piece.text.c_str());
+    if (cell >= left && cell - left + piece.width <= width) putPiece(row, start + cell - left, piece);
     cell += piece.width;
   }
   cursor_ = {row, std::min(start + cursor - left, COLS - 1)};

@@ -143,6 +143,16 @@ ClusterStart clusterBefore(std::string_view text, std::size_t end) {
   return start;
 }
 
+namespace {
+
+// Cells of one code point as terminals draw it: utf8proc's East Asian and
+// emoji widths, but a spacing mark (Devanagari's ि) a cell of its own.
+int cellsOf(utf8proc_int32_t point) {
+  return utf8proc_category(point) == UTF8PROC_CATEGORY_MC ? 1 : utf8proc_charwidth(point);
+}
+
+}  // namespace
+
 int clusterWidth(std::string_view cluster) {
   int width = 0;
   bool afterJoiner = false;
@@ -154,16 +164,16 @@ int clusterWidth(std::string_view cluster) {
     at += character.size;
     if (first) {
       pictographic = utf8proc_get_property(point)->boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
-      width = utf8proc_charwidth(point);
+      width = cellsOf(point);
       continue;
     }
     // VS16 asks for the emoji form of a pictograph: two cells.
     if (point == 0xFE0F && pictographic) width = std::max(width, 2);
-    // What a ZWJ joins, a skin tone and the second regional indicator of a
-    // flag are drawn within the first character's cells.
-    bool joined = afterJoiner || (point >= 0x1F3FB && point <= 0x1F3FF) || (point >= 0x1F1E6 && point <= 0x1F1FF);
+    // What a ZWJ joins and a skin tone are drawn within the first
+    // character's cells.
+    bool joined = afterJoiner || (point >= 0x1F3FB && point <= 0x1F3FF);
     afterJoiner = point == 0x200D;
-    if (!joined) width += utf8proc_charwidth(point);
+    if (!joined) width += cellsOf(point);
   }
   return width;
 }

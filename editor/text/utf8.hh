@@ -64,8 +64,9 @@ struct ClusterStart {
 };
 ClusterStart clusterBefore(std::string_view text, std::size_t end);
 // Terminal cells a cluster of well-formed characters takes: East Asian wide
-// characters and emoji 2, a ZWJ sequence or a character with VS16 (U+FE0F)
-// as wide as its first (emoji) character, combining marks nothing.
+// characters and emoji 2, a ZWJ sequence, an emoji with a skin tone or a
+// pictograph with VS16 (U+FE0F) 2, a flag 2, a spacing mark 1, other
+// combining marks nothing.
 int clusterWidth(std::string_view cluster);
 
 }  // namespace utf8

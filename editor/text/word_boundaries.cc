@@ -42,7 +42,10 @@ std::vector<Kind> kinds(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     utf8::Decoded character = utf8::decode(text, at);
     Letter letter = Letter::no;
-    result.push_back(kindOf(character, letter));
+    Kind kind = kindOf(character, letter);
+    // A mark belongs to the character before it: VS16 after an emoji is no word.
+    if (letter == Letter::mark) kind = result.empty() || result.back() == Kind::blank ? Kind::other : result.back();
+    result.push_back(kind);
     letters.push_back(letter);
     apostrophes.push_back(character.valid && isApostrophe(character.point));
     at += character.size;
