@@ -43,7 +43,7 @@ std::string joined(const std::vector<DisplayPiece>& pieces) {
   return text;
 }
 
-TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
+TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
   struct Case {
     std::string line;
     std::string shown;
@@ -60,6 +60,11 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
       // A lead byte without its continuation is a byte of its own.
       {"\xc3" "A", "\\xC3A", 2, 6},
       {"", "", 0, 3},
+      // A letter and its accent, an emoji ZWJ sequence: one piece each, the
+      // columns within it at its cell.
+      {"e\xcc\x81xy", "e\xcc\x81xy", 3, 2},
+      {"\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", 2, 2},
+      {"\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", "\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", 3, 4},
   };
   for (const Case& c : cases) {
     auto pieces = displayPieces(c.line);
@@ -159,6 +164,10 @@ TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
   for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
            {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
     EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
+  // A click on either cell of an emoji sequence of three code points goes to its first column.
+  auto emoji = displayPieces("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx");
+  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{{0, 1}, {1, 1}, {2, 4}, {3, 5}})
+    EXPECT_EQ(columnAtCell(emoji, cell), column) << cell;
 }
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
