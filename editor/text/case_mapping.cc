@@ -9,12 +9,6 @@
 
 namespace {
 
-bool isAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 char asciiCase(char c, bool upper) {
   bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
   return !letter ? c : upper ? static_cast<char>(c & ~0x20) : static_cast<char>(c | 0x20);
@@ -99,7 +93,7 @@ const std::vector<Folding>& multipleFoldings() {
 std::string foldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  if (isAscii(text)) {
+  if (utf8::isAscii(text)) {
     for (char c : text) out += asciiCase(c, false);
     return out;
   }

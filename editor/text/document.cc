@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
 std::string directoryOf(const std::string& name) {
   fs::path parent = fs::path(name).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -238,7 +234,7 @@ void Document::insertLineAfter(std::string_view text) {
 // cursor's column began. Counted in the line, since malformed bytes may join
 // the bytes around them; ASCII text joins nothing, so it just adds its bytes.
 std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::string_view text) const {
-  if (isAscii(text)) return column_ + text.size();
+  if (utf8::isAscii(text)) return column_ + text.size();
   return utf8Length(line.substr(0, at + text.size())) + 1;
 }
 
@@ -250,7 +246,7 @@ void Document::insertText(std::string_view text) {
   line.insert(at, text);
   column_ = columnAfter(line, at, text);
   // ASCII joins no byte around it, so the cursor stands just after it.
-  if (isAscii(text)) noteCursorWalk(at + text.size());
+  if (utf8::isAscii(text)) noteCursorWalk(at + text.size());
   touch();
 }
 

@@ -20,6 +20,13 @@ std::string errorText(int code) {
 
 PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
 
+// Whether the pattern may hold a class whose meaning Unicode's classes
+// change (an escape such as \w or \b, a POSIX class): without one they
+// change nothing, and the pattern needs only one code.
+bool hasClasses(std::string_view pattern) {
+  return pattern.find('\\') != std::string_view::npos || pattern.find("[:") != std::string_view::npos;
+}
+
 std::string quoted(char32_t point) {
   if ((point | 0x20) >= 'a' && (point | 0x20) <= 'z') return std::string(1, static_cast<char>(point));
   char text[16];
@@ -74,18 +81,24 @@ std::optional<std::string> anyCasePattern(std::string_view text) {
 
 // Owns the compiled pattern and one match data block. The match data is
 // reused by every match, so a Search (and its copies, which share it) is for
-// one thread, as the editor is.
+// one thread, as the editor is. A pattern with classes may have a second
+// code, compiled with ASCII's classes: on a line of ASCII alone both match
+// the same, and that one is quicker (\w by a table rather than by
+// Unicode's properties).
 class Search::Compiled {
 public:
-  Compiled(pcre2_code* code, bool pattern)
-      : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)), pattern_(pattern) {
+  Compiled(pcre2_code* code, pcre2_code* asciiCode, bool pattern)
+      : code_(code), asciiCode_(asciiCode), data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+        pattern_(pattern) {
     if (!data_) {
+      pcre2_code_free(asciiCode_);
       pcre2_code_free(code_);
       throw std::bad_alloc();
     }
   }
   ~Compiled() {
     pcre2_match_data_free(data_);
+    pcre2_code_free(asciiCode_);
     pcre2_code_free(code_);
   }
   Compiled(const Compiled&) = delete;
@@ -93,7 +106,8 @@ public:
 
   std::optional<LineMatch> match(std::string_view line, std::size_t from) const {
     if (from > line.size()) return std::nullopt;
-    int found = pcre2_match(code_, bytes(line), line.size(), from, 0, data_, nullptr);
+    matched_ = asciiCode_ && utf8::isAscii(line) ? asciiCode_ : code_;
+    int found = pcre2_match(matched_, bytes(line), line.size(), from, 0, data_, nullptr);
     if (found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT || found == PCRE2_ERROR_HEAPLIMIT ||
         found == PCRE2_ERROR_JIT_STACKLIMIT)
       throw SearchLimitReached();
@@ -111,7 +125,7 @@ public:
     for (int attempt = 0; attempt < 2; ++attempt) {
       PCRE2_SIZE length = out.size();
       int done = pcre2_substitute(
-          code_, bytes(line), line.size(), 0,
+          matched_, bytes(line), line.size(), 0,
           PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH |
               (pattern_ ? PCRE2_SUBSTITUTE_EXTENDED : 0),
           data_,
@@ -132,8 +146,10 @@ public:
 
 private:
   pcre2_code* code_;
+  pcre2_code* asciiCode_;  // or null
   pcre2_match_data* data_;
   bool pattern_;
+  mutable const pcre2_code* matched_ = code_;  // the code of the last match, which its data is of
 };
 
 std::optional<Search> Search::compile(std::string_view text, SearchOptions options, std::string& error) {
@@ -148,7 +164,7 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   if (!options.pattern && (folded = anyCasePattern(text))) text = *folded;
   else if (!options.pattern) flags |= PCRE2_LITERAL;
   // Unicode's classes, so that \w and \b know é and ß as letters.
-  if (options.pattern && !options.asciiClasses) flags |= PCRE2_UCP;
+  if (options.pattern && !options.asciiClasses && hasClasses(text)) flags |= PCRE2_UCP;
   if (options.anyCase) flags |= PCRE2_CASELESS;
   int code = 0;
   PCRE2_SIZE at = 0;
@@ -160,7 +176,12 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   }
   // Without JIT (a platform that lacks it) the interpreter matches the same, only slower.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
-  return Search(std::string(), std::make_shared<Compiled>(compiled, options.pattern));
+  pcre2_code* ascii = nullptr;
+  if (flags & PCRE2_UCP) {
+    ascii = pcre2_compile(bytes(text), text.size(), flags & ~PCRE2_UCP, &code, &at, nullptr);
+    if (ascii) pcre2_jit_compile(ascii, PCRE2_JIT_COMPLETE);
+  }
+  return Search(std::string(), std::make_shared<Compiled>(compiled, ascii, options.pattern));
 }
 
 std::optional<LineMatch> Search::firstIn(std::string_view line, std::size_t from) const {

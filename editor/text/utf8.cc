@@ -38,6 +38,15 @@ bool isAscii(std::string_view text, std::size_t at) { return static_cast<unsigne
 
 }  // namespace
 
+bool isAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + kWord <= text.size(); at += kWord)
+    if (!asciiWordAt(text, at)) return false;
+  for (; at < text.size(); ++at)
+    if (!isAscii(text, at)) return false;
+  return true;
+}
+
 std::size_t length(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); ++count) {

@@ -28,6 +28,8 @@ Decoded decode(std::string_view text, std::size_t at);
 // Bytes of the character at `at`: 1 for an ASCII or a malformed byte.
 std::size_t characterSize(std::string_view text, std::size_t at);
 
+// Whether every byte is ASCII (checked eight bytes at a time).
+bool isAscii(std::string_view text);
 // Number of characters in the text.
 std::size_t length(std::string_view text);
 // Byte offset of the character at 0-based index `index` (text size when past the end).
