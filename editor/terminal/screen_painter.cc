@@ -54,7 +54,7 @@ void ScreenPainter::drawLineInput(int row, const std::string& label, const LineE
   attron(A_BOLD);
   putText(row, 0, label, COLS);
   attroff(A_BOLD);
-  int start = std::min(static_cast<int>(displayPieces(label).size()), COLS - 1);
+  int start = std::min(displayWidth(label), COLS - 1);
   int width = COLS - start;
   auto pieces = displayPieces(line.text());
   int cursor = cursorCell(pieces, line.cursor() + 1);

@@ -221,6 +221,23 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
   EXPECT_EQ(LineEditor("abcdef", 3).text(), "abc");
 }
 
+TEST(LineEditor, StepsAndErasesACharacterAsAPersonSeesIt) {
+  const std::string accented = "e\xcc\x81";                                   // e + combining acute
+  const std::string coder = "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb";  // woman ZWJ laptop
+  LineEditor line(accented + "x" + coder, 20);
+  line.apply(Input::ofKey(Key(keycode::backspace)));
+  EXPECT_EQ(line.text(), accented + "x");
+  line.apply(Input::ofKey(Key(313)));  // Home
+  line.apply(Input::ofKey(Key(316)));  // Right, over the letter and its accent
+  EXPECT_EQ(line.cursor(), 2u);
+  line.apply(Input::ofKey(Key('y'), "y"));
+  EXPECT_EQ(line.text(), accented + "yx");
+  line.apply(Input::ofKey(Key(314)));  // Left
+  line.apply(Input::ofKey(Key(314)));
+  line.apply(Input::ofKey(Key(319)));  // Delete
+  EXPECT_EQ(line.text(), "yx");
+}
+
 }  // namespace
 
 // The prompts' texts go between a delimiter neither of them holds.
