@@ -142,7 +142,9 @@ void Document::cursorLeft() {
     std::string_view text = lines_[line_ - 1];
     utf8::Walk walk = walkToCursor();
     if (walk.characters == column_ - 1) {
-      column_ -= utf8::clusterBefore(text, walk.offset).characters;
+      utf8::ClusterStart start = utf8::clusterBefore(text, walk.offset);
+      column_ -= start.characters;
+      noteCursorWalk(start.offset);  // so that Left along a long line walks it once
       return;
     }
   }

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "editor/text/case_mapping.hh"
-
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -160,9 +159,11 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   // A case-sensitive literal needs no engine: string_view::find scans with memchr.
   if (!options.pattern && !options.anyCase) return Search(std::string(text), nullptr);
   uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  std::optional<std::string> folded;
-  if (!options.pattern && (folded = anyCasePattern(text))) text = *folded;
-  else if (!options.pattern) flags |= PCRE2_LITERAL;
+  std::optional<std::string> folded = options.pattern ? std::nullopt : anyCasePattern(text);
+  if (folded)
+    text = *folded;
+  else if (!options.pattern)
+    flags |= PCRE2_LITERAL;
   // Unicode's classes, so that \w and \b know é and ß as letters.
   if (options.pattern && !options.asciiClasses && hasClasses(text)) flags |= PCRE2_UCP;
   if (options.anyCase) flags |= PCRE2_CASELESS;
