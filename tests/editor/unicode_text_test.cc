@@ -3,6 +3,7 @@
 // expected values are written out from Unicode's data, not from the code).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,81 @@ TEST(UnicodeText, SortAnyCaseComparesByFullCaseFolding) {
   order.anyCase = true;
   order.unique = true;
   EXPECT_EQ(text::sortLines(lines, order), (std::vector<std::string>{"apple", "STRASSE", "Ёлка"}));
+}
+
+}  // namespace
+
+namespace {
+
+// 10^5 random cluster keys on a line of many scripts against a plain model
+// (the line as a list of clusters and the cursor's place in it), then UNDO
+// of every step the history keeps (the last 10^4), each to the text before
+// it, and REDO to the end.
+TEST(UnicodeText, AHundredThousandClusterKeysAgreeWithAPlainModelAndUndoExactly) {
+  // Clusters that join nothing they are typed next to.
+  const std::vector<std::string> typed = {"a", "\xC3\xA9", kNfdE, "\xE4\xB8\xAD", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",
+                                          "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "\xE0\xA4\xA8\xE0\xA4\xBF", "\xFF", " "};
+  std::vector<std::string> model = {"x"};
+  std::size_t cursor = 0;  // clusters before the cursor
+  Document document = oneLine("x");
+  document.closeStep(StepTag{});
+  auto text = [&] {
+    std::string joined;
+    for (const std::string& cluster : model) joined += cluster;
+    return joined;
+  };
+  auto column = [&] {
+    std::size_t columns = 1;
+    for (std::size_t i = 0; i < cursor; ++i) columns += utf8::length(model[i]);
+    return columns;
+  };
+  std::mt19937 random(36);
+  std::vector<std::string> before;  // the text before each step the history holds
+  constexpr int kSteps = 100'000;
+  for (int step = 1; step <= kSteps; ++step) {
+    document.markStepStart();
+    std::string was = text();
+    switch (random() % 6) {
+      case 0:
+        if (cursor < model.size()) ++cursor;
+        document.cursorRight();
+        break;
+      case 1:
+        if (cursor > 0) --cursor;
+        document.cursorLeft();
+        break;
+      case 2:
+        if (cursor > 0) model.erase(model.begin() + static_cast<std::ptrdiff_t>(--cursor));
+        document.rubout();
+        break;
+      case 3:
+        if (cursor < model.size()) model.erase(model.begin() + static_cast<std::ptrdiff_t>(cursor));
+        document.deleteChar();
+        break;
+      default: {
+        // Typing, kept to a line of about a hundred clusters.
+        if (model.size() > 100) break;
+        const std::string& cluster = typed[random() % typed.size()];
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(cursor++), cluster);
+        document.insertText(cluster);
+      }
+    }
+    // Right past the line's end goes on by columns in the document: the model stays at the end.
+    if (document.column() > column()) document.endLine();
+    StepTag tag;
+    tag.group = tag.action = static_cast<std::uint64_t>(step);
+    if (document.closeStep(tag)) before.push_back(was);
+    ASSERT_EQ(document.content(), text()) << "step " << step;
+    ASSERT_EQ(document.column(), column()) << "step " << step;
+  }
+  const std::string last = text();
+  std::size_t undone = 0;
+  for (; document.undo(); ++undone) ASSERT_EQ(document.content(), before[before.size() - 1 - undone]) << undone;
+  EXPECT_EQ(undone, std::min(before.size(), UndoHistory::kMaxSteps));
+  while (document.redo()) {
+  }
+  EXPECT_EQ(document.content(), last);
+  EXPECT_TRUE(document.changed());
 }
 
 }  // namespace
