@@ -36,6 +36,11 @@ DisplayPiece pieceFor(std::string_view cluster, std::size_t characters) {
   if (code < 0x20 || code == 0x7F) return {{'^', static_cast<char>(code ^ 0x40)}, 2, true, characters};
   if (code < 0x7F) return {std::string(cluster), 1, false, characters};
   if (undrawable(code)) return escapeBytes(cluster, characters);
+  // A combining mark with no letter before it (at the line's start, after
+  // a tab or a malformed byte) is drawn on a blank, so it has a cell.
+  auto category = utf8proc_category(static_cast<utf8proc_int32_t>(code));
+  if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME)
+    return {" " + std::string(cluster), std::max(1, utf8::clusterWidth(cluster)), false, characters};
   return {std::string(cluster), utf8::clusterWidth(cluster), false, characters};
 }
 

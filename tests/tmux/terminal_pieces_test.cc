@@ -65,6 +65,8 @@ TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
       {"e\xcc\x81xy", "e\xcc\x81xy", 3, 2},
       {"\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", 2, 2},
       {"\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", "\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", 3, 4},
+      // A combining mark with no letter before it is drawn on a blank.
+      {"\xcc\x81" "ab", " \xcc\x81" "ab", 3, 3},
   };
   for (const Case& c : cases) {
     auto pieces = displayPieces(c.line);
