@@ -137,13 +137,45 @@ Cluster clusterAt(std::string_view text, std::size_t at) {
   return cluster;
 }
 
+namespace {
+
+bool isContinuation(std::string_view text, std::size_t at) {
+  return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// Whether the character starting at `at` is of Unicode's grapheme class
+// Other (most letters, CJK, digits), which no rule joins to an Other before it.
+bool isOther(std::string_view text, std::size_t at) {
+  if (isAscii(text, at)) return true;
+  Decoded character = decode(text, at);
+  return character.valid &&
+         utf8proc_get_property(static_cast<utf8proc_int32_t>(character.point))->boundclass == UTF8PROC_BOUNDCLASS_OTHER;
+}
+
+// A place at or before `at` (a character's start) where a cluster surely
+// starts: the line's start, or a character of class Other after another.
+std::size_t safeStart(std::string_view text, std::size_t at) {
+  for (;;) {
+    if (at == 0) return 0;
+    // The character before: its lead byte at most three bytes back, else a byte of its own.
+    std::size_t before = at - 1;
+    while (before > 0 && at - before < 4 && isContinuation(text, before)) --before;
+    if (before + decode(text, before).size != at) before = at - 1;
+    if (isOther(text, at) && isOther(text, before)) return at;
+    at = before;
+  }
+}
+
+}  // namespace
+
 ClusterStart clusterBefore(std::string_view text, std::size_t end) {
-  // Two ASCII bytes in a row have a boundary between them: the walk
-  // forward starts at the last such place before `end`, not at the line's start.
+  // The walk forward starts at the last sure cluster start before `end`,
+  // not at the line's start.
   std::size_t from = end - 1;
-  while (from > 0 && !(isAscii(text, from) && isAscii(text, from - 1))) --from;
-  ClusterStart start{from, 0};
-  for (std::size_t at = from; at < end;) {
+  while (from > 0 && isContinuation(text, from) && end - from < 4) --from;
+  if (from + characterSize(text, from) != end) from = end - 1;
+  ClusterStart start{safeStart(text, from), 0};
+  for (std::size_t at = start.offset; at < end;) {
     Cluster cluster = clusterAt(text, at);
     start.offset = at;
     at += cluster.size;

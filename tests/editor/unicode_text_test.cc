@@ -62,6 +62,8 @@ const std::vector<Script>& scripts() {
        {"👍🏽", " ", "👩‍💻", " ", "❤️", " ", "🇫🇷", "x"}, 12,
        {"x"},
        "👍🏽 👩‍💻 ❤️ 🇫🇷X", "👍🏽 👩‍💻 ❤️ 🇫🇷x", "👍🏽 👩‍💻 ❤️ 🇫🇷X", "👍🏽 👩‍💻 ❤️ 🇫🇷x"},
+      {"flags in a row", "🇫🇷🇩🇪🇮🇹", {"🇫🇷", "🇩🇪", "🇮🇹"}, 6, {},  // regional indicators pair from the left
+       "🇫🇷🇩🇪🇮🇹", "🇫🇷🇩🇪🇮🇹", "🇫🇷🇩🇪🇮🇹", "🇫🇷🇩🇪🇮🇹"},
       {"invalid bytes", "a\xE0\x80\x80" "b\xED\xA0\x80" "c\xF4\x90\x80\x80\xFF" "d\xCC\x81",
        // overlong, surrogate, past U+10FFFF, 0xFF: bytes of their own, no letters
        {"a", "\xE0", "\x80", "\x80", "b", "\xED", "\xA0", "\x80", "c", "\xF4", "\x90", "\x80", "\x80", "\xFF",
