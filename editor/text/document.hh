@@ -102,8 +102,11 @@ public:
   void bottom();
   void beginLine() { column_ = 1; }
   void endLine() { column_ = utf8Length(content()) + 1; }
+  // Within the line Left and Right step over one character as a person
+  // sees it (a grapheme cluster: a letter and its accents, an emoji
+  // sequence), which may be several columns; past the line's end, one column.
   void cursorLeft();
-  void cursorRight() { ++column_; }
+  void cursorRight();
   void cursorUp();
   void cursorDown();
   void previousTab();

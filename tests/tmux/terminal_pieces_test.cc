@@ -43,7 +43,7 @@ std::string joined(const std::vector<DisplayPiece>& pieces) {
   return text;
 }
 
-TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
+TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
   struct Case {
     std::string line;
     std::string shown;
@@ -57,9 +57,16 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
       {"ab\tx", "ab      x", 4, 8},
       {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
-      // A lead byte without its continuation is one model character: both bytes show.
-      {"\xc3" "A", "\\xC3A", 1, 7},
+      // A lead byte without its continuation is a byte of its own.
+      {"\xc3" "A", "\\xC3A", 2, 6},
       {"", "", 0, 3},
+      // A letter and its accent, an emoji ZWJ sequence: one piece each, the
+      // columns within it at its cell.
+      {"e\xcc\x81xy", "e\xcc\x81xy", 3, 2},
+      {"\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", 2, 2},
+      {"\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", "\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", 3, 4},
+      // A combining mark with no letter before it is drawn on a blank.
+      {"\xcc\x81" "ab", " \xcc\x81" "ab", 3, 3},
   };
   for (const Case& c : cases) {
     auto pieces = displayPieces(c.line);
@@ -165,6 +172,10 @@ TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
   for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
            {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
     EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
+  // A click on either cell of an emoji sequence of three code points goes to its first column.
+  auto emoji = displayPieces("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx");
+  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{{0, 1}, {1, 1}, {2, 4}, {3, 5}})
+    EXPECT_EQ(columnAtCell(emoji, cell), column) << cell;
 }
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
@@ -216,6 +227,23 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
   line.apply(Input::ofAction(UiAction::clearLine));
   EXPECT_EQ(line.text(), "");
   EXPECT_EQ(LineEditor("abcdef", 3).text(), "abc");
+}
+
+TEST(LineEditor, StepsAndErasesACharacterAsAPersonSeesIt) {
+  const std::string accented = "e\xcc\x81";                                   // e + combining acute
+  const std::string coder = "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb";  // woman ZWJ laptop
+  LineEditor line(accented + "x" + coder, 20);
+  line.apply(Input::ofKey(Key(keycode::backspace)));
+  EXPECT_EQ(line.text(), accented + "x");
+  line.apply(Input::ofKey(Key(313)));  // Home
+  line.apply(Input::ofKey(Key(316)));  // Right, over the letter and its accent
+  EXPECT_EQ(line.cursor(), 2u);
+  line.apply(Input::ofKey(Key('y'), "y"));
+  EXPECT_EQ(line.text(), accented + "yx");
+  line.apply(Input::ofKey(Key(314)));  // Left
+  line.apply(Input::ofKey(Key(314)));
+  line.apply(Input::ofKey(Key(319)));  // Delete
+  EXPECT_EQ(line.text(), "yx");
 }
 
 }  // namespace
