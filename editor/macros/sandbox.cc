@@ -157,6 +157,10 @@ std::optional<std::string> filterCalls() {
 
 }  // namespace
 
+namespace {
+std::optional<KernelFeatures> assumed;
+}  // namespace
+
 const KernelFeatures& kernelFeatures() {
   static const KernelFeatures features = [] {
     KernelFeatures found;
@@ -164,8 +168,10 @@ const KernelFeatures& kernelFeatures() {
     found.landlockAbi = landlockAbi();
     return found;
   }();
-  return features;
+  return assumed ? *assumed : features;
 }
+
+void assumeKernelFeatures(std::optional<KernelFeatures> features) { assumed = features; }
 
 std::optional<std::string> whyUnavailable(const KernelFeatures& features) {
   if (!features.seccomp && features.landlockAbi < 1) return "this system's kernel offers neither seccomp nor Landlock";

@@ -25,6 +25,9 @@ struct KernelFeatures {
   int landlockAbi = 0;  // 0: no Landlock (too old a kernel, or turned off)
 };
 const KernelFeatures& kernelFeatures();
+// The features taken from now on instead of the kernel's (a test of what a
+// system without them does); nullopt: the kernel's again.
+void assumeKernelFeatures(std::optional<KernelFeatures> features);
 
 // Why an untrusted macro cannot be sandboxed here (the features missing,
 // in the user's words), or nullopt when it can.

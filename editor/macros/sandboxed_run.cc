@@ -93,13 +93,31 @@ std::string frame(char kind, const Body& body) {
   return bytes + body.bytes();
 }
 
-// The editor never takes SIGPIPE from a child that ended; the child, which
-// ignores it, writes with write alone.
+// A round trip between two processes that sleep while they wait costs two
+// wake-ups, tens of microseconds on a loaded or virtual machine: far more
+// than the command itself. So each side first waits this long awake for
+// the other's next message (a macro's commands come microseconds apart),
+// and only then sleeps.
+constexpr auto kAwake = std::chrono::microseconds(50);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Both ends are non-blocking. The editor never takes SIGPIPE from a child
+// that ended; the child, which ignores it, writes with write alone.
 bool sendAll(int fd, std::string_view bytes, bool fromChild = false) {
   while (!bytes.empty()) {
     ssize_t sent = fromChild ? ::write(fd, bytes.data(), bytes.size())
                              : ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && errno == EAGAIN) {
+      pollfd room{fd, POLLOUT, 0};
+      if (::poll(&room, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
     if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -118,13 +136,35 @@ std::optional<std::pair<char, Body>> takeFrame(std::string& buffer) {
   return std::pair{kind, std::move(body)};
 }
 
+// What has come, awake for a while first when nothing has (see kAwake),
+// then asleep for up to `sleepMilliseconds` (-1: until something comes).
+// Gives the bytes read; 0 when the other side is gone; -1 when nothing
+// came in time.
+ssize_t receive(int fd, char* block, std::size_t size, int sleepMilliseconds) {
+  auto awakeUntil = std::chrono::steady_clock::now() + kAwake;
+  for (;;) {
+    ssize_t got = ::read(fd, block, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return 0;
+    if (std::chrono::steady_clock::now() < awakeUntil) {
+      pause();
+      continue;
+    }
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = ::poll(&waiting, 1, sleepMilliseconds);
+    if (ready < 0 && errno != EINTR) return 0;
+    if (ready == 0) return -1;
+    awakeUntil = {};
+  }
+}
+
 // Reads until a whole message is there; nullopt when the other side is gone.
 std::optional<std::pair<char, Body>> readFrame(int fd, std::string& buffer) {
   char block[65536];
   for (;;) {
     if (auto taken = takeFrame(buffer)) return taken;
-    ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = receive(fd, block, sizeof block, -1);
     if (got <= 0) return std::nullopt;
     buffer.append(block, static_cast<std::size_t>(got));
   }
@@ -332,7 +372,7 @@ Ending runConfined(const Reach& reach, const CommandSink& sink, const std::funct
                    const std::function<MacroOutcome(const CommandSink&)>& interpret, const struct stat& macroFile) {
   Ending ending;
   int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
     ending.why = std::string("cannot make the channel to its sandbox: ") + std::strerror(errno);
     return ending;
   }
@@ -356,16 +396,12 @@ Ending runConfined(const Reach& reach, const CommandSink& sink, const std::funct
   for (;;) {
     if (stop_request::requested()) child.halt();
     if (child.endIfLate()) break;
-    pollfd waiting{child.channel(), POLLIN, 0};
-    int ready = ::poll(&waiting, 1, kWatchMilliseconds);
-    if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) {
+    ssize_t got = receive(child.channel(), block, sizeof block, kWatchMilliseconds);
+    if (got < 0) {
       if (whileIdle) whileIdle();
       continue;
     }
-    ssize_t got = ::recv(child.channel(), block, sizeof block, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the child has ended
+    if (got == 0) break;  // the child has ended
     buffer.append(block, static_cast<std::size_t>(got));
     bool garbled = false, gone = false;
     while (auto message = takeFrame(buffer)) {

@@ -33,6 +33,7 @@
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/stop_request.hh"
+#include "editor/macros/sandbox.hh"
 #include "host/result_codes.hh"
 
 namespace {
@@ -431,6 +432,39 @@ TEST(AttackCorpusControls, WhatAMacroMayDoStillWorks) {
       << testing::PrintToString(editor.takeMessages());
   EXPECT_TRUE(fs::exists(world.root / "marker"));
   EXPECT_EQ(editor.runCommand(frame, "SET NAME renamed.txt"), 0);
+}
+
+// Where the kernel cannot sandbox it, a macro nobody trusted that needs the
+// interpreter is refused, saying why; one of commands alone, which runs
+// without the interpreter, and a trusted one still run.
+TEST(AttackCorpusControls, WithoutTheKernelsSandboxAnUntrustedInterpretedMacroIsRefused) {
+  World world;
+  World::write(world.macros() / "loop.tq", "do i = 1 to 2\n'INSERT interpreted'\nend\n", 0644);
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq doc.txt"), 0);
+  struct Assumed {
+    explicit Assumed(editor::sandbox::KernelFeatures features) { editor::sandbox::assumeKernelFeatures(features); }
+    ~Assumed() { editor::sandbox::assumeKernelFeatures(std::nullopt); }
+  };
+  for (auto [features, missing] : {std::pair{editor::sandbox::KernelFeatures{true, 0}, "no Landlock"},
+                                   std::pair{editor::sandbox::KernelFeatures{false, 3}, "no seccomp"}}) {
+    Assumed assumed(features);
+    editor.takeMessages();
+    int lines = editor.currentDocument(frame)->lineCount();
+    EXPECT_NE(editor.runCommand(frame, "MACRO loop"), 0);
+    auto messages = editor.takeMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(missing), std::string::npos) << messages.back();
+    EXPECT_NE(messages.back().find("not run"), std::string::npos) << messages.back();
+    EXPECT_EQ(editor.currentDocument(frame)->lineCount(), lines);
+    EXPECT_EQ(editor.runCommand(frame, "MACRO a"), 0);
+    EXPECT_EQ(editor.runCommand(frame, "MACRO " + (world.trusted() / "shell.tq").string()), 0);
+  }
+  EXPECT_TRUE(fs::exists(world.root / "marker"));
+  EXPECT_EQ(editor.currentDocument(frame)->lineCount(), 3);
 }
 
 // MACROS acts on macro files only, whoever asks.
