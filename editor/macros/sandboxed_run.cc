@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -206,9 +207,59 @@ extern "C" void haltRequested(int) {
   if (InterpreterThread::current()) ::raise(InterpreterThread::haltSignal());
 }
 
+// The signals that end or stop a run, which the editor takes and the child
+// ignores.
+constexpr int kEditorsSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// From fork until the child ignores them, the child would run the editor's
+// handlers for these (the terminal's for SIGINT restores the terminal and
+// ends the process: a Ctrl-C in that moment reached the child as well as
+// the editor, and wrote to the terminal from it). So while the child is
+// forked they are handled here: passed on in the editor as before, ignored
+// in the child.
+class ForkWindow {
+public:
+  ForkWindow() {
+    editorPid = ::getpid();
+    struct sigaction passing {};
+    passing.sa_sigaction = passOn;
+    passing.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&passing.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i)
+      ::sigaction(kEditorsSignals[i], &passing, &previous[i]);
+  }
+  ~ForkWindow() {
+    if (::getpid() != editorPid) return;  // the child sets its own
+    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i) ::sigaction(kEditorsSignals[i], &previous[i], nullptr);
+  }
+  ForkWindow(const ForkWindow&) = delete;
+  ForkWindow& operator=(const ForkWindow&) = delete;
+
+private:
+  static void passOn(int signal, siginfo_t* info, void* context) {
+    if (::getpid() != editorPid) return;
+    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i) {
+      if (kEditorsSignals[i] != signal) continue;
+      const struct sigaction& before = previous[i];
+      if (before.sa_flags & SA_SIGINFO) {
+        before.sa_sigaction(signal, info, context);
+      } else if (before.sa_handler == SIG_DFL) {
+        ::sigaction(signal, &before, nullptr);
+        ::raise(signal);
+      } else if (before.sa_handler != SIG_IGN) {
+        before.sa_handler(signal);
+      }
+    }
+  }
+
+  static inline pid_t editorPid = 0;
+  static inline struct sigaction previous[std::size(kEditorsSignals)] = {};
+};
+
 void takeSignals() {
   // The user's Ctrl-C and a terminate reach the editor, which decides.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(signal, SIG_IGN);
+  for (int signal : kEditorsSignals) ::signal(signal, SIG_IGN);
+  for (int signal : {SIGTSTP, SIGPIPE}) ::signal(signal, SIG_IGN);
   struct sigaction halt {};
   halt.sa_handler = haltRequested;
   sigemptyset(&halt.sa_mask);
@@ -377,16 +428,18 @@ Ending runConfined(const Reach& reach, const CommandSink& sink, const std::funct
     return ending;
   }
   pid_t editor = ::getpid();
+  std::optional<ForkWindow> window(std::in_place);
   pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    runChild(ends[1], editor, reach, interpret, macroFile);
+  }
+  window.reset();
   if (pid < 0) {
     ending.why = std::string("cannot start its sandbox: ") + std::strerror(errno);
     ::close(ends[0]);
     ::close(ends[1]);
     return ending;
-  }
-  if (pid == 0) {
-    ::close(ends[0]);
-    runChild(ends[1], editor, reach, interpret, macroFile);
   }
   ::close(ends[1]);
   Child child(pid, ends[0]);
