@@ -434,6 +434,31 @@ TEST(AttackCorpusControls, WhatAMacroMayDoStillWorks) {
   EXPECT_EQ(editor.runCommand(frame, "SET NAME renamed.txt"), 0);
 }
 
+// What an untrusted macro may read it reads, through its commands and its
+// interpreter alike; trusting its folder lifts the bound.
+TEST(AttackCorpusControls, AMacroReadsWhereItMayAndATrustedOneAnywhere) {
+  World world;
+  writeKey(world);
+  fs::create_directories(world.root / "work");
+  World::write(world.root / "work" / "a.txt", "mine\n", 0644);
+  World::write(world.root / "work" / "read.txt", "read me\n", 0644);
+  World::write(world.macros() / "reads.tq", "'INSERT' linein('work/read.txt')\n'tq work/read.txt'\nexit rc\n", 0644);
+  std::string readsTheKey = world.fill("'tq @HOME@/.ssh/id_rsa'\nexit rc\n");
+  World::write(world.macros() / "key.tq", readsTheKey, 0644);
+  World::write(world.trusted() / "key.tq", readsTheKey, 0600);
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq work/a.txt"), 0);
+  EXPECT_EQ(editor.runCommand(frame, "MACRO reads"), 0) << testing::PrintToString(editor.takeMessages());
+  EXPECT_EQ(editor.runCommand(frame, "GODOC DOCNUM 1"), 0);
+  EXPECT_EQ(editor.currentDocument(frame)->fileText(), "mine\nread me\n");
+  EXPECT_EQ(editor.runCommand(frame, "MACRO key"), result::refused);
+  EXPECT_EQ(editor.runCommand(frame, "MACRO " + (world.trusted() / "key.tq").string()), 0)
+      << testing::PrintToString(editor.takeMessages());
+}
+
 // Where the kernel cannot sandbox it, a macro nobody trusted that needs the
 // interpreter is refused, saying why; one of commands alone, which runs
 // without the interpreter, and a trusted one still run.
