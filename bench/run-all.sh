@@ -14,12 +14,14 @@ build=$root/build-bench
 scripts/ensure-packages.sh vim gnuplot-nox time
 # -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON -DTARQ_WERROR=ON
-cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-sort-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-sort-bench tarq-sandbox-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 
 echo "== microbenchmarks"
 "$build/bin/tarq-micro-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== search over 100 MB"
 "$build/bin/tarq-search-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== an untrusted macro in process and sandboxed"
+"$build/bin/tarq-sandbox-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== scaling"
 bench/scale.sh "$build" "$root/docs"
 echo "== side by side"

@@ -25,6 +25,8 @@ namespace {
 using confinement_rules::allowed;
 using confinement_rules::droppingChanges;
 using confinement_rules::listingMacros;
+using confinement_rules::reading;
+using confinement_rules::readingDocument;
 using confinement_rules::saving;
 
 // Name, the forms and what it does (for HELP), the confinement rule, the handler.
@@ -67,7 +69,7 @@ std::vector<CommandRow> rows() {
        allowed, deleteWordCommand},
       {"DUPLICATE", {"DUPLICATE"}, "adds a copy of the current line after it", allowed, duplicateCommand},
       {"EXTRACT", {"EXTRACT [stem.]"}, "in a macro: sets its variables to the document's state (line, column, text...)",
-       allowed, macro::extractCommand},
+       readingDocument, macro::extractCommand},
       {"GODOC", {"GODOC [NOACT] DOCNUM n"}, "makes document n current", allowed, goDocumentCommand},
       {"GOTO", {"GOTO [n]", "GOTO n:column"}, "goes to line n, or to a column of it (without n it asks)",
        allowed, gotoCommand},
@@ -127,7 +129,7 @@ std::vector<CommandRow> rows() {
        "current line (of each line of the block), separated by commas unless named", allowed, sortCommand},
       {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
       {"TOP", {"TOP"}, "goes to the first line", allowed, topCommand},
-      {"TQ", {"TQ file [/asis]"}, "opens a file", allowed, openFileCommand},
+      {"TQ", {"TQ file [/asis]"}, "opens a file", reading, openFileCommand},
       {"TQI", {"TQI command"}, "runs text as a command line", allowed, runTextCommand},
       {"UNDO", {"UNDO"}, "takes back the last step", allowed, undoCommand},
       {"WORD", {"WORD LEFT|RIGHT"}, "moves to the start of the word before / after the cursor", allowed, wordCommand},

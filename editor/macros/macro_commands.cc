@@ -135,8 +135,11 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   // commands, is judged by the confinement while it runs.
   std::optional<Confinement::Scope> confined;
   if (trust != editor::MacroTrust::trusted && (source == Source::macro || editor.confinement().active()))
-    confined.emplace(editor.confinement(), openDocuments(editor));
+    confined.emplace(editor.confinement(), openDocuments(editor),
+                     std::filesystem::path(shown).lexically_normal().parent_path().string());
   editor::MacroRunner runner(editor.settings().macroFast);
+  // Its interpreter runs where it can read no more than its commands may.
+  if (confined) runner.sandboxIn({editor.confinement().readableFolders(), {}});
   // A macro busy without commands (a long loop) still says it runs.
   auto idle = [&progress, &commands] { progress.idle(commands); };
   editor::MacroOutcome outcome = runner.runMacro(macroFile, sink, trust, idle);

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/macro_file.hh"
+#include "editor/macros/sandbox.hh"
 
 namespace editor {
 
@@ -64,6 +66,12 @@ public:
   // the outcome the interpreter would give; off, every macro is interpreted.
   explicit MacroRunner(bool literalsDirect = true) : literalsDirect_(literalsDirect) {}
 
+  // From now on a restricted macro that needs the interpreter runs it in a
+  // sandboxed child process that may read only within `reach` (and the
+  // macro's own file); its commands come back to the sink here. Where the
+  // kernel cannot sandbox it, it is refused rather than run unsandboxed.
+  void sandboxIn(sandbox::Reach reach) { sandbox_ = std::move(reach); }
+
   // Name of the command environment the macros address by default.
   static constexpr const char* kEnvironment = "TARQ";
   // Added to a macro name that has no extension.
@@ -88,7 +96,13 @@ public:
   static std::optional<std::string> findMacro(std::string_view name, std::string_view directoryList);
 
 private:
+  MacroOutcome interpret(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                         const std::function<void()>& whileIdle) const;
+  MacroOutcome interpretSandboxed(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                                  const std::function<void()>& whileIdle) const;
+
   bool literalsDirect_;
+  std::optional<sandbox::Reach> sandbox_;
 };
 
 }  // namespace editor
