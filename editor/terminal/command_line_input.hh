@@ -1,12 +1,13 @@
 // CommandLineInput: the command line at the bottom of the screen (Escape
 // goes there and back): its line, Enter running it as an entered command
-// line, Up and Down walking the history, Tab completing a command's name.
+// line, Up and Down walking the history, Tab completing a command's name, the file TQ opens or a macro's name.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "editor/terminal/command_history.hh"
+#include "editor/terminal/completion.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/line_editor.hh"
 
@@ -32,4 +33,5 @@ private:
   LineEditor line_;
   std::vector<std::string> commandNames_;
   CommandHistory history_{CommandHistory::defaultFile()};
+  TabPresses tab_;
 };

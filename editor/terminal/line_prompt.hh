@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "editor/core/prompts.hh"
+#include "editor/terminal/completion.hh"
 #include "editor/terminal/line_editor.hh"
 
 class Editor;
@@ -17,6 +18,8 @@ class Frame;
 class MessageLine;
 class ScreenPainter;
 class TerminalInput;
+
+enum class Completing { nothing, macroName, macroFile, fileName };
 
 class LinePrompt {
 public:
@@ -28,14 +31,16 @@ public:
   std::optional<LineReadAnswer> readLine(Frame& asking, std::string_view initial, std::size_t limit);
   // The answer's text, or nullopt for Escape.
   std::optional<std::string> ask(const std::string& label, std::string_view initial = {},
-                                 std::size_t limit = LineEditor::kNoLimit);
+                                 std::size_t limit = LineEditor::kNoLimit, Completing completing = Completing::nothing);
   // The line typed after the label, and whether Enter (not Escape) ended it.
   // With `pattern`, Ctrl-R switches it between a text and a pattern, and
   // the label says which.
   LineReadAnswer prompt(const std::string& label, std::string_view initial, std::size_t limit,
-                        bool* pattern = nullptr);
+                        bool* pattern = nullptr, Completing completing = Completing::nothing);
 
 private:
+  std::optional<Completion> complete(Completing completing, std::string_view typed) const;
+
   Editor& editor_;
   TerminalInput& input_;
   ScreenPainter& painter_;

@@ -60,10 +60,13 @@ void ScreenPainter::drawLineInput(int row, const std::string& label, const LineE
   int cursor = cursorCell(pieces, line.cursor() + 1);
   int left = scrollFor(cursor, width);
   int cell = 0;
+  // An offered text shows selected until a key keeps or replaces it.
+  if (line.selected()) attron(A_REVERSE);
   for (const DisplayPiece& piece : pieces) {
     if (cell >= left && cell - left + piece.width <= width) mvaddstr(row, start + cell - left, piece.text.c_str());
     cell += piece.width;
   }
+  if (line.selected()) attroff(A_REVERSE);
   cursor_ = {row, std::min(start + cursor - left, COLS - 1)};
   move(cursor_.row, cursor_.column);
 }
