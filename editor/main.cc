@@ -20,6 +20,7 @@
 #include "host/message_module.hh"
 #include "host/module_loader.hh"
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/macros/macro_library.hh"
 #include "editor/session/command_line_recovery.hh"
 #include "editor/session/session_script.hh"
 #include "editor/terminal/stop_key.hh"
@@ -255,7 +256,13 @@ int main(int argc, char** argv) {
   if (!recovered.offer(editor, journal, std::cerr)) return 2;
   if (interactive) {
     try {
-      return runTerminalEditor(editor, first.handle(), commandNames(), &journal);
+      auto macroNames = [&editor] {
+        std::vector<std::string> names;
+        for (const auto& entry : macro::MacroLibrary(macro::searchPath(editor.settings().tqPath)).list())
+          names.push_back(entry.name);
+        return names;
+      };
+      return runTerminalEditor(editor, first.handle(), commandNames(), macroNames, &journal);
     } catch (const std::runtime_error& error) {
       std::cerr << "tarq: " << error.what() << "\n";
       return 2;

@@ -3,7 +3,6 @@
 #include <curses.h>
 
 #include "editor/core/editor.hh"
-#include "editor/macros/macro_library.hh"
 #include "editor/terminal/message_line.hh"
 
 void CommandLineInput::handleKey(Frame& current, const Input& input) {
@@ -18,9 +17,7 @@ void CommandLineInput::handleKey(Frame& current, const Input& input) {
     auto shown = input.isKey(keycode::up) ? history_.older(line_.text()) : history_.newer();
     if (shown) line_.setText(*shown);
   } else if (input.isKey(keycode::tab)) {
-    auto completion = completeCommandLine(line_.text(), commandNames_, [this] {
-      return macroNames(macro::searchPath(editor_.settings().tqPath));
-    });
+    auto completion = completeCommandLine(line_.text(), commandNames_, macroNames_);
     tab_.press(line_, completion, static_cast<std::size_t>(COLS));
     if (!tab_.shown().empty()) message_.show(tab_.shown());
     return;

@@ -17,9 +17,9 @@ class MessageLine;
 
 class CommandLineInput {
 public:
-  // `commandNames` are what Tab completes.
-  CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames)
-      : editor_(editor), message_(message), commandNames_(std::move(commandNames)) {}
+  // `commandNames` and `macroNames` are what Tab completes.
+  CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames, NameList macroNames)
+      : editor_(editor), message_(message), commandNames_(std::move(commandNames)), macroNames_(std::move(macroNames)) {}
 
   const LineEditor& line() const { return line_; }
   // A key typed while the command line is shown.
@@ -32,6 +32,7 @@ private:
   MessageLine& message_;
   LineEditor line_;
   std::vector<std::string> commandNames_;
+  NameList macroNames_;
   CommandHistory history_{CommandHistory::defaultFile()};
   TabPresses tab_;
 };

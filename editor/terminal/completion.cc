@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "editor/macros/macro_library.hh"
 #include "editor/terminal/line_editor.hh"
 #include "editor/text/strings.hh"
 
@@ -40,12 +39,6 @@ std::optional<Completion> completeFrom(std::string_view typed, const std::vector
   if (common.size() < typed.size()) common = std::string(typed);
   completion.text = completion.choices.size() == 1 ? common + std::string(afterOne) : common;
   return completion;
-}
-
-std::vector<std::string> macroNames(const std::string& searchPath) {
-  std::vector<std::string> names;
-  for (const macro::MacroEntry& entry : macro::MacroLibrary(searchPath).list()) names.push_back(entry.name);
-  return names;
 }
 
 std::optional<Completion> completeFileName(std::string_view typed) {
@@ -91,7 +84,7 @@ bool namesMacro(const std::vector<std::string_view>& words, std::size_t index) {
 }  // namespace
 
 std::optional<Completion> completeCommandLine(std::string_view line, const std::vector<std::string>& commandNames,
-                                              const std::function<std::vector<std::string>()>& macros) {
+                                              const NameList& macros) {
   std::size_t lastBlank = line.rfind(' ');
   if (lastBlank == std::string_view::npos) return completeFrom(line, commandNames, CaseRule::any, " ");
   std::string_view head = line.substr(0, lastBlank + 1);

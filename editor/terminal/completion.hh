@@ -21,8 +21,9 @@ enum class CaseRule { exact, any };
 // follows the only one. Nullopt when no name fits.
 std::optional<Completion> completeFrom(std::string_view typed, const std::vector<std::string>& names, CaseRule rule,
                                        std::string_view afterOne = "");
-// The saved macros along the search path (their names, without ".tq").
-std::vector<std::string> macroNames(const std::string& searchPath);
+// The names a prompt may complete, asked for only when Tab is pressed (the
+// saved macros' come from the editor's macro folders).
+using NameList = std::function<std::vector<std::string>()>;
 // A file name relative to the current folder (or absolute): the names in
 // the folder it names that it begins; a folder gets a '/' after it.
 std::optional<Completion> completeFileName(std::string_view typed);
@@ -35,7 +36,7 @@ std::optional<std::string> completeCommand(std::string_view typed, const std::ve
 // TQ opens, or the macro MACRO, REPEAT ... MACRO and MACROS RUN, BIND,
 // RENAME and DELETE name (`macros` lists them, asked only then).
 std::optional<Completion> completeCommandLine(std::string_view line, const std::vector<std::string>& commandNames,
-                                              const std::function<std::vector<std::string>()>& macros);
+                                              const NameList& macros);
 
 // The choices as one line of at most `width` cells, whole names only; the
 // ones that do not fit are counted at its end.

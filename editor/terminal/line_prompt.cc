@@ -4,7 +4,6 @@
 
 #include "editor/core/editor.hh"
 #include "editor/core/frame.hh"
-#include "editor/macros/macro_library.hh"
 #include "editor/terminal/curses_text.hh"
 #include "editor/terminal/message_line.hh"
 #include "editor/terminal/screen_painter.hh"
@@ -33,7 +32,7 @@ std::optional<Completion> LinePrompt::complete(Completing completing, std::strin
     case Completing::fileName: return completeFileName(typed);
     case Completing::macroName:
     case Completing::macroFile: {
-      std::vector<std::string> names = macroNames(macro::searchPath(editor_.settings().tqPath));
+      std::vector<std::string> names = macroNames_ ? macroNames_() : std::vector<std::string>();
       if (completing == Completing::macroFile)
         for (std::string& name : names) name += ".tq";
       return completeFrom(typed, names, CaseRule::exact);

@@ -23,8 +23,8 @@ enum class Completing { nothing, macroName, macroFile, fileName };
 
 class LinePrompt {
 public:
-  LinePrompt(Editor& editor, TerminalInput& input, ScreenPainter& painter, MessageLine& message)
-      : editor_(editor), input_(input), painter_(painter), message_(message) {}
+  LinePrompt(Editor& editor, TerminalInput& input, ScreenPainter& painter, MessageLine& message, NameList macroNames)
+      : editor_(editor), input_(input), painter_(painter), message_(message), macroNames_(std::move(macroNames)) {}
 
   // The editor's line read for `asking`, labelled with its title and prompt;
   // Ctrl-C is a key while it waits, even inside a run.
@@ -45,4 +45,5 @@ private:
   TerminalInput& input_;
   ScreenPainter& painter_;
   MessageLine& message_;
+  NameList macroNames_;
 };

@@ -32,7 +32,8 @@ namespace {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, RecoveryJournal* journal);
+  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, NameList macroNames,
+             RecoveryJournal* journal);
   ~TerminalUi();
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -67,7 +68,7 @@ private:
   CommandLineInput commandLine_;
   TextArea textArea_{editor_};
   ScreenPainter painter_{instance_, textArea_, message_, commandLine_.line()};
-  LinePrompt prompt_{editor_, input_, painter_, message_};
+  LinePrompt prompt_;
   FindPrompts find_{instance_, prompt_, message_};
   Questions questions_{editor_, oneKey_, message_, input_.stopKey()};
   DocumentMoves moves_{instance_, message_};
@@ -81,12 +82,13 @@ private:
 };
 
 TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames,
-                       RecoveryJournal* journal)
+                       NameList macroNames, RecoveryJournal* journal)
     : editor_(editor),
       instance_(editor, handle),
       input_([this] { recovery_.keep(false); }),
       recovery_(editor, journal, oneKey_, message_),
-      commandLine_(editor, message_, std::move(commandNames)) {
+      commandLine_(editor, message_, std::move(commandNames), macroNames),
+      prompt_(editor_, input_, painter_, message_, std::move(macroNames)) {
   editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
     return prompt_.readLine(frame, initial, limit);
   });
@@ -271,7 +273,7 @@ void TerminalUi::drawNow() {
 }  // namespace
 
 int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames,
-                      RecoveryJournal* journal) {
-  TerminalUi ui(editor, instance, std::move(commandNames), journal);
+                      NameList macroNames, RecoveryJournal* journal) {
+  TerminalUi ui(editor, instance, std::move(commandNames), std::move(macroNames), journal);
   return ui.run();
 }
