@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/command_interpreter.hh"
 
 #include <climits>
@@ -150,7 +151,7 @@ int runNumbered(Editor& editor, Frame& frame, const NumberedPrimitive& numbered,
     return result::noDocument;
   }
   if (primitive.kind == Primitive::Kind::edit && document->readOnly()) {
-    editor.message("PRIMITIVE " + std::string(key) + ": document " + std::to_string(document->number()) + " is read-only");
+    editor.message(readOnlyRefusal(*document));
     return result::readOnly;
   }
   std::size_t lineBefore = document->line();
