@@ -1,9 +1,11 @@
 // Questions: what the terminal asks about the user's files with a one-key
-// answer: leaving with unsaved changes, saving over a file that changed on
-// disk, and saving under a name another file already has.
+// answer: leaving or closing a document with unsaved changes, saving over a
+// file that changed on disk, and saving under a name another file already has.
 #pragma once
 
 #include "editor/core/prompts.hh"
+
+class Document;
 
 class Editor;
 class MessageLine;
@@ -18,6 +20,9 @@ public:
   // True when the editor may end: nothing is unsaved, the user dropped the
   // changes, or saved them all.
   bool confirmExit();
+  enum class Closing { save, drop, keep };
+  // F3 or Close document on a document with unsaved changes.
+  Closing askAboutClosing(const Document& document);
   // Asked from inside a save (Ctrl-C is a key while it waits).
   Prompts::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
 

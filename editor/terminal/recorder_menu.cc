@@ -51,6 +51,13 @@ void RecorderMenu::select(std::size_t item, bool active) {
   auto namesBefore = documentNames();
   if (Frame* now = instance_.frame()) instance_.editor().selectMenu(*now, item);
   if (item == kRenameItem) showRenamedMacro(namesBefore);
+  if (item == kEraseItem && active) sayErased();
+}
+
+// The erase answers nothing itself; the recorder's failure, if any, says more.
+void RecorderMenu::sayErased() {
+  message_.collect(instance_.editor());
+  if (message_.empty()) message_.show("Erased the macro's recorded lines; its header line stays");
 }
 
 bool RecorderMenu::recording() const {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
 #include "editor/terminal/command_line_input.hh"
+#include "editor/terminal/document_label.hh"
 #include "editor/terminal/document_moves.hh"
 #include "editor/terminal/find_prompts.hh"
 #include "editor/terminal/line_prompt.hh"
@@ -50,6 +52,12 @@ private:
   // Enter in a list the editor made (the macros) runs what the cursor's line names.
   bool enterOnList(Frame& frame, const Input& input);
   void handleAction(UiAction action);
+  // F3 as bound by default: on a document with unsaved changes it asks
+  // first, as leaving does. False when the key is not that.
+  bool closeOnKey(Frame& frame, const Input& input);
+  // Closes the current document, asking first when it has unsaved changes;
+  // what the answer runs is entered, so a recording holds it as it would F3.
+  void closeDocument();
   void click(Frame& frame, int row, int column);
   // The session's messages in a read-only document, in place of the one shown before.
   void showMessages();
@@ -74,7 +82,8 @@ private:
   DocumentMoves moves_{instance_, message_};
   RecorderMenu recorderMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
   MacrosMenu macrosMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
-  TerminalMenus menus_{instance_, recorderMenu_, macrosMenu_, moves_, prompt_, [this] { exitAsked_ = true; }};
+  TerminalMenus menus_{instance_, recorderMenu_, macrosMenu_, moves_, prompt_, [this] { exitAsked_ = true; },
+                       [this] { closeDocument(); }};
   MenuBar menuBar_{input_, [this] { painter_.draw(); }, [this] { return menus_.all(); }};
   int messagesDocument_ = 0;  // the document Ctrl-T made last
   bool exitAsked_ = false;
@@ -191,7 +200,7 @@ void TerminalUi::handle(const Input& input) {
     case Input::Kind::key:
       if (current->state().commandLine)
         commandLine_.handleKey(*current, input);
-      else if (!enterOnList(*current, input))
+      else if (!enterOnList(*current, input) && !closeOnKey(*current, input))
         editor_.pressKey(*current, input.key, input.text);
       return;
   }
@@ -211,6 +220,42 @@ bool TerminalUi::enterOnList(Frame& current, const Input& input) {
   instance_.run("QUIT");
   instance_.run(line);
   return true;
+}
+
+bool TerminalUi::closeOnKey(Frame& current, const Input& input) {
+  if (!input.isKey(keycode::f3)) return false;
+  const KeyBinding& bound = current.keys().binding(input.key);
+  bool closes = bound.kind == KeyBinding::Kind::own ||
+                (bound.kind == KeyBinding::Kind::action && text::equalIgnoreCase(text::trim(bound.action), "QUIT"));
+  auto document = editor_.currentDocument(current);
+  if (!closes || !document || !document->changed()) return false;
+  closeDocument();
+  return true;
+}
+
+void TerminalUi::closeDocument() {
+  Frame* current = instance_.frame();
+  if (!current) return;
+  auto document = editor_.currentDocument(*current);
+  if (!document || !document->changed()) {
+    instance_.run("QUIT");
+    return;
+  }
+  switch (questions_.askAboutClosing(*document)) {
+    case Questions::Closing::save:
+      instance_.enter("SAVE");
+      // A save that failed or was cancelled says why; the document stays.
+      if (!document->changed()) instance_.enter("QUIT");
+      break;
+    case Questions::Closing::drop: {
+      std::string name = documentLabel(*document);
+      instance_.enter("QQUIT");
+      message_.collect(editor_);
+      if (message_.empty()) message_.show("Closed " + name + " and dropped its changes");
+      break;
+    }
+    case Questions::Closing::keep: break;
+  }
 }
 
 // A click on a pane's text places the cursor there (the pane's view gets
