@@ -1,9 +1,26 @@
 #include "editor/terminal/message_line.hh"
 
+#include <cctype>
+
 #include "editor/core/editor.hh"
 
 void MessageLine::collect(Editor& editor) {
-  for (std::string& text : editor.takeMessages()) text_ = std::move(text);
+  for (std::string& text : editor.takeMessages()) text_ = inUsersWords(std::move(text));
+}
+
+// The recorder heads its failure messages with its prefix and the result
+// code, "(REC -8) ", which a script may read in a transcript; the user
+// reads only the words after it.
+std::string inUsersWords(std::string message) {
+  if (message.empty() || message[0] != '(') return message;
+  std::size_t at = 1;
+  auto is = [&](auto test) { return at < message.size() && test(static_cast<unsigned char>(message[at])); };
+  while (is([](unsigned char c) { return std::isalpha(c) || c == ' '; })) ++at;
+  if (is([](unsigned char c) { return c == '-'; })) ++at;
+  std::size_t digits = at;
+  while (is([](unsigned char c) { return std::isdigit(c) != 0; })) ++at;
+  if (at == digits || message.compare(at, 2, ") ") != 0 || at + 2 >= message.size()) return message;
+  return message.substr(at + 2);
 }
 
 void MessageLine::showProgress(const std::string& text) { text_ = progress_ = text; }

@@ -10,6 +10,9 @@
 
 class Editor;
 
+// A message as the user reads it: the recorder's numbered head left out.
+std::string inUsersWords(std::string message);
+
 class MessageLine {
 public:
   const std::string& text() const { return text_; }

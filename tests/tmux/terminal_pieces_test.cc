@@ -310,6 +310,20 @@ TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
 
 // A run's progress is news only while the run goes on, and the log Ctrl-T
 // shows keeps what else the line said.
+// The recorder's numbered head is for scripts; the user reads the words.
+TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"(REC -8) No recording is running", "No recording is running"},
+      {"(REC 1) The editor refused the name", "The editor refused the name"},
+      {"(-7) Nothing has been recorded", "Nothing has been recorded"},
+      {"(see below) text", "(see below) text"},
+      {"(REC -8) ", "(REC -8) "},
+      {"(REC) text", "(REC) text"},
+      {"Saved notes.txt, 2 lines", "Saved notes.txt, 2 lines"},
+  };
+  for (auto [sent, shown] : cases) EXPECT_EQ(inUsersWords(sent), shown) << sent;
+}
+
 TEST(MessageLine, AProgressReportGoesWithItsRunAndNeverReachesTheLog) {
   MessageLine line;
   line.show("saved");
