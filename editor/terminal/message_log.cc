@@ -63,6 +63,18 @@ std::vector<std::string> MessageLog::lines(int width) const {
 std::vector<std::string> messageRows(const std::string& text, int width, std::size_t rows) {
   constexpr std::string_view kMore = " ... (Ctrl-T: all of it)";
   std::vector<std::string> lines = wrapped(text, std::max(width, 1), 0);
+  // A question on two rows breaks after its sentence, so its choices stay together.
+  if (lines.size() == 2 && rows >= 2) {
+    for (std::size_t end = text.size(); end > 0;) {
+      std::size_t stop = text.find_last_of(".?", end - 1);
+      if (stop == std::string::npos || stop == 0) break;
+      end = stop;
+      if (stop + 1 >= text.size() || text[stop + 1] != ' ') continue;
+      std::string first = text.substr(0, stop + 1);
+      std::string second = text.substr(stop + 2);
+      if (wrapped(first, width, 0).size() == 1 && wrapped(second, width, 0).size() == 1) return {first, second};
+    }
+  }
   if (lines.size() <= std::max<std::size_t>(rows, 1)) return lines;
   lines.resize(std::max<std::size_t>(rows, 1));
   // The last row shown makes room for the note.

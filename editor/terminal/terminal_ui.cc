@@ -147,6 +147,7 @@ void TerminalUi::loop() {
       continue;
     }
     if (redraw) drawNow();
+    editor_.helpSections().setWidth(static_cast<std::size_t>(std::max(COLS - 1, 0)));
     Input input = input_.read();
     if (input.kind == Input::Kind::none) {
       // A quiet tick of the read's timeout: only the recovery journal has

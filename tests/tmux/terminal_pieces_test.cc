@@ -324,6 +324,18 @@ TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
   for (auto [sent, shown] : cases) EXPECT_EQ(inUsersWords(sent), shown) << sent;
 }
 
+// A question too long for one row breaks after its sentence, so that its
+// choices are read together.
+TEST(MessageLog, AQuestionOnTwoRowsBreaksAfterItsSentence) {
+  std::string offer = "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it, "
+                      "Escape: open as on disk";
+  EXPECT_EQ(messageRows(offer, 80, 2),
+            (std::vector<std::string>{"notes.txt has unsaved work from an editor that ended.",
+                                      "R: recover it, D: discard it, Escape: open as on disk"}));
+  // No sentence to break after: between words, as before.
+  EXPECT_EQ(messageRows("aaaa bbbb cccc", 10, 2), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+}
+
 TEST(MessageLine, AProgressReportGoesWithItsRunAndNeverReachesTheLog) {
   MessageLine line;
   line.show("saved");
