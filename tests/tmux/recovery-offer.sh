@@ -28,7 +28,9 @@ leave_work() {
 # gives way to a folder of the same name.
 offer_blocked() {
   restart_tarq notes.txt
-  wait_for "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it"
+  wait_for "notes.txt has unsaved work from an editor that ended."
+  # The question breaks after its sentence: its choices are read together.
+  check "the choices stay on one row" line_on_screen "R: recover it, D: discard it, Escape: open as on disk"
   for record in "$records"/*.tqr; do
     [ -f "$record" ] || continue
     rm "$record"
