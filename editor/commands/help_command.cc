@@ -66,14 +66,20 @@ void addMenus(std::vector<std::string>& lines) {
   }
 }
 
-// A line wider than the window goes on below, between words, indented past
-// its own leading blanks so the rest reads as part of it.
+// A line wider than the window goes on below, between words, under its
+// second column when it has one (a key's or command's name, then what it
+// does), else indented past its own leading blanks.
 std::vector<std::string> wrapLines(const std::vector<std::string>& lines, std::size_t width) {
   if (width < 20) return lines;
   std::vector<std::string> wrapped;
   for (const std::string& line : lines) {
     std::string_view rest = line;
-    std::size_t indent = std::min(line.find_first_not_of(' '), line.size()) + 4;
+    std::size_t lead0 = std::min(line.find_first_not_of(' '), line.size());
+    std::size_t indent = lead0 + 4;
+    if (std::size_t gap = line.find("  ", lead0); gap != std::string::npos) {
+      std::size_t column = line.find_first_not_of(' ', gap);
+      if (column != std::string::npos && column < width / 2) indent = column;
+    }
     std::string lead;
     while (utf8::length(lead) + utf8::length(rest) > width) {
       std::size_t room = width - utf8::length(lead);

@@ -81,12 +81,21 @@ std::vector<std::string> messageRows(const std::string& text, int width, std::si
   std::string& last = lines.back();
   int room = width - static_cast<int>(kMore.size());
   std::string cut;
+  std::size_t lastBlank = std::string::npos;
   int cells = 0;
+  bool whole = true;
   for (const DisplayPiece& piece : displayPieces(last)) {
-    if (cells + piece.width > room) break;
+    if (cells + piece.width > room) {
+      whole = false;
+      if (piece.text == " ") lastBlank = cut.size();  // the word before it ends right at the edge
+      break;
+    }
+    if (piece.text == " ") lastBlank = cut.size();
     cut += piece.text;
     cells += piece.width;
   }
+  // Between words, unless one word fills the row.
+  if (!whole && lastBlank != std::string::npos && lastBlank > 0) cut.resize(lastBlank);
   last = cut + std::string(kMore);
   return lines;
 }

@@ -276,6 +276,7 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::documentsMenu: menuBar_.open(kDocumentsMenu); break;
     case UiAction::viewMenu: menuBar_.open(kViewMenu); break;
     case UiAction::macrosMenu: menuBar_.open(kMacrosMenu); break;
+    case UiAction::editMenu: menuBar_.open(kEditMenu); break;
     case UiAction::exit: exitAsked_ = true; break;
     case UiAction::nextDocument: moves_.switchDocument(1); break;
     case UiAction::previousDocument: moves_.switchDocument(-1); break;

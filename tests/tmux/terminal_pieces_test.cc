@@ -306,6 +306,9 @@ TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(displayPieces(rows[0]).size(), 40u);
   EXPECT_TRUE(rows[0].ends_with("(Ctrl-T: all of it)")) << rows[0];
+  // The note comes after a whole word.
+  EXPECT_EQ(messageRows("the cursor found no line further up or down, and so on", 40, 1),
+            std::vector<std::string>{"the cursor found ... (Ctrl-T: all of it)"});
 }
 
 // A run's progress is news only while the run goes on, and the log Ctrl-T
