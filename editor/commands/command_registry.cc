@@ -89,10 +89,12 @@ std::vector<CommandRow> rows() {
       {"MULT", {"MULT ;command;command..."}, "runs several command lines, stopping at the first that fails",
        allowed, multCommand},
       {"NUMBER", {"NUMBER [+n|-n]"},
-       "adds n (1 when not given) to the number at or after the cursor, keeping leading zeros (Alt-+, Alt--)",
+       "adds n (1 when not given) to the number at or after the cursor, or in each line of a column block, "
+       "keeping leading zeros (Alt-+, Alt--)",
        allowed, numberCommand},
       {"PAD", {"PAD width [RIGHT]"},
-       "pads the block's lines (or the current line) with blanks to the width; RIGHT right-aligns them in it",
+       "pads the block's lines (or the current line; in a column block, its columns) with blanks to the width; "
+       "RIGHT right-aligns them in it",
        allowed, padCommand},
       {"PRIMITIVE", {"PRIMITIVE name [operand]"}, "runs one primitive (the function of a key)",
        allowed, primitiveCommand},
