@@ -1,8 +1,11 @@
 #include "editor/terminal/message_line.hh"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
 
 void MessageLine::collect(Editor& editor) {
   for (std::string& text : editor.takeMessages()) text_ = inUsersWords(std::move(text));
@@ -33,4 +36,23 @@ void MessageLine::endRun() {
 // Progress reports come many a second; only the rest is kept.
 void MessageLine::noteShown() {
   if (text_ != progress_) log_.add(text_);
+}
+
+std::string withoutCommandName(const std::string& message, std::string_view commandLine, std::string_view by) {
+  // The command's name, or its name and first word ("BLOCK COPY"), the longest that heads the message.
+  std::vector<std::string_view> words = text::words(commandLine);
+  for (std::size_t count = std::min<std::size_t>(words.size(), 2); count >= 1; --count) {
+    std::string head;
+    for (std::size_t i = 0; i < count; ++i) head += (i ? " " : "") + std::string(words[i]);
+    head += ": ";
+    if (message.size() > head.size() && text::equalIgnoreCase(std::string_view(message).substr(0, head.size()), head))
+      return by.empty() ? message.substr(head.size()) : std::string(by) + ": " + message.substr(head.size());
+  }
+  return message;
+}
+
+void rewordCommandMessages(Editor& editor, std::size_t before, std::string_view commandLine, std::string_view by) {
+  std::vector<std::string> newest;
+  while (auto message = editor.takeNewestMessageAfter(before)) newest.push_back(std::move(*message));
+  for (auto it = newest.rbegin(); it != newest.rend(); ++it) editor.message(withoutCommandName(*it, commandLine, by));
 }

@@ -55,6 +55,9 @@ private:
   // F3 as bound by default: on a document with unsaved changes it asks
   // first, as leaving does. False when the key is not that.
   bool closeOnKey(Frame& frame, const Input& input);
+  // An editor key: what the command it runs says is headed by the key's
+  // name, as the user pressed it, not by the command's.
+  void pressKey(Frame& frame, const Input& input);
   // Closes the current document, asking first when it has unsaved changes;
   // what the answer runs is entered, so a recording holds it as it would F3.
   void closeDocument();
@@ -202,7 +205,7 @@ void TerminalUi::handle(const Input& input) {
       if (current->state().commandLine)
         commandLine_.handleKey(*current, input);
       else if (!enterOnList(*current, input) && !closeOnKey(*current, input))
-        editor_.pressKey(*current, input.key, input.text);
+        pressKey(*current, input);
       return;
   }
 }
@@ -221,6 +224,20 @@ bool TerminalUi::enterOnList(Frame& current, const Input& input) {
   instance_.run("QUIT");
   instance_.run(line);
   return true;
+}
+
+void TerminalUi::pressKey(Frame& current, const Input& input) {
+  const KeyBinding& bound = current.keys().binding(input.key);
+  std::string command = bound.kind == KeyBinding::Kind::action ? bound.action
+                        : bound.kind == KeyBinding::Kind::own   ? input.key.defaultCommand()
+                                                                : std::string();
+  std::size_t before = editor_.messageCount();
+  editor_.pressKey(current, input.key, input.text);
+  if (command.empty() || input.key.isCharacter()) return;
+  std::string name = input.key.name();
+  for (const TerminalKey& key : terminalKeys())
+    if (key.input.kind == Input::Kind::key && key.input.key.code() == input.key.code()) name = key.name;
+  rewordCommandMessages(editor_, before, command, name);
 }
 
 bool TerminalUi::closeOnKey(Frame& current, const Input& input) {

@@ -313,6 +313,25 @@ TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
 
 // A run's progress is news only while the run goes on, and the log Ctrl-T
 // shows keeps what else the line said.
+// A command line the user did not type speaks in the key's name or in none.
+TEST(MessageLine, ACommandTheUserDidNotTypeIsNotNamedInItsMessages) {
+  struct Case {
+    const char* message;
+    const char* commandLine;
+    const char* by;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"LOCATE: \"x\" not found", "LOCATE /x/ WRAP", "", "\"x\" not found"},
+      {"BLOCK COPY: no block is marked", "BLOCK COPY", "Ctrl-C", "Ctrl-C: no block is marked"},
+      {"NUMBER: no number at or after the cursor", "number +1", "Alt-+", "Alt-+: no number at or after the cursor"},
+      {"notes.txt is read-only: it cannot be written", "DELETELINE", "Ctrl-K",
+       "notes.txt is read-only: it cannot be written"},
+      {"REPEAT: repetition 2 of 3 failed", "LOCATE /x/", "", "REPEAT: repetition 2 of 3 failed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutCommandName(c.message, c.commandLine, c.by), c.shown) << c.message;
+}
+
 // The recorder's numbered head is for scripts; the user reads the words.
 TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
   const std::pair<const char*, const char*> cases[] = {
