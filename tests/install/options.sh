@@ -4,17 +4,7 @@
 # and a clear refusal of an unknown option or a missing value.
 set -uo pipefail
 tarq=${1:?usage: $0 TARQ-BINARY}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "$0")/../isolation.sh"
-isolate "$work/.isolated"
-cd "$work" || exit 2
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/../batch/batch-lib.sh"
 printf 'minus\n' >./-x
 printf 'plain\n' >plain.txt
 printf 'show docs\n' >docs.session

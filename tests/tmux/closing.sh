@@ -58,8 +58,5 @@ keys y
 wait_for "Erased the macro's recorded lines; its header line stays"
 check "erasing the macro says what it did" on_screen "Erased the macro's recorded lines"
 
-keys C-q
-wait_for "Exit?"
-keys d
-wait_exit >/dev/null
+exit_dropping
 finish

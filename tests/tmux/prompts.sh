@@ -76,8 +76,5 @@ check "the command line completed the file name" on_screen " other.txt  1:1  INS
 keys Escape
 wait_gone "Command:"
 
-keys C-q
-wait_for "Exit?"
-keys d
-wait_exit >/dev/null
+exit_dropping
 finish

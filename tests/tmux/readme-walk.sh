@@ -138,8 +138,5 @@ check "the question is whole, broken between words" eval 'on_screen "(Escape can
 keys Escape
 wait_gone "Sort: Enter"
 
-keys C-q
-wait_for "Exit?"
-keys d
-wait_exit >/dev/null
+exit_dropping
 finish

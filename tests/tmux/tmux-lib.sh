@@ -70,6 +70,13 @@ start_on_notes() {
   start_tarq "$@" notes.txt
   wait_for " notes.txt  1:1  INS"
 }
+# exit_dropping: Ctrl-Q, D at its question (the changes dropped), until tarq ends.
+exit_dropping() {
+  keys C-q
+  wait_for "Exit?"
+  keys d
+  wait_exit >/dev/null
+}
 # exit_cleanly: Ctrl-Q with nothing unsaved, and tarq ends with status 0.
 exit_cleanly() {
   local status
