@@ -24,11 +24,11 @@ std::optional<Completion> completeFrom(std::string_view typed, const std::vector
                                        std::string_view afterOne) {
   Completion completion;
   for (const std::string& name : names)
-    if (begins(name, typed, rule) && std::find(completion.choices.begin(), completion.choices.end(), name) ==
-                                         completion.choices.end())
-      completion.choices.push_back(name);
+    if (begins(name, typed, rule)) completion.choices.push_back(name);
   if (completion.choices.empty()) return std::nullopt;
+  // Sorted once, a name found twice (a macro in two folders) listed once: a big folder stays quick.
   std::sort(completion.choices.begin(), completion.choices.end());
+  completion.choices.erase(std::unique(completion.choices.begin(), completion.choices.end()), completion.choices.end());
   std::string common = completion.choices.front();
   for (const std::string& name : completion.choices) {
     std::size_t same = 0;
@@ -76,8 +76,7 @@ bool namesMacro(const std::vector<std::string_view>& words, std::size_t index) {
   auto is = [&](std::size_t at, std::string_view word) { return at < index && text::equalIgnoreCase(words[at], word); };
   if (index >= 1 && is(index - 1, "MACRO")) return true;
   if (!is(0, "MACROS") || index < 2) return false;
-  if (is(1, "RUN") || is(1, "DELETE")) return index == 2;
-  if (is(1, "RENAME")) return index == 2;
+  if (is(1, "RUN") || is(1, "DELETE") || is(1, "RENAME")) return index == 2;  // RENAME's new name is new
   return is(1, "BIND") && index == 3;
 }
 

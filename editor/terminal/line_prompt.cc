@@ -29,7 +29,6 @@ std::optional<std::string> LinePrompt::ask(const std::string& label, std::string
 std::optional<Completion> LinePrompt::complete(Completing completing, std::string_view typed) const {
   switch (completing) {
     case Completing::nothing: return std::nullopt;
-    case Completing::fileName: return completeFileName(typed);
     case Completing::macroName:
     case Completing::macroFile: {
       std::vector<std::string> names = macroNames_ ? macroNames_() : std::vector<std::string>();

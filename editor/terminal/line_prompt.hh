@@ -19,7 +19,7 @@ class MessageLine;
 class ScreenPainter;
 class TerminalInput;
 
-enum class Completing { nothing, macroName, macroFile, fileName };
+enum class Completing { nothing, macroName, macroFile };
 
 class LinePrompt {
 public:
