@@ -27,9 +27,11 @@ int numberCommand(Editor& editor, Frame& frame, std::string_view argument) {
         auto number = text::stepNumber(part, 1, *by, lineProblem);
         if (!number && lineProblem == text::StepProblem::outOfRange) tooLarge = true;
         if (!number) return std::nullopt;
-        // A number that grows takes blanks after it in the block, so the columns stay.
+        // A number that grows takes a blank beside it in the block (after
+        // it, else before it), so the columns after the block stay.
         std::string& grown = number->line;
-        while (grown.size() > part.size() && grown.back() == ' ') grown.pop_back();
+        while (grown.size() > part.size() && (grown.back() == ' ' || grown.front() == ' '))
+          grown.erase(grown.back() == ' ' ? grown.size() - 1 : 0, 1);
         return grown;
       });
       if (stepped == 0) {
