@@ -63,16 +63,22 @@ std::vector<std::string> MessageLog::lines(int width) const {
 std::vector<std::string> messageRows(const std::string& text, int width, std::size_t rows) {
   constexpr std::string_view kMore = " ... (Ctrl-T: all of it)";
   std::vector<std::string> lines = wrapped(text, std::max(width, 1), 0);
-  // A question on two rows breaks after its sentence, so its choices stay together.
+  // A message on two rows breaks after its sentence (a question's choices
+  // stay together), else before a remark in brackets, where both rows fit.
   if (lines.size() == 2 && rows >= 2) {
-    for (std::size_t end = text.size(); end > 0;) {
-      std::size_t stop = text.find_last_of(".?", end - 1);
-      if (stop == std::string::npos || stop == 0) break;
-      end = stop;
-      if (stop + 1 >= text.size() || text[stop + 1] != ' ') continue;
-      std::string first = text.substr(0, stop + 1);
-      std::string second = text.substr(stop + 2);
-      if (wrapped(first, width, 0).size() == 1 && wrapped(second, width, 0).size() == 1) return {first, second};
+    auto fits = [&](const std::string& row) { return wrapped(row, width, 0).size() == 1; };
+    for (std::string_view marks : {std::string_view(".?"), std::string_view("(")}) {
+      for (std::size_t end = text.size(); end > 1;) {
+        std::size_t mark = text.find_last_of(marks, end - 1);
+        if (mark == std::string::npos || mark == 0) break;
+        end = mark;
+        bool before = marks == "(";  // the break goes before a bracket, after a stop
+        std::size_t blank = before ? mark - 1 : mark + 1;
+        if (blank >= text.size() || text[blank] != ' ') continue;
+        std::string first = text.substr(0, before ? blank : mark + 1);
+        std::string second = text.substr(blank + 1);
+        if (fits(first) && fits(second)) return {first, second};
+      }
     }
   }
   if (lines.size() <= std::max<std::size_t>(rows, 1)) return lines;

@@ -346,14 +346,18 @@ TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
   for (auto [sent, shown] : cases) EXPECT_EQ(inUsersWords(sent), shown) << sent;
 }
 
-// A question too long for one row breaks after its sentence, so that its
-// choices are read together.
-TEST(MessageLog, AQuestionOnTwoRowsBreaksAfterItsSentence) {
+// A message too long for one row breaks after its sentence (a question's
+// choices are read together), else before a remark in brackets.
+TEST(MessageLog, AMessageOnTwoRowsBreaksBetweenItsPhrases) {
   std::string offer = "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it, "
                       "Escape: open as on disk";
   EXPECT_EQ(messageRows(offer, 80, 2),
             (std::vector<std::string>{"notes.txt has unsaved work from an editor that ended.",
                                       "R: recover it, D: discard it, Escape: open as on disk"}));
+  // Without a sentence, before a remark in brackets.
+  EXPECT_EQ(messageRows("Recording into /home/someone/.config/tarq/record1.tq (not saved until you save it)", 80, 2),
+            (std::vector<std::string>{"Recording into /home/someone/.config/tarq/record1.tq",
+                                      "(not saved until you save it)"}));
   // No sentence to break after: between words, as before.
   EXPECT_EQ(messageRows("aaaa bbbb cccc", 10, 2), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
 }
