@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 std::string encode(std::size_t index, const FileOutcome& outcome) {
   const std::string& payload = outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff;
   char status = outcome.status == FileOutcome::Status::failed    ? 'F'
+                : outcome.linesLeft                              ? 'L'
                 : outcome.status == FileOutcome::Status::changed ? 'C'
                                                                  : 'U';
   return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + "\n" + payload;
@@ -117,7 +118,7 @@ struct Worker {
 };
 
 struct Tally {
-  std::size_t done = 0, changed = 0, failed = 0;
+  std::size_t done = 0, changed = 0, failed = 0, linesLeft = 0;
 };
 
 // Takes the complete reports off the front of a worker's buffer.
@@ -136,12 +137,14 @@ void takeReports(std::string& buffer, std::vector<std::optional<FileOutcome>>& o
     std::string payload = buffer.substr(end + 1, length);
     buffer.erase(0, end + 1 + length);
     outcome.status = status == 'F' ? FileOutcome::Status::failed
-                     : status == 'C' ? FileOutcome::Status::changed
+                     : status == 'C' || status == 'L' ? FileOutcome::Status::changed
                                      : FileOutcome::Status::unchanged;
     (outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff) = std::move(payload);
     ++tally.done;
     if (outcome.status == FileOutcome::Status::changed) ++tally.changed;
     if (outcome.status == FileOutcome::Status::failed) ++tally.failed;
+    outcome.linesLeft = status == 'L';
+    if (outcome.linesLeft) ++tally.linesLeft;
     outcomes[index] = std::move(outcome);
   }
 }
@@ -355,7 +358,15 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds, seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
   err << "tarq: " << files.size() << (files.size() == 1 ? " file: " : " files: ") << tally.changed
       << (options.dryRun ? " would change, " : " changed, ") << (tally.done - tally.changed - tally.failed)
-      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n";
+      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n"
+      << "tarq: the macro ran "
+      << (options.repeat.empty() ? "once in each file" : options.repeat == "*" ? "to the end of each file"
+                                                                               : "up to " + options.repeat + " times in each file")
+      << "\n";
+  // A recording made on one line and run once changes only that line.
+  if (tally.linesLeft)
+    err << "tarq: in " << tally.linesLeft << (tally.linesLeft == 1 ? " file" : " files")
+        << " it stopped with lines to spare; --repeat '*' runs it to the end of each file\n";
   if (interrupted)
     err << "tarq: interrupted: " << std::count(notDone.begin(), notDone.end(), true)
         << " not done; each file is whole, as it was or as the macro left it\n";

@@ -18,9 +18,16 @@ namespace {
 
 constexpr InstanceHandle kInstance = 1;
 
+// A refusal the macro met on every line is said once, with how often.
 std::string joined(const std::vector<std::string>& messages) {
   std::string text;
-  for (const std::string& message : messages) text += (text.empty() ? "" : "; ") + message;
+  for (std::size_t i = 0; i < messages.size();) {
+    std::size_t same = i + 1;
+    while (same < messages.size() && messages[same] == messages[i]) ++same;
+    text += (text.empty() ? "" : "; ") + messages[i];
+    if (same - i > 1) text += " (" + std::to_string(same - i) + " times)";
+    i = same;
+  }
   return text;
 }
 
@@ -37,6 +44,14 @@ std::string diffName(const std::string& name, std::time_t when) {
 std::time_t modified(const std::string& file) {
   struct stat status {};
   return ::stat(file.c_str(), &status) == 0 ? status.st_mtime : std::time(nullptr);
+}
+
+// Where a macro run once left the cursor, is there more text (a next line,
+// or the rest of a line it moved down to) for another run to do?
+bool textAfterCursor(const Document& document) {
+  std::size_t line = document.line();
+  if (line < document.lineCount()) return true;
+  return line > 1 && line == document.lineCount() && document.column() <= document.lines()[line - 1].size();
 }
 
 FileOutcome failed(std::string reason) { return {FileOutcome::Status::failed, std::move(reason), {}}; }
@@ -97,7 +112,7 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   if (!document) return failed("the macro closed the file's document; nothing saved");
   if (document->lines() == before && document->endsWithNewline() == beforeNewline) return {};
 
-  FileOutcome outcome{FileOutcome::Status::changed, {}, {}};
+  FileOutcome outcome{FileOutcome::Status::changed, {}, {}, repeat_.empty() && textAfterCursor(*document)};
   if (dryRun_) {
     outcome.diff = text::unifiedDiff(before, beforeNewline, document->lines().strings(), document->endsWithNewline(),
                                      diffName("a/" + file, modified(file)), diffName("b/" + file, std::time(nullptr)));

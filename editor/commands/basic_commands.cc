@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/basic_commands.hh"
 
 #include <cctype>
@@ -66,8 +67,7 @@ int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
   if (!document) return fail(editor, result::noDocument, "QUIT: no document is current");
   if (keepWork && document->changed())
     return fail(editor, result::unsaved,
-                "QUIT: document " + std::to_string(document->number()) +
-                    " has unsaved changes; SAVE it, or QQUIT to drop them");
+                "QUIT: " + documentCalled(*document) + " has unsaved changes; SAVE it, or QQUIT to drop them");
   editor.closeDocument(document->number());
   return result::ok;
 }

@@ -60,6 +60,13 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
   return repetition;
 }
 
+// Why the command run failed: the message it gave (taken into the run's
+// own), or, when it gave none, its result.
+std::string failureReason(Editor& editor, std::size_t messagesBefore, int code) {
+  if (auto reason = editor.takeNewestMessageAfter(messagesBefore)) return *reason;
+  return "result " + std::to_string(code);
+}
+
 // Runs the repetitions of REPEAT n and REPEAT *. Both end early, as a
 // success, where a repetition after the first found nothing (result 4: the
 // find of a recording, a CHANGE): there is nothing more to do. A run to the
@@ -75,6 +82,7 @@ int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
     std::optional<Progress> before;
     if (!repetition.count) before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();
+    std::size_t messagesBefore = editor.messageCount();
     int code = runCommandLine(editor, frame, repetition.commandLine);
     const std::string repetitionDone = "repetition " + std::to_string(done) + ofTotal;
     if (stopAsked(editor, name, repetitionDone)) return result::stopped;
@@ -84,7 +92,7 @@ int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
       return result::ok;
     }
     if (code != result::ok) {
-      editor.message(name + ": " + repetitionDone + " failed with result " + std::to_string(code));
+      editor.message(name + ": " + repetitionDone + " failed: " + failureReason(editor, messagesBefore, code));
       return code;
     }
     if (!repetition.count && journal.blockedMoves() != blocked) {
@@ -133,13 +141,14 @@ int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std:
     }
     document->moveTo(static_cast<std::size_t>(at), 1);
     const auto countBefore = static_cast<long long>(document->lineCount());
+    std::size_t messagesBefore = editor.messageCount();
     int code = runCommandLine(editor, frame, commandLine);
     const std::string where = "line " + std::to_string(at) + " (" + plural(ran, "line") + " done before it)";
     if (stopAsked(editor, name, where)) return result::stopped;
     if (code == result::notFound) {
       ++nothing;
     } else if (code != result::ok) {
-      editor.message(name + ": the command failed with result " + std::to_string(code) + " on " + where);
+      editor.message(name + ": the command failed on " + where + ": " + failureReason(editor, messagesBefore, code));
       return code;
     }
     ++ran;

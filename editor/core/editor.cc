@@ -327,7 +327,7 @@ void Editor::showInFocus(Frame& frame, int number) {
   View* showing = frame.viewShowing(number);
   if (!showing) {
     showing = &frame.focusedView();
-    showing->document = number;
+    showing->show(number);
   }
   frame.focus(showing->number);
 }
@@ -363,11 +363,24 @@ void Editor::closeDocument(int number) {
                          [number](const auto& document) { return document->number() == number; });
   if (it == documents_.end()) return;
   it = documents_.erase(it);
-  // Views that showed it show its neighbour in the ring instead.
-  int replacement = documents_.empty() ? 0 : (it == documents_.begin() ? *it : *std::prev(it))->number();
+  // Views that showed it go back to the document they showed before it
+  // (still open), else to its neighbour in the ring.
+  int neighbour = documents_.empty() ? 0 : (it == documents_.begin() ? *it : *std::prev(it))->number();
   for (auto& [handle, frame] : frames_) {
-    for (const View& view : frame->views())
-      if (view.document == number) frame->view(view.number)->document = replacement;
+    for (const View& shown : frame->views()) {
+      View& view = *frame->view(shown.number);
+      std::erase(view.shownBefore, number);
+      if (view.document != number) continue;
+      view.document = neighbour;
+      while (!view.shownBefore.empty()) {
+        int before = view.shownBefore.back();
+        view.shownBefore.pop_back();
+        if (document(before)) {
+          view.document = before;
+          break;
+        }
+      }
+    }
     if (frame->currentDocument() == number) frame->setCurrentDocument(frame->currentView().document);
   }
 }
