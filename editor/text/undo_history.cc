@@ -594,16 +594,19 @@ void UndoHistory::stack(Step step) {
     auto& appended = undo_[undo_.size() - 2].rareParts().appended;
     if (!appended) appended = std::make_unique<std::deque<Appended>>();
     appended->push_back({last.cursorAfter, last.tag.group, last.tag.action, last.state});
-    undo_.pop_back();
+    undo_.pop_back();  // a recorder's line: an action of its own, now counted as folded
+    --actions_;
     ++folded_;
   }
+  if (startsAction(undo_.empty() ? nullptr : &undo_.back(), step)) ++actions_;
   undo_.push_back(std::move(step));
-  if (undoCount() > kMaxSteps) dropOldest();
+  while (actionCount() > kMaxActions) dropOldest();
 }
 
 UndoHistory::Step UndoHistory::popLast() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
+  if (startsAction(undo_.empty() ? nullptr : &undo_.back(), step)) --actions_;
   if (undo_.empty() || !undo_.back().folded() || undo_.back().folded()->empty()) return step;
   // The last line folded into the run is the last step again.
   std::deque<Appended>& appended = *undo_.back().folded();
@@ -619,6 +622,7 @@ UndoHistory::Step UndoHistory::popLast() {
   unfolded.tag.group = line.group;
   unfolded.tag.action = line.action;
   unfolded.state = line.state;
+  ++actions_;
   undo_.push_back(std::move(unfolded));
   return step;
 }
@@ -626,9 +630,17 @@ UndoHistory::Step UndoHistory::popLast() {
 void UndoHistory::dropOldest() {
   Step& oldest = undo_.front();
   if (!oldest.folded() || oldest.folded()->empty()) {
-    undo_.pop_front();
+    // A run goes whole: the text at the bottom of the history is never one
+    // from the middle of a playback or a macro.
+    const std::uint64_t replay = oldest.tag.replay;
+    do {
+      baseState_ = undo_.front().state;
+      undo_.pop_front();
+    } while (replay != 0 && !undo_.empty() && undo_.front().tag.replay == replay);
+    --actions_;
     return;
   }
+  baseState_ = oldest.state;
   // The run's first line is forgotten; the line folded after it heads the run.
   const Appended next = oldest.folded()->front();
   oldest.folded()->pop_front();
@@ -678,6 +690,14 @@ bool UndoHistory::holdsRedo(std::uint64_t group) const {
 std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay) {
   if (undo_.empty()) return std::nullopt;
   Step step = popLast();
+  applyBackwards(step, lines);
+  TextPosition position =
+      wholeReplay && step.rare && step.rare->replayStart ? *step.rare->replayStart : step.positionBefore();
+  redo_.push_back(std::move(step));
+  return position;
+}
+
+void UndoHistory::applyBackwards(Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
   } else if (const Reorder* reorder = step.reordered()) {
@@ -694,10 +714,68 @@ std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay
     }
     lines.replace(step.first, step.after.size(), std::span<const std::string>(step.before));
   }
-  TextPosition position =
-      wholeReplay && step.rare && step.rare->replayStart ? *step.rare->replayStart : step.positionBefore();
-  redo_.push_back(std::move(step));
-  return position;
+}
+
+UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
+  if (step.inLine) return {step.first, 1, 1};
+  if (const Reorder* reorder = step.reordered()) return {step.first, reorder->count, reorder->order.size()};
+  return {step.first, step.before.size(), step.afterSize()};
+}
+
+void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
+  if (pending_ || replay == 0) return;
+  std::size_t steps = 0;
+  // The lines [low, high) the run's steps replaced, in the text before the
+  // step reached; what they put there is `grown` lines more or fewer.
+  std::size_t low = 0;
+  std::size_t high = 0;
+  long long grown = 0;
+  std::size_t kept = 0;  // lines the steps keep between them
+  for (auto at = undo_.rbegin(); at != undo_.rend() && at->tag.replay == replay; ++at, ++steps) {
+    const Extent step = extentOf(*at);
+    const std::size_t end = step.first + step.after;
+    auto before = [&](std::size_t k, std::size_t inside) {
+      return k <= step.first ? k : k >= end ? k - step.after + step.before : inside;
+    };
+    if (steps == 0) {
+      low = step.first;
+      high = step.first + step.before;
+    } else {
+      low = std::min(before(low, step.first), step.first);
+      high = std::max(before(high, step.first + step.before), step.first + step.before);
+    }
+    grown += static_cast<long long>(step.after) - static_cast<long long>(step.before);
+    kept += step.before + step.after;
+  }
+  // One step over the lines between the run's first and last edits, when
+  // that keeps no more than its steps did: a run that touched two lines far
+  // apart keeps them apart.
+  const std::size_t span = high - low;
+  if (steps < 2 || span > 4 * (kept + steps) + 64) return;
+  const std::size_t afterEnd = static_cast<std::size_t>(static_cast<long long>(high) + grown);
+  Step folded;
+  folded.first = low;
+  folded.after = lines.copy(low, afterEnd);
+  Step newest;
+  for (std::size_t i = 0; i < steps; ++i) {
+    Step step = popLast();
+    applyBackwards(step, lines);
+    if (i == 0) newest = std::move(step);
+    if (i + 1 == steps) {
+      folded.setPositionBefore(step.positionBefore());
+      if (step.rare && step.rare->replayStart) folded.rareParts().replayStart = step.rare->replayStart;
+    }
+  }
+  folded.before = lines.copy(low, high);
+  lines.replace(low, high - low, std::span<const std::string>(folded.after));
+  folded.setPositionAfter(newest.positionAfter());
+  if (newest.rare && newest.rare->replayEnd) folded.rareParts().replayEnd = newest.rare->replayEnd;
+  folded.tag = newest.tag;
+  std::optional<Step> step = trimmed(std::move(folded));
+  if (!step) return;  // the run left the text as it found it
+  step->state = newest.state;
+  dropInsertedCopy(*step);
+  stack(std::move(*step));
 }
 
 std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay) {

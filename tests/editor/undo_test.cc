@@ -90,11 +90,11 @@ TEST(UndoHistory, OnlyTheNewestStepsAreKept) {
   Document document(1, "");
   document.insertLineAfter("0");
   document.closeStep(actionTag(0));
-  for (std::uint64_t step = 1; step <= UndoHistory::kMaxSteps + 5; ++step) {
+  for (std::uint64_t step = 1; step <= UndoHistory::kMaxActions + 5; ++step) {
     document.setText(std::to_string(step));
     document.closeStep(actionTag(step));
   }
-  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxActions);
   while (document.undo()) {
   }
   EXPECT_EQ(document.content(), "5");
@@ -107,7 +107,7 @@ TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
   StepTag write;
   write.kind = StepTag::Kind::recorderWrite;
   constexpr std::size_t kForgotten = 5;
-  constexpr std::size_t kLines = UndoHistory::kMaxSteps + kForgotten;
+  constexpr std::size_t kLines = UndoHistory::kMaxActions + kForgotten;
   auto lineText = [](std::size_t line) { return "\"primitive line " + std::to_string(line) + "\""; };
   for (std::size_t line = 1; line <= kLines; ++line) {
     document.markStepStart();
@@ -115,7 +115,7 @@ TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
     write.group = write.action = line;
     ASSERT_TRUE(document.closeStep(write));
   }
-  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxActions);
   for (std::size_t group : {kForgotten + 1, kLines / 2, kLines - 1}) EXPECT_TRUE(document.history().holdsUndo(group));
   EXPECT_FALSE(document.history().holdsUndo(kForgotten));
   // After the step of line n is undone, line n - 1 is the last and current one.
@@ -132,7 +132,7 @@ TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
     ASSERT_TRUE(document.redo());
     ASSERT_TRUE(endsAt(line)) << "redoing line " << line;
   }
-  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxActions);
   EXPECT_EQ(document.lines()[kLines / 2], lineText(kLines / 2 + 1));
 }
 
