@@ -13,6 +13,7 @@
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
 #include "editor/core/stop_request.hh"
+#include "editor/macros/macro_commands.hh"
 #include "editor/text/line_moves.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
@@ -68,6 +69,8 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
 // changed nothing: a count stops where the run to the end would, only sooner.
 int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
   ActionJournal& journal = editor.journal();
+  // A macro it names is found and read once for all the repetitions.
+  macro::HeldMacros heldMacros;
   const std::string name = repetition.count ? "REPEAT" : "REPEAT *";
   const std::string ofTotal = repetition.count ? " of " + std::to_string(*repetition.count) : "";
   RunProgress progress = editor.progress().start(name + ": repetition", repetition.count.value_or(0));
@@ -119,6 +122,7 @@ int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std:
                const std::vector<std::size_t>& lines, std::string_view commandLine) {
   // A find in a run stays on the run's line.
   auto onLines = editor.journal().runOnLines();
+  macro::HeldMacros heldMacros;
   RunProgress progress = editor.progress().start(name + ": line", static_cast<long long>(lines.size()));
   std::vector<std::size_t> chosen;
   chosen.reserve(lines.size());
