@@ -78,24 +78,24 @@ int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
     const Progress before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();
     int code = runCommandLine(editor, frame, repetition.commandLine);
-    const std::string repetitionDone = "repetition " + std::to_string(done) + ofTotal;
-    if (stopAsked(editor, name, repetitionDone)) return result::stopped;
+    auto repetitionDone = [&] { return "repetition " + std::to_string(done) + ofTotal; };
+    if (stop_request::requested() && stopAsked(editor, name, repetitionDone())) return result::stopped;
     if (code == result::notFound && done > 1) {
       editor.message(name + ": stopped after repetition " + std::to_string(done - 1) + ofTotal +
                      ": the next one found nothing further");
       return result::ok;
     }
     if (code != result::ok) {
-      editor.message(name + ": " + repetitionDone + " failed with result " + std::to_string(code));
+      editor.message(name + ": " + repetitionDone() + " failed with result " + std::to_string(code));
       return code;
     }
     if (repetition.count && done == *repetition.count) return result::ok;
     if (journal.blockedMoves() != blocked) {
-      editor.message(name + ": stopped after " + repetitionDone + ": the cursor found no line further up or down");
+      editor.message(name + ": stopped after " + repetitionDone() + ": the cursor found no line further up or down");
       return result::ok;
     }
     if (progressOf(editor, frame) == before) {
-      editor.message(name + ": stopped after " + repetitionDone + ": it changed nothing");
+      editor.message(name + ": stopped after " + repetitionDone() + ": it changed nothing");
       return result::ok;
     }
   }
@@ -146,12 +146,12 @@ int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std:
     }
     document->moveTo(at, 1);
     int code = runCommandLine(editor, frame, commandLine);
-    const std::string where = "line " + std::to_string(at) + " (" + plural(ran, "line") + " done before it)";
-    if (stopAsked(editor, name, where)) return result::stopped;
+    auto where = [&] { return "line " + std::to_string(at) + " (" + plural(ran, "line") + " done before it)"; };
+    if (stop_request::requested() && stopAsked(editor, name, where())) return result::stopped;
     if (code == result::notFound) {
       ++nothing;
     } else if (code != result::ok) {
-      editor.message(name + ": the command failed with result " + std::to_string(code) + " on " + where);
+      editor.message(name + ": the command failed with result " + std::to_string(code) + " on " + where());
       return code;
     }
     ++ran;

@@ -97,6 +97,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 struct Resolved {
   std::string path;   // the file the interpreter reads
   std::string shown;  // the macro's own file, when `path` is a copy
+  std::string stem;   // its name as messages say it: "macro NAME: ..." 
   editor::MacroFile file;
   editor::MacroTrust trust;
   // Its text (when it could be read) and, when it is commands alone, those
@@ -126,7 +127,8 @@ std::shared_ptr<const Resolved> resolve(Editor& editor, const std::string& path,
   }
   editor::MacroTrust trust = forcedTrust ? *forcedTrust : trustFor(editor, macroFile);
   auto resolved =
-      std::make_shared<Resolved>(Resolved{path, shown, std::move(macroFile), trust, false, {}, std::nullopt});
+      std::make_shared<Resolved>(Resolved{path, shown, std::filesystem::path(shown).stem().string(), std::move(macroFile), trust,
+                                        false, {}, std::nullopt});
   // What cannot be read here is left to the interpreter to report.
   if (auto text = resolved->file.text()) {
     resolved->read = true;
@@ -151,7 +153,7 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   } leave;
   // A long macro says how many of its commands have run (the interpreter
   // does not tell which line a command comes from without a trace).
-  RunProgress progress = editor.progress().start("macro " + std::filesystem::path(shown).stem().string() + ": command", 0);
+  RunProgress progress = editor.progress().start("macro " + macro.stem + ": command", 0);
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.
@@ -199,7 +201,7 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
     editor.message(outcome.error);
   // Told apart from a failure: the normal end of a macro applied to the end.
   if (outcome.failedRc == result::notFound)
-    editor.message("macro " + std::filesystem::path(shown).stem().string() +
+    editor.message("macro " + macro.stem +
                    ": ran out (a find or change found nothing, result 4); REPEAT and --run count that as done");
   if (outcome.failedRc != 0) return outcome.failedRc;
   return outcome.result < 0 ? outcome.result : result::cannotOpen;

@@ -243,6 +243,7 @@ public:
   bool closeStep(const StepTag& tag) {
     if (!history_.pending()) return history_.close(lines_, position(), tag);
     const bool recorded = history_.close(lines_, position(), tag);
+    if (recorded && tag.replay != 0) history_.compactRun(lines_);
     // Edits that came back to the saved text (typed and rubbed out) leave it unchanged.
     const bool changed = !history_.atSavedState();
     if (changed != changed_) {

@@ -598,7 +598,9 @@ void UndoHistory::stack(Step step) {
     --actions_;
     ++folded_;
   }
-  if (startsAction(undo_.empty() ? nullptr : &undo_.back(), step)) ++actions_;
+  const bool starts = startsAction(undo_.empty() ? nullptr : &undo_.back(), step);
+  if (starts) ++actions_;
+  runSteps_ = step.tag.replay == 0 ? 0 : starts ? 1 : runSteps_ + 1;
   undo_.push_back(std::move(step));
   while (actionCount() > kMaxActions) dropOldest();
 }
@@ -607,6 +609,7 @@ UndoHistory::Step UndoHistory::popLast() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
   if (startsAction(undo_.empty() ? nullptr : &undo_.back(), step)) --actions_;
+  if (runSteps_ > 0) --runSteps_;
   if (undo_.empty() || !undo_.back().folded() || undo_.back().folded()->empty()) return step;
   // The last line folded into the run is the last step again.
   std::deque<Appended>& appended = *undo_.back().folded();
@@ -724,6 +727,46 @@ UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
 
 void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
   if (pending_ || replay == 0) return;
+  foldTop(lines, replay, undo_.size());
+  runSteps_ = 0;
+}
+
+void UndoHistory::compactRun(LineStore& lines) {
+  if (pending_ || runSteps_ < kCompactEvery) return;
+  const std::uint64_t replay = undo_.back().tag.replay;
+  const std::size_t steps = runSteps_;
+  const bool folded = foldTop(lines, replay, steps);
+  runSteps_ = 0;  // the part folded is not one of the steps the next fold takes
+  if (!folded || undo_.size() < 2) return;
+  // The part folded before goes on with this one where that is cheap (a run
+  // going down the file): the run then keeps one step, not one a part.
+  Step& below = undo_[undo_.size() - 2];
+  const Step& part = undo_.back();
+  auto lineForm = [](const Step& step) {
+    return !step.inLine && !step.inserted && !step.reordered() && !(step.folded() && !step.folded()->empty());
+  };
+  if (below.tag.replay != replay || !lineForm(below) || !lineForm(part) || part.first < below.first ||
+      part.first > below.first + below.after.size())
+    return;
+  Step next = popLast();
+  Step previous = popLast();
+  const TextPosition positionBefore = previous.positionBefore();
+  std::optional<TextPosition> replayStart = previous.rare ? previous.rare->replayStart : std::nullopt;
+  const TextPosition positionAfter = next.positionAfter();
+  const StepTag tag = next.tag;
+  const std::uint64_t state = next.state;
+  std::optional<Step> both = compose(std::move(previous), std::move(next), lines);
+  if (!both) return;  // the two parts cancel
+  both->setPositionBefore(positionBefore);
+  both->setPositionAfter(positionAfter);
+  if (replayStart) both->rareParts().replayStart = replayStart;
+  both->tag = tag;
+  both->state = state;
+  stack(std::move(*both));
+  runSteps_ = 0;
+}
+
+bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t most) {
   std::size_t steps = 0;
   // The lines [low, high) the run's steps replaced, in the text before the
   // step reached; what they put there is `grown` lines more or fewer.
@@ -731,7 +774,7 @@ void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
   std::size_t high = 0;
   long long grown = 0;
   std::size_t kept = 0;  // lines the steps keep between them
-  for (auto at = undo_.rbegin(); at != undo_.rend() && at->tag.replay == replay; ++at, ++steps) {
+  for (auto at = undo_.rbegin(); at != undo_.rend() && at->tag.replay == replay && steps < most; ++at, ++steps) {
     const Extent step = extentOf(*at);
     const std::size_t end = step.first + step.after;
     auto before = [&](std::size_t k, std::size_t inside) {
@@ -751,7 +794,7 @@ void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
   // that keeps no more than its steps did: a run that touched two lines far
   // apart keeps them apart.
   const std::size_t span = high - low;
-  if (steps < 2 || span > 4 * (kept + steps) + 64) return;
+  if (steps < 2 || span > 4 * (kept + steps) + 64) return false;
   const std::size_t afterEnd = static_cast<std::size_t>(static_cast<long long>(high) + grown);
   Step folded;
   folded.first = low;
@@ -772,10 +815,10 @@ void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
   if (newest.rare && newest.rare->replayEnd) folded.rareParts().replayEnd = newest.rare->replayEnd;
   folded.tag = newest.tag;
   std::optional<Step> step = trimmed(std::move(folded));
-  if (!step) return;  // the run left the text as it found it
+  if (!step) return false;  // the run left the text as it found it
   step->state = newest.state;
-  dropInsertedCopy(*step);
   stack(std::move(*step));
+  return true;
 }
 
 std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay) {

@@ -158,6 +158,13 @@ public:
   // keeps of a long run follows what it changed, not how many steps it took.
   // `lines` is the text after it; it is the same text after.
   void foldReplay(LineStore& lines, std::uint64_t replay);
+  // While a replay runs, every this many of its steps are folded the same
+  // way (after each close), so that what a long run holds follows what it
+  // changed while it runs too. An UNDO inside the run then takes back its
+  // keys and commands one at a time back to the last fold, and what came
+  // before that at once.
+  static constexpr std::size_t kCompactEvery = 10000;
+  void compactRun(LineStore& lines);
 
   // The text now is what the file holds; `atSavedState` tells whether
   // undoing and redoing came back to it.
@@ -280,6 +287,9 @@ private:
     std::size_t after = 0;
   };
   static Extent extentOf(const Step& step);
+  // Folds the newest steps of `replay`, at most `most`, into one; false when
+  // they stay as they were (too few, too far apart, or cancelling out).
+  bool foldTop(LineStore& lines, std::uint64_t replay, std::size_t most);
   // Takes the step back in `lines` (undo without the redo).
   static void applyBackwards(Step& step, LineStore& lines);
   bool closeInLine(const LineStore& lines, const TextPosition& position, const StepTag& tag);
@@ -338,6 +348,7 @@ private:
   std::deque<Step> undo_;
   std::size_t folded_ = 0;  // steps folded into the runs of undo_
   std::size_t actions_ = 0;  // the steps of undo_ that begin an action (startsAction)
+  std::size_t runSteps_ = 0;  // the replay's steps on top since its last fold
   // The text the oldest step of undo_ starts from: none of the states a
   // save can name once steps were forgotten below it.
   std::uint64_t baseState_ = 0;
