@@ -726,18 +726,23 @@ UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
 }
 
 void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
-  if (pending_ || replay == 0) return;
-  foldTop(lines, replay, undo_.size());
-  runSteps_ = 0;
+  if (pending_ || replay == 0 || undo_.empty() || undo_.back().tag.replay != replay) return;
+  foldRun(lines);
 }
 
 void UndoHistory::compactRun(LineStore& lines) {
-  if (pending_ || runSteps_ < kCompactEvery) return;
+  if (!pending_ && runSteps_ >= kCompactEvery) foldRun(lines);
+}
+
+void UndoHistory::foldRun(LineStore& lines) {
   const std::uint64_t replay = undo_.back().tag.replay;
   const std::size_t steps = runSteps_;
-  const bool folded = foldTop(lines, replay, steps);
-  runSteps_ = 0;  // the part folded is not one of the steps the next fold takes
-  if (!folded || undo_.size() < 2) return;
+  // However it ends, what it folded is not one of the steps the next fold takes.
+  struct Reset {
+    std::size_t& steps;
+    ~Reset() { steps = 0; }
+  } reset{runSteps_};
+  if (steps == 0 || (steps > 1 && !foldTop(lines, replay, steps)) || undo_.size() < 2) return;
   // The part folded before goes on with this one where that is cheap (a run
   // going down the file): the run then keeps one step, not one a part.
   Step& below = undo_[undo_.size() - 2];
@@ -763,7 +768,6 @@ void UndoHistory::compactRun(LineStore& lines) {
   both->tag = tag;
   both->state = state;
   stack(std::move(*both));
-  runSteps_ = 0;
 }
 
 bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t most) {

@@ -165,6 +165,8 @@ public:
   // before that at once.
   static constexpr std::size_t kCompactEvery = 10000;
   void compactRun(LineStore& lines);
+  // The run's steps since its last fold made one, joined to that fold's where cheap.
+  void foldRun(LineStore& lines);
 
   // The text now is what the file holds; `atSavedState` tells whether
   // undoing and redoing came back to it.
