@@ -297,11 +297,13 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
 }
 
 // The macros the user's current run holds, by the name asked for and the
-// folders looked in; null while no run holds any.
+// variable naming the folders looked in; null while no run holds any.
 using HeldByName = std::map<std::pair<std::string, std::string>, std::shared_ptr<const Resolved>>;
 HeldByName* held = nullptr;
 
-int runAsFound(Editor& editor, Frame& frame, std::string_view wanted, const std::string& list) {
+// `name`: the macro asked for and the variable naming the folders it is looked for in.
+int runAsFound(Editor& editor, Frame& frame, const std::pair<std::string, std::string>& name, const std::string& list) {
+  const std::string_view wanted = name.first;
   auto path = editor::MacroRunner::findMacro(wanted, list);
   if (!path) return notFound(editor, wanted, list);
   // The macro the user is editing is the one they mean: its text as it
@@ -324,7 +326,7 @@ int runAsFound(Editor& editor, Frame& frame, std::string_view wanted, const std:
   }
   auto macro = resolve(editor, *path, Source::macro, std::nullopt, {});
   if (!macro) return result::cannotOpen;
-  if (held) held->emplace(std::pair(std::string(wanted), list), macro);
+  if (held) held->emplace(name, macro);
   return execute(editor, frame, *macro);
 }
 
@@ -350,12 +352,13 @@ int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
     editor.message("MACRO: expected the name of a macro");
     return result::malformed;
   }
-  std::string list = searchPath(editor.settings().tqPath);
+  // Held by the variable that names the folders: they are looked up once too.
+  auto key = std::pair(std::string(wanted), editor.settings().tqPath);
   if (held) {
-    auto found = held->find(std::pair(std::string(wanted), list));
+    auto found = held->find(key);
     if (found != held->end()) return execute(editor, frame, *found->second);
   }
-  return runAsFound(editor, frame, wanted, list);
+  return runAsFound(editor, frame, key, searchPath(editor.settings().tqPath));
 }
 
 int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {

@@ -719,6 +719,16 @@ void UndoHistory::applyBackwards(Step& step, LineStore& lines) {
   }
 }
 
+void UndoHistory::applyForwards(const Step& step, LineStore& lines) {
+  if (step.inLine) {
+    lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
+  } else if (const Reorder* reorder = step.reordered()) {
+    lines.reorder(step.first, reorder->count, reorder->order);
+  } else {
+    lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
+  }
+}
+
 UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
   if (step.inLine) return {step.first, 1, 1};
   if (const Reorder* reorder = step.reordered()) return {step.first, reorder->count, reorder->order.size()};
@@ -803,18 +813,20 @@ bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t mo
   Step folded;
   folded.first = low;
   folded.after = lines.copy(low, afterEnd);
-  Step newest;
+  // Taken back to read the lines before them, and done again: cheaper than
+  // putting the copy back, which would give every line a block of its own.
+  std::vector<Step> taken;
+  taken.reserve(steps);
   for (std::size_t i = 0; i < steps; ++i) {
-    Step step = popLast();
-    applyBackwards(step, lines);
-    if (i == 0) newest = std::move(step);
-    if (i + 1 == steps) {
-      folded.setPositionBefore(step.positionBefore());
-      if (step.rare && step.rare->replayStart) folded.rareParts().replayStart = step.rare->replayStart;
-    }
+    taken.push_back(popLast());
+    applyBackwards(taken.back(), lines);
   }
+  const Step& oldest = taken.back();
+  folded.setPositionBefore(oldest.positionBefore());
+  if (oldest.rare && oldest.rare->replayStart) folded.rareParts().replayStart = oldest.rare->replayStart;
   folded.before = lines.copy(low, high);
-  lines.replace(low, high - low, std::span<const std::string>(folded.after));
+  for (auto step = taken.rbegin(); step != taken.rend(); ++step) applyForwards(*step, lines);
+  Step& newest = taken.front();
   folded.setPositionAfter(newest.positionAfter());
   if (newest.rare && newest.rare->replayEnd) folded.rareParts().replayEnd = newest.rare->replayEnd;
   folded.tag = newest.tag;
@@ -829,14 +841,8 @@ std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay
   if (redo_.empty()) return std::nullopt;
   Step step = std::move(redo_.back());
   redo_.pop_back();
-  if (step.inLine) {
-    lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
-  } else if (const Reorder* reorder = step.reordered()) {
-    lines.reorder(step.first, reorder->count, reorder->order);
-  } else {
-    lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
-    dropInsertedCopy(step);
-  }
+  applyForwards(step, lines);
+  if (!step.inLine && !step.reordered()) dropInsertedCopy(step);
   TextPosition position =
       wholeReplay && step.rare && step.rare->replayEnd ? *step.rare->replayEnd : step.positionAfter();
   stack(std::move(step));

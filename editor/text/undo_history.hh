@@ -294,6 +294,8 @@ private:
   bool foldTop(LineStore& lines, std::uint64_t replay, std::size_t most);
   // Takes the step back in `lines` (undo without the redo).
   static void applyBackwards(Step& step, LineStore& lines);
+  // Does the step again in `lines` (redo without the history).
+  static void applyForwards(const Step& step, LineStore& lines);
   bool closeInLine(const LineStore& lines, const TextPosition& position, const StepTag& tag);
   // The pending reorder as a copy of the lines it replaced (before another edit, or to join the last step).
   void reorderToLines(const LineStore& lines);
