@@ -98,6 +98,41 @@ TEST(UndoHistory, OnlyTheNewestStepsAreKept) {
   while (document.undo()) {
   }
   EXPECT_EQ(document.content(), "5");
+  // The text it started from (its saved state) is forgotten: never "unchanged" again.
+  EXPECT_TRUE(document.changed());
+}
+
+// A run's steps (a playback's keys, a macro's commands) count as one action
+// and are forgotten together, never cut: the oldest actions go first.
+TEST(UndoHistory, ARunIsOneActionOfTheLimitAndIsForgottenWhole) {
+  Document document(1, "");
+  document.insertLineAfter("start");
+  document.closeStep(actionTag(1));
+  StepTag run = actionTag(2);
+  run.replay = 99;
+  const std::size_t steps = 3 * UndoHistory::kMaxActions;
+  for (std::size_t step = 1; step <= steps; ++step) {
+    document.insertLineAfter("run " + std::to_string(step));
+    run.group = run.action = 100 + step;
+    ASSERT_TRUE(document.closeStep(run));
+  }
+  EXPECT_EQ(document.history().actionCount(), 2u);
+  for (std::uint64_t action = 3; action < 3 + UndoHistory::kMaxActions - 2; ++action) {
+    document.setText("action " + std::to_string(action));
+    document.closeStep(actionTag(action));
+  }
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
+  EXPECT_EQ(document.history().undoReplay(), 0u);
+  // One more forgets the oldest action (the first line), the run stays whole.
+  document.setText("one more");
+  document.closeStep(actionTag(1'000'000));
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
+  EXPECT_TRUE(document.history().holdsUndoReplay(99));
+  // And the next one forgets the whole run.
+  document.setText("and another");
+  document.closeStep(actionTag(1'000'001));
+  EXPECT_FALSE(document.history().holdsUndoReplay(99));
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
 }
 
 // A long recording's lines, each a step of its own: the oldest are forgotten
