@@ -255,22 +255,10 @@ public:
   // `wholeReplay`: the undo takes a whole playback or macro run back, and
   // its first step puts the cursor where the run began.
   bool undo(bool wholeReplay = false) {
-    forgetCursorWalk();
-    auto region = history_.undoRegion();
-    if (region) noteChange(region->first, region->second);
-    const std::size_t size = lines_.size();
-    bool undone = restore(history_.undo(lines_, wholeReplay));
-    if (region) tellWatchers(region->first, region->second, size);
-    return undone;
+    return takeStep(history_.undoRegion(), [&] { return history_.undo(lines_, wholeReplay); });
   }
   bool redo(bool wholeReplay = false) {
-    forgetCursorWalk();
-    auto region = history_.redoRegion();
-    if (region) noteChange(region->first, region->second);
-    const std::size_t size = lines_.size();
-    bool redone = restore(history_.redo(lines_, wholeReplay));
-    if (region) tellWatchers(region->first, region->second, size);
-    return redone;
+    return takeStep(history_.redoRegion(), [&] { return history_.redo(lines_, wholeReplay); });
   }
   // `watcher` is told of every edit of the lines (undo and redo included)
   // until it is unwatched; it must outlive that.
@@ -325,6 +313,17 @@ private:
     for (LineWatcher* watcher : watchers_) watcher->moved(move);
   }
   void followBlock(const LineMove& move);
+  // An undo or redo (`take`) of the step over `region`: the changed lines,
+  // the watchers and the position it restores follow it.
+  template <typename Take>
+  bool takeStep(const std::optional<std::pair<std::size_t, std::size_t>>& region, Take take) {
+    forgetCursorWalk();
+    if (region) noteChange(region->first, region->second);
+    const std::size_t size = lines_.size();
+    const bool taken = restore(take());
+    if (region) tellWatchers(region->first, region->second, size);
+    return taken;
+  }
   // Tells the history which lines an edit may replace: [first, first + count).
   // Every edit passes here or through beforeBytes/beforeNothing first, so
   // that is where a remembered walk of the cursor's line is forgotten.
