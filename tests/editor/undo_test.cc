@@ -135,6 +135,34 @@ TEST(UndoHistory, ARunIsOneActionOfTheLimitAndIsForgottenWhole) {
   EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
 }
 
+// A run's steps, folded every so often while it runs and once more when it
+// ends, still give back the text before it and after it exactly, whatever
+// its edits were and wherever they fell.
+TEST(UndoHistory, AFoldedRunGivesBackTheTextBeforeAndAfterIt) {
+  std::mt19937 random(33);
+  Document document(1, "");
+  for (int line = 0; line < 40; ++line) document.insertLineAfter("line " + std::to_string(line));
+  document.closeStep(actionTag(1));
+  const auto before = document.lines().strings();
+  StepTag run = actionTag(2);
+  run.replay = 7;
+  for (std::uint64_t step = 0; step < 2 * UndoHistory::kCompactEvery + 500; ++step) {
+    document.markStepStart();
+    randomEdit(document, random);
+    if (document.lineCount() < 5) document.insertLineAfter("more");
+    run.group = run.action = 10 + step;
+    document.closeStep(run);
+  }
+  document.markReplayEnd(7);
+  const auto after = document.lines().strings();
+  EXPECT_LT(document.history().undoCount(), 20u);
+  EXPECT_EQ(document.history().actionCount(), 2u);
+  while (document.history().undoReplay() == 7) ASSERT_TRUE(document.undo(true));
+  EXPECT_EQ(document.lines().strings(), before);
+  while (document.history().redoReplay() == 7) ASSERT_TRUE(document.redo(true));
+  EXPECT_EQ(document.lines().strings(), after);
+}
+
 // A long recording's lines, each a step of its own: the oldest are forgotten
 // first, and undo and redo still take a line at a time through all the rest.
 TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
