@@ -74,7 +74,7 @@ Frame& Editor::instance(InstanceHandle handle) {
   // The profile runs as one action of the user's: a stop asked for during
   // it is not cleared by its first command.
   Frame& created = create();
-  userAction(created, "the profile", [&] {
+  userAction(created, "the profile", {}, [&] {
     commands_.instanceStarted(*this, created);
     return result::ok;
   });
@@ -124,7 +124,8 @@ Frame* Editor::current() {
   return findInstance(selected_);
 }
 
-int Editor::userAction(Frame& frame, std::string_view what, const std::function<int()>& work) {
+template <typename Work>
+int Editor::userAction(Frame& frame, std::string_view what, std::string_view subject, const Work& work) {
   if (!running_.empty()) {
     Scope scope(*this, frame);
     return work();
@@ -144,18 +145,17 @@ int Editor::userAction(Frame& frame, std::string_view what, const std::function<
     if (was != before.end() && !document->readOnly() && document->history().undoGroup() != was->second)
       document->undo();
   }
-  message("out of memory: " + std::string(what) + " was undone");
+  message("out of memory: " + std::string(what) + std::string(subject) + " was undone");
   return result::outOfMemory;
 }
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
   frame.giveBackUserContext();
-  return userAction(frame, "the command " + std::string(line.substr(0, 60)),
-                    [&] { return commands_.run(*this, frame, line); });
+  return userAction(frame, "the command ", line.substr(0, 60), [&] { return commands_.run(*this, frame, line); });
 }
 
 void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
-  userAction(frame, "the key " + key.name(), [&] {
+  userAction(frame, "the key ", key.name(), [&] {
     std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
     frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
     return result::ok;
@@ -166,7 +166,7 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
   // An empty command line does nothing, and so is nothing to record.
   if (text::trim(line).empty()) return result::ok;
   std::uint32_t number = enteredCommands_.numberOf(line);
-  return userAction(frame, "the command " + std::string(line.substr(0, 60)), [&] {
+  return userAction(frame, "the command ", line.substr(0, 60), [&] {
     enteredResult_ = result::ok;
     frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
     return enteredResult_;
@@ -186,7 +186,7 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
     message(std::string(MenuItems::kLabels[item]) + " is not available in this view now");
     return false;
   }
-  return userAction(frame, "the menu item " + std::string(MenuItems::kLabels[item]), [&] {
+  return userAction(frame, "the menu item ", MenuItems::kLabels[item], [&] {
     frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
     return result::ok;
   }) == result::ok;

@@ -128,7 +128,10 @@ private:
   Frame* answeringInstance(InstanceHandle handle);
   // Runs one action of the user in its scope. Running out of memory in it
   // does not end the editor: what it changed is undone and the user told.
-  int userAction(Frame& frame, std::string_view what, const std::function<int()>& work);
+  // `what` and `subject` name the action for the out-of-memory message
+  // (put together only then: a macro runs a command line per command).
+  template <typename Work>
+  int userAction(Frame& frame, std::string_view what, std::string_view subject, const Work& work);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   // Gives the function's result.

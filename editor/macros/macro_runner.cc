@@ -589,6 +589,11 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   return runMacro(std::get<MacroFile>(macro), sink, trust);
 }
 
+MacroOutcome MacroRunner::runCommands(const MacroFile& macro, const std::vector<LiteralCommand>& commands,
+                                      const CommandSink& sink) const {
+  return runLiterals(macro.name(), commands, sink);
+}
+
 MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
                                    const std::function<void()>& whileIdle) const {
   const std::string& path = macro.name();

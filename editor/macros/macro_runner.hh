@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/macros/literal_macro.hh"
 #include "editor/macros/macro_file.hh"
 #include "editor/macros/sandbox.hh"
 
@@ -89,6 +91,12 @@ public:
   // nor for a macro of commands alone, which runs without the interpreter).
   MacroOutcome runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust = MacroTrust::restricted,
                         const std::function<void()>& whileIdle = {}) const;
+
+  // The commands of `macro`, read and found to be commands alone
+  // (literal_macro.hh), given to the sink in turn, with the outcome the
+  // interpreter would give.
+  MacroOutcome runCommands(const MacroFile& macro, const std::vector<LiteralCommand>& commands,
+                           const CommandSink& sink) const;
 
   // A name with a '/' is used as it is; otherwise it is looked for in each
   // directory of the ':'-separated list, with kExtension added when the name

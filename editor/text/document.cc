@@ -682,6 +682,7 @@ bool Document::reload(std::string& error) {
   endsWithNewline_ = endsWithNewline;
   line_ = lines_.empty() ? 0 : std::min(std::max<std::size_t>(line_, 1), lines_.size());
   column_ = 1;
+  settleMove();
   unmarkBlock();
   readOnly_ = !file_.writable();
   changed_ = false;
@@ -711,6 +712,19 @@ void Document::recover(std::string_view text, std::size_t line, std::size_t colu
   }
   if (startedFrom) file_.madeFrom(*startedFrom);
   touch();
+}
+
+void Document::followBlock(const LineMove& move) {
+  if (!hasBlock()) return;
+  // The block's ends are 1-based and either may be the first mark.
+  const bool inOrder = blockFirst_ <= blockLast_;
+  auto lines = move.block(blockFirst() - 1, blockLast() - 1);
+  if (!lines || lines->second >= lines_.size()) {
+    unmarkBlock();
+    return;
+  }
+  blockFirst_ = (inOrder ? lines->first : lines->second) + 1;
+  blockLast_ = (inOrder ? lines->second : lines->first) + 1;
 }
 
 bool Document::restore(const std::optional<TextPosition>& position) {

@@ -6,9 +6,10 @@
 source "$(dirname "$0")/tmux-lib.sh"
 
 empty_profile
-# About a millisecond of work that changes nothing; each run also starts
+# About a millisecond of work, then a line put in and taken out again (a
+# repetition that did nothing would end the REPEAT); each run also starts
 # its sandbox (a few milliseconds), so a few hundred runs last long.
-echo 'do i = 1 to 15000; x = i * 2; end' >"$WORK/macros/busy.tq"
+echo 'do i = 1 to 15000; x = i * 2; end; "INSERT busy"; "UNDO"' >"$WORK/macros/busy.tq"
 # Runs commands for two seconds.
 printf '%s\n' "call time 'R'" "do while time('E') < 2" '  "TOP"' 'end' >"$WORK/macros/long.tq"
 # Computes for two seconds without a single command.
