@@ -106,7 +106,7 @@ std::optional<Completion> completeCommandLine(std::string_view line, const std::
 
 std::string choicesLine(const std::vector<std::string>& choices, std::size_t width) {
   auto count = [&](std::size_t from) {
-    return from < choices.size() ? "(" + std::to_string(choices.size() - from) + " more)" : std::string();
+    return from < choices.size() ? text::concat({"(", std::to_string(choices.size() - from), " more)"}) : std::string();
   };
   std::string line;
   for (std::size_t i = 0; i < choices.size(); ++i) {

@@ -43,7 +43,10 @@ std::string withoutCommandName(const std::string& message, std::string_view comm
   std::vector<std::string_view> words = text::words(commandLine);
   for (std::size_t count = std::min<std::size_t>(words.size(), 2); count >= 1; --count) {
     std::string head;
-    for (std::size_t i = 0; i < count; ++i) head += (i ? " " : "") + std::string(words[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i) head += ' ';
+      head += words[i];
+    }
     head += ": ";
     if (message.size() > head.size() && text::equalIgnoreCase(std::string_view(message).substr(0, head.size()), head))
       return by.empty() ? message.substr(head.size()) : std::string(by) + ": " + message.substr(head.size());
