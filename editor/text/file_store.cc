@@ -9,14 +9,15 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "editor/text/content_hash.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
 
@@ -72,18 +73,21 @@ bool stepFails() { return host::writeStepFails("save step", SIGTERM); }
 // The whole text from the file's start, whatever the descriptor's position.
 bool writeFromStart(int fd, std::string_view text) { return !stepFails() && writeAll(fd, text, off_t{0}); }
 
-// Reads to the end; false with errno set on a read error, or with EFBIG
-// when the file grows beyond `limit` while it is read.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
 // Hands the file to `sink` a block at a time, so that a big file is never
 // held twice; `total` counts what was read. False with errno set (EFBIG past
 // `limit`) when reading fails.
+// The block is sized from `sizeHint` (the file's size when opened, so that
+// a small file takes one read and its end) and never cleared first: a
+// batch run reads thousands of small files.
 template <typename Sink>
-bool readBlocks(int fd, std::uintmax_t limit, std::uintmax_t& total, Sink&& sink) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::vector<char> buffer(kBlock);
+bool readBlocks(int fd, std::uintmax_t limit, std::uintmax_t& total, Sink&& sink, std::uintmax_t sizeHint = kBlock) {
+  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uintmax_t>(sizeHint + 1, 4096, kBlock));
+  auto buffer = std::make_unique_for_overwrite<char[]>(size);
   total = 0;
   while (true) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    ssize_t got = ::read(fd, buffer.get(), size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
@@ -92,7 +96,7 @@ bool readBlocks(int fd, std::uintmax_t limit, std::uintmax_t& total, Sink&& sink
       errno = EFBIG;
       return false;
     }
-    sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    sink(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
   }
 }
 
@@ -121,9 +125,13 @@ mode_t newFileMode() {
 }
 
 // The longest name the folder allows.
+// The folder of the last save is asked once (a batch run saves thousands in one).
 std::size_t nameLimit(const std::string& directory) {
+  thread_local std::pair<std::string, std::size_t> last;
+  if (last.second != 0 && last.first == directory) return last.second;
   long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
-  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+  last = {directory, limit > 0 ? static_cast<std::size_t>(limit) : 255};
+  return last.second;
 }
 
 // The start of `name` that is at most `bytes` long, not cut inside a UTF-8 character.
@@ -165,8 +173,11 @@ int makeTemporary(const std::string& target, const char* kind, std::string& path
 bool syncAndClose(Descriptor& file) { return !stepFails() && ::fsync(file.get()) == 0 && file.close(); }
 
 // A new file renamed over the old one: the old content stays whole until
-// the new one is on disk.
-bool replace(const std::string& target, const struct stat* original, const std::string& text, std::string& error) {
+// the new one is on disk. While a save group lives, an existing file's new
+// text waits in it to be synced and renamed with the others. `written`: the
+// new file's status, which is the file's once renamed.
+bool replace(const std::string& target, const struct stat* original, const std::string& text, struct stat& written,
+             std::string& error) {
   std::string path;
   Descriptor file(makeTemporary(target, kTemporaryKind, path, error));
   if (!file.valid()) return false;
@@ -176,8 +187,16 @@ bool replace(const std::string& target, const struct stat* original, const std::
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
   if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 ||
-      !writeFromStart(file.get(), text) || !syncAndClose(file) || stepFails() ||
-      ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+      !writeFromStart(file.get(), text) || ::fstat(file.get(), &written) != 0) {
+    error = "cannot be written: " + reason();
+    return false;
+  }
+  if (SaveGroup* group = original ? SaveGroup::active() : nullptr) {
+    temporary.keep();
+    group->add({temporary.path(), target, original->st_dev, original->st_ino, text.size()}, std::move(file));
+    return true;
+  }
+  if (!syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
     error = "cannot be written: " + reason();
     return false;
   }
@@ -251,10 +270,14 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
 }  // namespace
 
 std::uintmax_t FileStore::sizeLimit() {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return std::uintmax_t(1) << 30;
-  return static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize) / 4;
+  // Asked once: the memory does not change while the editor runs.
+  static const std::uintmax_t limit = [] {
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return std::uintmax_t(1) << 30;
+    return static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize) / 4;
+  }();
+  return limit;
 }
 
 void FileStore::rename(std::string name) {
@@ -276,9 +299,10 @@ bool FileStore::isOwnFile(const std::string& target) const {
 }
 
 std::vector<std::string> FileStore::leftoverBackups() const {
-  const std::string target = targetOf(name_);
   // Only a file with other hard links is rewritten in place; for any other
   // the folder (which may hold thousands of files) is not read.
+  if (known_ == Known::present && snapshot_.links < 2) return {};
+  const std::string target = targetOf(name_);
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0 || status.st_nlink < 2) return {};
   const std::string stem = temporaryStem(target, kBackupKind);
@@ -294,6 +318,8 @@ std::vector<std::string> FileStore::leftoverBackups() const {
 }
 
 FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
+  // A save of it that waits in a group is made first: this reads what was saved.
+  SaveGroup::settle(name_);
   // Looked at before it is opened: opening a FIFO would wait for a writer.
   struct stat before {};
   if (::stat(name_.c_str(), &before) != 0) {
@@ -328,10 +354,13 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   std::uintmax_t total = 0;
   auto size = static_cast<std::uintmax_t>(opened.st_size);
   try {
-    bool read = readBlocks(file.get(), sizeLimit(), total, [&](std::string_view block) {
-      hash.add(block);
-      sink(block, size);
-    });
+    bool read = readBlocks(
+        file.get(), sizeLimit(), total,
+        [&](std::string_view block) {
+          hash.add(block);
+          sink(block, size);
+        },
+        size);
     if (!read) {
       if (errno == EFBIG) return tooLarge(total);
       error = name_ + " cannot be read: " + reason();
@@ -340,7 +369,7 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   } catch (const std::bad_alloc&) {
     return tooLarge(size);
   }
-  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value()};
+  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value(), opened.st_nlink};
   known_ = Known::present;
   // By mode as well as by access: root may write anything, but a file
   // nobody may write is meant to stay as it is.
@@ -348,9 +377,10 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   return Read::ok;
 }
 
-bool FileStore::changedOnDisk(const std::string& target) const {
+bool FileStore::changedOnDisk(const std::string& target, const struct stat* status) const {
   struct stat now {};
-  bool exists = ::stat(target.c_str(), &now) == 0;
+  if (status) now = *status;
+  bool exists = status != nullptr;
   switch (known_) {
     case Known::nothing:
     case Known::renamed: return false;
@@ -369,9 +399,12 @@ bool FileStore::changedOnDisk(const std::string& target) const {
 }
 
 FileStore::Write FileStore::write(const std::string& text, bool force, std::string& error) {
-  std::string target = targetOf(name_);
+  SaveGroup::settle(name_);
   struct stat original {};
-  bool exists = ::stat(target.c_str(), &original) == 0;
+  // A name that is no symlink is its own target, and its status is the target's.
+  bool plain = ::lstat(name_.c_str(), &original) == 0 && !S_ISLNK(original.st_mode);
+  std::string target = plain ? name_ : targetOf(name_);
+  bool exists = plain || ::stat(target.c_str(), &original) == 0;
   // Never replaced by a regular file, forced or not: a pipe, a device or a socket.
   if (std::string kind = exists ? kindOf(original.st_mode) : std::string(); !kind.empty()) {
     error = name_ + " is " + kind + ", not a file; nothing was written";
@@ -383,22 +416,22 @@ FileStore::Write FileStore::write(const std::string& text, bool force, std::stri
     error = name_ + " already exists and is not the file this document was read from";
     return Write::nameTaken;
   }
-  if (!force && changedOnDisk(target)) {
+  if (!force && changedOnDisk(target, exists ? &original : nullptr)) {
     error = name_ + " has changed on disk since it was read";
     return Write::changedOnDisk;
   }
   // A signal that ends the process waits until the file is whole.
   HeldSignals held;
   std::string why;
-  bool written = exists && original.st_nlink > 1 ? writeInPlace(target, text, why)
-                                                  : replace(target, exists ? &original : nullptr, text, why);
+  struct stat now {};
+  bool inPlace = exists && original.st_nlink > 1;
+  bool written = inPlace ? writeInPlace(target, text, why) : replace(target, exists ? &original : nullptr, text, now, why);
   if (!written) {
     error = name_ + " " + why;
     return Write::failed;
   }
-  struct stat now {};
-  if (::stat(target.c_str(), &now) == 0) {
-    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text)};
+  if (!inPlace || ::stat(target.c_str(), &now) == 0) {
+    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text), now.st_nlink};
     known_ = Known::present;
   } else {
     known_ = Known::nothing;

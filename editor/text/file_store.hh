@@ -6,6 +6,7 @@
 // that changed on disk since it was read is not overwritten unless forced.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -71,10 +72,12 @@ private:
     off_t size = 0;
     timespec modified{};
     std::uint64_t hash = 0;
+    nlink_t links = 0;
   };
   enum class Known { nothing, absent, present, renamed };
 
-  bool changedOnDisk(const std::string& target) const;
+  // `status`: the target's, or null when there is none.
+  bool changedOnDisk(const std::string& target, const struct stat* status) const;
   // Whether `target` is the file read or last written (by any of its names).
   bool isOwnFile(const std::string& target) const;
 
