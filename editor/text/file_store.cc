@@ -318,11 +318,12 @@ std::vector<std::string> FileStore::leftoverBackups() const {
 }
 
 FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
-  // A save of it that waits in a group is made first: this reads what was saved.
-  SaveGroup::settle(name_);
   // Looked at before it is opened: opening a FIFO would wait for a writer.
+  // A save of it that waits in a group is made first: this reads what was saved.
   struct stat before {};
-  if (::stat(name_.c_str(), &before) != 0) {
+  int status = ::stat(name_.c_str(), &before);
+  if (status == 0 && SaveGroup::settle(before.st_dev, before.st_ino)) status = ::stat(name_.c_str(), &before);
+  if (status != 0) {
     if (errno == ENOENT) {
       known_ = Known::absent;
       return Read::missing;
@@ -399,12 +400,18 @@ bool FileStore::changedOnDisk(const std::string& target, const struct stat* stat
 }
 
 FileStore::Write FileStore::write(const std::string& text, bool force, std::string& error) {
-  SaveGroup::settle(name_);
   struct stat original {};
+  std::string target;
+  bool exists = false;
   // A name that is no symlink is its own target, and its status is the target's.
-  bool plain = ::lstat(name_.c_str(), &original) == 0 && !S_ISLNK(original.st_mode);
-  std::string target = plain ? name_ : targetOf(name_);
-  bool exists = plain || ::stat(target.c_str(), &original) == 0;
+  auto look = [&] {
+    bool plain = ::lstat(name_.c_str(), &original) == 0 && !S_ISLNK(original.st_mode);
+    target = plain ? name_ : targetOf(name_);
+    exists = plain || ::stat(target.c_str(), &original) == 0;
+  };
+  look();
+  // A save of it that still waits in a group is made first, and is what this one replaces.
+  if (exists && SaveGroup::settle(original.st_dev, original.st_ino)) look();
   // Never replaced by a regular file, forced or not: a pipe, a device or a socket.
   if (std::string kind = exists ? kindOf(original.st_mode) : std::string(); !kind.empty()) {
     error = name_ + " is " + kind + ", not a file; nothing was written";

@@ -44,13 +44,13 @@ SaveGroup::~SaveGroup() {
 
 SaveGroup* SaveGroup::active() { return gActive; }
 
-void SaveGroup::settle(const std::string& name) {
+bool SaveGroup::settle(dev_t device, ino_t inode) {
   SaveGroup* group = gActive;
-  if (!group) return;
+  if (!group) return false;
   std::lock_guard lock(group->mutex_);
-  if (group->entries_.empty()) return;
-  struct stat status {};
-  if (::stat(name.c_str(), &status) == 0 && group->holdsLocked(status.st_dev, status.st_ino)) group->commitLocked();
+  if (!group->holdsLocked(device, inode)) return false;
+  group->commitLocked();
+  return true;
 }
 
 bool SaveGroup::holdsLocked(dev_t device, ino_t inode) const {

@@ -37,10 +37,10 @@ public:
 
   // The group of this process, if one lives.
   static SaveGroup* active();
-  // Commits first when `name` is a file whose save waits in the group of
-  // this process: it is about to be read or written again, and must be
-  // what was saved.
-  static void settle(const std::string& name);
+  // Commits when the file of that identity has a save waiting in the group
+  // of this process: it is about to be read or written again, and must be
+  // what was saved. True when it committed (the file is then another inode).
+  static bool settle(dev_t device, ino_t inode);
 
   struct Waiting {
     std::string temporary;  // holds the new text, written but not synced
