@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -44,10 +43,18 @@ private:
 
 std::string reason() { return std::strerror(errno); }
 
-std::uint64_t hashOf(std::string_view text) {
+using Pieces = FileStore::Pieces;
+
+std::uint64_t hashOf(Pieces text) {
   ContentHash hash;
-  hash.add(text);
+  for (std::string_view piece : text) hash.add(piece);
   return hash.value();
+}
+
+std::size_t sizeOf(Pieces text) {
+  std::size_t size = 0;
+  for (std::string_view piece : text) size += piece.size();
+  return size;
 }
 
 // What a path is when it is not a regular file; empty for a regular file.
@@ -71,38 +78,45 @@ std::string notAFile(mode_t mode) {
 bool stepFails() { return host::writeStepFails("save step", SIGTERM); }
 
 // The whole text from the file's start, whatever the descriptor's position.
-bool writeFromStart(int fd, std::string_view text) { return !stepFails() && writeAll(fd, text, off_t{0}); }
+bool writeFromStart(int fd, Pieces text) {
+  if (stepFails()) return false;
+  off_t at = 0;
+  for (std::string_view piece : text)
+    if (!writeAll(fd, piece, at)) return false;
+  return true;
+}
 
-constexpr std::size_t kBlock = std::size_t{1} << 20;
-
-// Hands the file to `sink` a block at a time, so that a big file is never
-// held twice; `total` counts what was read. False with errno set (EFBIG past
-// `limit`) when reading fails.
-// The block is sized from `sizeHint` (the file's size when opened, so that
-// a small file takes one read and its end) and never cleared first: a
-// batch run reads thousands of small files.
-template <typename Sink>
-bool readBlocks(int fd, std::uintmax_t limit, std::uintmax_t& total, Sink&& sink, std::uintmax_t sizeHint = kBlock) {
-  const std::size_t size = static_cast<std::size_t>(std::clamp<std::uintmax_t>(sizeHint + 1, 4096, kBlock));
-  auto buffer = std::make_unique_for_overwrite<char[]>(size);
+// Reads to the end into `text`, made once at `sizeHint` (the file's size
+// when opened) and a byte, so that one read takes the file and the next
+// sees its end; grown only when the file grew since. `total` counts what
+// was read. False with errno set (EFBIG past `limit`) when reading fails.
+bool readInto(int fd, std::uintmax_t limit, std::string& text, std::uintmax_t& total, std::uintmax_t sizeHint) {
+  text.clear();
+  text.resize(static_cast<std::size_t>(std::min(sizeHint, limit)) + 1);
+  std::size_t got = 0;
   total = 0;
   while (true) {
-    ssize_t got = ::read(fd, buffer.get(), size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    total += static_cast<std::uintmax_t>(got);
+    if (got == text.size()) text.resize(text.size() * 2);
+    ssize_t read = ::read(fd, text.data() + got, text.size() - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return false;
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+    total = got;
     if (total > limit) {
       errno = EFBIG;
       return false;
     }
-    sink(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
   }
+  text.resize(got);
+  return true;
 }
 
 bool readAll(int fd, std::string& text, std::uintmax_t limit) {
   std::uintmax_t total = 0;
-  return readBlocks(fd, limit, total, [&text](std::string_view block) { text.append(block); });
+  struct stat status {};
+  std::uintmax_t size = ::fstat(fd, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
+  return readInto(fd, limit, text, total, size);
 }
 
 // The file a save writes: through a symlink, the file it points to.
@@ -176,7 +190,7 @@ bool syncAndClose(Descriptor& file) { return !stepFails() && ::fsync(file.get())
 // the new one is on disk. While a save group lives, an existing file's new
 // text waits in it to be synced and renamed with the others. `written`: the
 // new file's status, which is the file's once renamed.
-bool replace(const std::string& target, const struct stat* original, const std::string& text, struct stat& written,
+bool replace(const std::string& target, const struct stat* original, Pieces text, struct stat& written,
              std::string& error) {
   std::string path;
   Descriptor file(makeTemporary(target, kTemporaryKind, path, error));
@@ -193,7 +207,7 @@ bool replace(const std::string& target, const struct stat* original, const std::
   }
   if (SaveGroup* group = original ? SaveGroup::active() : nullptr) {
     temporary.keep();
-    group->add({temporary.path(), target, original->st_dev, original->st_ino, text.size()}, std::move(file));
+    group->add({temporary.path(), target, original->st_dev, original->st_ino, sizeOf(text)}, std::move(file));
     return true;
   }
   if (!syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
@@ -223,8 +237,8 @@ bool reserve(int fd, off_t size) {
 }
 
 // The new text over the old, in the same inode.
-bool overwrite(int fd, std::string_view text) {
-  return writeFromStart(fd, text) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+bool overwrite(int fd, Pieces text) {
+  return writeFromStart(fd, text) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(sizeOf(text))) == 0 &&
          !stepFails() && ::fsync(fd) == 0;
 }
 
@@ -232,7 +246,7 @@ bool overwrite(int fd, std::string_view text) {
 // file. A backup copy holds the old text until the new one is on disk; the
 // space is reserved first; a failure on the way puts the old text back, and
 // only when that fails too is the backup kept, and named.
-bool writeInPlace(const std::string& target, const std::string& text, std::string& error) {
+bool writeInPlace(const std::string& target, Pieces text, std::string& error) {
   std::string old;
   if (!readWhole(target, old)) {
     error = "cannot be read for its backup copy: " + reason();
@@ -242,7 +256,8 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
   Descriptor backupFile(makeTemporary(target, kBackupKind, path, error));
   if (!backupFile.valid()) return false;
   TemporaryPath backup(path);
-  if (!writeFromStart(backupFile.get(), old) || !syncAndClose(backupFile)) {
+  const std::string_view oldText[] = {old};
+  if (!writeFromStart(backupFile.get(), oldText) || !syncAndClose(backupFile)) {
     error = "cannot be written: its backup copy failed: " + reason() + "; the file is as it was";
     return false;
   }
@@ -251,14 +266,14 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
     error = "cannot be written: " + reason() + "; the file is as it was";
     return false;
   }
-  if (!reserve(file.get(), static_cast<off_t>(std::max(text.size(), old.size())))) {
+  if (!reserve(file.get(), static_cast<off_t>(std::max(sizeOf(text), old.size())))) {
     error = "cannot be written: " + reason() + "; the file is as it was";
     (void)::ftruncate(file.get(), static_cast<off_t>(old.size()));
     return false;
   }
   if (overwrite(file.get(), text) && file.close()) return true;
   error = "cannot be written: " + reason();
-  if (file.valid() && overwrite(file.get(), old)) {
+  if (file.valid() && overwrite(file.get(), oldText)) {
     error += "; its old content was put back";
     return false;
   }
@@ -317,7 +332,7 @@ std::vector<std::string> FileStore::leftoverBackups() const {
   return found;
 }
 
-FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
+FileStore::Read FileStore::read(std::string& text, std::string& error) {
   // Looked at before it is opened: opening a FIFO would wait for a writer.
   // A save of it that waits in a group is made first: this reads what was saved.
   struct stat before {};
@@ -351,18 +366,10 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
     error = name_ + " is " + kind;
     return Read::failed;
   }
-  ContentHash hash;
   std::uintmax_t total = 0;
   auto size = static_cast<std::uintmax_t>(opened.st_size);
   try {
-    bool read = readBlocks(
-        file.get(), sizeLimit(), total,
-        [&](std::string_view block) {
-          hash.add(block);
-          sink(block, size);
-        },
-        size);
-    if (!read) {
+    if (!readInto(file.get(), sizeLimit(), text, total, size)) {
       if (errno == EFBIG) return tooLarge(total);
       error = name_ + " cannot be read: " + reason();
       return Read::failed;
@@ -370,6 +377,8 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   } catch (const std::bad_alloc&) {
     return tooLarge(size);
   }
+  ContentHash hash;
+  hash.add(text);
   snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value(), opened.st_nlink};
   known_ = Known::present;
   // By mode as well as by access: root may write anything, but a file
@@ -396,10 +405,12 @@ bool FileStore::changedOnDisk(const std::string& target, const struct stat* stat
   if (now.st_size != snapshot_.size) return true;
   // Touched or copied but the same bytes: nothing would be lost.
   std::string text;
-  return !readWhole(target, text) || hashOf(text) != snapshot_.hash;
+  if (!readWhole(target, text)) return true;
+  const std::string_view pieces[] = {text};
+  return hashOf(pieces) != snapshot_.hash;
 }
 
-FileStore::Write FileStore::write(const std::string& text, bool force, std::string& error) {
+FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
   struct stat original {};
   std::string target;
   bool exists = false;
