@@ -128,6 +128,7 @@ PY
 }
 
 for dir in $dirs; do
+  [ -d "$dir" ] && [ -w "$dir" ] || { echo "== skipped: $dir is no folder this user may write"; continue; }
   for shape in $shapes; do
     bench_shape "$dir" "${shape%x*}" "${shape#*x}"
   done
