@@ -9,6 +9,7 @@
 # with the load average; every file written is compared with the original,
 # byte for byte. Each time includes starting the program.
 #   bench/open-save.sh [BUILD-DIR]      # TARQ_OPEN_DIR: where (default $TMPDIR or /tmp)
+#   TARQ_OPEN_BEFORE: another tarq binary (an earlier build) timed the same way in the same rounds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
@@ -26,16 +27,20 @@ echo "files on: $(findmnt -no SOURCE,FSTYPE,OPTIONS -T "$work" | head -1)"
 echo "$runs rounds, medians; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 now() { date +%s%N; }
+before=${TARQ_OPEN_BEFORE:-}
 contenders=(tarq cat cat-sync vim)
+[ -n "$before" ] && contenders+=(before)
 run() {
   case $1 in
     tarq) "$tarq" --session open-save.session >/dev/null ;;
+    before) "$before" --session open-save.session >/dev/null ;;
     cat) cat big.txt >copy.txt ;;
     cat-sync) cat big.txt >copy.txt && sync copy.txt ;;
     vim) vim -u NONE -i NONE -N -n -es -c 'w' -c 'qa!' big.txt </dev/null >/dev/null ;;
   esac
 }
-printf '%9s %10s %10s %10s %10s %12s %12s\n' lines tarq-ms cat-ms cat-sync-ms vim-ms tarq/cat tarq/cat-sync
+printf '%9s %10s %10s %10s %10s %12s %12s%s\n' lines tarq-ms cat-ms cat-sync-ms vim-ms tarq/cat tarq/cat-sync \
+  "${before:+ before-ms}"
 for lines in $sizes; do
   seq -f 'line %g of the file, with a few words after it' "$lines" >original.txt
   : >times
@@ -52,6 +57,8 @@ for lines in $sizes; do
   done
   m() { awk -v w="$1" '$1 == w { print $2 }' times | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] / 1e6 }'; }
   awk -v n="$lines" -v t="$(m tarq)" -v c="$(m cat)" -v s="$(m cat-sync)" -v v="$(m vim)" \
-    'BEGIN { printf "%9d %10.1f %10.1f %10.1f %10.1f %11.2fx %11.2fx\n", n, t, c, s, v, t / c, t / s }'
+    -v b="$([ -n "$before" ] && m before)" \
+    'BEGIN { printf "%9d %10.1f %10.1f %10.1f %10.1f %11.2fx %11.2fx", n, t, c, s, v, t / c, t / s
+             if (b != "") printf " %10.1f", b; printf "\n" }'
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

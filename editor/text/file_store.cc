@@ -138,8 +138,8 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// The longest name the folder allows.
-// The folder of the last save is asked once (a batch run saves thousands in one).
+// The longest name the folder allows; the folder of the last save is
+// asked once (a batch run saves thousands of files in one).
 std::size_t nameLimit(const std::string& directory) {
   thread_local std::pair<std::string, std::size_t> last;
   if (last.second != 0 && last.first == directory) return last.second;
