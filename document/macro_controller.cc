@@ -94,14 +94,12 @@ std::int32_t TARQMacroController::returnHomeAndReport(std::uint32_t msgId) {
   return errorHandler.returnCode(rc, msgId);
 }
 
-// A macro document that is gone is closed as a successful QUIT closes it:
-// the next open starts again from the default name, not from the name the
-// name rules already extended.
+// A macro document that is gone keeps its file name (renamed or extended
+// by the name rules, which do not apply to it again): the next start opens
+// that file.
 void TARQMacroController::forgetDocument() {
   macroDocnum = "0";
   isOpen = 0;
-  fileName = defaultName();
-  ruleApplied_ = false;
 }
 
 std::int32_t TARQMacroController::goFile(std::int32_t activate) {
@@ -175,14 +173,27 @@ std::int32_t TARQMacroController::openIt() {
 
 std::int32_t TARQMacroController::closeIt() {
   rc = goFile(1);
+  // The editor refuses to QUIT a document with unsaved changes and says so
+  // in the message line; the refusal changes nothing and shows nothing
+  // here, so it is not asked for.
   if (isOpen == 1) {
-    rc = TarqCommand("QUIT");
+    TARQValue changed;
+    rc = changed.query("CHANGED") == "ON" ? result::unsaved : TarqCommand("QUIT");
     if (rc == result::ok) {
       forgetDocument();
       fileName = defaultName();
       ruleApplied_ = false;
     }
   }
+  return errorHandler.returnCode(rc);
+}
+
+std::int32_t TARQMacroController::closeKeepingName() {
+  const IString name = fileName;
+  const bool applied = ruleApplied_;
+  closeIt();
+  fileName = name;
+  ruleApplied_ = applied;
   return errorHandler.returnCode(rc);
 }
 

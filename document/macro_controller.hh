@@ -25,6 +25,9 @@ public:
 
   std::int32_t openIt();
   std::int32_t closeIt();
+  // closeIt, the file name kept as it was: for a document opened only to
+  // look, whose next open is to find the same file.
+  std::int32_t closeKeepingName();
   std::int32_t goFile(std::int32_t activate);
   std::int32_t setReadonly(std::int32_t readonly);
   // Runs the command at the end of the macro document, wherever its cursor was left.

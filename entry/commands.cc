@@ -1,6 +1,7 @@
 #include "entry/commands.hh"
 
 #include "host/recorder_module.hh"
+#include "host/result_codes.hh"
 #include "recorder/key_handler.hh"
 
 namespace recorder_commands {
@@ -17,6 +18,7 @@ IString queryParameter(InstanceHandle instance, const char* name) {
 
 void prologue(TARQKeyHandler* recorder, InstanceHandle instance) {
   IString view = queryParameter(instance, "VIEWNUM");
+  recorder->keepHome();
   TarqCommand("GODOC DOCNUM " + recorder->homeDocnum);
   TarqCommand("GOVIEW VIEWNUM " + view);
 }
@@ -24,6 +26,13 @@ void prologue(TARQKeyHandler* recorder, InstanceHandle instance) {
 int rcTest(const TARQKeyHandler* recorder) { return recorder->rc != 0 ? 1 : 0; }
 
 void setRecordingMenus() { updateMenus(kOff, kOn, kOff, kOff, kOn, kOff); }
+
+void setHaltedMenus(const TARQKeyHandler* recorder) {
+  updateMenus(kOn, kOff, recorder->queue.empty ? kOff : kOn, kOn, kOn, kOn);
+}
+
+// The menu of a recorder that has never recorded: only Start.
+void setFirstMenus() { updateMenus(kOn, kOff, kOff, kOff, kOff, kOff); }
 
 }  // namespace
 
@@ -50,14 +59,19 @@ int recordingCommand(TARQKeyHandler* recorder, InstanceHandle instance, WindowHa
   setRecordingMenus();
   recorder->refreshClientWindow(client);
   (recorder->*operation)();
+  recorder->sayNewHome();
   return rcTest(recorder);
 }
 
 int start(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client) {
   int result = recordingCommand(recorder, instance, client, &TARQKeyHandler::startRecording);
-  // A start the user cancelled leaves the recorder halted.
-  if (recorder && !recorder->recording)
-    updateMenus(kOn, kOff, recorder->queue.empty ? kOff : kOn, recorder->started ? kOn : kOff, kOn, kOn);
+  // A cancelled start leaves the menu as the recorder still is.
+  if (recorder && recorder->rc == recorder_result::startCancelled && !recorder->recording) {
+    if (recorder->started)
+      setHaltedMenus(recorder);
+    else
+      setFirstMenus();
+  }
   return result;
 }
 
@@ -68,16 +82,21 @@ int continueRecording(TARQKeyHandler* recorder, InstanceHandle instance, WindowH
 int halt(TARQKeyHandler* recorder, InstanceHandle instance) {
   if (!recorder) return 1;
   prologue(recorder, instance);
-  const IString& play = recorder->queue.empty ? kOff : kOn;
-  updateMenus(kOn, kOff, play, kOn, kOn, kOn);
+  setHaltedMenus(recorder);
   recorder->haltRecording();
+  recorder->sayNewHome();
   return rcTest(recorder);
 }
 
 int play(TARQKeyHandler* recorder, WindowHandle client) {
   if (!recorder) return 1;
+  recorder->keepHome();
   recorder->refreshClientWindow(client);
+  const bool wasRecording = recorder->recording != 0;
   recorder->playback();
+  // A playback halts a running recording first: the menu says so.
+  if (wasRecording && !recorder->recording) setHaltedMenus(recorder);
+  recorder->sayNewHome();
   return rcTest(recorder);
 }
 
@@ -85,6 +104,7 @@ int rename(TARQKeyHandler* recorder, InstanceHandle instance) {
   if (!recorder) return 1;
   prologue(recorder, instance);
   recorder->renameOutput();
+  recorder->sayNewHome();
   return 0;
 }
 
@@ -92,6 +112,7 @@ int erase(TARQKeyHandler* recorder, InstanceHandle instance) {
   if (!recorder) return 1;
   prologue(recorder, instance);
   recorder->eraseOutput();
+  recorder->sayNewHome();
   return 0;
 }
 

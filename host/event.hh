@@ -15,6 +15,9 @@ inline constexpr std::uint32_t close = 0x0003;
 // The editor reports every action it executed with this event; parameter 1
 // is the address of a RecordNotice.
 inline constexpr std::uint32_t record = 4110;  // 0x100E
+// In place of the record notification, for a key the editor refused: it
+// changed nothing, and a playback must not type it either.
+inline constexpr std::uint32_t refused = 4111;  // 0x100F
 }  // namespace event_id
 
 class IEvent {

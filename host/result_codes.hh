@@ -32,4 +32,5 @@ inline constexpr int tooComplex = -8;   // LOCATE or CHANGE whose pattern hit th
 namespace recorder_result {
 inline constexpr int nothingRecorded = -7;  // playback with nothing recorded
 inline constexpr int notRecording = -8;     // halt without a recording
+inline constexpr int startCancelled = -9;   // a start the user (or RECORDOLDER CANCEL) cancelled
 }  // namespace recorder_result

@@ -26,6 +26,7 @@ public:
   }
   void removeAll() { elements_.clear(); }
   void removeFirst() { elements_.pop_front(); }
+  void removeLast() { elements_.pop_back(); }
   const Element& firstElement() const { return elements_.front(); }
   bool isEmpty() const { return elements_.empty(); }
   std::size_t numberOfElements() const { return elements_.size(); }

@@ -9,10 +9,12 @@
 #include "macro/macro_writer.hh"
 
 bool TARQRecordHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.eventId() == event_id::refused) return refused(event);
   return event.eventId() == event_id::record && record(event);
 }
 
 bool TARQRecordHandler::record(IEvent&) { return false; }
+bool TARQRecordHandler::refused(IEvent&) { return false; }
 
 TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
                                TARQMacroController* controller, int capacity, std::int32_t propagate,
@@ -55,7 +57,14 @@ TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle client
 // window can route an event to a destroyed recorder.
 TARQKeyHandler::~TARQKeyHandler() = default;
 
+bool TARQKeyHandler::refused(IEvent&) {
+  if (lastKeyAt_ != 0 && queue.numberOfElements() == lastKeyAt_) queue.dropLastQ();
+  lastKeyAt_ = 0;
+  return true;
+}
+
 bool TARQKeyHandler::record(IEvent& event) {
+  lastKeyAt_ = 0;
   if (controller && controller->isOpen == 1) writeValue(static_cast<unsigned long>(event.parameter1()), 0);
   return true;
 }
@@ -93,6 +102,48 @@ void TARQKeyHandler::refreshClientWindow(WindowHandle handle) {
   clientWindow = ownedWindow_.get();
 }
 
+namespace {
+
+bool documentOpen(const IString& docnum) {
+  TARQValue open;
+  return !docnum.isWhiteSpace() && open.query("DOCOPEN." + docnum) == "ON";
+}
+
+}  // namespace
+
+void TARQKeyHandler::keepHome() {
+  TARQValue homeOpen;
+  // An editor that cannot say is taken at its word that the home is there.
+  if (homeOpen.query("DOCOPEN." + homeDocnum) != "OFF") return;
+  const IString macro = controller && controller->isOpen == 1 ? controller->macroDocnum.value() : IString();
+  TARQValue current;
+  IString user = current.query("DOCNUM");
+  if (user == macro || !documentOpen(user)) {
+    // The first other document of the ring; a list cut short at the value's
+    // length still begins with whole numbers, each checked.
+    TARQValue documents;
+    user = IString();
+    for (IString rest = documents.query("DOCLIST"); !rest.isWhiteSpace(); rest = rest.removeFirstWord())
+      if (rest.firstWord() != macro && documentOpen(rest.firstWord())) {
+        user = rest.firstWord();
+        break;
+      }
+  }
+  if (user.empty()) return;  // only the macro document is open: nowhere else to record
+  homeDocnum = user;
+  if (controller) controller->homeDocnum = user;
+  goHome();
+  TARQValue name;
+  const IString& shown = name.query("NAME");
+  newHomeNote_ = messageText(errorHandler.library, message::newHome) + (shown.empty() ? "document " + user : shown);
+}
+
+void TARQKeyHandler::sayNewHome() {
+  if (newHomeNote_.empty()) return;
+  TarqCall("MSG", newHomeNote_);
+  newHomeNote_ = IString();
+}
+
 void TARQKeyHandler::goHome() { TarqCall("GODOC", "DOCNUM " + homeDocnum); }
 
 void TARQKeyHandler::showPlain(std::uint32_t msgId, const IString& suffix) {
@@ -105,7 +156,12 @@ bool TARQKeyHandler::queueEvent(const IEvent& event) {
   return false;  // the editor always gets the event
 }
 
-bool TARQKeyHandler::key(IKeyboardEvent& event) { return queueEvent(event); }
+bool TARQKeyHandler::key(IKeyboardEvent& event) {
+  const std::size_t before = queue.numberOfElements();
+  queueEvent(event);
+  lastKeyAt_ = queue.numberOfElements() > before ? queue.numberOfElements() : 0;
+  return false;
+}
 
 bool TARQKeyHandler::command(ICommandEvent& event) {
   if (event.commandSource() != ICommandEvent::menu) return false;

@@ -16,11 +16,13 @@
 #include "host/resource_library.hh"
 #include "host/window_services.hh"
 
-// Sees event 4110 and hands it to record; any other event passes on.
+// Sees event 4110 and hands it to record, and the editor's refusal of a
+// key to refused; any other event passes on.
 class TARQRecordHandler : public IHandler {
 public:
   bool dispatchHandlerEvent(IEvent& event) override;
   virtual bool record(IEvent& event);
+  virtual bool refused(IEvent& event);
 };
 
 class TARQKeyHandler : public IKeyboardHandler, public TARQRecordHandler, public ICommandHandler {
@@ -41,6 +43,9 @@ public:
   bool key(IKeyboardEvent& event) override;
   bool command(ICommandEvent& event) override;
   bool record(IEvent& event) override;
+  // The editor refused the last keystroke: it changed nothing and is not
+  // written, so the queue takes it back and a playback does not type it.
+  bool refused(IEvent& event) override;
 
   // Recorder operations; each leaves its outcome in rc.
   int startRecording();
@@ -53,6 +58,12 @@ public:
   // The macro writer: turns one record notice into macro text (halt 0), or
   // closes the open character line (halt 1).
   int writeValue(unsigned long notice, int halt);
+
+  // When the home document is gone, the document the user is in (never the
+  // macro document) becomes the home; sayNewHome then says so, once, after
+  // the command's own messages, so that the terminal's line shows it.
+  void keepHome();
+  void sayNewHome();
 
   int initPrim();
   IString getPrim(int code) const;
@@ -82,8 +93,14 @@ private:
   void detachParts();
   void goHome();
   void showPlain(std::uint32_t msgId, const IString& suffix = IString());
-  bool settleOlderLines();
+  bool settleOlderLines(bool wasOpen);
+  void cancelStart(bool wasOpen);
 
+  // How many events the queue held once the last keystroke was queued; 0
+  // after its record notice came (or none was queued).
+  std::size_t lastKeyAt_ = 0;
+  // What sayNewHome shows; empty when the home did not change.
+  IString newHomeNote_;
   // The macro writer's: how long the open character line is.
   std::size_t openLineLength_ = 0;
 

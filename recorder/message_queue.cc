@@ -47,6 +47,13 @@ void TARQMessageQueue::emptyQ() {
   empty = 1;
 }
 
+void TARQMessageQueue::dropLastQ() {
+  if (isEmpty()) return;
+  if (!wide_.empty() && wide_.back().first + 1 == numberOfElements()) wide_.pop_back();
+  removeLast();
+  if (isEmpty()) empty = 1;
+}
+
 int TARQMessageQueue::send(IWindow* window) {
   overflowed = 0;
   if (empty != 0) return -7;

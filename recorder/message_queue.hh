@@ -29,6 +29,8 @@ public:
   // 0 when appended, 1 when refused (the queue keeps what it held).
   int addToQ(const IEvent& event);
   void emptyQ();
+  // Takes back the last event added (none: nothing happens).
+  void dropLastQ();
   // -7 when empty; otherwise delivers every event in order and gives 0.
   int send(IWindow* window);
 

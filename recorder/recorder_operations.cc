@@ -31,37 +31,42 @@ IString asMacroName(const IString& typed) {
   return typed + ".tq";
 }
 
-enum class OlderLines { erase, keep, cancel };
+enum class OlderLines { append, erase, keep, cancel };
 
 // What the editor's RECORDOLDER setting says, or, when it says ASK, what
-// the user answers at the prompt (E or K; Escape or anything else cancels).
-OlderLines olderLinesChoice(IDynamicLinkLibrary* library) {
+// the user answers with one key (A, E, K or Escape). Where nobody can
+// answer, or the editor has no such setting, the new recording follows the
+// earlier one.
+OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroName) {
   TARQValue setting;
   IString choice = setting.query("RECORDOLDER");
-  if (choice.empty() || choice == "ASK") {
-    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::earlierRecordingFound));
-    TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::eraseOrKeep));
-    TarqCommand("LINEREAD 1 ");
+  if (choice == "ASK") {
+    TarqCommand("KEYREAD AEK " + messageText(library, message::earlierRecordingFound) + macroName + ". " +
+                messageText(library, message::eraseOrKeep));
     TARQValue lastKey;
-    TARQValue lastLine;
-    if (lastKey.query("LASTKEY") != "ENTER") return OlderLines::cancel;
-    IString answer = lastLine.query("LASTLINE");
-    choice = answer.isEqualIgnoreCase("E") ? IString("ERASE") : answer.isEqualIgnoreCase("K") ? IString("KEEP") : IString();
+    const IString& key = lastKey.query("LASTKEY");
+    if (key == "ESC") return OlderLines::cancel;
+    choice = key == "E" ? IString("ERASE") : key == "K" ? IString("KEEP") : IString("APPEND");
   }
   if (choice == "ERASE") return OlderLines::erase;
   if (choice == "KEEP") return OlderLines::keep;
-  return OlderLines::cancel;
+  if (choice == "CANCEL") return OlderLines::cancel;
+  return OlderLines::append;
 }
 
 }  // namespace
 
-// The macro must hold exactly what a playback holds, and nothing recorded
-// earlier goes without the user's word: an earlier recording that the
-// macro document still holds (unsaved, or a file saved before) is erased
-// or kept under another name; false when the start is cancelled, which
-// leaves the recorder halted with the earlier recording as it was.
-bool TARQKeyHandler::settleOlderLines() {
-  OlderLines choice = olderLinesChoice(errorHandler.library);
+// An earlier recording in the macro document (unsaved lines of the last
+// start, or a file saved before) is added to, erased or kept under another
+// name, as the user or RECORDOLDER says; false when the start is
+// cancelled, which leaves the recorder as it was.
+bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
+  const IString name = controller->getName();
+  OlderLines choice = olderLinesChoice(errorHandler.library, controller->shortName(name));
+  if (choice == OlderLines::append) {
+    showPlain(message::followsEarlier, name);
+    return true;
+  }
   if (choice == OlderLines::keep) {
     IString kept = controller->keepUnderFreeName();
     if (!kept.empty()) {
@@ -76,32 +81,52 @@ bool TARQKeyHandler::settleOlderLines() {
   }
   if (choice == OlderLines::erase) {
     controller->eraseIt();
-    showPlain(message::earlierErased, controller->getName());
+    showPlain(message::earlierErased, name);
     return true;
   }
-  if (recording) detachParts();
-  recording = 0;
-  controller->setReadonly(0);
-  showPlain(message::notStarted, controller->getName());
+  cancelStart(wasOpen);
   return false;
+}
+
+// A running recording goes on into the same macro document, read-only as
+// the open left it; a halted one finds its document writable again; a
+// macro document the start opened goes again under the name it had (one
+// the open changed, as a foreign file given the header line, stays open,
+// writable). The queue was not touched.
+void TARQKeyHandler::cancelStart(bool wasOpen) {
+  const IString name = controller->getName();
+  if (!wasOpen) controller->closeKeepingName();
+  if (recording == 0) controller->setReadonly(0);
+  rc = recorder_result::startCancelled;
+  showPlain(message::notStarted, name);
 }
 
 int TARQKeyHandler::startRecording() {
   rc = 0;
   if (controller) {
+    const bool wasOpen = controller->isOpen == 1;
     // A refused QUIT keeps the same document, so a character line still
     // open in it is closed first; the reopen below cannot tell it is there.
-    if (controller->isOpen == 1 && lineClosed == 0) writeValue(0, 1);
-    if (controller->isOpen == 1) controller->closeIt();
+    if (wasOpen && lineClosed == 0) writeValue(0, 1);
+    bool quitRefused = false;
+    if (wasOpen) {
+      controller->closeIt();
+      quitRefused = controller->isOpen == 1;
+    }
     const int opened = controller->openIt();
     // A freshly opened document has no open character line, even when the
     // last one was lost with its document.
     if (controller->isOpen == 1) lineClosed = 1;
-    if (controller->isOpen == 1 && controller->olderLines() > 0 && !settleOlderLines())
-      return errorHandler.returnCode(rc);
+    if (controller->isOpen == 1 && controller->olderLines() > 0) {
+      if (!settleOlderLines(wasOpen)) return errorHandler.returnCode(rc);
+    } else if (quitRefused) {
+      // The unsaved macro document stays open, and the recording goes on in it.
+      showPlain(message::recordingGoesInto, controller->getName());
+    }
     rc = opened;
   }
   queue.emptyQ();
+  lastKeyAt_ = 0;
   TarqCommand("GODOC DOCNUM " + homeDocnum);
   attachParts();
   recording = 1;

@@ -1,5 +1,6 @@
 #include "editor/commands/basic_commands.hh"
 
+#include <cctype>
 #include <climits>
 #include <optional>
 #include <string>
@@ -156,6 +157,24 @@ int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return result::ok;
 }
 
+int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  CommandLine parsed = CommandLine::parse(argument);
+  std::string choices;
+  for (char c : parsed.name)
+    if (std::isalpha(static_cast<unsigned char>(c))) choices += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (choices.size() != parsed.name.size() || choices.empty() || parsed.argument.empty())
+    return fail(editor, result::malformed, "KEYREAD: expected the answering letters and the question");
+  auto answer = editor.prompts().readKey(frame, parsed.argument, choices);
+  std::string& lastKey = frame.state().lastKey;
+  if (!answer)
+    lastKey = "NONE";
+  else if (*answer == 0)
+    lastKey = "ESC";
+  else
+    lastKey = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(*answer))));
+  return result::ok;
+}
+
 int messageCommand(Editor& editor, Frame&, std::string_view argument) {
   editor.message(std::string(argument));
   return result::ok;
@@ -191,7 +210,9 @@ int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
     return result::ok;
   }
   std::string error;
-  Document::SaveResult saved = document->save(error, force);
+  // A macro nobody trusted gets from /force no more than a plain save: a
+  // file changed on disk is the user's to overwrite (the question asks).
+  Document::SaveResult saved = document->save(error, force && !editor.confinement().active());
   if (saved == Document::SaveResult::changedOnDisk || saved == Document::SaveResult::nameTaken) {
     Prompts::DiskConflict answer = editor.prompts().askAboutConflict(frame, *document, saved);
     // Another file is not this document's to read again.

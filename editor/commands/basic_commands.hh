@@ -21,6 +21,7 @@ int insertCommand(Editor& editor, Frame& frame, std::string_view argument);
 int multCommand(Editor& editor, Frame& frame, std::string_view argument);
 int primitiveCommand(Editor& editor, Frame& frame, std::string_view argument);
 int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument);
+int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument);
 int messageCommand(Editor& editor, Frame& frame, std::string_view argument);
 int openFileCommand(Editor& editor, Frame& frame, std::string_view argument);
 int runTextCommand(Editor& editor, Frame& frame, std::string_view argument);

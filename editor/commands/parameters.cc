@@ -1,6 +1,7 @@
 #include "editor/commands/parameters.hh"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
@@ -65,6 +66,20 @@ Value actionText(const Request& request) {
   if (!key) return std::nullopt;
   if (key->code() == keycode::commandLine) return commandLineText(request.frame.state());
   return request.frame.keys().actionText(*key);
+}
+
+// Nobody asks where no person can answer: there a start adds to an earlier recording.
+Value recordOlder(const Request& request) {
+  const std::string& set = request.editor.settings().recordOlder;
+  if (!set.empty()) return set;
+  return request.editor.prompts().personAsks() ? "ASK" : "APPEND";
+}
+
+std::string documentList(const Editor& editor) {
+  std::string list;
+  for (const auto& document : editor.documents())
+    list += text::concat({list.empty() ? "" : " ", std::to_string(document->number())});
+  return list;
 }
 
 std::string viewList(const Frame& frame) {
@@ -178,8 +193,8 @@ int setWindow(const Request& request) {
 }
 
 int setRecordOlder(const Request& request) {
-  auto choice = choiceOf(request.value, {"ASK", "ERASE", "KEEP", "CANCEL"});
-  if (!choice) return request.fail(result::malformed, "expected ASK, ERASE, KEEP or CANCEL");
+  auto choice = choiceOf(request.value, {"ASK", "APPEND", "ERASE", "KEEP", "CANCEL"});
+  if (!choice) return request.fail(result::malformed, "expected ASK, APPEND, ERASE, KEEP or CANCEL");
   request.editor.settings().recordOlder = *choice;
   return result::ok;
 }
@@ -278,7 +293,14 @@ std::vector<ParameterRow> rows() {
       {"MACROFAST", flagOf<&Settings::macroFast>, {{setFlagOf<&Settings::macroFast>, allowed}}},
       {"TQPATH", textOf<&Settings::tqPath>, {{setWordOf<&Settings::tqPath>, macroPath}}},
       {"RECORDMODULE", textOf<&Settings::moduleName>, {{setRecordModule, moduleChoice}}},
-      {"RECORDOLDER", textOf<&Settings::recordOlder>, {{setRecordOlder, allowed}}},
+      {"RECORDOLDER", recordOlder, {{setRecordOlder, allowed}}},
+      {"DOCLIST", [](const Request& r) -> Value { return documentList(r.editor); }},
+      // Whether document n is open: the recorder's home may have been closed.
+      {"DOCOPEN.",
+       [](const Request& r) -> Value {
+         auto number = text::parseNumber(r.member, 1, INT_MAX);
+         return onOff(number && r.editor.document(static_cast<int>(*number)) != nullptr);
+       }},
       // Whether a file of that name is there: the recorder keeps an earlier
       // recording under a name no file has yet.
       {"EXISTS.",

@@ -262,10 +262,12 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   // nothing to record: a macro run where the refusal does not hold (a
   // document that is not read-only) would do what the key did not.
   // Sent even when the instance is being closed: it lives until this delivery ends.
-  if (done <= 0)
+  if (done <= 0) {
     frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
-  else
+  } else {
     journal_.refused();
+    frame.window().deliver(IEvent(frame.windowHandle(), event_id::refused));
+  }
   frame.state().processingCharacter.clear();
 }
 

@@ -32,6 +32,17 @@ public:
   // The next queued answer, else the reader's; nullopt when neither answers.
   std::optional<LineReadAnswer> readLine(Frame& frame, std::string_view initial, std::size_t limit);
 
+  // A question answered by one of the letters `choices` (lower case) or
+  // Escape: a queued answer's first character (ESC ends it as Escape), else
+  // the front end's key reader. The letter, 0 for Escape, nullopt when
+  // nobody answers.
+  using KeyReader = std::function<std::optional<char>(Frame&, std::string_view question, std::string_view choices)>;
+  void setKeyReader(KeyReader reader) { keyReader_ = std::move(reader); }
+  std::optional<char> readKey(Frame& frame, std::string_view question, std::string_view choices);
+  // Whether a person is there to answer: a front end asks (a script's
+  // queued answers are for the questions it asks for itself).
+  bool personAsks() const { return keyReader_ != nullptr; }
+
   // What SAVE does when the file changed on disk since it was read, or
   // (`why` nameTaken) the document's new name is another existing file: the
   // terminal asks the user; with nobody to ask SAVE refuses (cancel).
@@ -45,5 +56,6 @@ public:
 private:
   std::deque<LineReadAnswer> answers_;
   LineReader lineReader_;
+  KeyReader keyReader_;
   ConflictAsker conflictAsker_;
 };

@@ -18,8 +18,13 @@ void LineEditor::insert(std::string_view character) {
 
 void LineEditor::erase(std::size_t index) {
   std::size_t start = offset(index);
-  text_.erase(start, offset(index + 1) - start);
+  text_.erase(start, utf8::clusterAt(text_, start).size);
 }
+
+// Columns in the characters before the cursor that one step left goes over
+// (a letter and its accent, an emoji sequence are one), and right.
+std::size_t LineEditor::clusterBefore() const { return utf8::clusterBefore(text_, offset(cursor_)).characters; }
+std::size_t LineEditor::clusterAfter() const { return utf8::clusterAt(text_, offset(cursor_)).characters; }
 
 bool LineEditor::apply(const Input& input) {
   if (input.kind == Input::Kind::action && input.action == UiAction::clearLine) {
@@ -33,16 +38,16 @@ bool LineEditor::apply(const Input& input) {
   }
   switch (input.key.code()) {
     case keycode::backspace:
-      if (cursor_ > 0) erase(--cursor_);
+      if (cursor_ > 0) erase(cursor_ -= clusterBefore());
       return true;
     case keycode::deleteKey:
       if (cursor_ < length()) erase(cursor_);
       return true;
     case keycode::left:
-      if (cursor_ > 0) --cursor_;
+      if (cursor_ > 0) cursor_ -= clusterBefore();
       return true;
     case keycode::right:
-      if (cursor_ < length()) ++cursor_;
+      if (cursor_ < length()) cursor_ += clusterAfter();
       return true;
     case keycode::home:
       cursor_ = 0;

@@ -32,7 +32,10 @@ private:
   std::size_t offset(std::size_t index) const;
   std::size_t length() const;
   void insert(std::string_view character);
+  // Erases the character as a person sees it (the cluster) at `index`.
   void erase(std::size_t index);
+  std::size_t clusterBefore() const;
+  std::size_t clusterAfter() const;
 
   std::string text_;
   std::size_t cursor_ = 0;

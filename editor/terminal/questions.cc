@@ -40,3 +40,11 @@ Prompts::DiskConflict Questions::askAboutConflict(const Document& document, File
   if (answer == 'r') return Prompts::DiskConflict::reload;
   return Prompts::DiskConflict::cancel;
 }
+
+char Questions::askLetter(std::string_view question, std::string_view choices) {
+  StopKey::Pause asking(stopKey_);
+  message_.show(std::string(question));
+  char answer = oneKey_.askLetter(choices);
+  message_.clear();
+  return answer;
+}

@@ -1,7 +1,10 @@
 // Questions: what the terminal asks about the user's files with a one-key
 // answer: leaving with unsaved changes, saving over a file that changed on
-// disk, and saving under a name another file already has.
+// disk, and saving under a name another file already has; and the one-key
+// questions commands ask (KEYREAD).
 #pragma once
+
+#include <string_view>
 
 #include "editor/core/prompts.hh"
 
@@ -20,6 +23,9 @@ public:
   bool confirmExit();
   // Asked from inside a save (Ctrl-C is a key while it waits).
   Prompts::DiskConflict askAboutConflict(const Document& document, FileStore::Write why);
+  // The question on the message line until one of the letters (lower
+  // case) or Escape is typed: the letter, or 0 for Escape.
+  char askLetter(std::string_view question, std::string_view choices);
 
 private:
   Editor& editor_;

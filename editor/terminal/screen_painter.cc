@@ -54,14 +54,14 @@ void ScreenPainter::drawLineInput(int row, const std::string& label, const LineE
   attron(A_BOLD);
   putText(row, 0, label, COLS);
   attroff(A_BOLD);
-  int start = std::min(static_cast<int>(displayPieces(label).size()), COLS - 1);
+  int start = std::min(displayWidth(label), COLS - 1);
   int width = COLS - start;
   auto pieces = displayPieces(line.text());
   int cursor = cursorCell(pieces, line.cursor() + 1);
   int left = scrollFor(cursor, width);
   int cell = 0;
   for (const DisplayPiece& piece : pieces) {
-    if (cell >= left && cell - left + piece.width <= width) mvaddstr(row, start + cell - left, piece.text.c_str());
+    if (cell >= left && cell - left + piece.width <= width) putPiece(row, start + cell - left, piece);
     cell += piece.width;
   }
   cursor_ = {row, std::min(start + cursor - left, COLS - 1)};

@@ -90,6 +90,9 @@ TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::s
   editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
     return prompt_.readLine(frame, initial, limit);
   });
+  editor_.prompts().setKeyReader([this](Frame&, std::string_view question, std::string_view choices) {
+    return std::optional<char>(questions_.askLetter(question, choices));
+  });
   editor_.prompts().setConflictAsker([this](Frame&, const Document& document, FileStore::Write why) {
     return questions_.askAboutConflict(document, why);
   });
@@ -101,6 +104,7 @@ TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::s
 
 TerminalUi::~TerminalUi() {
   editor_.prompts().setLineReader(nullptr);
+  editor_.prompts().setKeyReader(nullptr);
   editor_.prompts().setConflictAsker(nullptr);
   editor_.progress().setReporter(nullptr);
 }

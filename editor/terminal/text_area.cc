@@ -79,10 +79,10 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
         attr_t look = (piece.escaped ? A_BOLD | A_UNDERLINE : A_NORMAL) |
                       (matched || document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL);
         attron(look);
-        mvaddstr(row, cell, piece.text.c_str());
+        putPiece(row, cell, piece);
         attroff(look);
         cell += piece.width;
-        ++column;
+        column += piece.characters;
       }
       // A column block shows past the end of a short line too, as blanks.
       for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)

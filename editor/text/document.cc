@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "editor/text/column_block.hh"
+#include "editor/text/strings.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 #include "editor/text/word_boundaries.hh"
@@ -21,10 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
 
 std::string directoryOf(const std::string& name) {
   fs::path parent = fs::path(name).parent_path();
@@ -136,7 +133,30 @@ void Document::bottom() {
 }
 
 void Document::cursorLeft() {
-  if (column_ > 1) --column_;
+  if (column_ <= 1) return;
+  if (!lines_.empty()) {
+    std::string_view text = lines_[line_ - 1];
+    utf8::Walk walk = walkToCursor();
+    if (walk.characters == column_ - 1) {
+      utf8::ClusterStart start = utf8::clusterBefore(text, walk.offset);
+      column_ -= start.characters;
+      noteCursorWalk(start.offset);  // so that Left along a long line walks it once
+      return;
+    }
+  }
+  --column_;
+}
+
+void Document::cursorRight() {
+  if (!lines_.empty()) {
+    std::string_view text = lines_[line_ - 1];
+    utf8::Walk walk = walkToCursor();
+    if (walk.characters == column_ - 1 && walk.offset < text.size()) {
+      column_ += utf8::clusterAt(text, walk.offset).characters;
+      return;
+    }
+  }
+  ++column_;
 }
 
 void Document::cursorUp() {
@@ -212,7 +232,7 @@ void Document::insertLineAfter(std::string_view text) {
 // cursor's column began. Counted in the line, since malformed bytes may join
 // the bytes around them; ASCII text joins nothing, so it just adds its bytes.
 std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::string_view text) const {
-  if (isAscii(text)) return column_ + text.size();
+  if (utf8::isAscii(text)) return column_ + text.size();
   return utf8Length(line.substr(0, at + text.size())) + 1;
 }
 
@@ -224,7 +244,7 @@ void Document::insertText(std::string_view text) {
   line.insert(at, text);
   column_ = columnAfter(line, at, text);
   // ASCII joins no byte around it, so the cursor stands just after it.
-  if (isAscii(text)) noteCursorWalk(at + text.size());
+  if (utf8::isAscii(text)) noteCursorWalk(at + text.size());
   touch();
 }
 
@@ -232,8 +252,11 @@ void Document::replaceText(std::string_view text) {
   if (lines_.empty()) beforeLineEdit();  // the document gets its first line
   std::size_t start = padToCursorOffset();
   std::string& line = currentText();
-  std::size_t count = utf8Length(text);
-  std::size_t end = start + utf8::offsetOf(std::string_view(line).substr(start), count);
+  // What is typed over takes the place of as many characters as a person
+  // sees them (clusters): an accent does not stay behind on the new letter.
+  std::size_t end = start;
+  for (std::size_t at = 0; at < text.size() && end < line.size(); at += utf8::clusterAt(text, at).size)
+    end += utf8::clusterAt(line, end).size;
   beforeBytes(start, end - start);
   line.replace(start, end - start, text);
   column_ = columnAfter(line, start, text);
@@ -250,13 +273,18 @@ void Document::rubout() {
     // Only the line's bytes up to the cursor are walked.
     utf8::Walk end = walkToCursor();
     if (end.characters == column_ - 1) {
-      // An ASCII byte is a character of its own; other bytes need the walk.
-      const bool ascii = (static_cast<unsigned char>(line[end.offset - 1]) & 0x80) == 0;
-      std::size_t start = ascii ? end.offset - 1 : utf8::offsetOf(line, column_ - 2);
-      beforeBytes(start, end.offset - start);
-      line.erase(start, end.offset - start);
-      --column_;
-      if (ascii) noteCursorWalk(start);
+      // The character before the cursor as a person sees it: its cluster.
+      utf8::ClusterStart start = utf8::clusterBefore(line, end.offset);
+      beforeBytes(start.offset, end.offset - start.offset);
+      line.erase(start.offset, end.offset - start.offset);
+      // A malformed byte before it may join the bytes after it into a
+      // character: then the columns before the cursor are counted again.
+      if (start.offset == 0 || (static_cast<unsigned char>(line[start.offset - 1]) & 0x80) == 0) {
+        column_ -= start.characters;
+        noteCursorWalk(start.offset);
+      } else {
+        column_ = utf8Length(std::string_view(line).substr(0, start.offset)) + 1;
+      }
       touch();
     } else {
       beforeNothing();
@@ -284,11 +312,11 @@ void Document::deleteChar() {
     return;
   }
   std::string& line = currentText();
-  utf8::Walk end = utf8::walkTo(line, column_);
-  if (end.characters == column_) {
-    std::size_t start = utf8::offsetOf(line, column_ - 1);
-    beforeBytes(start, end.offset - start);
-    line.erase(start, end.offset - start);
+  utf8::Walk start = walkToCursor();
+  if (start.characters == column_ - 1 && start.offset < line.size()) {
+    std::size_t size = utf8::clusterAt(line, start.offset).size;
+    beforeBytes(start.offset, size);
+    line.erase(start.offset, size);
     touch();
     return;
   }
@@ -606,16 +634,10 @@ void Document::duplicateLine() {
 void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
-  std::string_view next = lines_[line_];
-  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
-  const std::string rest(next);
+  const std::string next(lines_[line_]);
   std::string& line = lines_.edit(line_ - 1);
-  column_ = utf8Length(line) + 1;
-  if (!line.empty() && !rest.empty()) {
-    line += ' ';
-    ++column_;
-  }
-  line += rest;
+  const std::size_t join = text::appendJoined(line, next, " ");
+  column_ = utf8Length(std::string_view(line).substr(0, join)) + 1;
   lines_.erase(line_, 1);
   touch();
 }
@@ -649,6 +671,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
   }
   SaveResult result = file_.write(*runs, force, error);
   if (result != SaveResult::ok) return result;
+  ++saves_;
   changed_ = false;
   ++revision_;
   history_.markSaved();
@@ -674,19 +697,25 @@ bool Document::reload(std::string& error) {
   return true;
 }
 
-void Document::recover(std::string_view text, std::size_t line, std::size_t column) {
+void Document::recover(std::string_view text, std::size_t line, std::size_t column,
+                       const std::optional<std::optional<FileStore::Identity>>& startedFrom) {
   bool endsWithNewline = true;
   LineStore lines = LineStore::fromText(std::string(text), endsWithNewline);
-  beforeEdit(0, lines_.size());
+  forgetCursorWalk();
+  noteChange(0, lines_.size());
   lines_ = std::move(lines);
   endsWithNewline_ = endsWithNewline;
+  history_.startUnsaved();
   unmarkBlock();
   if (lines_.empty()) {
     line_ = 0;
     column_ = 1;
   } else {
-    moveTo(std::max<std::size_t>(line, 1), column);
+    // A record's cursor far past the text (a column of 2,000,000,000) would
+    // have the next key fill the line with that many blanks.
+    setCursor(std::max<std::size_t>(line, 1), column);
   }
+  if (startedFrom) file_.madeFrom(*startedFrom);
   touch();
 }
 

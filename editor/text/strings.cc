@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "editor/text/utf8.hh"
+
 namespace text {
 
 std::string upper(std::string_view text) {
@@ -93,4 +95,62 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
   return joined;
 }
 
+std::size_t appendJoined(std::string& line, std::string_view next, std::string_view separator) {
+  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
+  if (!line.empty() && !next.empty()) line += separator;
+  std::size_t at = line.size();
+  line += next;
+  return at;
+}
+
 }  // namespace text
+
+namespace {
+
+void putEscaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+}  // namespace
+
+std::string text::visible(std::string_view text, bool keepTabs) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) {
+      if (byte == '\t' && keepTabs) out += '\t';
+      else if (byte == 0x1B) out += "\\e";
+      else if (byte == '\t') out += "\\t";
+      else if (byte == '\n') out += "\\n";
+      else if (byte == '\r') out += "\\r";
+      else putEscaped(out, byte);
+      ++at;
+      continue;
+    }
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    utf8::Decoded character = utf8::decode(text, at);
+    if (!character.valid) {
+      // A byte that is no character: one a terminal may take as a C1 control is shown.
+      if (byte <= 0x9F) putEscaped(out, byte);
+      else out += static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    std::size_t size = character.size;
+    if (character.point <= 0x9F) {
+      for (std::size_t i = 0; i < size; ++i) putEscaped(out, static_cast<unsigned char>(text[at + i]));
+    } else {
+      out.append(text.substr(at, size));
+    }
+    at += size;
+  }
+  return out;
+}

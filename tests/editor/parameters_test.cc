@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/commands/parameters.hh"
@@ -74,7 +75,7 @@ TEST(Parameters, SetRefusesWithAMessageAndChangesNothing) {
       {true, "WINDOW", "HIDDEN", result::malformed, "SET WINDOW: expected MIN or VISIBLE"},
       {false, "WINDOW", "MIN", result::noDocument, "SET WINDOW: no document is current"},
       {true, "ring", "SOMETIMES", result::malformed, "SET RING: expected ON or OFF"},
-      {true, "RECORDOLDER", "LATER", result::malformed, "SET RECORDOLDER: expected ASK, ERASE, KEEP or CANCEL"},
+      {true, "RECORDOLDER", "LATER", result::malformed, "SET RECORDOLDER: expected ASK, APPEND, ERASE, KEEP or CANCEL"},
       {true, "TABKEY", "4", result::malformed, "SET TABKEY: expected TAB or SPACES"},
       {true, "MENUACTIVE.tk_nothing", "ON", result::malformed, "SET: unknown menu item tk_nothing"},
       {true, "menuactive.tk_rechalt", "1", result::malformed, "SET MENUACTIVE.TK_RECHALT: expected ON or OFF"},
@@ -115,6 +116,11 @@ TEST(Parameters, QueriesAnswerTheInstanceAndItsDocument) {
       {"LASTKEY", ""},
       {"exists./", "ON"},
       {"EXISTS./no such file here", "OFF"},
+      {"DOCLIST", "1"},
+      {"docopen.1", "ON"},
+      {"DOCOPEN.2", "OFF"},
+      {"DOCOPEN.x", "OFF"},
+      {"RECORDOLDER", "APPEND"},
       {"MENUACTIVE.TK_RECSTART", "ON"},
       {"menuactive.tk_recplay", "OFF"},
       {"MENUACTIVE.TK_NOTHING", std::nullopt},
@@ -126,6 +132,47 @@ TEST(Parameters, QueriesAnswerTheInstanceAndItsDocument) {
   Instance instance;
   for (const Case& c : kCases)
     EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), c.expected) << c.name;
+}
+
+// Until SET says otherwise, a start asks where a front end can ask a person
+// and adds to the earlier recording elsewhere; what SET says holds for both.
+TEST(Parameters, RecordOlderAsksOnlyWhereAPersonCanAnswer) {
+  Instance instance;
+  Prompts& prompts = instance.editor.prompts();
+  auto recordOlder = [&] { return queryParameter(instance.editor, instance.frame, "RECORDOLDER"); };
+  prompts.queueAnswer({"E"});
+  EXPECT_EQ(recordOlder(), "APPEND") << "a script's queued answer is no person";
+  prompts.setKeyReader([](Frame&, std::string_view, std::string_view) { return std::optional<char>('a'); });
+  EXPECT_EQ(recordOlder(), "ASK");
+  EXPECT_EQ(assignParameter(instance.editor, instance.frame, "RECORDOLDER", "append"), result::ok);
+  EXPECT_EQ(recordOlder(), "APPEND");
+}
+
+// A one-key question: a queued answer first (its first letter, ESC as
+// Escape, any other letter no answer but Escape), then the front end, else NONE.
+TEST(Parameters, KeyReadSetsLastKeyToTheAnswer) {
+  Instance instance;
+  Editor& editor = instance.editor;
+  auto ask = [&] {
+    EXPECT_EQ(editor.runCommand(instance.frame, "KEYREAD AEK Which one?"), result::ok);
+    return queryParameter(editor, instance.frame, "LASTKEY");
+  };
+  EXPECT_EQ(ask(), "NONE");
+  editor.prompts().queueAnswer({"kept"});
+  EXPECT_EQ(ask(), "K");
+  editor.prompts().queueAnswer({"x"});
+  EXPECT_EQ(ask(), "ESC");
+  editor.prompts().queueAnswer({"a", false});
+  EXPECT_EQ(ask(), "ESC");
+  std::string asked;
+  editor.prompts().setKeyReader([&](Frame&, std::string_view question, std::string_view choices) {
+    asked = std::string(question) + " [" + std::string(choices) + "]";
+    return std::optional<char>('e');
+  });
+  EXPECT_EQ(ask(), "E");
+  EXPECT_EQ(asked, "Which one? [aek]");
+  EXPECT_EQ(editor.runCommand(instance.frame, "KEYREAD A1 Which?"), result::malformed);
+  EXPECT_EQ(editor.runCommand(instance.frame, "KEYREAD AEK"), result::malformed);
 }
 
 // A macro nobody trusted may set what edits and views, never what decides

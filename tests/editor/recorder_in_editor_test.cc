@@ -51,6 +51,12 @@ protected:
   void run(std::string_view line) { script.runLine(line); }
   std::shared_ptr<Document> macro() const { return editor.documentNamed(kMacro); }
   std::vector<std::string> lines(const char* name) const { return editor.documentNamed(name)->lines().strings(); }
+  static std::vector<std::string> fileLines(const char* name) {
+    std::ifstream in(name);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);) read.push_back(line);
+    return read;
+  }
   std::string messages() {
     std::string all;
     for (const auto& text : editor.takeMessages()) all += text + "\n";
@@ -335,49 +341,57 @@ TEST_F(RecorderInEditor, KeysTheEditorRefusedAreNotRecorded) {
   EXPECT_EQ(macro()->lines()[1], "\"PRIMITIVE  INSERTCHAR 'r'\"");
 }
 
-// After any start the macro holds exactly what a playback plays, and an
-// earlier recording the macro document holds (a file saved yesterday, or
-// unsaved lines of the last start) goes only as the user says: erased,
-// kept under a free name, or the start cancelled.
-TEST_F(RecorderInEditor, AStartOverAnEarlierRecordingErasesKeepsOrCancelsAsTheUserSays) {
+// A start over an earlier recording the macro document holds (a file saved
+// yesterday, or unsaved lines of the last start): with nobody to ask the
+// new recording follows it, as it always did; the setting or the person
+// asked adds to it, erases it, keeps it under a free name or cancels the
+// start, which answers 1 and leaves the macro as it was.
+TEST_F(RecorderInEditor, AStartOverAnEarlierRecordingAddsErasesKeepsOrCancelsAsTheUserSays) {
   const std::string header = "/* Keystroke macro recorded by tarq */";
   const std::string yesterday = "\"PRIMITIVE  INSERTCHAR 'old'\"";
+  const std::string today = "\"PRIMITIVE  INSERTCHAR 'new'\"";
   struct Case {
     const char* name;
     std::vector<std::string> choose;  // session lines before the start
-    bool started;
+    int result;
+    std::vector<std::string> macro;
     std::vector<std::string> kept;  // what macros/record1-1.tq holds afterwards; empty: no such file
   };
   const Case cases[] = {
-      {"erase by the setting", {"set RECORDOLDER ERASE"}, true, {}},
-      {"keep by the setting", {"set RECORDOLDER KEEP"}, true, {header, yesterday}},
-      {"E at the prompt", {"set RECORDOLDER ASK", "answer E"}, true, {}},
-      {"K at the prompt", {"set RECORDOLDER ASK", "answer K"}, true, {header, yesterday}},
-      {"Escape at the prompt", {"set RECORDOLDER ASK", "answer E ESC"}, false, {}},
-      {"nobody answers", {"set RECORDOLDER ASK"}, false, {}},
+      {"nobody to ask", {}, 0, {header, yesterday, today}, {}},
+      {"append by the setting", {"set RECORDOLDER APPEND"}, 0, {header, yesterday, today}, {}},
+      {"erase by the setting", {"set RECORDOLDER ERASE"}, 0, {header, today}, {}},
+      {"keep by the setting", {"set RECORDOLDER KEEP"}, 0, {header, today}, {header, yesterday}},
+      {"cancel by the setting", {"set RECORDOLDER CANCEL"}, 1, {header, yesterday}, {}},
+      {"A to the question", {"set RECORDOLDER ASK", "answer a"}, 0, {header, yesterday, today}, {}},
+      {"E to the question", {"set RECORDOLDER ASK", "answer E"}, 0, {header, today}, {}},
+      {"K to the question", {"set RECORDOLDER ASK", "answer K"}, 0, {header, today}, {header, yesterday}},
+      {"Escape to the question", {"set RECORDOLDER ASK", "answer E ESC"}, 1, {header, yesterday}, {}},
+      {"nobody answers the question", {"set RECORDOLDER ASK"}, 0, {header, yesterday, today}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(kMacro) << header << "\n" << yesterday << "\n";
     for (const std::string& line : c.choose) run(line);
     run("command RECORD /s");
+    output.str("");
+    run("show result");
+    EXPECT_EQ(output.str(), "result " + std::to_string(c.result) + "\n");
     messages();
     run("type new");
     run("command RECORD /h");
-    std::vector<std::string> expected = c.started ? std::vector<std::string>{header, "\"PRIMITIVE  INSERTCHAR 'new'\""}
-                                                  : std::vector<std::string>{header, yesterday};
-    EXPECT_EQ(macro()->lines(), expected);
+    // A cancelled start closes the macro document it opened.
+    EXPECT_EQ(macro() ? macro()->lines().strings() : fileLines(kMacro), c.macro);
     if (c.kept.empty()) {
       EXPECT_FALSE(fs::exists("macros/record1-1.tq"));
     } else {
-      std::ifstream kept("macros/record1-1.tq");
-      std::vector<std::string> keptLines;
-      for (std::string line; std::getline(kept, line);) keptLines.push_back(line);
-      EXPECT_EQ(keptLines, c.kept);
+      EXPECT_EQ(fileLines("macros/record1-1.tq"), c.kept);
     }
-    run("command GODOC DOCNUM " + std::to_string(macro()->number()));
-    run("command QQUIT");
-    run("command GODOC DOCNUM 1");
+    if (macro()) {
+      run("command GODOC DOCNUM " + std::to_string(macro()->number()));
+      run("command QQUIT");
+      run("command GODOC DOCNUM 1");
+    }
     fs::remove("macros/record1-1.tq");
   }
 }

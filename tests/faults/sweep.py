@@ -29,8 +29,8 @@ import tempfile
 
 # No option starts with "/x": the module answers with its unknown-option message.
 MARKER = "command RECORD /x-sweep-marker"
-# A start over an earlier recording asks what to do with it; the checks say
-# erase it, so that the question never stands between them and the start.
+# A start over an earlier recording adds to it; the checks erase it, so that
+# each check's macro holds its own recording only.
 SAME_INSTANCE_CHECK = ["set RECORDOLDER ERASE", "command RECORD /s", "type Qz", "command RECORD /h", "close"]
 NEW_INSTANCE_CHECK = ["instance 2", "open {home}", "set RECORDOLDER ERASE", "command RECORD /s", "type Wy",
                       "command RECORD /h", "close"]

@@ -35,11 +35,38 @@ TEST_F(Capture, KeysAndMenuCommandsAreQueuedAndPassedOn) {
 TEST_F(Capture, RecordNotificationsAreConsumedAndOtherEventsPassOn) {
   RecordNotice notice{314, 314};
   editor.client->deliver(IEvent(handle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
-  editor.client->deliver(IEvent(handle(), 4111, reinterpret_cast<EventParameter>(&notice)));
+  editor.client->deliver(IEvent(handle(), 4112, reinterpret_cast<EventParameter>(&notice)));
   ASSERT_EQ(editor.delivered.size(), 1u);
-  EXPECT_EQ(editor.delivered[0].eventId(), 4111u);
+  EXPECT_EQ(editor.delivered[0].eventId(), 4112u);
   EXPECT_EQ(editor.entries("call INSERT"), (std::vector<std::string>{"call INSERT \"primitive cursorleft\""}));
   EXPECT_EQ(recorder.queue.numberOfElements(), 0u);
+}
+
+// A key the editor refused changed nothing: the queue takes it back, and
+// only it (a menu command queued after it, or a key whose notice came, stays).
+TEST_F(Capture, AKeyTheEditorRefusedIsTakenBackFromTheQueue) {
+  RecordNotice notice{'a', 'a'};
+  auto noticed = [&] {
+    editor.client->deliver(IEvent(handle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
+  };
+  auto refused = [&] { editor.client->deliver(IEvent(handle(), event_id::refused)); };
+  editor.client->deliver(IKeyboardEvent::make(handle(), 'a', 'a'));
+  noticed();
+  editor.client->deliver(IKeyboardEvent::make(handle(), 'q', 'q'));
+  refused();
+  EXPECT_EQ(recorder.queue.numberOfElements(), 1u);
+  refused();
+  EXPECT_EQ(recorder.queue.numberOfElements(), 1u) << "a refusal with no key waiting takes nothing back";
+  editor.client->deliver(IKeyboardEvent::make(handle(), 'q', 'q'));
+  editor.client->deliver(ICommandEvent::make(handle(), 9, ICommandEvent::menu));
+  refused();
+  EXPECT_EQ(recorder.queue.numberOfElements(), 3u) << "the key is no longer the last event";
+  for (const IEvent& event : editor.delivered) EXPECT_NE(event.eventId(), event_id::refused) << "the refusal is the recorder's";
+  recorder.haltRecording();
+  editor.client->deliver(IKeyboardEvent::make(handle(), 'a', 'a'));
+  refused();
+  recorder.startRecording();
+  EXPECT_TRUE(recorder.queue.empty);
 }
 
 TEST_F(Capture, ARefusedKeystrokeShowsTheMessageInTheHomeDocumentAndStillReachesTheEditor) {

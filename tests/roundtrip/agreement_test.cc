@@ -69,6 +69,10 @@ const std::vector<std::string> kCommandLines = {
     "PRIMITIVE CURSORLEFT",
     "PRIMITIVE REPLACECHAR 'a'",
     "PRIMITIVE INSERTCHAR 'b c'",
+    "MOVE DOWN 2",
+    "JOIN BLOCK SEPARATOR /, /",
+    "SORT ITEMS SEPARATOR BLANK U",
+    "ALIGN /a/ ALL TIGHT",
 };
 
 // What typing draws from: ASCII, quotes and ";" (which the macro must keep
@@ -112,7 +116,7 @@ public:
       std::string line = action();
       if (line != "cmdline UNDO" && line != "cmdline REDO") t.before.push_back(line);
     }
-    for (std::size_t n = 0; n < actions; ++n) t.recorded.push_back(action());
+    for (std::size_t n = 0; n < actions; ++n) t.recorded.push_back(pick(12) == 0 ? refusedTyping() : action());
     if (pick(4) == 0) {
       t.earlier = kEarlierRecordings[pick(2)];
       t.earlier.insert(t.earlier.begin(), pick(2) ? "set RECORDOLDER ERASE" : "set RECORDOLDER KEEP");
@@ -135,8 +139,26 @@ private:
     return "cmdline " + kCommandLines[pick(kCommandLines.size())];
   }
 
+  // Typing the editor refuses: into the live document made read-only, or
+  // into the macro document, which is read-only while it records.
+  std::string refusedTyping() {
+    return std::string(pick(2) ? "into-readonly " : "into-macro ") + kCharacters[pick(kCharacters.size())];
+  }
+
   std::mt19937 random_;
 };
+
+// The session lines one action of a trial stands for: a refused typing is
+// three (go there or make it read-only, type, and back), none recorded
+// but the typing.
+std::vector<std::string> sessionLines(const std::string& action) {
+  auto typed = [&](std::size_t prefix) { return "type " + action.substr(prefix); };
+  if (action.starts_with("into-readonly "))
+    return {"command SET READONLY ON", typed(14), "command SET READONLY OFF"};
+  if (action.starts_with("into-macro "))
+    return {"command tq macros/record1.tq /asis", typed(11), "command tq live.txt /asis"};
+  return {action};
+}
 
 // The session script that does what the trial does, for a person to run.
 std::string asSession(const Trial& t) {
@@ -147,7 +169,8 @@ std::string asSession(const Trial& t) {
     out += line.starts_with("file ") ? "# " + line.substr(5) + " holds a recording saved earlier\n" : line + "\n";
   for (const std::string& line : t.before) out += line + "\n";
   out += "command RECORD /s\n";
-  for (const std::string& line : t.recorded) out += line + "\n";
+  for (const std::string& action : t.recorded)
+    for (const std::string& line : sessionLines(action)) out += line + "\n";
   return out + "command RECORD /h\n";
 }
 
@@ -187,8 +210,9 @@ std::string withoutNumberAndName(const std::string& shown) {
   return quote == std::string::npos ? shown : shown.substr(quote + 2);
 }
 
-void runLines(SessionScript& script, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) script.runLine(line);
+void runLines(SessionScript& script, const std::vector<std::string>& actions) {
+  for (const std::string& action : actions)
+    for (const std::string& line : sessionLines(action)) script.runLine(line);
 }
 
 // Runs a trial in a folder of its own and says how the three copies ended.
@@ -333,6 +357,8 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
       {"replace mode set by a command line", {{"yyyy"}, {}, {"cmdline SET INSERTING OFF", "type ab"}, {}}},
       {"trailing blanks of a command line", {{"one"}, {}, {"cmdline INSERT x   "}, {}}},
       {"a read-only document refuses typing", {{"one"}, {}, {"type r", "cmdline SET READONLY ON", "type q"}, {}}},
+      {"typing refused in a document made read-only unrecorded", {{"one"}, {}, {"type r", "into-readonly q", "type s"}, {}}},
+      {"typing refused in the macro document", {{"one"}, {}, {"type r", "into-macro q", "key Left", "type s"}, {}}},
       {"undo takes back the last key's step only", {{"one", "two"}, {}, {"type ab", "key Left", "type c", "cmdline UNDO", "type d"}, {}}},
       {"undo and redo a word at a time", {{""}, {}, {"type ab cd", "cmdline UNDO", "type X", "cmdline UNDO", "cmdline REDO"}, {}}},
       {"undo after a refused key", {{""}, {}, {"type €", "key C-C", "type a", "cmdline UNDO"}, {}}},

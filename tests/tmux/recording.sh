@@ -123,6 +123,7 @@ wait_for "Exit?"
 keys d
 status=$(wait_exit)
 check "dropping the changes ends tarq with status 0 (got $status)" test "$status" = 0
-check "the unload call closes the macro document" grep -qx $'command\tQUIT\t2' "$WORK/trace"
+check "the unload call leaves the unsaved macro document alone, asking nothing" \
+  eval "grep -qx \$'query\tCHANGED\tON' '$WORK/trace' && ! grep -q \$'^command\tQUIT' '$WORK/trace'"
 check "the erase, dropped, was not written" grep -qxF '"primitive cursorleft"' "$WORK/macros/mine.tq"
 finish

@@ -43,7 +43,7 @@ std::string joined(const std::vector<DisplayPiece>& pieces) {
   return text;
 }
 
-TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
+TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
   struct Case {
     std::string line;
     std::string shown;
@@ -57,9 +57,16 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
       {"ab\tx", "ab      x", 4, 8},
       {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
-      // A lead byte without its continuation is one model character: both bytes show.
-      {"\xc3" "A", "\\xC3A", 1, 7},
+      // A lead byte without its continuation is a byte of its own.
+      {"\xc3" "A", "\\xC3A", 2, 6},
       {"", "", 0, 3},
+      // A letter and its accent, an emoji ZWJ sequence: one piece each, the
+      // columns within it at its cell.
+      {"e\xcc\x81xy", "e\xcc\x81xy", 3, 2},
+      {"\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", 2, 2},
+      {"\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", "\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", 3, 4},
+      // A combining mark with no letter before it is drawn on a blank.
+      {"\xcc\x81" "ab", " \xcc\x81" "ab", 3, 3},
   };
   for (const Case& c : cases) {
     auto pieces = displayPieces(c.line);
@@ -113,7 +120,7 @@ TEST(DisplayLine, AHugeLineIsLaidOutOnlyAsFarAsTheScreenShows) {
 }
 
 TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
-  ModifiedKeys modified{600, 601, -1, -1, -1, 602, 603, 604};
+  ModifiedKeys modified{600, 601, -1, -1, -1, 602, 603, 604, 605, 606};
   struct Case {
     bool keyCode;
     std::uint32_t value;
@@ -133,7 +140,8 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
       {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "F11"},          {false, 6, "action 14"},
       {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},       {true, KEY_F(12), "F12"},
-      {true, KEY_F(20), "unknown F20"},
+      {true, KEY_F(20), "unknown F20"}, {true, 605, "A-Up"},            {true, 606, "A-Down"},
+      {false, 5, "C-E"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
@@ -152,6 +160,11 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAlt(127).key.name(), "A-Backspace");
   EXPECT_EQ(translateAltKeyCode(KEY_BACKSPACE)->key.name(), "A-Backspace");
   EXPECT_FALSE(translateAltKeyCode(KEY_LEFT));
+  // Alt sent as Escape before the key: Escape and Up is Alt-Up.
+  EXPECT_EQ(translateAltKeyCode(KEY_UP)->key.name(), "A-Up");
+  EXPECT_EQ(translateAltKeyCode(KEY_DOWN)->key.name(), "A-Down");
+  EXPECT_EQ(translateAlt('G').key.name(), "A-G");
+  EXPECT_EQ(translateAlt('y').key.name(), "A-Y");
 }
 
 TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
@@ -159,6 +172,10 @@ TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
   for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
            {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
     EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
+  // A click on either cell of an emoji sequence of three code points goes to its first column.
+  auto emoji = displayPieces("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx");
+  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{{0, 1}, {1, 1}, {2, 4}, {3, 5}})
+    EXPECT_EQ(columnAtCell(emoji, cell), column) << cell;
 }
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
@@ -210,6 +227,23 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
   line.apply(Input::ofAction(UiAction::clearLine));
   EXPECT_EQ(line.text(), "");
   EXPECT_EQ(LineEditor("abcdef", 3).text(), "abc");
+}
+
+TEST(LineEditor, StepsAndErasesACharacterAsAPersonSeesIt) {
+  const std::string accented = "e\xcc\x81";                                   // e + combining acute
+  const std::string coder = "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb";  // woman ZWJ laptop
+  LineEditor line(accented + "x" + coder, 20);
+  line.apply(Input::ofKey(Key(keycode::backspace)));
+  EXPECT_EQ(line.text(), accented + "x");
+  line.apply(Input::ofKey(Key(313)));  // Home
+  line.apply(Input::ofKey(Key(316)));  // Right, over the letter and its accent
+  EXPECT_EQ(line.cursor(), 2u);
+  line.apply(Input::ofKey(Key('y'), "y"));
+  EXPECT_EQ(line.text(), accented + "yx");
+  line.apply(Input::ofKey(Key(314)));  // Left
+  line.apply(Input::ofKey(Key(314)));
+  line.apply(Input::ofKey(Key(319)));  // Delete
+  EXPECT_EQ(line.text(), "yx");
 }
 
 }  // namespace
