@@ -81,8 +81,10 @@ bool stepFails() { return host::writeStepFails("save step", SIGTERM); }
 bool writeFromStart(int fd, Pieces text) {
   if (stepFails()) return false;
   off_t at = 0;
-  for (std::string_view piece : text)
+  for (std::string_view piece : text) {
     if (!writeAll(fd, piece, at)) return false;
+    at += static_cast<off_t>(piece.size());
+  }
   return true;
 }
 

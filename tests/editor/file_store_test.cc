@@ -508,6 +508,50 @@ TEST_F(FileSafety, SavesInAGroupWaitForItsCommit) {
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
+// A document of many lines is saved from the runs of bytes its lines
+// already are while there are few, and joined past that: after each batch
+// of random edits (typed, split, joined, deleted, duplicated, reordered
+// lines), with and without a final line break, the file holds exactly the
+// document's text, and reading it back gives the same text.
+TEST_F(FileSafety, AManyLinedDocumentIsSavedByteForByteWhateverItsEdits) {
+  for (bool finalBreak : {true, false}) {
+    std::string text;
+    for (int n = 0; n < 50000; ++n) text += "line " + std::to_string(n) + " of many\n";
+    if (!finalBreak) text.pop_back();
+    write("big", text);
+    std::string error;
+    auto document = Document::open(1, path("big"), error);
+    ASSERT_TRUE(document) << error;
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::size_t bound) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<std::size_t>(seed >> 8) % bound;
+    };
+    for (int round = 0; round < 12; ++round) {
+      for (int edit = 0; edit < 12; ++edit) {
+        document->goLine(1 + next(document->lineCount()));
+        switch (next(6)) {
+          case 0: document->insertText("typed "); break;
+          case 1: document->newline(); break;
+          case 2: document->joinLines(); break;
+          case 3: document->deleteLine(); break;
+          case 4: document->duplicateLine(); break;
+          default: {
+            std::size_t first = 1 + next(document->lineCount() - 3);
+            document->reorderLines(first, 3, {2, 0, 1});
+          }
+        }
+      }
+      const std::string expected = document->fileText();
+      ASSERT_EQ(document->save(error), Document::SaveResult::ok) << error;
+      ASSERT_EQ(read("big"), expected) << "round " << round;
+      auto again = Document::open(2, path("big"), error);
+      ASSERT_TRUE(again) << error;
+      ASSERT_EQ(again->fileText(), expected) << "round " << round;
+    }
+  }
+}
+
 // A file whose save waits is made what was saved before it is read or
 // written again: a second open sees the new text, and its second save is
 // neither refused as changed on disk nor overtaken by the first.
