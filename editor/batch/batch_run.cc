@@ -19,8 +19,8 @@
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;
@@ -77,6 +77,32 @@ bool toldToStop(int control) {
   return gStopSignal != 0 || ::poll(&entry, 1, 0) > 0;
 }
 
+// The outcomes of a worker's files, sent to the parent once their saves
+// are durable: a file is reported changed only when its new text is on
+// disk under its name.
+class HeldReports {
+public:
+  explicit HeldReports(int fd) : fd_(fd) {}
+  void add(std::size_t index, FileOutcome outcome) { held_.emplace_back(index, std::move(outcome)); }
+  // The saves of the group that failed as it committed fail their files.
+  void fail(const std::vector<SaveGroup::Failure>& failures) {
+    for (const SaveGroup::Failure& failure : failures)
+      for (auto& [index, outcome] : held_)
+        if (index == failure.tag && outcome.status != FileOutcome::Status::failed)
+          outcome = {FileOutcome::Status::failed, "not saved: " + failure.target + " " + failure.reason, {}};
+  }
+  bool send() {
+    std::string reports;
+    for (const auto& [index, outcome] : held_) reports += encode(index, outcome);
+    held_.clear();
+    return writeAll(fd_, reports);
+  }
+
+private:
+  int fd_;
+  std::vector<std::pair<std::size_t, FileOutcome>> held_;
+};
+
 // In the child: the files of `indices` in turn; never returns. A signal
 // that would end it (hang-up, interrupt, quit, terminate) lets the file
 // being done finish (saved whole, or not at all), and then the worker
@@ -89,20 +115,37 @@ bool toldToStop(int control) {
     // costs nothing; taken before the interpreter takes the dispositions it
     // puts back after each run.
     HeldSignals stop(noteStop);
-    // Each file is synced before its rename; the renames of all of them
-    // are made durable here, one sync a folder, before the worker ends
-    // (and so before the run reports).
-    DeferredFolderSyncs folderSyncs;
+    // The saves wait in a group, made durable together (docs/reliability.md
+    // says what a crash leaves at each step); at the latest when a second
+    // has passed since the group's first, so that the progress moves.
+    SaveGroup saves;
+    HeldReports reports(fd);
+    std::optional<Clock::time_point> groupStart;
+    auto commit = [&] {
+      saves.commit();
+      reports.fail(saves.takeFailures());
+      groupStart.reset();
+      return reports.send();
+    };
     // One interpreter thread serves every file of this worker.
     editor::MacroRunner::KeptInterpreter interpreter;
     BatchWorker editor(options.macro, options.dryRun, options.repeat);
     for (std::size_t i : indices) {
       if (toldToStop(control)) break;
-      if (!writeAll(fd, encode(i, editor.run(files[i])))) {
-        status = 1;
-        break;
+      saves.tag(i);
+      reports.add(i, editor.run(files[i]));
+      if (saves.empty()) {
+        reports.fail(saves.takeFailures());
+        if (!reports.send()) status = 1;
+      } else if (!groupStart) {
+        groupStart = Clock::now();
       }
+      if (status == 0 && groupStart && (saves.full() || Clock::now() - *groupStart > std::chrono::seconds(1)) &&
+          !commit())
+        status = 1;
+      if (status != 0) break;
     }
+    if (!commit()) status = 1;
   }
   ::close(fd);
   // _exit: the parent's buffered output and exit handlers are not the child's to run.

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
@@ -56,6 +57,16 @@ bool textAfterCursor(const Document& document) {
 
 FileOutcome failed(std::string reason) { return {FileOutcome::Status::failed, std::move(reason), {}}; }
 
+// Whether `file` holds `text`, byte for byte: edits that put every line
+// back change nothing to save.
+bool sameAsFile(const std::string& file, const std::string& text) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || static_cast<std::uintmax_t>(status.st_size) != text.size()) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(text.size(), '\0');
+  return in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && in.peek() == EOF && bytes == text;
+}
+
 }  // namespace
 
 RunEnd runEndOf(int result) {
@@ -99,7 +110,11 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   auto document = editor_->currentDocument(*frame);
   if (!document) return failed("cannot be opened");
   const int number = document->number();
-  const std::vector<std::string> before = document->lines().strings();
+  const std::uint64_t revision = document->revision();
+  // Only a dry run's diff needs the lines as they were; a real run tells
+  // a changed text from the file itself.
+  std::vector<std::string> before;
+  if (dryRun_) before = document->lines().strings();
   const bool beforeNewline = document->endsWithNewline();
 
   int ran = repeat_.empty() ? macro::runMacroCommand(*editor_, *frame, macroPath_)
@@ -110,7 +125,10 @@ FileOutcome BatchWorker::apply(const std::string& file) {
     return failed("macro error" + (said.empty() ? " (result " + std::to_string(ran) + ")" : ": " + said));
   document = editor_->document(number);
   if (!document) return failed("the macro closed the file's document; nothing saved");
-  if (document->lines() == before && document->endsWithNewline() == beforeNewline) return {};
+  if (document->revision() == revision) return {};
+  if (dryRun_ ? document->lines() == before && document->endsWithNewline() == beforeNewline
+              : sameAsFile(file, document->fileText()))
+    return {};
 
   FileOutcome outcome{FileOutcome::Status::changed, {}, {}, repeat_.empty() && textAfterCursor(*document)};
   if (dryRun_) {

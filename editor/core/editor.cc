@@ -314,7 +314,10 @@ std::shared_ptr<Document> Editor::document(int number) const {
 }
 
 std::shared_ptr<Document> Editor::documentNamed(std::string_view name) const {
-  if (name.empty()) return nullptr;
+  // Nothing named is open: no path to resolve (a batch run's fresh editor for each file).
+  if (name.empty() || std::none_of(documents_.begin(), documents_.end(),
+                                   [](const auto& document) { return !document->name().empty(); }))
+    return nullptr;
   std::string wanted = identity(std::string(name));
   for (const auto& document : documents_)
     if (!document->name().empty() && identity(document->name()) == wanted) return document;

@@ -33,12 +33,7 @@ std::string directoryOf(const std::string& name) {
 // held once, with a small entry per line.
 FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline, std::string& error) {
   std::string text;
-  FileStore::Read result = file.read(
-      [&text](std::string_view block, std::uintmax_t size) {
-        if (text.empty()) text.reserve(static_cast<std::size_t>(size));
-        text.append(block);
-      },
-      error);
+  FileStore::Read result = file.read(text, error);
   if (result != FileStore::Read::ok) return result;
   lines = LineStore::fromText(std::move(text), endsWithNewline);
   return result;
@@ -663,7 +658,18 @@ Document::SaveResult Document::save(std::string& error, bool force) {
     error = "document " + std::to_string(number_) + " has no file name (SET NAME gives it one)";
     return SaveResult::failed;
   }
-  SaveResult result = file_.write(fileText(), force, error);
+  // A big text is written from the runs of bytes it already is, when
+  // there are few (a file opened and saved, a few lines changed): joining
+  // it first would copy it whole.
+  constexpr std::size_t kManyLines = 16384, kMostRuns = 64;
+  std::optional<std::vector<std::string_view>> runs;
+  if (lines_.size() >= kManyLines) runs = lines_.runs(endsWithNewline_, kMostRuns);
+  std::string joined;
+  if (!runs) {
+    joined = fileText();
+    runs.emplace(1, std::string_view(joined));
+  }
+  SaveResult result = file_.write(*runs, force, error);
   if (result != SaveResult::ok) return result;
   ++saves_;
   changed_ = false;

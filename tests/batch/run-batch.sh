@@ -70,6 +70,11 @@ status=$?
 check "an unchanging macro exits 0 and counts the files unchanged" \
   eval 'test $status = 0 && grep -qF "2 files: 0 changed, 2 unchanged, 0 failed" look.err'
 check "a file the macro did not change is not written" test "$(stat -c %Y tree/a.txt)" = "$(date -d 2001-01-01 +%s)"
+# Edits that put the text back as it was: unchanged, not written.
+printf "'TOP'\n'INSERT gone again'\n'DELETELINE'\n" >macros/undone.tq
+"$TARQ" --run undone tree/a.txt 2>undone.err
+check "a macro whose edits put every line back leaves its file unchanged and unwritten" \
+  eval 'grep -qF "1 file: 0 changed, 1 unchanged" undone.err && test "$(stat -c %Y tree/a.txt)" = "$(date -d 2001-01-01 +%s)"'
 
 # A failing macro: the file stays as it was and the error names the line.
 cp tree/a.txt before-broken
