@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/text/strings.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 
@@ -40,7 +41,7 @@ DisplayPiece pieceFor(std::string_view cluster, std::size_t characters) {
   // a tab or a malformed byte) is drawn on a blank, so it has a cell.
   auto category = utf8proc_category(static_cast<utf8proc_int32_t>(code));
   if (category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME)
-    return {" " + std::string(cluster), std::max(1, utf8::clusterWidth(cluster)), false, characters};
+    return {text::concat({" ", cluster}), std::max(1, utf8::clusterWidth(cluster)), false, characters};
   return {std::string(cluster), utf8::clusterWidth(cluster), false, characters};
 }
 

@@ -2,9 +2,17 @@
 
 #include "editor/text/utf8.hh"
 
+#include <utility>
+
 LineEditor::LineEditor(std::string_view text, std::size_t limit) : limit_(limit) {
   text_ = std::string(text.substr(0, utf8::offsetOf(text, limit)));
   cursor_ = length();
+}
+
+LineEditor LineEditor::offering(std::string_view text, std::size_t limit) {
+  LineEditor line(text, limit);
+  line.selected_ = !line.text_.empty();
+  return line;
 }
 
 std::size_t LineEditor::offset(std::size_t index) const { return utf8::offsetOf(text_, index); }
@@ -32,6 +40,13 @@ bool LineEditor::apply(const Input& input) {
     return true;
   }
   if (input.kind != Input::Kind::key) return false;
+  // The offered text goes at the first character or Delete; any other key keeps it.
+  if (std::exchange(selected_, false) &&
+      ((input.key.isCharacter() && !input.text.empty()) || input.key.code() == keycode::deleteKey)) {
+    clear();
+    if (input.key.isCharacter()) insert(input.text);
+    return true;
+  }
   if (input.key.isCharacter()) {
     if (!input.text.empty()) insert(input.text);
     return true;

@@ -1,5 +1,7 @@
 // LineEditor: the text of a one-line input (the command line, the prompt)
-// with its cursor and an optional limit in characters.
+// with its cursor and an optional limit in characters. A text offered by a
+// prompt starts selected, as in every editor: the first character typed
+// replaces it, Delete drops it, and a key that moves or Backspace keeps it.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +15,15 @@ class LineEditor {
 public:
   static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
   explicit LineEditor(std::string_view text = {}, std::size_t limit = kNoLimit);
+  // The offered text, selected (none: nothing is selected).
+  static LineEditor offering(std::string_view text, std::size_t limit = kNoLimit);
 
   // Applies an editing key (characters, Backspace, Delete, Left, Right,
   // Home, End, Ctrl-U); false for any other input.
   bool apply(const Input& input);
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }  // 0-based, in characters
+  bool selected() const { return selected_; }
   // Replaces the text (within the limit); the cursor goes to its end.
   void setText(std::string_view text) {
     *this = LineEditor(text, limit_);
@@ -26,6 +31,7 @@ public:
   void clear() {
     text_.clear();
     cursor_ = 0;
+    selected_ = false;
   }
 
 private:
@@ -40,4 +46,5 @@ private:
   std::string text_;
   std::size_t cursor_ = 0;
   std::size_t limit_;
+  bool selected_ = false;
 };

@@ -41,6 +41,7 @@ private:
   void showRenamedMacro(const std::map<int, std::string>& namesBefore);
   // Erase macro empties the macro document: only when the user says so.
   bool confirmErase();
+  void sayErased();
   void playBackTimes();
   std::map<int, std::string> documentNames() const;
 

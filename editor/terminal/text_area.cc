@@ -102,7 +102,7 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
   int statusRow = pane.top + pane.rows;
   attron(pane.focused ? A_REVERSE : A_UNDERLINE);
   mvhline(statusRow, 0, ' ', COLS);
-  putText(statusRow, 0, statusText(current, pane), COLS);
+  putText(statusRow, 0, cutAtWord(statusText(current, pane), COLS), COLS);
   attroff(pane.focused ? A_REVERSE : A_UNDERLINE);
 }
 

@@ -33,12 +33,7 @@ std::string directoryOf(const std::string& name) {
 // held once, with a small entry per line.
 FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline, std::string& error) {
   std::string text;
-  FileStore::Read result = file.read(
-      [&text](std::string_view block, std::uintmax_t size) {
-        if (text.empty()) text.reserve(static_cast<std::size_t>(size));
-        text.append(block);
-      },
-      error);
+  FileStore::Read result = file.read(text, error);
   if (result != FileStore::Read::ok) return result;
   lines = LineStore::fromText(std::move(text), endsWithNewline);
   return result;
@@ -663,7 +658,18 @@ Document::SaveResult Document::save(std::string& error, bool force) {
     error = "document " + std::to_string(number_) + " has no file name (SET NAME gives it one)";
     return SaveResult::failed;
   }
-  SaveResult result = file_.write(fileText(), force, error);
+  // A big text is written from the runs of bytes it already is, when
+  // there are few (a file opened and saved, a few lines changed): joining
+  // it first would copy it whole.
+  constexpr std::size_t kManyLines = 16384, kMostRuns = 64;
+  std::optional<std::vector<std::string_view>> runs;
+  if (lines_.size() >= kManyLines) runs = lines_.runs(endsWithNewline_, kMostRuns);
+  std::string joined;
+  if (!runs) {
+    joined = fileText();
+    runs.emplace(1, std::string_view(joined));
+  }
+  SaveResult result = file_.write(*runs, force, error);
   if (result != SaveResult::ok) return result;
   ++saves_;
   changed_ = false;
@@ -682,6 +688,7 @@ bool Document::reload(std::string& error) {
   endsWithNewline_ = endsWithNewline;
   line_ = lines_.empty() ? 0 : std::min(std::max<std::size_t>(line_, 1), lines_.size());
   column_ = 1;
+  settleMove();
   unmarkBlock();
   readOnly_ = !file_.writable();
   changed_ = false;
@@ -711,6 +718,19 @@ void Document::recover(std::string_view text, std::size_t line, std::size_t colu
   }
   if (startedFrom) file_.madeFrom(*startedFrom);
   touch();
+}
+
+void Document::followBlock(const LineMove& move) {
+  if (!hasBlock()) return;
+  // The block's ends are 1-based and either may be the first mark.
+  const bool inOrder = blockFirst_ <= blockLast_;
+  auto lines = move.block(blockFirst() - 1, blockLast() - 1);
+  if (!lines || lines->second >= lines_.size()) {
+    unmarkBlock();
+    return;
+  }
+  blockFirst_ = (inOrder ? lines->first : lines->second) + 1;
+  blockLast_ = (inOrder ? lines->second : lines->first) + 1;
 }
 
 bool Document::restore(const std::optional<TextPosition>& position) {

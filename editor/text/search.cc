@@ -46,7 +46,8 @@ std::string foldedPattern(const std::u32string& folded) {
       if (folded.compare(i, folding.folded.size(), folding.folded) != 0 || folding.folded.size() < longest) continue;
       if (folding.folded.size() > longest) others.clear();
       longest = folding.folded.size();
-      others += "|" + quoted(folding.character);
+      others += '|';
+      others += quoted(folding.character);
     }
     if (others.empty()) {
       pattern += quoted(folded[i++]);

@@ -283,7 +283,7 @@ TEST(UnicodeText, AHundredThousandClusterKeysAgreeWithAPlainModelAndUndoExactly)
   const std::string last = text();
   std::size_t undone = 0;
   for (; document.undo(); ++undone) ASSERT_EQ(document.content(), before[before.size() - 1 - undone]) << undone;
-  EXPECT_EQ(undone, std::min(before.size(), UndoHistory::kMaxSteps));
+  EXPECT_EQ(undone, std::min(before.size(), UndoHistory::kMaxActions));
   while (document.redo()) {
   }
   EXPECT_EQ(document.content(), last);

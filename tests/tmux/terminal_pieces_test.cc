@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "editor/terminal/command_history.hh"
+#include "editor/terminal/completion.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
@@ -246,6 +247,38 @@ TEST(LineEditor, StepsAndErasesACharacterAsAPersonSeesIt) {
   EXPECT_EQ(line.text(), "yx");
 }
 
+// An offered text is selected: the first character typed replaces it,
+// Delete drops it, Backspace and the moves keep it and edit from there.
+TEST(LineEditor, AnOfferedTextIsSelectedUntilAKeyKeepsOrReplacesIt) {
+  struct Case {
+    Input key;
+    std::string text;
+    std::size_t cursor;
+  };
+  const Case cases[] = {
+      {Input::ofKey(Key(','), ","), ",", 1},
+      {Input::ofKey(Key(keycode::deleteKey)), "", 0},
+      {Input::ofKey(Key(keycode::right)), "record1.tq", 10},
+      {Input::ofKey(Key(keycode::end)), "record1.tq", 10},
+      {Input::ofKey(Key(keycode::home)), "record1.tq", 0},
+      {Input::ofKey(Key(keycode::left)), "record1.tq", 9},
+      {Input::ofKey(Key(keycode::backspace)), "record1.t", 9},
+  };
+  for (const Case& c : cases) {
+    LineEditor line = LineEditor::offering("record1.tq");
+    EXPECT_TRUE(line.selected());
+    line.apply(c.key);
+    EXPECT_EQ(line.text(), c.text) << c.key.key.name();
+    EXPECT_EQ(line.cursor(), c.cursor) << c.key.key.name();
+    EXPECT_FALSE(line.selected()) << c.key.key.name();
+    // Once kept or replaced, typing adds to it.
+    line.apply(Input::ofKey(Key('x'), "x"));
+    EXPECT_EQ(line.text().find('x'), c.cursor) << c.key.key.name();
+  }
+  EXPECT_FALSE(LineEditor::offering("").selected());
+  EXPECT_FALSE(LineEditor("typed").selected());
+}
+
 }  // namespace
 
 // The prompts' texts go between a delimiter neither of them holds.
@@ -307,10 +340,62 @@ TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(displayPieces(rows[0]).size(), 40u);
   EXPECT_TRUE(rows[0].ends_with("(Ctrl-T: all of it)")) << rows[0];
+  // The note comes after a whole word.
+  EXPECT_EQ(messageRows("the cursor found no line further up or down, and so on", 40, 1),
+            std::vector<std::string>{"the cursor found ... (Ctrl-T: all of it)"});
 }
 
 // A run's progress is news only while the run goes on, and the log Ctrl-T
 // shows keeps what else the line said.
+// A command line the user did not type speaks in the key's name or in none.
+TEST(MessageLine, ACommandTheUserDidNotTypeIsNotNamedInItsMessages) {
+  struct Case {
+    const char* message;
+    const char* commandLine;
+    const char* by;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"LOCATE: \"x\" not found", "LOCATE /x/ WRAP", "", "\"x\" not found"},
+      {"BLOCK COPY: no block is marked", "BLOCK COPY", "Ctrl-C", "Ctrl-C: no block is marked"},
+      {"NUMBER: no number at or after the cursor", "number +1", "Alt-+", "Alt-+: no number at or after the cursor"},
+      {"notes.txt is read-only: it cannot be written", "DELETELINE", "Ctrl-K",
+       "notes.txt is read-only: it cannot be written"},
+      {"REPEAT: repetition 2 of 3 failed", "LOCATE /x/", "", "REPEAT: repetition 2 of 3 failed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutCommandName(c.message, c.commandLine, c.by), c.shown) << c.message;
+}
+
+// The recorder's numbered head is for scripts; the user reads the words.
+TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"(REC -8) No recording is running", "No recording is running"},
+      {"(REC 1) The editor refused the name", "The editor refused the name"},
+      {"(-7) Nothing has been recorded", "Nothing has been recorded"},
+      {"(see below) text", "(see below) text"},
+      {"(REC -8) ", "(REC -8) "},
+      {"(REC) text", "(REC) text"},
+      {"Saved notes.txt, 2 lines", "Saved notes.txt, 2 lines"},
+  };
+  for (auto [sent, shown] : cases) EXPECT_EQ(inUsersWords(sent), shown) << sent;
+}
+
+// A message too long for one row breaks after its sentence (a question's
+// choices are read together), else before a remark in brackets.
+TEST(MessageLog, AMessageOnTwoRowsBreaksBetweenItsPhrases) {
+  std::string offer = "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it, "
+                      "Escape: open as on disk";
+  EXPECT_EQ(messageRows(offer, 80, 2),
+            (std::vector<std::string>{"notes.txt has unsaved work from an editor that ended.",
+                                      "R: recover it, D: discard it, Escape: open as on disk"}));
+  // Without a sentence, before a remark in brackets.
+  EXPECT_EQ(messageRows("Recording into /home/someone/.config/tarq/record1.tq (not saved until you save it)", 80, 2),
+            (std::vector<std::string>{"Recording into /home/someone/.config/tarq/record1.tq",
+                                      "(not saved until you save it)"}));
+  // No sentence to break after: between words, as before.
+  EXPECT_EQ(messageRows("aaaa bbbb cccc", 10, 2), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+}
+
 TEST(MessageLine, AProgressReportGoesWithItsRunAndNeverReachesTheLog) {
   MessageLine line;
   line.show("saved");
@@ -411,6 +496,64 @@ TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
                                          {"TOP ", std::nullopt},
                                          {"", ""}})
     EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
+}
+
+// Tab in the command line completes the word being typed: a command's
+// name, the file TQ opens, a macro where a command takes one; the names
+// that fit come too, for a second Tab to list.
+TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(::testing::TempDir()) / "completion";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "notes");
+  for (const char* name : {"notes.txt", "numbers.txt", ".hidden"}) std::ofstream(folder / name) << "x\n";
+  const std::string at = folder.string() + "/";
+  const std::vector<std::string> commands = {"MACRO", "MACROS", "TQ", "TOP"};
+  auto macros = [] { return std::vector<std::string>{"record1", "record2", "tidy"}; };
+  struct Case {
+    std::string line;
+    std::optional<std::string> completed;
+    std::size_t choices;
+  };
+  const Case cases[] = {
+      {"ma", "MACRO", 2},
+      {"tq " + at + "nu", "tq " + at + "numbers.txt", 1},
+      {"tq " + at + "no", "tq " + at + "notes", 2},
+      {"tq " + at + "notes/", std::nullopt, 0},  // an empty folder
+      {"tq " + at + ".h", "tq " + at + ".hidden", 1},
+      {"MACRO t", "MACRO tidy ", 1},
+      {"repeat * macro rec", "repeat * macro record", 2},
+      {"MACROS RUN ti", "MACROS RUN tidy ", 1},
+      {"MACROS BIND F8 r", "MACROS BIND F8 record", 2},
+      {"MACROS BIND t", std::nullopt, 0},  // the key comes first
+      {"LOCATE /ti", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    auto completion = completeCommandLine(c.line, commands, macros);
+    ASSERT_EQ(completion.has_value(), c.completed.has_value()) << c.line;
+    if (!completion) continue;
+    EXPECT_EQ(completion->text, *c.completed) << c.line;
+    EXPECT_EQ(completion->choices.size(), c.choices) << c.line;
+  }
+  // The choices of a folder are listed by their own names, a folder with its '/'.
+  EXPECT_EQ(completeFileName(at + "n")->choices, (std::vector<std::string>{"notes.txt", "notes/", "numbers.txt"}));
+  fs::remove_all(folder);
+}
+
+TEST(CommandCompletion, ASecondTabListsTheNamesWholeThatFitTheLine) {
+  LineEditor line("rec");
+  TabPresses tab;
+  std::optional<Completion> names = completeFrom("rec", {"record1", "record2", "recent"}, CaseRule::exact);
+  tab.press(line, names, 80);
+  EXPECT_EQ(line.text(), "rec");
+  EXPECT_EQ(tab.shown(), "Tab again lists the 3 names that begin so");
+  tab.press(line, names, 80);
+  EXPECT_EQ(tab.shown(), "recent  record1  record2");
+  tab.other();
+  EXPECT_EQ(tab.shown(), "");
+  EXPECT_EQ(choicesLine({"alpha", "beta", "gamma", "delta"}, 24), "alpha  beta  (2 more)");
+  tab.press(line, std::nullopt, 80);
+  EXPECT_EQ(tab.shown(), "Tab: no name begins with rec");
 }
 
 // The help the terminal registers comes from its key translation: every key
