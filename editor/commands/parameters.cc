@@ -263,6 +263,18 @@ using confinement_rules::renaming;
 using Settings = EditorSettings;
 using State = Frame::State;
 
+// The row of a flag kept in the settings or the instance's state, which
+// any macro may set.
+template <auto field>
+ParameterRow flagRow(std::string_view name, std::string_view what) {
+  return {.name = name,
+          .what = what,
+          .query = flagOf<field>,
+          .values = kOnOff,
+          .byDefault = defaultOf<field>(),
+          .set = {{setFlagOf<field>, allowed}}};
+}
+
 // A row: `name`, a family's `member`, `what` it holds, how it reads
 // (`query`), its `values` when they are a fixed few, its default, and
 // where SET can change it, `set` = {{how, rule}} (with what it `takes`
@@ -320,18 +332,10 @@ std::vector<ParameterRow> rows() {
        .values = {"MIN", "VISIBLE"},
        .byDefault = "VISIBLE",
        .set = {{setWindow, allowed}}},
-      {.name = "RING",
-       .what = "ON: the documents share the views; OFF: every document has a window of its own",
-       .query = flagOf<&Settings::ring>,
-       .values = kOnOff,
-       .byDefault = defaultOf<&Settings::ring>(),
-       .set = {{setFlagOf<&Settings::ring>, allowed}}},
-      {.name = "MACROFAST",
-       .what = "ON: a macro made only of quoted commands and comments runs them without the interpreter",
-       .query = flagOf<&Settings::macroFast>,
-       .values = kOnOff,
-       .byDefault = defaultOf<&Settings::macroFast>(),
-       .set = {{setFlagOf<&Settings::macroFast>, allowed}}},
+      flagRow<&Settings::ring>("RING",
+                               "ON: the documents share the views; OFF: every document has a window of its own"),
+      flagRow<&Settings::macroFast>(
+          "MACROFAST", "ON: a macro made only of quoted commands and comments runs them without the interpreter"),
       {.name = "TQPATH",
        .what = "the environment variable naming the folders macros are found in",
        .query = textOf<&Settings::tqPath>,
@@ -374,12 +378,7 @@ std::vector<ParameterRow> rows() {
        .query = textOf<&State::windowShow>,
        .byDefault = defaultOf<&State::windowShow>(),
        .set = {{setWordOf<&State::windowShow>, allowed, "word"}}},
-      {.name = "INSERTING",
-       .what = "ON while typing inserts, OFF while it replaces (the Insert key)",
-       .query = flagOf<&State::inserting>,
-       .values = kOnOff,
-       .byDefault = defaultOf<&State::inserting>(),
-       .set = {{setFlagOf<&State::inserting>, allowed}}},
+      flagRow<&State::inserting>("INSERTING", "ON while typing inserts, OFF while it replaces (the Insert key)"),
       {.name = "TABKEY",
        .what = "TAB: the Tab key types a tab character; SPACES: blanks up to the next tab stop",
        .query = [](const Request& r) -> Value { return tabKeyText(r.frame.state().tabBlanks); },
