@@ -1,3 +1,6 @@
+// The parameter rows and the readers and setters they name. One file past
+// 500 lines because it is one table: a row, what it reads and how it is set
+// are read together, and most of the length is the rows' own words.
 #include "editor/commands/parameters.hh"
 
 #include <algorithm>
@@ -275,10 +278,8 @@ ParameterRow flagRow(std::string_view name, std::string_view what) {
           .set = {{setFlagOf<field>, allowed}}};
 }
 
-// A row: `name`, a family's `member`, `what` it holds, how it reads
-// (`query`), its `values` when they are a fixed few, its default, and
-// where SET can change it, `set` = {{how, rule}} (with what it `takes`
-// where it has no values).
+// One row per parameter (the fields: parameters.hh); where SET can change
+// it, `.set = {{how, rule}}`, with what it takes when it has no values.
 std::vector<ParameterRow> rows() {
   return {
       {.name = "DOCNUM",
