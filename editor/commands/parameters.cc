@@ -115,7 +115,8 @@ auto& place(const Request& request) {
 template <auto field>
 std::string defaultOf() {
   using Owner = typename MemberOwner<decltype(field)>::type;
-  const Owner fresh{};
+  // One kept instance: a local one draws GCC 12's false maybe-uninitialized at -O3.
+  static const Owner fresh{};
   if constexpr (std::is_same_v<std::remove_cvref_t<decltype(fresh.*field)>, bool>)
     return onOff(fresh.*field);
   else
