@@ -81,6 +81,7 @@ inline constexpr std::int32_t altPlus = 743;
 inline constexpr std::int32_t altMinus = 744;
 inline constexpr std::int32_t altP = 745;
 inline constexpr std::int32_t altB = 746;
+inline constexpr std::int32_t altN = 760;  // the counter without stepping it
 
 // Not a key of the keyboard: a command line run from the command line or a
 // prompt travels to the client window as this key, so that a recorder queues

@@ -17,8 +17,12 @@ public:
   std::uint32_t numberOf(std::string_view line);
   // The line a number stands for; nullptr for a number never given.
   const std::string* line(std::uint32_t number) const;
+  // The number of the line the user entered last (0: none yet).
+  void noteEntered(std::uint32_t number) { last_ = number; }
+  std::uint32_t last() const { return last_; }
 
 private:
   std::vector<std::string> lines_;
   std::map<std::string, std::uint32_t, std::less<>> numbers_;
+  std::uint32_t last_ = 0;
 };

@@ -9,6 +9,9 @@
 
 #include "host/recorder_module.hh"
 
+// The command line that plays the recording back once.
+inline constexpr std::string_view kPlaybackCommand = "RECORD /p";
+
 class MenuItems {
 public:
   static constexpr std::size_t kCount = kRecorderMenuItems.size();
@@ -18,7 +21,7 @@ public:
   static constexpr std::array<std::string_view, kCount> kLabels = {
       "Start recording", "Halt recording", "Play back", "Continue recording", "Rename macro", "Erase macro"};
   // The recorder command each item runs.
-  static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", "RECORD /p",
+  static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", kPlaybackCommand,
                                                                      "RECORD /c", "RECORD /r", "RECORD /d"};
   // The editor's own item beside Play back (not the recorder's): it asks for
   // a count and runs RECORD /p with it.

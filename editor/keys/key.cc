@@ -85,6 +85,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {keycode::altMinus, "A-Minus", "NUMBER -1", "takes 1 from the number at or after the cursor"},
     {keycode::altP, "A-P", "BLOCK PASTE ABOVE", "pastes the block above the line (before the cursor)"},
     {keycode::altB, "A-B", "BLOCK MARK COLUMN", "marks a corner of a column block"},
+    {keycode::altN, "A-N", "COUNTER SHOW", "types the macro counter without stepping it"},
 };
 
 const SpecialKey* special(std::int32_t code) {

@@ -168,6 +168,9 @@ Input translateAlt(std::uint32_t character) {
     case '-': return Input::ofKey(Key(keycode::altMinus));  // take 1 from it
     case 'p': case 'P': return Input::ofKey(Key(keycode::altP));  // paste above
     case 'b': case 'B': return Input::ofKey(Key(keycode::altB));  // mark a column block
+    case 'n': case 'N': return Input::ofKey(Key(keycode::altN));  // the counter, not stepped
+    case '.': return Input::ofAction(UiAction::repeatCommandLine);
+    case ',': return Input::ofAction(UiAction::repeatRun);
     case 8: case 127: return Input::ofKey(Key(keycode::altBackspace));  // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));

@@ -32,6 +32,8 @@ enum class UiAction {
   goToLine,       // Ctrl-G: prompts for a line number and goes there
   macrosMenu,     // Alt-A
   showMessages,   // Ctrl-T: the messages of the session in a document
+  repeatCommandLine,  // Alt-.: enters the last command line again
+  repeatRun,      // Alt-,: enters the last run's command line again
 };
 
 struct Input {
