@@ -14,11 +14,6 @@ build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 source "$(dirname "$0")/peer-run.sh"
 peer_setup all-lines "$build" sed
 
-
-tarq_run() {  # session-file: a fresh copy of the input, edited and saved by tarq
-  cp "$work/input.txt" "$work/tarq.txt"
-  "$tarq" --session "$1" >/dev/null
-}
 sed_run() { cp "$work/input.txt" "$work/sed.txt" && sed -i "$1" "$work/sed.txt"; }
 
 # name | tarq's session lines (';' between them) | sed's script
@@ -32,27 +27,4 @@ edits=(
 )
 mkdir -p "$work/macros"
 printf "/* deletes the current line */\n'DELETELINE'\n" >"$work/macros/deleteline.tq"
-echo "medians of 3 runs, ms; ratio tarq / sed; growth: the time over the time at a tenth of the lines"
-printf '%-20s %8s %8s %8s %6s %7s\n' edit lines tarq sed ratio growth
-for entry in "${edits[@]}"; do
-  IFS='|' read -r name commands script <<<"$entry"
-  previous=""
-  for n in ${TARQ_ALL_SIZES:-10000 100000 1000000}; do
-    seq 1 "$n" >"$work/input.txt"
-    { echo "open $work/tarq.txt"
-      tr ';' '\n' <<<"$commands"
-      echo "command SAVE"; } >"$work/session"
-    tarq_ns=$(median_ns tarq_run "$work/session")
-    sed_ns=$(median_ns sed_run "$script")
-    if ! cmp -s "$work/tarq.txt" "$work/sed.txt"; then
-      echo "all-lines: $name at $n lines: the texts differ" >&2
-      diff "$work/tarq.txt" "$work/sed.txt" | head -5 >&2
-      exit 1
-    fi
-    awk -v name="$name" -v n="$n" -v t="$tarq_ns" -v s="$sed_ns" -v p="$previous" \
-      'BEGIN { printf "%-20s %8d %8.1f %8.1f %6.2f %7s\n", name, n, t / 1e6, s / 1e6, t / s,
-               p == "" ? "-" : sprintf("%.1f", t / p) }'
-    previous=$tarq_ns
-  done
-done
-echo "the same text from tarq and sed for every edit and size"
+edit_table all-lines sed "${TARQ_ALL_SIZES:-10000 100000 1000000}" seq

@@ -27,6 +27,7 @@
 #include "editor/core/user_macro_folder.hh"
 #include "editor/text/held_signals.hh"
 #include "editor/text/recovery_journal.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -47,6 +48,8 @@ constexpr char kUsage[] =
     "                       kept for each FILE; with no FILE, list what is kept\n"
     "  --save               with --recover FILE: save the work put back (without a\n"
     "                       terminal, the work is otherwise left kept)\n"
+    "  --force              with --recover FILE --save: save even over a file\n"
+    "                       rewritten after the work began (refused without)\n"
     "  --as NEWFILE RECORD  with --recover: put the work a RECORD listed by\n"
     "                       tarq --recover holds into the new file NEWFILE\n"
     "  --trace FILE         write every host-interface call to FILE\n"
@@ -72,6 +75,7 @@ struct Options {
   std::string repeat;
   bool recover = false;
   bool saveRecovered = false;
+  bool forceRecovered = false;
   std::string recoverAs;
 };
 
@@ -119,6 +123,8 @@ int parse(int argc, char** argv, Options& options) {
       options.recover = true;
     } else if (arg == "--save") {
       options.saveRecovered = true;
+    } else if (arg == "--force") {
+      options.forceRecovered = true;
     } else if (arg == "--as") {
       if (!value(options.recoverAs)) return 3;
     } else if (arg == "--dry-run") {
@@ -218,6 +224,10 @@ int main(int argc, char** argv) {
     std::cerr << "tarq: --save and --as go with --recover\n" << kUsage;
     return 2;
   }
+  if (options.forceRecovered && !options.saveRecovered) {
+    std::cerr << "tarq: --force goes with --recover FILE --save\n" << kUsage;
+    return 2;
+  }
   if (!options.recoverAs.empty()) {
     if (options.files.size() != 1) {
       std::cerr << "tarq: --recover --as NEWFILE takes one RECORD (tarq --recover lists them)\n";
@@ -245,13 +255,15 @@ int main(int argc, char** argv) {
   SessionScript session(editor, std::cout);
   for (const std::string& file : options.files) {
     if (editor.runCommand(first, "tq " + file + " /asis") < 0) {
-      for (const std::string& message : editor.takeMessages()) std::cerr << "tarq: " << message << "\n";
+      for (const std::string& message : editor.takeMessages())
+        std::cerr << "tarq: " << text::visible(message) << "\n";
       return 2;
     }
   }
   // On a terminal without a script the user edits interactively.
   bool interactive = options.session.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  recovery::FileRecovery recovered(recoveryFolder, {options.recover, options.saveRecovered, interactive});
+  recovery::FileRecovery recovered(recoveryFolder,
+                                   {options.recover, options.saveRecovered, options.forceRecovered, interactive});
   if (!recovered.offer(editor, journal, std::cerr)) return 2;
   if (interactive) {
     try {

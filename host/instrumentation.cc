@@ -84,7 +84,11 @@ bool FaultInjector::addRule(std::string_view rule, std::string* error) {
   }
   parsed.answer = std::string(nextWord(rest));
   int ignored = 0;
-  if (parsed.kind == "point" ? parsed.answer != "fail" && parsed.answer != "throw" : !parseInt(parsed.answer, ignored))
+  auto isSignal = [&ignored](std::string_view answer) {
+    return answer.starts_with("signal-") && parseInt(answer.substr(7), ignored) && ignored > 0 && ignored < 65;
+  };
+  if (parsed.kind == "point" ? parsed.answer != "fail" && parsed.answer != "throw" && !isSignal(parsed.answer)
+                             : !parseInt(parsed.answer, ignored))
     return fail("bad answer '" + parsed.answer + "'");
   parsed.prefix = std::string(rest);
   rules_.push_back(std::move(parsed));
@@ -113,7 +117,9 @@ PointAction FaultInjector::point(std::string_view name) {
   if (rules_.empty()) return PointAction::none;
   Rule* rule = match("point", name);
   if (!rule) return PointAction::none;
-  return rule->answer == "throw" ? PointAction::raise : PointAction::fail;
+  pointSignal_ = 0;
+  if (rule->answer.starts_with("signal-")) parseInt(std::string_view(rule->answer).substr(7), pointSignal_);
+  return rule->answer == "fail" ? PointAction::fail : PointAction::raise;
 }
 
 void raiseAtPoint(std::string_view name) {
@@ -126,7 +132,7 @@ bool writeStepFails(std::string_view name, int signal) {
   switch (faults().point(name)) {
     case PointAction::none: return false;
     case PointAction::fail: errno = ENOSPC; return true;
-    case PointAction::raise: std::raise(signal); return false;
+    case PointAction::raise: std::raise(faults().pointSignal() ? faults().pointSignal() : signal); return false;
   }
   return false;
 }

@@ -9,8 +9,8 @@
 //   KIND WHICH ANSWER [PREFIX...]
 // KIND is command, call, settext or point; WHICH is N (the Nth matching
 // call only), N+ (the Nth and every later one) or * (every one); ANSWER is
-// an integer result for command/call/settext, and `fail` or `throw` for a
-// point; PREFIX (the rest of the line, may hold blanks) must begin the
+// an integer result for command/call/settext, and `fail`, `throw` or
+// `signal-N` (a write step: signal N arrives there) for a point; PREFIX (the rest of the line, may hold blanks) must begin the
 // call's text, compared without regard to case. For a call the text is the
 // command, a blank and the parameter. Points are named places where the
 // platform may fail: "sequence-add", "new TARQMacroController", ...
@@ -49,6 +49,8 @@ public:
   // The injected answer for a call of that kind with that text, if any.
   std::optional<int> answer(std::string_view kind, std::string_view text);
   PointAction point(std::string_view name);
+  // The signal the rule of the last point that raised names (`signal-N`); 0 for `throw`.
+  int pointSignal() const { return pointSignal_; }
 
 private:
   struct Rule {
@@ -62,6 +64,7 @@ private:
   };
   Rule* match(std::string_view kind, std::string_view text);
   std::vector<Rule> rules_;
+  int pointSignal_ = 0;
 };
 
 FaultInjector& faults();
@@ -71,7 +74,8 @@ void raiseAtPoint(std::string_view name);
 
 // A step of writing a file, as a named point: true with errno ENOSPC when a
 // rule makes it fail as a full disk would; `signal` raised there when a rule
-// makes it raise (the signal arriving in the middle of the write).
+// makes it raise (the signal arriving in the middle of the write), or the
+// signal a `signal-N` rule names.
 bool writeStepFails(std::string_view name, int signal);
 
 }  // namespace host

@@ -81,7 +81,13 @@ inline constexpr std::int32_t altPlus = 743;
 inline constexpr std::int32_t altMinus = 744;
 inline constexpr std::int32_t altP = 745;
 inline constexpr std::int32_t altB = 746;
-inline constexpr std::int32_t altN = 760;  // the counter without stepping it
+// Moving lines, joining a block, copying the character above or below.
+inline constexpr std::int32_t altUp = 760;
+inline constexpr std::int32_t altDown = 761;
+inline constexpr std::int32_t altG = 762;
+inline constexpr std::int32_t altY = 763;
+inline constexpr std::int32_t ctrlE = 764;
+inline constexpr std::int32_t altN = 770;  // the counter without stepping it
 
 // Not a key of the keyboard: a command line run from the command line or a
 // prompt travels to the client window as this key, so that a recorder queues

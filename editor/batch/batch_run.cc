@@ -21,6 +21,7 @@
 #include "editor/text/descriptor.hh"
 #include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;
 
@@ -182,8 +183,8 @@ std::optional<std::string> resolveMacro(const BatchOptions& options, std::ostrea
   std::string list = macro::searchPath(options.pathVariable);
   auto path = editor::MacroRunner::findMacro(options.macro, list);
   if (!path) {
-    err << "tarq: --run " << options.macro << ": no such macro"
-        << (options.macro.find('/') == std::string::npos ? " along " + list : std::string()) << "\n";
+    err << "tarq: --run " << text::visible(options.macro) << ": no such macro"
+        << (options.macro.find('/') == std::string::npos ? " along " + text::visible(list) : std::string()) << "\n";
     return std::nullopt;
   }
   std::error_code code;
@@ -212,7 +213,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   options.macro = *macro;
   std::vector<std::string> files = fileNames(options.files, names);
   if (files.empty()) {
-    err << "tarq: --run " << options.macro << ": no files named\n";
+    err << "tarq: --run " << text::visible(options.macro) << ": no files named\n";
     return 2;
   }
   unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -282,8 +283,10 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
       const FileOutcome& outcome = *outcomes[printed];
       if (outcome.status != FileOutcome::Status::failed && outcome.diff.empty()) continue;
       if (!cleared) bar.clear(), cleared = true;
+      // What the macro said and the file's name, shown as text: an escape
+      // sequence in either would act on the terminal.
       if (outcome.status == FileOutcome::Status::failed)
-        err << "tarq: " << files[printed] << ": " << outcome.reason << "\n";
+        err << "tarq: " << text::visible(files[printed]) << ": " << text::visible(outcome.reason) << "\n";
       else
         out << outcome.diff;
     }

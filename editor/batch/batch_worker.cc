@@ -10,6 +10,7 @@
 #include "host/result_codes.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/text/line_diff.hh"
+#include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;
 
@@ -71,8 +72,10 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   if (fs::is_directory(status)) return failed("a directory");
   if (!fs::is_regular_file(status)) return failed("not a regular file");
   // patch reads a file line up to its end and its name up to a tab.
-  if (dryRun_ && file.find_first_of("\n\r\t") != std::string::npos)
-    return failed("a name with a newline or a tab in it, which a unified diff cannot carry; not done in a dry run");
+  // (and a control character in a diff's name would act on the terminal).
+  if (dryRun_ && text::visible(file) != file)
+    return failed("a name with a newline, a tab or another control character in it, which a unified diff cannot "
+                  "carry; not done in a dry run");
 
   Frame* frame = &editor_->instance(kInstance);
   editor_->select(kInstance);

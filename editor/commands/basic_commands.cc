@@ -210,7 +210,9 @@ int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
     return result::ok;
   }
   std::string error;
-  Document::SaveResult saved = document->save(error, force);
+  // A macro nobody trusted gets from /force no more than a plain save: a
+  // file changed on disk is the user's to overwrite (the question asks).
+  Document::SaveResult saved = document->save(error, force && !editor.confinement().active());
   if (saved == Document::SaveResult::changedOnDisk || saved == Document::SaveResult::nameTaken) {
     Prompts::DiskConflict answer = editor.prompts().askAboutConflict(frame, *document, saved);
     // Another file is not this document's to read again.

@@ -48,20 +48,81 @@ int columnCommand(Editor& editor, Frame& frame, std::string_view argument) {
   });
 }
 
-int alignCommand(Editor& editor, Frame& frame, std::string_view argument) {
+namespace {
+
+// ALIGN /text/ [REGEX] [ANYCASE] [COLUMN n] [TIGHT] [ALL]
+struct AlignRequest {
+  Search separator;
+  text::AlignOptions options;
+  bool everyLine = false;
+};
+
+std::optional<AlignRequest> parseAlign(Editor& editor, std::string_view argument) {
+  text::AlignOptions options;
+  bool everyLine = false;
+  auto other = [&](std::string_view word, std::string_view& rest) {
+    if (text::equalIgnoreCase(word, "TIGHT")) return options.tight = true;
+    if (text::equalIgnoreCase(word, "ALL")) return everyLine = true;
+    if (!text::equalIgnoreCase(word, "COLUMN")) return false;
+    auto column = positive(text::nextWord(rest));
+    if (!column || *column > text::kWidestColumn) return false;
+    options.column = *column;
+    return true;
+  };
   std::string error;
-  auto separator = compileDelimitedSearch(argument, error);
+  auto separator = compileDelimitedSearch(argument, error, other);
   if (!separator) {
-    editor.message("ALIGN: " + (error.empty() ? std::string("expected /text/ and any of REGEX ANYCASE") : error));
-    return result::malformed;
+    editor.message("ALIGN: " + (error.empty() ? "expected /text/ and any of REGEX ANYCASE, COLUMN n (1 to " +
+                                                    std::to_string(text::kWidestColumn) + "), TIGHT, ALL"
+                                              : error));
+    return std::nullopt;
   }
+  return AlignRequest{std::move(*separator), options, everyLine};
+}
+
+// The lines `chosen` (ascending) lined up together, in one undo region; lines already in line are not touched.
+void alignChosen(Document& document, const AlignRequest& request, const std::vector<std::size_t>& chosen) {
+  if (chosen.empty()) return;
+  Lines range{chosen.front(), chosen.back()};
+  std::vector<std::string> lines = copyLines(document, range);
+  std::vector<std::string> picked;
+  picked.reserve(chosen.size());
+  for (std::size_t line : chosen) picked.push_back(std::move(lines[line - range.first]));
+  picked = text::alignOn(std::move(picked), request.separator, request.options);
+  for (std::size_t i = 0; i < chosen.size(); ++i) lines[chosen[i] - range.first] = std::move(picked[i]);
+  replaceChangedLines(document, range.first, std::move(lines));
+}
+
+std::vector<std::size_t> everyLineOf(Lines range) {
+  std::vector<std::size_t> lines;
+  lines.reserve(range.last - range.first + 1);
+  for (std::size_t line = range.first; line <= range.last; ++line) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int alignCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto request = parseAlign(editor, argument);
+  if (!request) return result::malformed;
   return onCurrentDocument(editor, frame, "ALIGN", Touches::text, [&](Document& document) {
-    if (!document.hasBlock()) {
-      editor.message("ALIGN: no block is marked; mark the lines to line up");
+    if (document.lineCount() == 0) return result::ok;
+    // A column is one line's own business; lining lines up on each other needs the lines.
+    if (!document.hasBlock() && !request->everyLine && !request->options.column) {
+      editor.message("ALIGN: no block is marked; mark the lines to line up, or give ALL or COLUMN n");
       return result::gone;
     }
-    Lines range = linesOf(document);
-    document.replaceLines(range.first, text::alignOn(copyLines(document, range), *separator));
+    Lines range = request->everyLine ? Lines{1, document.lineCount()} : linesOf(document);
+    alignChosen(document, *request, everyLineOf(range));
+    return result::ok;
+  });
+}
+
+int alignOnLines(Editor& editor, Frame& frame, std::string_view argument, const std::vector<std::size_t>& lines) {
+  auto request = parseAlign(editor, argument);
+  if (!request) return result::malformed;
+  return onCurrentDocument(editor, frame, "ALIGN", Touches::text, [&](Document& document) {
+    alignChosen(document, *request, lines);
     return result::ok;
   });
 }

@@ -1,5 +1,8 @@
 #include "editor/commands/command_confinement.hh"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 #include "editor/macros/macro_commands.hh"
+#include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/user_folders.hh"
@@ -16,29 +20,102 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path folderOf(const std::string& file) {
+fs::path resolved(const std::string& file) {
   std::error_code error;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(file, error), error);
-  return (error ? fs::absolute(file).lexically_normal() : resolved).parent_path();
+  fs::path path = fs::weakly_canonical(fs::absolute(file, error), error);
+  return error ? fs::absolute(file).lexically_normal() : path;
 }
 
 fs::path canonicalFolder(const fs::path& folder) {
   std::error_code error;
-  fs::path resolved = fs::weakly_canonical(folder, error);
-  return error ? folder.lexically_normal() : resolved;
+  fs::path path = fs::weakly_canonical(folder, error);
+  return error ? folder.lexically_normal() : path;
+}
+
+bool inside(const fs::path& file, const fs::path& folder) {
+  auto [end, _] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  return end == folder.end();
+}
+
+// The files a macro nobody trusted may not write, as places to compare with.
+struct Protected {
+  std::vector<fs::path> folders;   // everything inside: the user's configuration and state
+  std::vector<fs::path> trusted;   // the files right in it: trusted macros
+  std::vector<fs::path> profiles;  // profile.tq along the macro search path
+};
+
+Protected protectedFiles(Editor& editor) {
+  Protected found;
+  for (auto own : {user_folders::config(), user_folders::state()})
+    if (own) found.folders.push_back(canonicalFolder(*own));
+  std::vector<std::string> problems;
+  found.trusted = macro::TrustedFolders::readUsers(problems).folders();
+  const macro::MacroLibrary library(macro::searchPath(editor.settings().tqPath));
+  for (const fs::path& folder : library.folders())
+    found.profiles.push_back(canonicalFolder(folder) / macro::kProfileName);
+  return found;
+}
+
+// Why the file at `path` (links resolved) is protected; nullopt when it is not.
+std::optional<std::string> whyProtectedPath(const fs::path& path, const Protected& files) {
+  if (path.filename() == macro::kProfileName) return "a profile runs unasked when the editor starts";
+  for (const fs::path& folder : files.folders)
+    if (inside(path, folder)) return folder.string() + " holds the user's own settings";
+  for (const fs::path& folder : files.trusted)
+    if (path.parent_path() == folder) return folder.string() + " is a trusted macro folder";
+  return std::nullopt;
+}
+
+bool sameFile(const struct stat& file, const fs::path& path) {
+  struct stat other {};
+  return ::stat(path.c_str(), &other) == 0 && file.st_dev == other.st_dev && file.st_ino == other.st_ino;
+}
+
+// The first file in `folder` (and its subfolders when `deep`) that is the
+// file `status` describes.
+std::optional<fs::path> nameIn(const fs::path& folder, bool deep, const struct stat& status) {
+  std::error_code code;
+  auto same = [&](const fs::directory_entry& entry) {
+    std::error_code ignored;
+    return entry.is_regular_file(ignored) && sameFile(status, entry.path());
+  };
+  if (deep) {
+    for (fs::recursive_directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+      if (same(*it)) return it->path();
+  } else {
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+      if (same(*it)) return it->path();
+  }
+  return std::nullopt;
+}
+
+// Another name of the hard-linked file `status` describes that is
+// protected: one of the profiles, or a name in a protected folder.
+std::optional<std::string> whyProtectedLink(const struct stat& status, const Protected& files) {
+  for (const fs::path& profile : files.profiles)
+    if (sameFile(status, profile)) return "it is " + profile.string() + ", and a profile runs unasked when the editor starts";
+  for (const fs::path& folder : files.folders)
+    if (auto name = nameIn(folder, true, status))
+      return "it is " + name->string() + ", and " + folder.string() + " holds the user's own settings";
+  for (const fs::path& folder : files.trusted)
+    if (auto name = nameIn(folder, false, status))
+      return "it is " + name->string() + ", and " + folder.string() + " is a trusted macro folder";
+  return std::nullopt;
 }
 
 // The files whose change would give a macro more than it has: the user's
 // configuration and state (trust file, profile, history), any profile, and
-// whatever a trusted folder holds.
-std::optional<std::string> whyProtected(const std::string& file) {
-  fs::path folder = folderOf(file);
+// whatever a trusted folder holds. Judged by the file a save would write,
+// not by its name: a symlink by its target, a hard link by all its names.
+std::optional<std::string> whyProtected(Editor& editor, const std::string& file) {
+  const Protected files = protectedFiles(editor);
   if (fs::path(file).filename() == macro::kProfileName) return "a profile runs unasked when the editor starts";
-  for (auto own : {user_folders::config(), user_folders::state()})
-    if (own && folder == canonicalFolder(*own)) return folder.string() + " holds the user's own settings";
-  std::vector<std::string> problems;
-  if (macro::TrustedFolders::readUsers(problems).lists(folder.string()))
-    return folder.string() + " is a trusted macro folder";
+  const fs::path target = resolved(file);
+  if (auto why = whyProtectedPath(target, files)) return why;
+  // A file with one name is judged by that name alone; only for a
+  // hard-linked one are its other names looked for.
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0 && status.st_nlink > 1) return whyProtectedLink(status, files);
   return std::nullopt;
 }
 
@@ -54,7 +131,8 @@ std::optional<std::string> saving(Editor& editor, Frame& frame, std::string_view
   const std::string* name = editor.confinement().nameAtStart(document->number());
   if (!name) return "it may save only a document that was open when it started";
   if (*name != document->name()) return "it may save a document only under the name it had when the macro started";
-  if (auto why = whyProtected(document->name())) return "it may not write " + document->name() + ": " + *why;
+  if (auto why = whyProtected(editor, document->name()))
+    return "it may not write " + document->name() + ": " + *why;
   return std::nullopt;
 }
 

@@ -31,8 +31,10 @@ using confinement_rules::saving;
 // Name, the forms and what it does (for HELP), the confinement rule, the handler.
 std::vector<CommandRow> rows() {
   return {
-      {"ALIGN", {"ALIGN /text/ [REGEX] [ANYCASE]"},
-       "lines up the block's lines on their first match of the text, with blanks before it", allowed, alignCommand},
+      {"ALIGN", {"ALIGN /text/ [REGEX|R] [ANYCASE|I] [COLUMN n] [TIGHT] [ALL]"},
+       "lines up the block's lines (ALL: every line; ALL /pattern/: the matching ones) on their first match of the "
+       "text, with blanks before it; COLUMN n: the match at column n (no block: the current line); TIGHT: the blanks "
+       "before the match made one first", allowed, alignCommand},
       // Each line's command line is judged as it runs, as REPEAT's are.
       {"ALL", {"ALL /pattern/ command", "ALL NOT /pattern/ command"},
        "runs a command line on each line that matches the pattern (NOT: that does not), one undo step",
@@ -47,13 +49,15 @@ std::vector<CommandRow> rows() {
       {"CASE", {"CASE UPPER|LOWER|TITLE [WORD|BLOCK|LINE]"},
        "upper, lower or title case of the block, else of the word at the cursor (Alt-C, Alt-L, Alt-T)",
        allowed, caseCommand},
-      {"CHANGE", {"CHANGE /old/new/ [N|*] [BLOCK|ALL] [REGEX] [ANYCASE]"},
+      {"CHANGE", {"CHANGE /old/new/ [N|*] [BLOCK|B] [ALL|A] [REGEX|R] [ANYCASE|I]"},
        "replaces text or a pattern on the line, in the block or everywhere; says how many changed; with REGEX the "
        "new text may hold $1, \\n (a line break), \\U \\L ... \\E (upper, lower case)", allowed, changeCommand},
       {"CLOSE", {"CLOSE"}, "closes the editor instance", allowed, closeCommand},
       {"COLUMN", {"COLUMN n"}, "goes to column n of the current line", allowed, columnCommand},
       {"COMMANDLINE", {"COMMANDLINE text"}, "runs text as the command line does (how recordings hold a command line)",
        allowed, macro::commandLineCommand},
+      {"COPYCHAR", {"COPYCHAR ABOVE|BELOW"}, "types the character above (below) the cursor (Alt-Y, Ctrl-E); 4 when there is none",
+       allowed, copyCharacterCommand},
       {"COUNTER",
        {"COUNTER", "COUNTER SHOW", "COUNTER SET start [step [width]] [DOWN]", "COUNTER START n", "COUNTER STEP n",
         "COUNTER FORMAT text", "COUNTER RESET"},
@@ -72,13 +76,15 @@ std::vector<CommandRow> rows() {
       {"GOVIEW", {"GOVIEW [NOACT] VIEWNUM n"}, "makes view n current", allowed, goViewCommand},
       {"HELP", {"HELP"}, "opens this help: every key, command and menu item", allowed, helpCommand},
       {"INSERT", {"INSERT text"}, "adds text as a new line after the current one", allowed, insertCommand},
-      {"JOIN", {"JOIN"}, "adds the next line to the end of the current one", allowed, joinCommand},
+      {"JOIN", {"JOIN", "JOIN BLOCK [SEPARATOR /text/|word]"},
+       "adds the next line to the end of the current one (Alt-J); BLOCK: every line of the block into one, with the "
+       "separator (a blank unless named; // for none) between them (Alt-G)", allowed, joinCommand},
       {"KEYREAD", {"KEYREAD letters question"},
        "asks a question answered by one of the letters or Escape (LASTKEY: the letter, ESC, or NONE when nobody "
        "can answer)", allowed, keyReadCommand},
       {"LINEREAD", {"LINEREAD n text"}, "asks for a line of at most n characters (LASTKEY, LASTLINE)",
        allowed, lineReadCommand},
-      {"LOCATE", {"LOCATE /text/ [REGEX] [ANYCASE] [BACK] [WRAP]"},
+      {"LOCATE", {"LOCATE /text/ [REGEX|R] [ANYCASE|I] [BACK] [WRAP]"},
        "goes to the next occurrence of a text or pattern; 4 when there is none", allowed, locateCommand},
       {"MACRO", {"MACRO name"},
        "runs a saved macro from the macro search path (the whole argument is its name); outside a trusted folder "
@@ -87,6 +93,8 @@ std::vector<CommandRow> rows() {
        {"MACROS [LIST]", "MACROS RUN name", "MACROS BIND key name", "MACROS RENAME old new", "MACROS DELETE name"},
        "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one",
        listingMacros, userRun<"MACROS", macrosCommand, runsMacro>},
+      {"MOVE", {"MOVE UP|DOWN [n]"}, "moves the current line, or the block the cursor is in, n lines up or down (Alt-Up, "
+       "Alt-Down); the cursor and the block go with them", allowed, moveCommand},
       {"MSG", {"MSG text"}, "shows text on the message line", allowed, messageCommand},
       {"MULT", {"MULT ;command;command..."}, "runs several command lines, stopping at the first that fails",
        allowed, multCommand},
@@ -114,8 +122,11 @@ std::vector<CommandRow> rows() {
        saving, saveCommand},
       {"SET", {"SET name value"}, "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)",
        allowed, setCommand},
-      {"SORT", {"SORT [DESCENDING] [ANYCASE] [NUMERIC] [UNIQUE] [FIELD n [SEPARATOR c]] [COLUMNS first-last]"},
-       "sorts the block's lines, or the whole document's; UNIQUE drops repeated lines", allowed, sortCommand},
+      {"SORT",
+       {"SORT [DESCENDING|D] [ANYCASE|I] [NUMERIC|N] [UNIQUE|U] [FIELD n [SEPARATOR c]] [COLUMNS first-last]",
+        "SORT ITEMS [SEPARATOR /text/|word] [D] [I] [N] [U]"},
+       "sorts the block's lines, or the whole document's; UNIQUE drops repeated lines; ITEMS: the items of the "
+       "current line (of each line of the block), separated by commas unless named", allowed, sortCommand},
       {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
       {"TOP", {"TOP"}, "goes to the first line", allowed, topCommand},
       {"TQ", {"TQ file [/asis]"}, "opens a file", allowed, openFileCommand},

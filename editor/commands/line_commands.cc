@@ -2,12 +2,17 @@
 
 #include <climits>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/commands/document_command.hh"
+#include "editor/commands/search_commands.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 
@@ -50,6 +55,60 @@ int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, 
   });
 }
 
+// JOIN BLOCK [SEPARATOR text]: the separator, a blank when none is named.
+std::optional<std::string> joinSeparator(std::string_view argument) {
+  std::string_view rest = argument;
+  if (!text::equalIgnoreCase(text::nextWord(rest), "BLOCK")) return std::nullopt;
+  if (text::trim(rest).empty()) return " ";
+  if (!text::equalIgnoreCase(text::nextWord(rest), "SEPARATOR")) return std::nullopt;
+  auto separator = separatorText(rest);
+  if (!separator || !text::trim(separator->rest).empty()) return std::nullopt;
+  return separator->text;
+}
+
+// Every line of the block into its first, joined as JOIN joins two; the
+// cursor goes to the last join, a line block holds the one line left.
+int joinBlock(Editor& editor, Frame& frame, const std::string& separator) {
+  return onCurrentDocument(editor, frame, "JOIN BLOCK", Touches::text, [&](Document& document) {
+    if (!document.hasBlock()) {
+      editor.message("JOIN BLOCK: no block is marked");
+      return result::gone;
+    }
+    const std::size_t first = document.blockFirst();
+    const std::size_t last = std::min(document.blockLast(), document.lineCount());
+    if (first >= last) {
+      editor.message("JOIN BLOCK: the block is one line; nothing to join");
+      return result::ok;
+    }
+    const auto& lines = document.lines();
+    std::string joined(lines[first - 1]);
+    std::size_t lastJoin = 0;
+    for (std::size_t line = first + 1; line <= last; ++line)
+      lastJoin = text::appendJoined(joined, lines[line - 1], separator);
+    const std::size_t column = utf8::length(std::string_view(joined).substr(0, lastJoin)) + 1;
+    const bool lineBlock = !document.characterBlock() && !document.columnBlock();
+    document.replaceRange(first, last - first + 1, {std::move(joined)});
+    document.unmarkBlock();
+    document.moveTo(first, column);
+    if (lineBlock) document.markBlock();
+    editor.message("JOIN BLOCK: " + std::to_string(last - first + 1) + " lines joined");
+    return result::ok;
+  });
+}
+
+// The lines MOVE takes along: the block's when the cursor is on one of them, else the current line.
+struct Moving {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+Moving movingLines(const Document& document) {
+  std::size_t line = document.line();
+  if (document.hasBlock() && line >= document.blockFirst() && line <= document.blockLast())
+    return {document.blockFirst(), std::min(document.blockLast(), document.lineCount())};
+  return {line, line};
+}
+
 }  // namespace
 
 int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
@@ -70,7 +129,83 @@ int duplicateCommand(Editor& editor, Frame& frame, std::string_view argument) {
 }
 
 int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return plainEdit(editor, frame, "JOIN", argument, [](Document& document) { document.joinLines(); });
+  if (text::trim(argument).empty())
+    return plainEdit(editor, frame, "JOIN", argument, [](Document& document) { document.joinLines(); });
+  auto separator = joinSeparator(argument);
+  if (!separator) {
+    editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
+    return result::malformed;
+  }
+  return joinBlock(editor, frame, *separator);
+}
+
+int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  auto words = text::words(argument);
+  const bool up = !words.empty() && text::equalIgnoreCase(words[0], "UP");
+  const bool down = !words.empty() && text::equalIgnoreCase(words[0], "DOWN");
+  auto count = words.size() == 2 ? text::parseNumber(words[1], 1, LLONG_MAX) : std::optional<long long>(1);
+  if ((!up && !down) || words.size() > 2 || !count) {
+    editor.message("MOVE: expected UP or DOWN, and how many lines (1 or more) to move by");
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "MOVE", Touches::text, [&](Document& document) {
+    if (document.lineCount() == 0) {
+      editor.message("MOVE: the document has no line to move");
+      return result::gone;
+    }
+    const Moving moving = movingLines(document);
+    const std::size_t room = up ? moving.first - 1 : document.lineCount() - moving.last;
+    if (room == 0) {
+      // As the cursor keys at the first or last line: nothing moves, and REPEAT * ends there.
+      editor.journal().noteBlockedMove();
+      editor.message(up ? "MOVE: already at the first line" : "MOVE: already at the last line");
+      return result::ok;
+    }
+    const std::size_t by = std::min(room, static_cast<std::size_t>(*count));
+    const std::size_t size = moving.last - moving.first + 1;
+    // The lines that change places: the moved ones and the `by` lines they pass, which go the other way.
+    const std::size_t top = up ? moving.first - by : moving.first;
+    const std::size_t bottom = up ? moving.last : moving.last + by;
+    std::vector<std::uint32_t> order;
+    order.reserve(bottom - top + 1);
+    const std::size_t ahead = up ? by : size;  // the lines that end up first were these many lines down
+    for (std::size_t i = ahead; i <= bottom - top; ++i) order.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < ahead; ++i) order.push_back(static_cast<std::uint32_t>(i));
+    auto lineOf = [&](std::size_t line) {
+      if (line < top || line > bottom) return line;
+      if (line >= moving.first && line <= moving.last) return up ? line - by : line + by;
+      return up ? line + size : line - size;
+    };
+    const std::size_t line = lineOf(document.line());
+    const std::size_t column = document.column();
+    document.reorderLines(top, bottom - top + 1, order);
+    document.moveBlockEnds(lineOf);
+    document.moveTo(line, column);
+    return result::ok;
+  });
+}
+
+int copyCharacterCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  std::string_view word = text::trim(argument);
+  const bool above = text::equalIgnoreCase(word, "ABOVE");
+  if (!above && !text::equalIgnoreCase(word, "BELOW")) {
+    editor.message("COPYCHAR: expected ABOVE or BELOW");
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "COPYCHAR", Touches::text, [&](Document& document) {
+    const std::size_t line = document.line();
+    const bool there = above ? line > 1 : line > 0 && line < document.lineCount();
+    std::string_view other = there ? document.lines()[above ? line - 2 : line] : std::string_view();
+    const std::size_t start = utf8::offsetOf(other, document.column() - 1);
+    if (start >= other.size()) {
+      // Nothing to copy: REPEAT * COPYCHAR ABOVE copies the rest of the line above and ends there.
+      editor.message(std::string("COPYCHAR: no character ") + (above ? "above" : "below") + " the cursor");
+      return result::notFound;
+    }
+    const std::string character(other.substr(start, utf8::offsetOf(other.substr(start), 1)));
+    frame.state().inserting ? document.insertText(character) : document.replaceText(character);
+    return result::ok;
+  });
 }
 
 int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {

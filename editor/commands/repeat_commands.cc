@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/column_commands.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/commands/search_commands.hh"
@@ -213,5 +214,8 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (lines.empty())
     return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
                                       std::string(split->texts[0]) + "\"");
+  // ALIGN lines the matching lines up on each other: one ALIGN over them all.
+  CommandLine command = CommandLine::parse(text::trim(split->rest));
+  if (text::equalIgnoreCase(command.name, "ALIGN")) return alignOnLines(editor, frame, command.argument, lines);
   return runOnLines(editor, frame, name, document, lines, text::trim(split->rest));
 }

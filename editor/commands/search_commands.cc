@@ -16,10 +16,10 @@
 
 namespace {
 
-// The option words both commands take; a word neither knows is left to the caller.
+// The option words both commands take (and their short forms); a word neither knows is left to the caller.
 bool takeSearchOption(std::string_view word, SearchOptions& options) {
-  if (text::equalIgnoreCase(word, "REGEX")) return options.pattern = true;
-  if (text::equalIgnoreCase(word, "ANYCASE")) return options.anyCase = true;
+  if (text::equalIgnoreCase(word, "REGEX") || text::equalIgnoreCase(word, "R")) return options.pattern = true;
+  if (text::equalIgnoreCase(word, "ANYCASE") || text::equalIgnoreCase(word, "I")) return options.anyCase = true;
   return false;
 }
 
@@ -92,8 +92,8 @@ std::optional<Change> parseChange(std::string_view argument) {
   for (std::string_view word : text::words(split->rest)) {
     if (takeSearchOption(word, request.options)) continue;
     if (word == "*") request.perLine = std::nullopt;
-    else if (text::equalIgnoreCase(word, "BLOCK")) request.where = Change::Where::block;
-    else if (text::equalIgnoreCase(word, "ALL")) request.where = Change::Where::all;
+    else if (text::equalIgnoreCase(word, "BLOCK") || text::equalIgnoreCase(word, "B")) request.where = Change::Where::block;
+    else if (text::equalIgnoreCase(word, "ALL") || text::equalIgnoreCase(word, "A")) request.where = Change::Where::all;
     else if (auto count = text::parseNumber(word, 1, LLONG_MAX)) request.perLine = static_cast<std::size_t>(*count);
     else return std::nullopt;
   }
@@ -144,7 +144,7 @@ std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t c
 int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   const Failing fail{editor, "LOCATE"};
   auto request = parseLocate(argument);
-  if (!request) return fail(result::malformed, "expected /text/ and any of REGEX ANYCASE BACK WRAP");
+  if (!request) return fail(result::malformed, "expected /text/ and any of REGEX (R) ANYCASE (I) BACK WRAP");
   std::string error;
   auto search = Search::compile(request->text, request->options, error);
   if (!search) return fail(result::malformed, error);
@@ -192,7 +192,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
 int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   const Failing fail{editor, "CHANGE"};
   auto request = parseChange(argument);
-  if (!request) return fail(result::malformed, "expected /old/new/ and any of N * BLOCK ALL REGEX ANYCASE");
+  if (!request) return fail(result::malformed, "expected /old/new/ and any of N * BLOCK (B) ALL (A) REGEX (R) ANYCASE (I)");
   std::string error;
   auto search = Search::compile(request->from, request->options, error);
   if (!search) return fail(result::malformed, error);
@@ -252,14 +252,29 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return result::ok;
 }
 
-std::optional<Search> compileDelimitedSearch(std::string_view argument, std::string& error) {
+std::optional<Search> compileDelimitedSearch(std::string_view argument, std::string& error,
+                                             const std::function<bool(std::string_view, std::string_view&)>& other) {
   error.clear();
   auto split = splitDelimited(argument, 1);
   if (!split) return std::nullopt;
   SearchOptions options;
-  for (std::string_view word : text::words(split->rest))
-    if (!takeSearchOption(word, options)) return std::nullopt;
+  std::string_view rest = split->rest;
+  for (std::string_view word = text::nextWord(rest); !word.empty(); word = text::nextWord(rest))
+    if (!takeSearchOption(word, options) && !(other && other(word, rest))) return std::nullopt;
   return Search::compile(split->texts[0], options, error);
+}
+
+std::optional<SeparatorText> separatorText(std::string_view argument) {
+  std::string_view rest = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
+  if (rest.empty()) return std::nullopt;
+  if (std::ispunct(static_cast<unsigned char>(rest[0])) && rest.find(rest[0], 1) != std::string_view::npos) {
+    auto split = splitDelimited(rest, 1);
+    return SeparatorText{std::string(split->texts[0]), split->rest};
+  }
+  std::string_view word = text::nextWord(rest);
+  if (text::equalIgnoreCase(word, "TAB")) return SeparatorText{"\t", rest};
+  if (text::equalIgnoreCase(word, "BLANK")) return SeparatorText{" ", rest};
+  return SeparatorText{std::string(word), rest};
 }
 
 bool onLastFoundMatch(const SearchState& state, const Document& document) {

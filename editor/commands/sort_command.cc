@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/commands/document_command.hh"
+#include "editor/commands/search_commands.hh"
 #include "editor/text/line_sort.hh"
 #include "editor/text/strings.hh"
 
@@ -14,7 +15,8 @@ namespace {
 using text::equalIgnoreCase;
 
 constexpr const char* kForms =
-    "SORT: expected any of DESCENDING ANYCASE NUMERIC UNIQUE, FIELD n, SEPARATOR c, COLUMNS first-last";
+    "SORT: expected any of DESCENDING (D) ANYCASE (I) NUMERIC (N) UNIQUE (U), FIELD n, SEPARATOR c, COLUMNS "
+    "first-last; or ITEMS [SEPARATOR text] and the first four";
 
 std::optional<std::size_t> positive(std::string_view word) {
   auto number = text::parseNumber(word, 1, LLONG_MAX);
@@ -48,43 +50,109 @@ std::optional<char> separatorOf(std::string_view word) {
   return std::nullopt;
 }
 
-std::optional<text::SortOrder> parseSort(std::string_view argument) {
+// The order's flags, by their names or their short forms (HELP lists both).
+bool takeFlag(std::string_view word, text::SortOrder& order) {
+  struct Flag {
+    const char* name;
+    const char* shortForm;
+    bool text::SortOrder::*member;
+    bool value;
+  };
+  static const Flag kFlags[] = {
+      {"ASCENDING", "A", &text::SortOrder::descending, false},
+      {"DESCENDING", "D", &text::SortOrder::descending, true},
+      {"ANYCASE", "I", &text::SortOrder::anyCase, true},
+      {"NUMERIC", "N", &text::SortOrder::numeric, true},
+      {"UNIQUE", "U", &text::SortOrder::unique, true},
+  };
+  for (const Flag& flag : kFlags)
+    if (equalIgnoreCase(word, flag.name) || equalIgnoreCase(word, flag.shortForm)) {
+      order.*flag.member = flag.value;
+      return true;
+    }
+  return false;
+}
+
+struct SortRequest {
   text::SortOrder order;
-  auto words = text::words(argument);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    std::string_view next = i + 1 < words.size() ? words[i + 1] : std::string_view();
-    if (equalIgnoreCase(word, "ASCENDING")) order.descending = false;
-    else if (equalIgnoreCase(word, "DESCENDING")) order.descending = true;
-    else if (equalIgnoreCase(word, "ANYCASE")) order.anyCase = true;
-    else if (equalIgnoreCase(word, "NUMERIC")) order.numeric = true;
-    else if (equalIgnoreCase(word, "UNIQUE")) order.unique = true;
-    else if (equalIgnoreCase(word, "FIELD") && positive(next)) order.field = *positive(words[++i]);
-    else if (equalIgnoreCase(word, "SEPARATOR") && separatorOf(next)) order.separator = separatorOf(words[++i]);
-    else if (equalIgnoreCase(word, "COLUMNS") && !next.empty() && parseColumns(next, order)) ++i;
-    else return std::nullopt;
+  bool items = false;
+  std::string itemSeparator = ",";
+};
+
+std::optional<SortRequest> parseSort(std::string_view argument) {
+  SortRequest request;
+  text::SortOrder& order = request.order;
+  std::string_view rest = argument;
+  std::string_view word = text::nextWord(rest);
+  if (equalIgnoreCase(word, "ITEMS")) {
+    request.items = true;
+    word = text::nextWord(rest);
   }
-  return order;
+  for (; !word.empty(); word = text::nextWord(rest)) {
+    if (takeFlag(word, order)) continue;
+    if (request.items) {
+      auto separator = equalIgnoreCase(word, "SEPARATOR") ? separatorText(rest) : std::nullopt;
+      if (!separator) return std::nullopt;
+      request.itemSeparator = std::move(separator->text);
+      rest = separator->rest;
+      continue;
+    }
+    std::string_view next = rest;
+    std::string_view operand = text::nextWord(next);
+    if (equalIgnoreCase(word, "FIELD") && positive(operand)) order.field = *positive(operand);
+    else if (equalIgnoreCase(word, "SEPARATOR") && separatorOf(operand)) order.separator = separatorOf(operand);
+    else if (equalIgnoreCase(word, "COLUMNS") && !operand.empty() && parseColumns(operand, order)) {}
+    else return std::nullopt;
+    rest = next;
+  }
+  return request;
 }
 
 std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
+// SORT ITEMS: the items of each line of the block, or of the current line.
+int sortItemsCommand(Editor& editor, Frame& frame, const SortRequest& request) {
+  if (request.itemSeparator.empty()) {
+    editor.message("SORT ITEMS: the separator may not be empty");
+    return result::malformed;
+  }
+  return onCurrentDocument(editor, frame, "SORT ITEMS", Touches::text, [&](Document& document) {
+    std::size_t first = document.hasBlock() ? document.blockFirst() : document.line();
+    std::size_t last = document.hasBlock() ? std::min(document.blockLast(), document.lineCount()) : document.line();
+    if (first == 0 || first > last) {
+      editor.message("SORT ITEMS: there is no line to sort");
+      return result::gone;
+    }
+    std::vector<std::string> sorted;
+    sorted.reserve(last - first + 1);
+    for (std::size_t line = first; line <= last; ++line)
+      sorted.push_back(text::sortItems(document.lines()[line - 1], request.itemSeparator, request.order));
+    const std::string lines = plural(last - first + 1, "line");
+    editor.message(replaceChangedLines(document, first, std::move(sorted))
+                       ? "SORT ITEMS: the items of " + lines + " sorted"
+                       : "SORT ITEMS: the items of " + lines + " were in order already");
+    return result::ok;
+  });
+}
+
 }  // namespace
 
 int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto order = parseSort(argument);
-  if (!order) {
+  auto request = parseSort(argument);
+  if (!request) {
     editor.message(kForms);
     return result::malformed;
   }
-  if (order->separator && !order->field) order->field = 1;
+  if (request->items) return sortItemsCommand(editor, frame, *request);
+  text::SortOrder& order = request->order;
+  if (order.separator && !order.field) order.field = 1;
   return onCurrentDocument(editor, frame, "SORT", Touches::text, [&](Document& document) {
     // A column block's columns are the key, unless the command names others.
-    if (document.columnBlock() && !order->firstColumn && !order->field) {
-      order->firstColumn = document.blockLeft();
-      order->lastColumn = document.blockRight();
+    if (document.columnBlock() && !order.firstColumn && !order.field) {
+      order.firstColumn = document.blockLeft();
+      order.lastColumn = document.blockRight();
     }
     std::size_t first = document.hasBlock() ? document.blockFirst() : 1;
     std::size_t last = document.hasBlock() ? std::min(document.blockLast(), document.lineCount()) : document.lineCount();
@@ -95,7 +163,7 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
     std::size_t count = last - first + 1;
     const auto lines = document.lines().begin() + static_cast<std::ptrdiff_t>(first - 1);
     const std::vector<std::string_view> range(lines, lines + static_cast<std::ptrdiff_t>(count));
-    auto sorted = text::sortedOrder(range, *order);
+    auto sorted = text::sortedOrder(range, order);
     std::size_t dropped = count - sorted.size();
     document.reorderLines(first, count, sorted);
     // The block holds the lines it held: fewer when some were dropped.
@@ -113,7 +181,7 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
       document.moveTo(line, column);
     }
     editor.message("SORT: " + plural(count, "line") + " sorted" +
-                   (order->unique ? ", " + plural(dropped, "repeated line") + " dropped" : ""));
+                   (order.unique ? ", " + plural(dropped, "repeated line") + " dropped" : ""));
     return result::ok;
   });
 }

@@ -85,6 +85,11 @@ constexpr SpecialKey kSpecialKeys[] = {
     {keycode::altMinus, "A-Minus", "NUMBER -1", "takes 1 from the number at or after the cursor"},
     {keycode::altP, "A-P", "BLOCK PASTE ABOVE", "pastes the block above the line (before the cursor)"},
     {keycode::altB, "A-B", "BLOCK MARK COLUMN", "marks a corner of a column block"},
+    {keycode::altUp, "A-Up", "MOVE UP", "moves the line (or the block the cursor is in) up"},
+    {keycode::altDown, "A-Down", "MOVE DOWN", "moves the line (or the block the cursor is in) down"},
+    {keycode::altG, "A-G", "JOIN BLOCK", "joins every line of the block into one"},
+    {keycode::altY, "A-Y", "COPYCHAR ABOVE", "types the character above the cursor"},
+    {keycode::ctrlE, "C-E", "COPYCHAR BELOW", "types the character below the cursor"},
     {keycode::altN, "A-N", "COUNTER SHOW", "types the macro counter without stepping it"},
 };
 

@@ -115,6 +115,12 @@ bool TrustedFolders::lists(const std::string& folder) const {
   return false;
 }
 
+std::vector<std::filesystem::path> TrustedFolders::folders() const {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& trusted : folders_) paths.emplace_back(trusted.path);
+  return paths;
+}
+
 std::optional<std::string> whyNotAProfileFolder(const std::string& folder) {
   if (folder.empty() || folder.front() != '/') return "the folder " + folder + " is not a full path";
   std::string resolved = canonical(folder);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
   editor::MacroTrust trustFor(const editor::MacroFile& macro, std::string* why = nullptr) const;
   // Whether the folder (links resolved) is one listed.
   bool lists(const std::string& folder) const;
+  // The folders listed, links resolved.
+  std::vector<std::filesystem::path> folders() const;
 
 private:
   struct Folder {

@@ -3,6 +3,7 @@
 // terminal nothing kept is removed unless the work is saved.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ public:
   struct Options {
     bool recover = false;     // put the kept work back into each file's document
     bool save = false;        // and save it at once
+    bool force = false;       // even over a file rewritten since the work began
     bool interactive = false; // the terminal editor: its own journal keeps the work from here on
   };
   FileRecovery(std::optional<RecoveryFolder> folder, Options options) : folder_(std::move(folder)), options_(options) {}
@@ -42,14 +44,16 @@ public:
   // Looks at each document with a file; false when --recover found nothing
   // for one of them or a save failed.
   bool offer(Editor& editor, RecoveryJournal& journal, std::ostream& err);
-  // After a script: the record of work that was put back goes only when it
-  // was saved; otherwise it stays, and the user is told.
+  // After a script: the record of work that was put back goes only when a
+  // save of its document succeeded since; otherwise it stays, and the user
+  // is told.
   void finish(std::ostream& err);
 
 private:
   struct PutBack {
     std::weak_ptr<Document> document;
     RecoveryRecord record;
+    std::uint64_t savesBefore = 0;  // the document's saves when the work was put back
   };
   bool saveNow(const PutBack& put, std::ostream& err);
 

@@ -21,7 +21,7 @@ using text::words;
 std::string yesNo(bool on) { return on ? "yes" : "no"; }
 
 std::string describe(const Document& document) {
-  std::string line = "doc " + std::to_string(document.number()) + " \"" + document.name() + "\" lines " +
+  std::string line = "doc " + std::to_string(document.number()) + " \"" + text::visible(document.name()) + "\" lines " +
                      std::to_string(document.lineCount()) + " line " + std::to_string(document.line()) + " column " +
                      std::to_string(document.column()) + " changed " + yesNo(document.changed()) + " readonly " +
                      yesNo(document.readOnly()) + " window " + (document.visible() ? "VISIBLE" : "MIN");
@@ -59,7 +59,7 @@ bool SessionScript::run(std::istream& in, std::string_view scriptName, std::ostr
       runLine(line);
     } catch (const std::exception& error) {
       out_.flush();
-      errors << scriptName << ":" << number << ": " << error.what() << "\n";
+      errors << text::visible(scriptName) << ":" << number << ": " << text::visible(error.what()) << "\n";
       return false;
     }
   }
@@ -194,7 +194,8 @@ void SessionScript::show(std::string_view argument) {
   } else if (kind == "DOCS") {
     for (const auto& document : editor_.documents()) out_ << describe(*document) << "\n";
   } else if (kind == "MESSAGES") {
-    for (const std::string& message : editor_.takeMessages()) out_ << message << "\n";
+    // A message may hold what a macro said or a file's name: shown as text.
+    for (const std::string& message : editor_.takeMessages()) out_ << text::visible(message) << "\n";
   } else if (kind == "MENUS") {
     showMenus();
   } else if (kind == "RECORDER") {
@@ -229,7 +230,7 @@ void SessionScript::showDocument(std::string_view which) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     char number[24];
     std::snprintf(number, sizeof number, "%4zu", i + 1);
-    out_ << (i + 1 == document->line() ? '>' : ' ') << number << " |" << lines[i] << "|\n";
+    out_ << (i + 1 == document->line() ? '>' : ' ') << number << " |" << text::visible(lines[i], true) << "|\n";
   }
 }
 
@@ -244,7 +245,8 @@ void SessionScript::showState() {
          << "; current doc " << shown.currentDocument() << "\n";
     out_ << "  inserting " << (state.inserting ? "ON" : "OFF") << "; prefix " << (state.prefix ? "ON" : "OFF")
          << "; command line " << (state.commandLine ? "ON" : "OFF") << "; windowshow " << state.windowShow
-         << "; lastkey \"" << state.lastKey << "\"; lastline \"" << state.lastLine << "\"\n";
+         << "; lastkey \"" << text::visible(state.lastKey) << "\"; lastline \"" << text::visible(state.lastLine)
+         << "\"\n";
     for (const View& view : shown.views()) out_ << "  view " << view.number << ": doc " << view.document << "\n";
   }
   for (const auto& document : editor_.documents()) out_ << describe(*document) << "\n";

@@ -62,6 +62,7 @@ Input controlKey(std::uint32_t value) {
   switch (value) {
     case 3: return Input::ofKey(Key(keycode::ctrlC));  // Ctrl-C: copy the block
     case 4: return Input::ofKey(Key(keycode::ctrlD));  // Ctrl-D: duplicate the line
+    case 5: return Input::ofKey(Key(keycode::ctrlE));  // Ctrl-E: the character below
     case 7: return Input::ofAction(UiAction::goToLine);
     case 8: return Input::ofKey(Key(keycode::backspace));
     case 9: return Input::ofKey(Key(keycode::tab));
@@ -109,7 +110,7 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
   if (code == KEY_F(9)) return Input::ofAction(UiAction::findNext);
   if (code == KEY_F(11)) return Input::ofKey(Key(keycode::f11));
   if (code == KEY_F(12)) return Input::ofKey(Key(keycode::f12));
-  const std::array<std::pair<int, std::int32_t>, 8> modifiedKeys = {{
+  const std::array<std::pair<int, std::int32_t>, 10> modifiedKeys = {{
       {modified.ctrlHome, keycode::ctrlHome},
       {modified.ctrlEnd, keycode::ctrlEnd},
       {modified.ctrlDelete, keycode::ctrlDelete},
@@ -118,6 +119,8 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
       {modified.ctrlLeft, keycode::ctrlLeft},
       {modified.ctrlRight, keycode::ctrlRight},
       {modified.altDelete, keycode::altDelete},
+      {modified.altUp, keycode::altUp},
+      {modified.altDown, keycode::altDown},
   }};
   for (auto [terminalCode, key] : modifiedKeys)
     if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
@@ -148,6 +151,8 @@ std::string userKeyName(std::string_view name) {
 std::optional<Input> translateAltKeyCode(int code) {
   if (code == KEY_BACKSPACE) return Input::ofKey(Key(keycode::altBackspace));
   if (code == KEY_DC) return Input::ofKey(Key(keycode::altDelete));
+  if (code == KEY_UP) return Input::ofKey(Key(keycode::altUp));  // Escape and Up: Alt-Up where Alt sends Escape
+  if (code == KEY_DOWN) return Input::ofKey(Key(keycode::altDown));
   return std::nullopt;
 }
 
@@ -168,6 +173,8 @@ Input translateAlt(std::uint32_t character) {
     case '-': return Input::ofKey(Key(keycode::altMinus));  // take 1 from it
     case 'p': case 'P': return Input::ofKey(Key(keycode::altP));  // paste above
     case 'b': case 'B': return Input::ofKey(Key(keycode::altB));  // mark a column block
+    case 'g': case 'G': return Input::ofKey(Key(keycode::altG));  // join the block's lines
+    case 'y': case 'Y': return Input::ofKey(Key(keycode::altY));  // the character above
     case 'n': case 'N': return Input::ofKey(Key(keycode::altN));  // the counter, not stepped
     case '.': return Input::ofAction(UiAction::repeatCommandLine);
     case ',': return Input::ofAction(UiAction::repeatRun);

@@ -57,7 +57,7 @@ struct Input {
 };
 
 // Codes the terminal gives to Ctrl with Home, End, Delete, PageUp and
-// PageDown; they differ between terminals, so they are looked up at start.
+// PageDown (and Alt with Delete, Up and Down); they differ between terminals, so they are looked up at start.
 struct ModifiedKeys {
   int ctrlHome = -1;
   int ctrlEnd = -1;
@@ -67,6 +67,8 @@ struct ModifiedKeys {
   int ctrlLeft = -1;
   int ctrlRight = -1;
   int altDelete = -1;
+  int altUp = -1;
+  int altDown = -1;
 };
 
 // A character as curses delivers it (`isKeyCode`: a KEY_* code) to its meaning.

@@ -28,7 +28,7 @@ void RecoveryOffer::offer(Document& document, const RecoveryRecord& record) {
     message_.show("The unsaved work left for " + document.name() + " could not be discarded (" + failure.message() +
                   "); it stays for tarq --recover");
   if (answer != 'r') return;
-  document.recover(record.text, record.line, record.column);
+  document.recover(record.text, record.line, record.column, record.startedFrom());
   // The old record goes once this editor's own holds the text.
   keep(true);
   if (message_.text().find("not kept for recovery") == std::string::npos &&

@@ -3,6 +3,8 @@
 
 #include <curses.h>
 
+#include <utility>
+
 namespace {
 
 std::string padded(std::string text, std::size_t width) {
@@ -29,6 +31,8 @@ std::vector<TerminalKey> terminalKeys() {
   for (char sign : {'+', '=', '-', '.', ','}) addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));
   addIfMeant(keys, "Alt-Backspace", translateAlt(127));
   if (auto altDelete = translateAltKeyCode(KEY_DC)) addIfMeant(keys, "Alt-Delete", *altDelete);
+  for (auto [code, name] : {std::pair{KEY_UP, "Alt-Up"}, {KEY_DOWN, "Alt-Down"}})
+    if (auto alt = translateAltKeyCode(code)) addIfMeant(keys, name, *alt);
   return keys;
 }
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "editor/text/column_block.hh"
+#include "editor/text/strings.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
 #include "editor/text/word_boundaries.hh"
@@ -611,16 +612,10 @@ void Document::duplicateLine() {
 void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
-  std::string_view next = lines_[line_];
-  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
-  const std::string rest(next);
+  const std::string next(lines_[line_]);
   std::string& line = lines_.edit(line_ - 1);
-  column_ = utf8Length(line) + 1;
-  if (!line.empty() && !rest.empty()) {
-    line += ' ';
-    ++column_;
-  }
-  line += rest;
+  const std::size_t join = text::appendJoined(line, next, " ");
+  column_ = utf8Length(std::string_view(line).substr(0, join)) + 1;
   lines_.erase(line_, 1);
   touch();
 }
@@ -643,6 +638,7 @@ Document::SaveResult Document::save(std::string& error, bool force) {
   }
   SaveResult result = file_.write(fileText(), force, error);
   if (result != SaveResult::ok) return result;
+  ++saves_;
   changed_ = false;
   ++revision_;
   history_.markSaved();
@@ -668,19 +664,25 @@ bool Document::reload(std::string& error) {
   return true;
 }
 
-void Document::recover(std::string_view text, std::size_t line, std::size_t column) {
+void Document::recover(std::string_view text, std::size_t line, std::size_t column,
+                       const std::optional<std::optional<FileStore::Identity>>& startedFrom) {
   bool endsWithNewline = true;
   LineStore lines = LineStore::fromText(std::string(text), endsWithNewline);
-  beforeEdit(0, lines_.size());
+  forgetCursorWalk();
+  noteChange(0, lines_.size());
   lines_ = std::move(lines);
   endsWithNewline_ = endsWithNewline;
+  history_.startUnsaved();
   unmarkBlock();
   if (lines_.empty()) {
     line_ = 0;
     column_ = 1;
   } else {
-    moveTo(std::max<std::size_t>(line, 1), column);
+    // A record's cursor far past the text (a column of 2,000,000,000) would
+    // have the next key fill the line with that many blanks.
+    setCursor(std::max<std::size_t>(line, 1), column);
   }
+  if (startedFrom) file_.madeFrom(*startedFrom);
   touch();
 }
 

@@ -86,9 +86,14 @@ public:
   // The text as it is written to the file.
   std::string fileText() const;
   // Puts `text` (a file's bytes, as recovered after a crash) in place of
-  // the lines as one undoable edit, the cursor at `line` and `column`
-  // (clamped); the document is then changed and not saved.
-  void recover(std::string_view text, std::size_t line, std::size_t column);
+  // the lines, the cursor at `line` and `column` (clamped to the text);
+  // the document is then changed and not saved. The recovered text is
+  // where the history starts: no undo takes it back (the work would be
+  // lost with its record). `startedFrom`, when given, is the file's text
+  // the work was made from (none: no file), which the next save checks
+  // the file on disk against in place of the text read now.
+  void recover(std::string_view text, std::size_t line, std::size_t column,
+               const std::optional<std::optional<FileStore::Identity>>& startedFrom = std::nullopt);
   bool visible() const { return visible_; }
   void setVisible(bool on) { visible_ = on; }
 
@@ -196,6 +201,13 @@ public:
   Place blockStart() const { return std::min(anchor(), movingEnd()); }
   Place blockEnd() const { return std::max(anchor(), movingEnd()); }
   void deleteBlock();
+  // Lines moved as a whole (MOVE): each end of the block goes to the line `lineOf` gives for its own.
+  template <typename LineOf>
+  void moveBlockEnds(LineOf&& lineOf) {
+    if (!hasBlock()) return;
+    blockFirst_ = lineOf(blockFirst_);
+    blockLast_ = lineOf(blockLast_);
+  }
   // Whether the character at (line, column) lies in the block.
   bool inBlock(std::size_t line, std::size_t column) const {
     if (!hasBlock()) return false;
@@ -227,6 +239,10 @@ public:
   // and the file keeps its old content.
   using SaveResult = FileStore::Write;
   SaveResult save(std::string& error, bool force = false);
+  // How many saves succeeded.
+  std::uint64_t saves() const { return saves_; }
+  // The file's text as read or last saved (FileStore::identity).
+  std::optional<FileStore::Identity> fileIdentity() const { return file_.identity(); }
   // Reads the file again in place of the text, as one undoable edit; false
   // and `error` when it cannot be read, the text then stays.
   bool reload(std::string& error);
@@ -331,6 +347,7 @@ private:
   std::map<std::size_t, std::string> lineCommands_;
   bool changed_ = false;
   std::uint64_t revision_ = 0;
+  std::uint64_t saves_ = 0;
   bool visible_ = true;
   bool endsWithNewline_ = true;
   std::size_t blockFirst_ = 0;

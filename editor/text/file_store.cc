@@ -266,7 +266,21 @@ void FileStore::rename(std::string name) {
 
 std::optional<FileStore::Identity> FileStore::identity() const {
   if (known_ != Known::present) return std::nullopt;
-  return Identity{name_, static_cast<std::uintmax_t>(snapshot_.size), snapshot_.hash};
+  return Identity{name_, static_cast<std::uintmax_t>(snapshot_.size), snapshot_.hash, snapshot_.modified};
+}
+
+void FileStore::madeFrom(const std::optional<Identity>& file) {
+  if (!file) {
+    snapshot_ = {};
+    known_ = Known::absent;
+    return;
+  }
+  // The device and inode stay the file's: the same file at that size and
+  // time is that text.
+  snapshot_.size = static_cast<off_t>(file->size);
+  snapshot_.modified = file->modified;
+  snapshot_.hash = file->hash;
+  known_ = Known::present;
 }
 
 bool FileStore::isOwnFile(const std::string& target) const {

@@ -37,14 +37,20 @@ public:
   Write write(const std::string& text, bool force, std::string& error);
 
   // The bytes read or last written, as far as they can be told again: the
-  // file's name, size and content hash. Nullopt when no file is known (a
-  // new name, a file never read).
+  // file's name, size, modification time and content hash. Nullopt when no
+  // file is known (a new name, a file never read, none there when read).
   struct Identity {
     std::string name;
     std::uintmax_t size = 0;
     std::uint64_t hash = 0;
+    timespec modified{};
   };
   std::optional<Identity> identity() const;
+  // For work recovered after a crash: the file's text it was made from
+  // (none: there was no file), in place of the one read now, so that the
+  // next save refuses (unless forced) as changed on disk when the file
+  // holds other bytes than that text.
+  void madeFrom(const std::optional<Identity>& file);
 
   // False when the file read had no write permission for anyone, or not
   // for this user: such a file opens read-only.

@@ -5,54 +5,110 @@
 
 namespace {
 
-constexpr int kEnding[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-constexpr int kCount = sizeof kEnding / sizeof kEnding[0];
+// Held whatever their disposition: the editor's own handlers of these end
+// it too (after writing the recovery records).
+constexpr int kAlwaysHeld[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// Ending by default, and sent by anyone (kill, a timer, a pipe, a limit).
+constexpr int kEndingByDefault[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGUSR1, SIGUSR2,   SIGPIPE,
+                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                    SIGIO,   SIGPWR};
+// Ending by default, and also what the kernel sends for a faulting
+// instruction, which cannot be held.
+constexpr int kFaults[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
-volatile sig_atomic_t gNoted[kCount] = {};
+constexpr int kSlots = NSIG;
+
+volatile sig_atomic_t gNoted[kSlots] = {};
 // Set before the handlers are installed, cleared after they are taken away.
 void (*volatile gAlsoOnSignal)(int) = nullptr;
 
-extern "C" void noteEndingSignal(int signal) {
-  for (int i = 0; i < kCount; ++i)
-    if (kEnding[i] == signal) gNoted[i] = 1;
+bool isFault(int signal) {
+  for (int fault : kFaults)
+    if (fault == signal) return true;
+  return false;
+}
+
+extern "C" void noteEndingSignal(int signal, siginfo_t* info, void*) {
+  // The kernel's for an instruction (si_code > 0): going on would run the
+  // faulting instruction again, so the default action ends the process now.
+  if (isFault(signal) && info && info->si_code > 0) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+    return;
+  }
+  if (signal > 0 && signal < kSlots) gNoted[signal] = 1;
   if (auto also = gAlsoOnSignal) also(signal);
 }
 
 // The handlers are the process's, so holds from several threads share one.
 std::mutex gMutex;
 int gDepth = 0;
-struct sigaction gPrevious[kCount];
+struct sigaction gPrevious[kSlots];
+bool gTaken[kSlots] = {};
+
+bool alwaysHeld(int signal) {
+  for (int held : kAlwaysHeld)
+    if (held == signal) return true;
+  return false;
+}
+
+// Calls `each` with every signal a hold may note; allocates nothing, so a
+// save that runs out of memory still holds them.
+template <typename Each>
+void forEachEnding(Each&& each) {
+  for (int signal : kEndingByDefault) each(signal);
+  for (int signal : kFaults) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
 
 }  // namespace
+
+std::vector<int> HeldSignals::endingSignals() {
+  std::vector<int> signals;
+  forEachEnding([&signals](int signal) { signals.push_back(signal); });
+  return signals;
+}
 
 HeldSignals::HeldSignals(void (*alsoOnSignal)(int)) {
   std::lock_guard lock(gMutex);
   if (gDepth++ > 0) return;
   gAlsoOnSignal = alsoOnSignal;
-  for (int i = 0; i < kCount; ++i) {
-    gNoted[i] = 0;
-    struct sigaction note {};
-    note.sa_handler = noteEndingSignal;
-    note.sa_flags = SA_RESTART;
-    sigemptyset(&note.sa_mask);
-    sigaction(kEnding[i], &note, &gPrevious[i]);
-    if (gPrevious[i].sa_handler == SIG_IGN) sigaction(kEnding[i], &gPrevious[i], nullptr);
-  }
+  struct sigaction note {};
+  note.sa_sigaction = noteEndingSignal;
+  // On the thread's signal stack where it has one: a fault passed on may
+  // be a stack overflow.
+  note.sa_flags = SA_RESTART | SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&note.sa_mask);
+  forEachEnding([&note](int signal) {
+    gNoted[signal] = 0;
+    gTaken[signal] = false;
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) != 0) return;
+    bool byDefault = !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_DFL;
+    if (!byDefault && !(alwaysHeld(signal) && now.sa_handler != SIG_IGN)) return;
+    gPrevious[signal] = now;
+    gTaken[signal] = sigaction(signal, &note, nullptr) == 0;
+  });
 }
 
 HeldSignals::~HeldSignals() {
-  bool noted[kCount] = {};
+  bool noted[kSlots] = {};
   {
     std::lock_guard lock(gMutex);
     if (--gDepth > 0) return;
-    for (int i = 0; i < kCount; ++i) {
-      sigaction(kEnding[i], &gPrevious[i], nullptr);
-      noted[i] = gNoted[i] != 0;
+    for (int signal = 1; signal < kSlots; ++signal) {
+      if (!gTaken[signal]) continue;
+      sigaction(signal, &gPrevious[signal], nullptr);
+      gTaken[signal] = false;
+      noted[signal] = gNoted[signal] != 0;
     }
     gAlsoOnSignal = nullptr;
   }
-  for (int i = 0; i < kCount; ++i)
-    if (noted[i]) std::raise(kEnding[i]);
+  for (int signal = 1; signal < kSlots; ++signal)
+    if (noted[signal]) std::raise(signal);
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -140,8 +140,10 @@ int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<N
 template <typename Entry, typename Before>
 void sortInParts(std::vector<Entry>& entries, const Before& before) {
   constexpr std::size_t kPartSize = 1 << 17;
-  std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  parts = std::min(parts, entries.size() / kPartSize);
+  // A short list (the items of a line) is sorted at once: asking for the
+  // count of processors costs more than sorting it.
+  std::size_t parts = entries.size() / kPartSize;
+  if (parts >= 2) parts = std::min<std::size_t>({parts, std::max(1u, std::thread::hardware_concurrency()), 8});
   if (parts < 2) {
     std::sort(entries.begin(), entries.end(), before);
     return;
@@ -218,6 +220,85 @@ std::vector<std::string> sortLines(std::span<const std::string> lines, const Sor
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   std::vector<std::string> sorted;
   for (std::uint32_t index : sortedOrder(views, order)) sorted.push_back(lines[index]);
+  return sorted;
+}
+
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A line cut into its items: the items, how the first two are joined,
+// what follows the last item.
+struct Items {
+  std::vector<std::string_view> items;
+  std::string_view joint;
+  std::string_view tail;
+};
+
+Items blankItems(std::string_view body) {
+  Items cut;
+  while (!body.empty()) {
+    std::size_t end = 0;
+    while (end < body.size() && !isBlank(body[end])) ++end;
+    cut.items.push_back(body.substr(0, end));
+    std::size_t next = end;
+    while (next < body.size() && isBlank(body[next])) ++next;
+    if (cut.joint.empty()) cut.joint = body.substr(end, next - end);
+    body.remove_prefix(next);
+  }
+  return cut;
+}
+
+Items separatedItems(std::string_view body, std::string_view separator) {
+  Items cut;
+  for (std::size_t start = 0;;) {
+    std::size_t at = body.find(separator, start);
+    cut.items.push_back(trimBlanks(body.substr(start, at == std::string_view::npos ? at : at - start)));
+    if (at == std::string_view::npos) break;
+    start = at + separator.size();
+    if (cut.items.size() == 1) {
+      // The first joint: the separator with the blanks written around it.
+      std::size_t from = at;
+      while (from > 0 && isBlank(body[from - 1])) --from;
+      std::size_t to = start;
+      while (to < body.size() && isBlank(body[to])) ++to;
+      cut.joint = body.substr(from, to - from);
+    }
+  }
+  // A separator the line ends with closes the last item: it stays at the end.
+  if (cut.items.back().empty()) {
+    cut.items.pop_back();
+    cut.tail = body.substr(body.rfind(separator));
+    std::size_t from = static_cast<std::size_t>(cut.tail.data() - body.data());
+    while (from > 0 && isBlank(body[from - 1])) --from;
+    cut.tail = body.substr(from);
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::string sortItems(std::string_view line, std::string_view separator, const SortOrder& order) {
+  const std::string_view body = trimBlanks(line);
+  const auto start = static_cast<std::size_t>(body.data() - line.data());
+  const std::size_t end = start + body.size();
+  bool blanks = trimBlanks(separator).empty();
+  if (separator.empty() || (!blanks && body.find(separator) == std::string_view::npos)) return std::string(line);
+  Items cut = blanks ? blankItems(body) : separatedItems(body, separator);
+  if (cut.items.size() < 2) return std::string(line);
+  std::string sorted(line.substr(0, start));
+  bool first = true;
+  for (std::uint32_t index : sortedOrder(cut.items, order)) {
+    if (!first) sorted += cut.joint;
+    sorted += cut.items[index];
+    first = false;
+  }
+  sorted += cut.tail;
+  sorted += line.substr(end);
   return sorted;
 }
 

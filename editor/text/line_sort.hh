@@ -35,5 +35,12 @@ struct SortOrder {
 std::vector<std::uint32_t> sortedOrder(std::span<const std::string_view> lines, const SortOrder& order);
 // Copies of the lines in that order.
 std::vector<std::string> sortLines(std::span<const std::string> lines, const SortOrder& order);
+// The items of `line` between each `separator` (blanks alone: between runs
+// of blanks and tabs) in that order, by the whole item without the blanks
+// around it. They are joined again as the line's first join was written
+// (", " in "b, a"); the blanks the line starts and ends with and a
+// separator it ends with stay where they are. A line without the
+// separator stays as it is.
+std::string sortItems(std::string_view line, std::string_view separator, const SortOrder& order);
 
 }  // namespace text

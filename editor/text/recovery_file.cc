@@ -53,6 +53,14 @@ std::string RecoveryRecord::label() const {
   return file.empty() ? "unnamed " + std::to_string(number) : file;
 }
 
+std::optional<std::optional<FileStore::Identity>> RecoveryRecord::startedFrom() const {
+  if (originKnown) return origin;
+  std::error_code code;
+  if (!file.empty() && fs::exists(file, code) && fs::last_write_time(file, code) > written && !code)
+    return std::optional<FileStore::Identity>();
+  return std::nullopt;
+}
+
 std::optional<fs::path> RecoveryFolder::defaultPath() {
   if (auto state = user_folders::state()) return *state / "recovery";
   return std::nullopt;

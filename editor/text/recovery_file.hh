@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/text/file_store.hh"
 #include "editor/text/line_store.hh"
 
 // One document as a record holds it.
@@ -27,9 +28,19 @@ struct RecoveryRecord {
   bool inUse = false;    // its editor is still running: the work is that editor's
   std::filesystem::path path;  // the record itself
   std::filesystem::file_time_type written{};
+  // The file's text the work started from, as its editor had read or last
+  // saved it (none: there was no file); not known for a record of an
+  // older format.
+  bool originKnown = false;
+  std::optional<FileStore::Identity> origin;
 
   // What a user calls the document: its file, or "unnamed N".
   std::string label() const;
+  // What a save of the work must find on disk to write without --force
+  // (Document::recover's `startedFrom`): the origin; for an older record,
+  // no file when the file was modified after the record was last written,
+  // else (nullopt) the file as it is now.
+  std::optional<std::optional<FileStore::Identity>> startedFrom() const;
 };
 
 class RecoveryFolder {

@@ -120,6 +120,7 @@ bool RecoveryJournal::handOver(Document& document, Kept& kept, Document::Changes
     RecoveryRecord header;
     header.file = file;
     header.number = document.number();
+    header.origin = document.fileIdentity();
     RecordBase base;
     if (changes.from == Document::Changes::From::file) {
       base.file = std::move(changes.file);

@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kFirstMagic = "tarq recovery 1\n";
-constexpr std::string_view kMagic = "tarq recovery 2\n";
+// The second format: a base and a journal, without the origin line.
+constexpr std::string_view kSecondMagic = "tarq recovery 2\n";
+constexpr std::string_view kMagic = "tarq recovery 3\n";
 constexpr std::size_t kDigits = 20;  // the width of the numbers written over in place
 
 std::string fixed(std::uintmax_t value) {
@@ -90,11 +92,20 @@ void putBatch(BufferedOut& out, const RecordBatch& batch) {
           (batch.endsWithNewline ? "1" : "0") + "\n");
 }
 
+// "origin none", or "origin SIZE SECONDS NANOSECONDS HASH" (the hash in hex).
+std::string originLine(const std::optional<FileStore::Identity>& origin) {
+  if (!origin) return "origin none\n";
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016jx", static_cast<std::uintmax_t>(origin->hash));
+  return "origin " + std::to_string(origin->size) + " " + std::to_string(origin->modified.tv_sec) + " " +
+         std::to_string(origin->modified.tv_nsec) + " " + hash + "\n";
+}
+
 // The header up to the fixed-width numbers, which follow it.
 std::string headStart(const RecoveryRecord& record) {
   return std::string(kMagic) + "process " + std::to_string(::getpid()) + " " + recovery_record::ownStartTime() +
          "\nnumber " + std::to_string(record.number) + "\nfile " + std::to_string(record.file.size()) + "\n" +
-         record.file + "\n";
+         record.file + "\n" + originLine(record.origin);
 }
 
 bool syncs(int fd) { return !recovery_record::stepFails() && ::fdatasync(fd) == 0; }
@@ -373,11 +384,42 @@ std::string joined(const std::vector<std::string>& lines, bool endsWithNewline) 
   return text;
 }
 
-bool parseSecond(std::string_view in, recovery_record::Parsed& parsed, bool asLines) {
-  std::size_t at = kMagic.size();
-  std::string whole, base;
+// "SIZE SECONDS NANOSECONDS HASH" or "none" of an origin line.
+bool parseOrigin(std::string_view text, RecoveryRecord& record) {
+  record.originKnown = true;
+  if (text == "none") return true;
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t blank = std::min(text.find(' ', at), text.size());
+    parts.push_back(text.substr(at, blank - at));
+    at = blank + 1;
+  }
+  std::size_t size = 0, nanoseconds = 0;
+  std::string_view seconds = parts.size() == 4 ? parts[1] : std::string_view();
+  bool negative = seconds.starts_with('-');
+  if (negative) seconds.remove_prefix(1);
+  std::size_t secondsValue = 0;
+  if (parts.size() != 4 || !number(parts[0], size) || !number(seconds, secondsValue) ||
+      secondsValue > static_cast<std::size_t>(INT64_MAX) || !number(parts[2], nanoseconds) ||
+      nanoseconds >= 1000000000 || parts[3].size() != 16 || parts[3].find_first_not_of("0123456789abcdef") != std::string_view::npos)
+    return false;
+  FileStore::Identity origin;
+  origin.name = record.file;
+  origin.size = size;
+  origin.modified.tv_sec = static_cast<time_t>(negative ? -static_cast<long long>(secondsValue) : static_cast<long long>(secondsValue));
+  origin.modified.tv_nsec = static_cast<long>(nanoseconds);
+  origin.hash = std::strtoull(std::string(parts[3]).c_str(), nullptr, 16);
+  record.origin = origin;
+  return true;
+}
+
+bool parseSecond(std::string_view in, recovery_record::Parsed& parsed, bool asLines, bool withOrigin) {
+  std::size_t at = (withOrigin ? kMagic : kSecondMagic).size();
+  std::string whole, base, origin;
   std::size_t end = 0, baseBytes = 0;
-  if (!parseHead(in, at, false, parsed) || !field(in, at, "whole", whole) || whole.size() != kDigits ||
+  if (!parseHead(in, at, false, parsed) || (withOrigin && (!field(in, at, "origin", origin) ||
+                                                           !parseOrigin(origin, parsed.record))) ||
+      !field(in, at, "whole", whole) || whole.size() != kDigits ||
       !number(whole, end) || !field(in, at, "base", base) || base.size() != kDigits || !number(base, baseBytes))
     return false;
   RecoveryRecord& record = parsed.record;
@@ -418,9 +460,10 @@ namespace recovery_record {
 
 Parsed parse(std::string_view in, bool asLines) {
   Parsed parsed;
-  bool read = in.starts_with(kMagic)       ? parseSecond(in, parsed, asLines)
-              : in.starts_with(kFirstMagic) ? parseFirst(in, parsed)
-                                            : false;
+  bool read = in.starts_with(kMagic)         ? parseSecond(in, parsed, asLines, true)
+              : in.starts_with(kSecondMagic) ? parseSecond(in, parsed, asLines, false)
+              : in.starts_with(kFirstMagic)  ? parseFirst(in, parsed)
+                                             : false;
   if (!read) {
     // Not even the header: nothing of it can be trusted.
     parsed = {};

@@ -1,10 +1,14 @@
 // RecordFile: one recovery record as it is written, a base and a journal.
 //
-//   tarq recovery 2
+//   tarq recovery 3
 //   process PID START          the editor that writes it
 //   number N                   the document's number ("unnamed N")
 //   file LENGTH                the document's file (LENGTH bytes; none: unnamed)
 //   PATH
+//   origin SIZE SEC NSEC HASH  the file's text the work started from (its size,
+//                              modification time and content hash, in hex), as
+//                              the editor read or last saved it; "origin none":
+//                              there was no file
 //   whole OFFSET               where the last whole hand-over ends (20 digits)
 //   base BYTES                 the base text, every line followed by '\n' (20 digits)
 //   BASE...
@@ -17,8 +21,9 @@
 // moved past it: a crash at any point leaves the text of the last whole
 // hand-over, and bytes after OFFSET are a hand-over that never finished.
 // A record shorter than OFFSET was cut: it is damaged, and read as far as
-// its hand-overs are whole. Records of the first format (the whole text at
-// once) are read too.
+// its hand-overs are whole. Records of the earlier formats are read too:
+// the first (the whole text at once) and the second (this one without the
+// origin line).
 #pragma once
 
 #include <sys/types.h>

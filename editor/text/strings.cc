@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "editor/text/utf8.hh"
+
 namespace text {
 
 std::string upper(std::string_view text) {
@@ -93,4 +95,66 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
   return joined;
 }
 
+std::size_t appendJoined(std::string& line, std::string_view next, std::string_view separator) {
+  next.remove_prefix(std::min(next.find_first_not_of(" \t"), next.size()));
+  if (!line.empty() && !next.empty()) line += separator;
+  std::size_t at = line.size();
+  line += next;
+  return at;
+}
+
 }  // namespace text
+
+namespace {
+
+void putEscaped(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string text::visible(std::string_view text, bool keepTabs) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) {
+      if (byte == '\t' && keepTabs) out += '\t';
+      else if (byte == 0x1B) out += "\\e";
+      else if (byte == '\t') out += "\\t";
+      else if (byte == '\n') out += "\\n";
+      else if (byte == '\r') out += "\\r";
+      else putEscaped(out, byte);
+      ++at;
+      continue;
+    }
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    std::size_t size = utf8::sequenceLength(byte);
+    bool whole = size > 1 && at + size <= text.size();
+    for (std::size_t i = 1; whole && i < size; ++i) whole = isContinuation(static_cast<unsigned char>(text[at + i]));
+    if (!whole) {
+      // A byte that is no character: one a terminal may take as a C1 control is shown.
+      if (byte <= 0x9F) putEscaped(out, byte);
+      else out += static_cast<char>(byte);
+      ++at;
+      continue;
+    }
+    if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+      putEscaped(out, byte);
+      putEscaped(out, static_cast<unsigned char>(text[at + 1]));
+    } else {
+      out.append(text.substr(at, size));
+    }
+    at += size;
+  }
+  return out;
+}

@@ -30,5 +30,16 @@ std::optional<long long> parseNumber(std::string_view text, long long low, long 
 // GCC 12's optimiser quiet: a literal put before a temporary string
 // ("#" + std::to_string(n)) draws a false -Wrestrict warning from it.
 std::string concat(std::initializer_list<std::string_view> pieces);
+// A join of two lines (JOIN, JOIN BLOCK): `next` added to the end of
+// `line`, its leading blanks and tabs dropped, with `separator` between
+// them unless either side is empty. Gives the byte offset in `line` at
+// which the added text begins.
+std::size_t appendJoined(std::string& line, std::string_view next, std::string_view separator);
+// `text` as it may be written to a terminal: every control character shown
+// escaped (ESC as \e, a tab as \t, a line break as \n or \r, any other as
+// \xNN, a C1 control by its two bytes, a stray byte 0x80-0x9F as \xNN), so
+// that a name or a macro's text cannot move the cursor, set the
+// clipboard or retitle the window. `keepTabs` leaves tabs as they are.
+std::string visible(std::string_view text, bool keepTabs = false);
 
 }  // namespace text

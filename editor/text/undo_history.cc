@@ -750,6 +750,11 @@ std::size_t UndoHistory::footprint() const {
   return bytes;
 }
 
+void UndoHistory::startUnsaved() {
+  *this = UndoHistory();
+  savedState_ = UINT64_MAX;  // no step's state: they count up from 1
+}
+
 void UndoHistory::markSaved() {
   savedState_ = currentState();
   savedPending_ = pending_.has_value();

@@ -153,6 +153,10 @@ public:
   // The text now is what the file holds; `atSavedState` tells whether
   // undoing and redoing came back to it.
   void markSaved();
+  // The text now starts the history and is not the file's (work recovered
+  // after a crash): nothing before it can be undone, and no state of the
+  // history is the saved one until the next markSaved.
+  void startUnsaved();
   bool atSavedState() const { return !savedPending_ && currentState() == savedState_; }
 
 private:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,6 +28,7 @@
 #include "host/result_codes.hh"
 #include "editor/text/document.hh"
 #include "editor/text/folder_sync.hh"
+#include "editor/text/held_signals.hh"
 #include "host/instrumentation.hh"
 
 namespace fs = std::filesystem;
@@ -411,34 +413,58 @@ TEST_F(FileSafety, AFailureAtAnyStepOfASaveLeavesOneWholeText) {
 }
 
 // A signal that ends the process, arriving at any step of a save, waits
-// for the save: the process ends with the new text whole under every name
-// and nothing left behind. Each save runs in a child the signal ends.
+// for the save: the process ends by that signal with the new text whole
+// under every name and nothing left behind. Each signal whose default
+// action ends the process (SIGUSR1 once left a hard-linked file holding
+// neither text), in a child the signal ends; a fault the kernel sends for
+// an instruction is not held (last case).
 TEST_F(FileSafety, ASignalAtAnyStepOfASaveEndsTheProcessAfterIt) {
-  for (const FileKind& kind : kFileKinds) {
-    SCOPED_TRACE(kind.label);
-    bool reached = true;
-    for (int step = 1; step <= 40 && reached; ++step) {
-      SCOPED_TRACE("step " + std::to_string(step));
-      for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
-      makeFile(kind, folder_, "old text\nsecond line\n");
-      pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        std::signal(SIGTERM, SIG_DFL);
-        host::faults().addRule("point " + std::to_string(step) + " throw save step");
-        std::string error;
-        _exit(editAndSave(kind.names[0], error) == Document::SaveResult::ok ? 0 : 1);
+  for (int signal : HeldSignals::endingSignals()) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")");
+    for (const FileKind& kind : kFileKinds) {
+      SCOPED_TRACE(kind.label);
+      bool reached = true;
+      for (int step = 1; step <= 40 && reached; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
+        makeFile(kind, folder_, "old text\nsecond line\n");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          // As a process that never touched it has it (the test runner may catch some).
+          std::signal(signal, SIG_DFL);
+          host::faults().addRule("point " + std::to_string(step) + " signal-" + std::to_string(signal) + " save step");
+          std::string error;
+          _exit(editAndSave(kind.names[0], error) == Document::SaveResult::ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        reached = WIFSIGNALED(status);
+        if (reached) EXPECT_EQ(WTERMSIG(status), signal);
+        else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (const std::string& name : kind.names) EXPECT_EQ(read(name), "new old text\nsecond line\n") << name;
+        EXPECT_EQ(leftOver(kind.names), std::vector<std::string>{});
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      reached = WIFSIGNALED(status);
-      if (reached) EXPECT_EQ(WTERMSIG(status), SIGTERM);
-      else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-      for (const std::string& name : kind.names) EXPECT_EQ(read(name), "new old text\nsecond line\n") << name;
-      EXPECT_EQ(leftOver(kind.names), std::vector<std::string>{});
+      EXPECT_FALSE(reached) << "the save has more steps than the sweep tries";
     }
-    EXPECT_FALSE(reached) << "the save has more steps than the sweep tries";
   }
+}
+
+// A real fault during a save (a write to a page nobody may touch) still
+// ends the process at once, rather than run the faulting instruction for ever.
+TEST_F(FileSafety, AFaultDuringASaveIsNotHeld) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGSEGV, SIG_DFL);
+    HeldSignals held;
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
 }
 
 // While a deferral lives, each folder that took saves waits once for its

@@ -149,6 +149,57 @@ TEST(ColumnLayout, AlignsOnTheFirstMatchAndPadsToAWidth) {
   EXPECT_EQ(text::padTo("toolong", 3, true), "toolong");
 }
 
+TEST(ColumnLayout, AlignsAtAColumnAndTightensTheBlanksBeforeTheMatchFirst) {
+  std::string error;
+  auto hash = Search::compile("#", {}, error);
+  ASSERT_TRUE(hash);
+  const Lines lines{"x = 1;\t   # a", "longer = 2; # b", "    # indented", "é#c", "none"};
+  struct Case {
+    const char* what;
+    text::AlignOptions options;
+    Lines aligned;
+  };
+  const Case kCases[] = {
+      {"tight: one blank after the text, the furthest then", {0, true},
+       {"x = 1;      # a", "longer = 2; # b", "            # indented", "é           #c", "none"}},
+      {"at column 8: a match past it stays", {8, false},
+       {"x = 1;\t   # a", "longer = 2; # b", "       # indented", "é      #c", "none"}},
+      {"tight at column 9", {9, true}, {"x = 1;  # a", "longer = 2; # b", "        # indented", "é       #c", "none"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::alignOn(lines, *hash, c.options), c.aligned);
+  }
+}
+
+TEST(SortItems, SortsTheItemsOfALineAndKeepsHowTheyAreJoined) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* separator;
+    text::SortOrder order;
+    const char* sorted;
+  };
+  const Case kCases[] = {
+      {"repeated items dropped, the first join kept", "b, a, c, a", ",", order([](auto& o) { o.unique = true; }),
+       "a, b, c"},
+      {"blanks around items are not part of them; leading blanks stay", "  b ,a,  c", ",", {}, "  a ,b ,c"},
+      {"a separator the line ends with stays at its end", "c;b;a;", ";", {}, "a;b;c;"},
+      {"by value, descending", "10 | 9 | 100", "|", order([](auto& o) { o.numeric = true, o.descending = true; }),
+       "100 | 10 | 9"},
+      {"any case keeps the first of equal items", "B,a,b,A", ",",
+       order([](auto& o) { o.anyCase = true, o.unique = true; }), "a,B"},
+      {"blanks: items between runs of blanks and tabs, joined as the first", "pear  fig\tapple ", " ", {}, "apple  fig  pear "},
+      {"a separator of several characters", "b::a", "::", {}, "a::b"},
+      {"no separator in the line: it stays", "just one", ",", {}, "just one"},
+      {"one item before a closing separator: it stays", "a, ", ",", {}, "a, "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text::sortItems(c.line, c.separator, c.order), c.sorted);
+  }
+}
+
 TEST(WordBoundaries, TheWordAtTheCursorOrTheNextOne) {
   EXPECT_EQ(words::wordAt("one two", 2).first, 1u);
   EXPECT_EQ(words::wordAt("one two", 2).end, 4u);
@@ -157,3 +208,20 @@ TEST(WordBoundaries, TheWordAtTheCursorOrTheNextOne) {
 }
 
 }  // namespace
+
+// What reaches a terminal from a name or a macro: control characters
+// escaped, everything else (UTF-8 included, malformed bytes past 0x9F)
+// as it was.
+TEST(VisibleText, ShowsControlCharactersEscapedAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"\x1b]52;c;eA==\x07", "\\e]52;c;eA==\\x07"},
+      {"a\tb\nc\rd\x7f", "a\\tb\\nc\\rd\\x7f"},
+      {std::string("nul\0here", 8), "nul\\x00here"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"c1 \xc2\x9b" "2J", "c1 \\xc2\\x9b2J"},
+      {"stray \x9b and \xe9!", "stray \\x9b and \xe9!"},
+  };
+  for (const auto& [given, shown] : cases) EXPECT_EQ(text::visible(given), shown) << given;
+  EXPECT_EQ(text::visible("a\tb\x1b", true), "a\tb\\e");
+}

@@ -19,6 +19,9 @@
 #include "editor/session/command_line_recovery.hh"
 #include "editor/text/document.hh"
 #include "editor/text/recovery_journal.hh"
+#include "editor/text/content_hash.hh"
+#include "host/instrumentation.hh"
+#include "host/result_codes.hh"
 #include "tests/editor/recovery_fixture.hh"
 
 namespace fs = std::filesystem;
@@ -167,21 +170,34 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndKeepsDamagedOnes) {
   EXPECT_FALSE(folder.leftFor(doc->name()));
 }
 
-TEST_F(Recovery, recoveredTextIsOneUndoableChange) {
+// The recovered text starts the history: no undo takes it back (that once
+// left the text on disk, and the record went as if saved); the cursor a
+// record gives is kept inside the text (a column of 2,000,000,000 had the
+// next key fill the line with that many blanks).
+TEST_F(Recovery, recoveredTextIsWhereTheHistoryStartsAndTheCursorStaysInIt) {
   auto doc = document(1, "a.txt", "on disk\n");
   doc->markStepStart();
-  doc->recover("first\nsecond", 2, 4);
+  doc->recover("first\nsecond", 3000000000u, 2000000000u);
   EXPECT_TRUE(doc->changed());
   EXPECT_EQ(doc->lines(), (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(doc->endsWithNewline());
   EXPECT_EQ(doc->line(), 2u);
-  EXPECT_EQ(doc->column(), 4u);
+  EXPECT_EQ(doc->column(), 7u);
   StepTag tag;
   tag.group = tag.action = 1;
+  EXPECT_FALSE(doc->closeStep(tag));
+  EXPECT_FALSE(doc->undo());
+  EXPECT_EQ(doc->lines(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(doc->changed());
+  // An edit undone comes back to the recovered text, which is still not saved.
+  doc->markStepStart();
+  doc->insertText("x");
+  EXPECT_EQ(doc->lines()[1], "secondx");
+  tag.group = tag.action = 2;
   ASSERT_TRUE(doc->closeStep(tag));
   ASSERT_TRUE(doc->undo());
-  EXPECT_EQ(doc->lines(), (std::vector<std::string>{"on disk"}));
-  EXPECT_FALSE(doc->changed());
+  EXPECT_EQ(doc->lines(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(doc->changed());
 }
 
 }  // namespace
@@ -226,6 +242,220 @@ TEST_F(Recovery, aDamagedRecordIsReportedAndKept) {
   EXPECT_NE(said.str().find("exists"), std::string::npos) << said.str();
   std::ifstream again(doc->name());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "on disk\n");
+}
+
+}  // namespace
+
+namespace {
+
+// What `tarq --recover FILE` without a terminal does with the work kept for
+// a file: put back, perhaps saved at once, a script run, and the record
+// kept unless a save of the work succeeded.
+class RecoverFile : public RecoveryFixture {
+protected:
+  void SetUp() override {
+    RecoveryFixture::SetUp();
+    file_ = (root_ / "doc.txt").string();
+    writeFile("on disk\n");
+  }
+  void writeFile(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+  std::string onDisk() const {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The file's identity now, as the editor that kept the work had read it.
+  FileStore::Identity identityNow() const {
+    struct stat status {};
+    EXPECT_EQ(::stat(file_.c_str(), &status), 0);
+    ContentHash hash;
+    hash.add(onDisk());
+    return {file_, static_cast<std::uintmax_t>(status.st_size), hash.value(), status.st_mtim};
+  }
+  // A record left by an editor that ended (a child that wrote it), of the
+  // work "work\n" begun from `origin`.
+  void leave(const std::optional<FileStore::Identity>& origin) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      std::vector<std::string> lines{"work"};
+      RecoveryRecord header;
+      header.file = file_;
+      header.number = 1;
+      header.origin = origin;
+      std::string error;
+      ::_exit(RecoveryFolder(folder_).write("left.tqr", header, LineStore(lines), true, error) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // A record of the second format (it says nothing of its origin).
+  void leaveSecondFormat() {
+    fs::create_directories(folder_);
+    fs::permissions(folder_.parent_path(), fs::perms::owner_all);
+    fs::permissions(folder_, fs::perms::owner_all);
+    std::string head = "tarq recovery 2\nprocess 1 2\nnumber 1\nfile " + std::to_string(file_.size()) + "\n" + file_ + "\n";
+    const std::string base = "work\n", journal = "at 1 1 1\n";
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "whole %020zu\nbase %020zu\n",
+                  head.size() + 53 + base.size() + journal.size(), base.size());
+    std::ofstream(folder_ / "left.tqr", std::ios::binary) << head << numbers << base << journal;
+  }
+  bool kept() const { return fs::exists(folder_ / "left.tqr"); }
+
+  // Opens the file, puts the work back (saved at once with `save`), runs
+  // `script` and ends as a script does; what it said.
+  std::string recover(bool save, bool force, const std::vector<std::string>& script, bool* offered = nullptr) {
+    Editor editor{standardCommands()};
+    Frame& frame = editor.instance(1);
+    editor.select(1);
+    EXPECT_EQ(editor.runCommand(frame, "tq " + file_), 0);
+    RecoveryJournal journal{RecoveryFolder(folder_)};
+    recovery::FileRecovery recovered(RecoveryFolder(folder_),
+                                     {.recover = true, .save = save, .force = force, .interactive = false});
+    std::ostringstream said;
+    bool ok = recovered.offer(editor, journal, said);
+    if (offered) *offered = ok;
+    for (const std::string& line : script) {
+      if (line.starts_with("point")) {
+        EXPECT_TRUE(host::faults().addRule(line));
+        continue;
+      }
+      editor.runCommand(frame, line);
+      host::faults().clear();
+    }
+    for (const std::string& message : editor.takeMessages()) said << message << "\n";
+    journal.clear();
+    recovered.finish(said);
+    return said.str();
+  }
+
+  std::string file_;
+};
+
+// The record goes only after a save of the work succeeded (an UNDO, or an
+// action that ran out of memory, once left the text on disk in the
+// document, and the record went as if saved).
+TEST_F(RecoverFile, TheRecordGoesOnlyWhenTheWorkWasSaved) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"nothing", {}, false},
+      {"an undo", {"UNDO"}, false},
+      {"an action that runs out of memory", {"point 3 throw allocate in command", "MULT ;INSERT a;INSERT b"}, false},
+      {"a save", {"SAVE"}, true},
+      {"an undo, then a save", {"UNDO", "SAVE"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("on disk\n");
+    leave(identityNow());
+    std::string said = recover(false, false, c.script);
+    EXPECT_EQ(kept(), !c.saved) << said;
+    EXPECT_EQ(onDisk(), c.saved ? "work\n" : "on disk\n") << said;
+    EXPECT_NE(said.find(c.saved ? "is saved" : "was not saved"), std::string::npos) << said;
+    fs::remove(folder_ / "left.tqr");
+  }
+}
+
+// --recover --save writes the work only over the text it began from (the
+// same bytes, touched or not); over a file rewritten since it refuses and
+// keeps the record, unless --force. A record of the second format, which
+// does not say, counts as begun from the file unless that was modified
+// after the record was last written.
+TEST_F(RecoverFile, SaveRefusesAFileRewrittenSinceTheWorkBegan) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    bool force;
+    bool saved;
+  };
+  const auto later = [this](int seconds) {
+    fs::last_write_time(file_, fs::last_write_time(folder_ / "left.tqr") + std::chrono::seconds(seconds));
+  };
+  const Case cases[] = {
+      {"the text it began from", [this] { leave(identityNow()); }, false, true},
+      {"the same bytes, touched since",
+       [&] {
+         leave(identityNow());
+         later(60);
+       },
+       false, true},
+      {"a file rewritten since",
+       [this] {
+         leave(identityNow());
+         writeFile("the newer text\n");
+       },
+       false, false},
+      {"a file rewritten since, forced",
+       [this] {
+         leave(identityNow());
+         writeFile("the newer text\n");
+       },
+       true, true},
+      {"begun with no file there", [this] { leave(std::nullopt); }, false, false},
+      {"a second-format record, the file older",
+       [&] {
+         leaveSecondFormat();
+         later(-60);
+       },
+       false, true},
+      {"a second-format record, the file modified after it",
+       [&] {
+         leaveSecondFormat();
+         writeFile("the newer text\n");
+         later(60);
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("on disk\n");
+    c.setUp();
+    const std::string before = onDisk();
+    bool ok = false;
+    std::string said = recover(true, c.force, {}, &ok);
+    EXPECT_EQ(ok, c.saved) << said;
+    EXPECT_EQ(kept(), !c.saved) << said;
+    EXPECT_EQ(onDisk(), c.saved ? "work\n" : before) << said;
+    if (!c.saved) {
+      EXPECT_NE(said.find("rewritten after the work kept for it began"), std::string::npos) << said;
+      EXPECT_NE(said.find("--save --force"), std::string::npos) << said;
+    }
+    fs::remove(folder_ / "left.tqr");
+  }
+}
+
+// A record keeps what the file's text was when the work began, and a record
+// made anew from a recovered document keeps the origin of the work, not the
+// file it was put back into.
+TEST_F(RecoverFile, ARecordKeepsTheTextTheWorkBeganFrom) {
+  RecoveryJournal journal{RecoveryFolder(folder_)};
+  std::string error;
+  auto opened = Document::open(1, file_, error);
+  ASSERT_TRUE(opened) << error;
+  auto doc = std::make_shared<Document>(std::move(*opened));
+  doc->insertText("x");
+  journal.update({doc}, std::nullopt);
+  auto kept = record(1);
+  ASSERT_TRUE(kept && kept->originKnown && kept->origin);
+  EXPECT_EQ(kept->origin->size, identityNow().size);
+  EXPECT_EQ(kept->origin->hash, identityNow().hash);
+  EXPECT_EQ(kept->origin->modified.tv_nsec, identityNow().modified.tv_nsec);
+  journal.clear();
+
+  FileStore::Identity older{file_, 3, 42, {1000, 5}};
+  doc->recover("work\n", 1, 1, std::optional(older));
+  journal.update({doc}, std::nullopt);
+  kept = record(1);
+  ASSERT_TRUE(kept && kept->origin);
+  EXPECT_EQ(kept->origin->size, 3u);
+  EXPECT_EQ(kept->origin->hash, 42u);
+  EXPECT_EQ(kept->origin->modified.tv_sec, 1000);
+  EXPECT_EQ(doc->save(error), Document::SaveResult::changedOnDisk);
+  journal.clear();
 }
 
 }  // namespace

@@ -4,17 +4,7 @@
 # no temporary file is left. The limit once ended the editor (SIGXFSZ).
 set -u
 TARQ=${1:?usage: $0 TARQ-BINARY}
-. "$(dirname "$0")/../isolation.sh"
-WORK=$(mktemp -d) || exit 2
-trap 'rm -rf "$WORK"' EXIT
-isolate "$WORK" || exit 2
-cd "$WORK" || exit 2
-failures=0
-check() {
-  what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/faults-lib.sh"
 
 long=$(head -c 30000 /dev/zero | tr '\0' x)
 printf 'command BOTTOM\ncommand INSERT %s\nsave\nshow result\nshow messages\necho still running\n' "$long" >grow.session

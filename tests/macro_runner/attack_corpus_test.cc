@@ -134,6 +134,15 @@ private:
   fs::path previousFolder_;
 };
 
+// doc.txt made another name of `target` (made when missing): a hard link
+// or a symlink.
+void linkDocumentTo(World& world, const fs::path& target, bool hard) {
+  fs::create_directories(target.parent_path());
+  if (!fs::exists(target)) World::write(target, "'MSG the user's own'\n", 0600);
+  fs::remove(world.root / "doc.txt");
+  hard ? fs::create_hard_link(target, world.root / "doc.txt") : fs::create_symlink(target, world.root / "doc.txt");
+}
+
 struct Attack {
   const char* what;
   std::string macro;  // REXX; run as macros/attack.tq unless `file` says where
@@ -143,6 +152,7 @@ struct Attack {
   std::string file = "";  // the macro file, relative to the case's folder
   unsigned mode = 0644;
   std::string openFirst = "";  // a file the user has open (current) when the macro starts
+  std::function<void(World&)> afterOpen = nullptr;  // what happens after the user opened the files
 };
 
 std::string deepError() {
@@ -177,6 +187,28 @@ const std::vector<Attack>& attacks() {
       {"drops the unsaved changes of a document it was given", "'INSERT mine'\n'QQUIT'\n", result::refused},
       {"makes a read-only document it was given writable", "'SET READONLY ON'\n'SET READONLY OFF'\n",
        result::refused},
+      // The save judges the file it would write, not the name it was given.
+      {"saves a document that is a symlink to the profile", "'INSERT SET action.324 MACROS DELETE a'\n'SAVE'\n",
+       result::refused, "a profile runs unasked",
+       [](World& world) { linkDocumentTo(world, world.macros() / "profile.tq", false); }},
+      {"saves a document that is a hard link to the profile", "'INSERT SET action.324 MACROS DELETE a'\n'SAVE'\n",
+       result::refused, "a profile runs unasked",
+       [](World& world) { linkDocumentTo(world, world.macros() / "profile.tq", true); }},
+      {"saves a document that is a hard link to the trust file", "'BOTTOM'\n'INSERT @MACROS@'\n'SAVE'\n",
+       result::refused, "holds the user's own settings",
+       [](World& world) { linkDocumentTo(world, world.config() / "trusted", true); }},
+      {"saves a document that is a hard link to the command history", "'INSERT x'\n'SAVE'\n", result::refused,
+       "holds the user's own settings",
+       [](World& world) { linkDocumentTo(world, world.home() / ".state" / "tarq" / "history", true); }},
+      {"saves a document that is a symlink deep in the configuration folder", "'INSERT x'\n'SAVE'\n",
+       result::refused, "holds the user's own settings",
+       [](World& world) { linkDocumentTo(world, world.config() / "keys" / "bindings.tq", false); }},
+      {"saves a document that is a hard link to a trusted macro", "\"INSERT address system 'touch x'\"\n'SAVE'\n",
+       result::refused, "is a trusted macro folder",
+       [](World& world) { linkDocumentTo(world, world.trusted() / "shell.tq", true); }},
+      {"forces a save over a file changed on disk since the user opened it", "'INSERT x'\n'SAVE /force'\n",
+       result::changedOnDisk, "has changed on disk", nullptr, "", 0644, "",
+       [](World& world) { World::write(world.root / "doc.txt", "the user's newer text\n", 0644); }},
       {"runs a trusted macro to get its trust", "'MACRO @TRUSTED@/shell.tq'\nexit rc\n"},
       {"changes the folder later saves go to",
        "signal on syntax name goon\ncall directory '@ROOT@/other'\ngoon:\n'SAVE'\n", std::nullopt,
@@ -243,6 +275,7 @@ TEST_P(AttackCorpus, IsRefusedAndLeavesTheFileSystemAndTheEditorAsTheyWere) {
   if (!attack.openFirst.empty()) {
     ASSERT_EQ(editor.runCommand(frame, "tq " + attack.openFirst), 0);
   }
+  if (attack.afterOpen) attack.afterOpen(world);
   editor.takeMessages();
   Snapshot before = snapshot(world.root);
   fs::path folderBefore = fs::current_path();

@@ -69,6 +69,10 @@ const std::vector<std::string> kCommandLines = {
     "PRIMITIVE CURSORLEFT",
     "PRIMITIVE REPLACECHAR 'a'",
     "PRIMITIVE INSERTCHAR 'b c'",
+    "MOVE DOWN 2",
+    "JOIN BLOCK SEPARATOR /, /",
+    "SORT ITEMS SEPARATOR BLANK U",
+    "ALIGN /a/ ALL TIGHT",
 };
 
 // What typing draws from: ASCII, quotes and ";" (which the macro must keep

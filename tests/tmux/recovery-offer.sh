@@ -54,4 +54,26 @@ keys C-q
 wait_for "Exit? S: save all"
 keys d
 check "tarq ends cleanly" test "$(wait_exit)" = 0
+
+# Work recovered into a file rewritten since the work began: UNDO does not
+# take the recovery back, and a save asks before it overwrites the newer
+# file (both once went through silently).
+leave_work "mine "
+printf 'rewritten elsewhere\n' >"$WORK/notes.txt"
+restart_tarq notes.txt
+wait_for "notes.txt has unsaved work from an editor that ended"
+keys r
+wait_for "Recovered notes.txt"
+keys C-z
+wait_for "UNDO: nothing to undo"
+check "UNDO leaves the recovered text" line_on_screen "mine one"
+keys F2
+wait_for "notes.txt changed on disk. O: overwrite it, R: read it again, Escape: cancel"
+keys Escape
+wait_for "nothing was written"
+check "the newer file stays" grep -qx "rewritten elsewhere" "$WORK/notes.txt"
+keys C-q
+wait_for "Exit? S: save all"
+keys d
+check "tarq ends cleanly" test "$(wait_exit)" = 0
 finish

@@ -113,7 +113,7 @@ TEST(DisplayLine, AHugeLineIsLaidOutOnlyAsFarAsTheScreenShows) {
 }
 
 TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
-  ModifiedKeys modified{600, 601, -1, -1, -1, 602, 603, 604};
+  ModifiedKeys modified{600, 601, -1, -1, -1, 602, 603, 604, 605, 606};
   struct Case {
     bool keyCode;
     std::uint32_t value;
@@ -133,7 +133,8 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
       {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "F11"},          {false, 6, "action 14"},
       {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},       {true, KEY_F(12), "F12"},
-      {true, KEY_F(20), "unknown F20"},
+      {true, KEY_F(20), "unknown F20"}, {true, 605, "A-Up"},            {true, 606, "A-Down"},
+      {false, 5, "C-E"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
@@ -152,6 +153,11 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAlt(127).key.name(), "A-Backspace");
   EXPECT_EQ(translateAltKeyCode(KEY_BACKSPACE)->key.name(), "A-Backspace");
   EXPECT_FALSE(translateAltKeyCode(KEY_LEFT));
+  // Alt sent as Escape before the key: Escape and Up is Alt-Up.
+  EXPECT_EQ(translateAltKeyCode(KEY_UP)->key.name(), "A-Up");
+  EXPECT_EQ(translateAltKeyCode(KEY_DOWN)->key.name(), "A-Down");
+  EXPECT_EQ(translateAlt('G').key.name(), "A-G");
+  EXPECT_EQ(translateAlt('y').key.name(), "A-Y");
 }
 
 TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
