@@ -69,6 +69,17 @@ int loadCall(InstanceHandle instance, void** slot) {
   return createRecorder(slot, instance, client, state.library());
 }
 
+// What follows the option after a blank: RECORD /s NAME records into NAME.
+// Text right after the option ("/sxyz") is not read, as ever.
+IString operand(std::string_view parameters, std::string_view option) {
+  std::string_view rest = parameters.substr(option.size());
+  if (rest.empty() || rest.front() != ' ') return IString();
+  const std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) return IString();
+  rest.remove_prefix(first);
+  return IString(std::string(rest.substr(0, rest.find_last_not_of(' ') + 1)));
+}
+
 int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   WindowHandle client = EditQueryClient(instance);
   TARQKeyHandler* recorder = recorderIn(slot);
@@ -78,6 +89,7 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   const OptionEntry* entry =
       recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
   if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
+  if (entry->option == Option::start) recorder->recordInto = operand(text, entry->text);
   return runOption(entry->option, recorder, slot, instance, client);
 }
 

@@ -84,6 +84,9 @@ public:
   int started;
   int playingBack;
   TARQMacroController* controller;
+  // The macro the next start records into (RECORD /s NAME); empty: the
+  // default macro file. The start takes it.
+  IString recordInto;
 
 private:
   TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
@@ -93,8 +96,10 @@ private:
   void detachParts();
   void goHome();
   void showPlain(std::uint32_t msgId, const IString& suffix = IString());
-  bool settleOlderLines(bool wasOpen);
-  void cancelStart(bool wasOpen);
+  bool settleOlderLines(bool wasOpen, const IString& earlierName);
+  // `earlierName`: for a start into a named macro, the macro file open
+  // before it, which the cancel opens again; empty otherwise.
+  void cancelStart(bool wasOpen, const IString& earlierName);
 
   // How many events the queue held once the last keystroke was queued; 0
   // after its record notice came (or none was queued).

@@ -1,5 +1,7 @@
 // The operations the recorder commands drive: start, halt, continue, play
 // back, erase and rename.
+#include <utility>
+
 #include "host/editor_interface.hh"
 #include "host/message_ids.hh"
 #include "host/path_search.hh"
@@ -60,7 +62,7 @@ OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroNa
 // start, or a file saved before) is added to, erased or kept under another
 // name, as the user or RECORDOLDER says; false when the start is
 // cancelled, which leaves the recorder as it was.
-bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
+bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) {
   const IString name = controller->getName();
   OlderLines choice = olderLinesChoice(errorHandler.library, controller->shortName(name));
   if (choice == OlderLines::append) {
@@ -84,7 +86,7 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
     showPlain(message::earlierErased, name);
     return true;
   }
-  cancelStart(wasOpen);
+  cancelStart(wasOpen, earlierName);
   return false;
 }
 
@@ -93,9 +95,18 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
 // macro document the start opened goes again under the name it had (one
 // the open changed, as a foreign file given the header line, stays open,
 // writable). The queue was not touched.
-void TARQKeyHandler::cancelStart(bool wasOpen) {
+void TARQKeyHandler::cancelStart(bool wasOpen, const IString& earlierName) {
   const IString name = controller->getName();
-  if (!wasOpen) controller->closeKeepingName();
+  if (!earlierName.empty()) {
+    // The named macro goes; the macro file of before is the macro document again.
+    controller->closeIt();
+    if (wasOpen) {
+      controller->useName(earlierName);
+      controller->openIt();
+    }
+  } else if (!wasOpen) {
+    controller->closeKeepingName();
+  }
   if (recording == 0) controller->setReadonly(0);
   rc = recorder_result::startCancelled;
   showPlain(message::notStarted, name);
@@ -103,8 +114,10 @@ void TARQKeyHandler::cancelStart(bool wasOpen) {
 
 int TARQKeyHandler::startRecording() {
   rc = 0;
+  const IString into = std::exchange(recordInto, IString());
   if (controller) {
     const bool wasOpen = controller->isOpen == 1;
+    const IString earlierName = into.empty() ? IString() : controller->getName();
     // A refused QUIT keeps the same document, so a character line still
     // open in it is closed first; the reopen below cannot tell it is there.
     if (wasOpen && lineClosed == 0) writeValue(0, 1);
@@ -113,13 +126,15 @@ int TARQKeyHandler::startRecording() {
       controller->closeIt();
       quitRefused = controller->isOpen == 1;
     }
+    // A macro document whose QUIT was refused stays open beside the named one.
+    if (!into.empty()) controller->useName(asMacroName(into));
     const int opened = controller->openIt();
     // A freshly opened document has no open character line, even when the
     // last one was lost with its document.
     if (controller->isOpen == 1) lineClosed = 1;
     if (controller->isOpen == 1 && controller->olderLines() > 0) {
-      if (!settleOlderLines(wasOpen)) return errorHandler.returnCode(rc);
-    } else if (quitRefused) {
+      if (!settleOlderLines(wasOpen, earlierName)) return errorHandler.returnCode(rc);
+    } else if (quitRefused && into.empty()) {
       // The unsaved macro document stays open, and the recording goes on in it.
       showPlain(message::recordingGoesInto, controller->getName());
     }

@@ -110,8 +110,9 @@ std::vector<CommandRow> rows() {
        droppingChanges, quitDroppingChangesCommand},
       {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
-       {"RECORD /s", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
-       "the recorder: start, halt, continue, play back (n times, or * to the end), rename, erase, toggle",
+       {"RECORD /s [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
+       "the recorder: start (into the macro name: Record into...), halt, continue, play back (n times, or * to the "
+       "end), rename, erase, toggle",
        allowed, userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT", {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},

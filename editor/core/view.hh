@@ -26,6 +26,8 @@ public:
   // The editor's own item beside Play back (not the recorder's): it asks for
   // a count and runs RECORD /p with it.
   static constexpr std::string_view kPlayTimesLabel = "Play back N times...";
+  // The editor's beside Start recording: a start into a macro the user names.
+  static constexpr std::string_view kRecordIntoLabel = "Record into...";
   // Also the editor's: the recording once on each line of the block, or on
   // each line that matches a pattern the user is asked for.
   static constexpr std::string_view kPlayBlockLabel = "Play back on block lines";

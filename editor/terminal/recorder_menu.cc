@@ -13,6 +13,7 @@
 namespace {
 
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
+constexpr std::size_t kStartItem = 0;
 constexpr std::size_t kHaltItem = 1;
 constexpr std::size_t kPlayItem = 2;
 constexpr std::size_t kRenameItem = 4;
@@ -32,7 +33,9 @@ Menu RecorderMenu::menu() {
     bool active = current && current->focusedView().menu.active(i);
     recorder.entries.push_back({recorderLabel(i), std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
                                 kRecorderKeys[i], active, [this, i, active] { select(i, active); }});
-    // The editor's own items sit beside the recorder's Play back and follow its state.
+    // The editor's own items sit beside the recorder's Start and Play back and follow their state.
+    if (i == kStartItem)
+      recorder.entries.push_back({std::string(MenuItems::kRecordIntoLabel), "I", 'i', active, [this] { recordInto(); }});
     if (i != kPlayItem) continue;
     recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
     recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "B", 'b', active,
@@ -109,6 +112,14 @@ bool RecorderMenu::confirmErase() {
   bool erase = OneKeyPrompt::letter(oneKey_.ask()) == 'y';
   message_.show(erase ? "" : "nothing was erased");
   return erase;
+}
+
+// RECORD /s NAME: a macro with lines already asks, as any start over an earlier recording does.
+void RecorderMenu::recordInto() {
+  auto answer = prompt_.ask("Record into which macro? (a name; one that has lines already: you are asked what to do "
+                            "with them)", "", 256);
+  if (!answer || text::trim(*answer).empty()) return;
+  instance_.run("RECORD /s " + std::string(text::trim(*answer)));
 }
 
 // A count or "*" for RECORD /p; the command says what is wrong with anything else.

@@ -42,6 +42,7 @@ private:
   // Erase macro empties the macro document: only when the user says so.
   bool confirmErase();
   void playBackTimes();
+  void recordInto();
   std::map<int, std::string> documentNames() const;
 
   TerminalInstance instance_;
