@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "document/error_handler.hh"
@@ -54,6 +55,9 @@ public:
   int playback();
   int eraseOutput();
   int renameOutput();
+  // Plays back the earlier recording `which` (1: the newest one pushed
+  // down); empty: asks which, listing them.
+  int playEarlier(const IString& which);
 
   // The macro writer: turns one record notice into macro text (halt 0), or
   // closes the open character line (halt 1).
@@ -88,6 +92,15 @@ public:
   // default macro file. The start takes it.
   IString recordInto;
 
+  // The recordings a start pushed down (P, or RECORDOLDER PUSH), newest
+  // first: the queue to play back and the file its macro was kept as.
+  struct EarlierRecording {
+    TARQMessageQueue queue;
+    IString macroFile;
+  };
+  static constexpr std::size_t kEarlierKept = 8;
+  std::deque<EarlierRecording> earlier;
+
 private:
   TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
                  TARQMacroController* controller, int capacity, std::int32_t propagate, bool fillTable);
@@ -100,10 +113,15 @@ private:
   // `earlierName`: for a start into a named macro, the macro file open
   // before it, which the cancel opens again; empty otherwise.
   void cancelStart(bool wasOpen, const IString& earlierName);
+  // The list the earlier-recording messages show: "1: name, 2: name".
+  IString earlierList() const;
 
   // How many events the queue held once the last keystroke was queued; 0
   // after its record notice came (or none was queued).
   std::size_t lastKeyAt_ = 0;
+  // The macro file the queue's recording went into, so that only its own
+  // lines are pushed down with it.
+  IString queueMacro_;
   // What sayNewHome shows; empty when the home did not change.
   IString newHomeNote_;
   // The macro writer's: how long the open character line is.

@@ -33,7 +33,7 @@ IString asMacroName(const IString& typed) {
   return typed + ".tq";
 }
 
-enum class OlderLines { append, erase, keep, cancel };
+enum class OlderLines { append, erase, keep, pushDown, cancel };
 
 // What the editor's RECORDOLDER setting says, or, when it says ASK, what
 // the user answers with one key (A, E, K or Escape). Where nobody can
@@ -43,15 +43,16 @@ OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroNa
   TARQValue setting;
   IString choice = setting.query("RECORDOLDER");
   if (choice == "ASK") {
-    TarqCommand("KEYREAD AEK " + messageText(library, message::earlierRecordingFound) + macroName + ". " +
+    TarqCommand("KEYREAD AEKP " + messageText(library, message::earlierRecordingFound) + macroName + ". " +
                 messageText(library, message::eraseOrKeep));
     TARQValue lastKey;
     const IString& key = lastKey.query("LASTKEY");
     if (key == "ESC") return OlderLines::cancel;
-    choice = key == "E" ? IString("ERASE") : key == "K" ? IString("KEEP") : IString("APPEND");
+    choice = key == "E" ? IString("ERASE") : key == "K" ? IString("KEEP") : key == "P" ? IString("PUSH") : IString("APPEND");
   }
   if (choice == "ERASE") return OlderLines::erase;
   if (choice == "KEEP") return OlderLines::keep;
+  if (choice == "PUSH") return OlderLines::pushDown;
   if (choice == "CANCEL") return OlderLines::cancel;
   return OlderLines::append;
 }
@@ -69,14 +70,20 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) 
     showPlain(message::followsEarlier, name);
     return true;
   }
-  if (choice == OlderLines::keep) {
+  if (choice == OlderLines::keep || choice == OlderLines::pushDown) {
+    // Only a queue recorded into these very lines goes down with them.
+    const bool withQueue = choice == OlderLines::pushDown && queue.empty == 0 && queueMacro_ == controller->fileName;
     IString kept = controller->keepUnderFreeName();
+    if (!kept.empty() && withQueue) {
+      earlier.push_front({queue, kept});
+      if (earlier.size() > kEarlierKept) earlier.pop_back();
+    }
     if (!kept.empty()) {
       // The default name again; a file of it still holds the lines just kept.
       controller->closeIt();
       controller->openIt();
       if (controller->olderLines() > 0) controller->eraseIt();
-      showPlain(message::earlierKept, kept);
+      showPlain(withQueue ? message::earlierPushedDown : message::earlierKept, kept);
       return controller->isOpen == 1;
     }
     choice = OlderLines::cancel;
@@ -142,6 +149,8 @@ int TARQKeyHandler::startRecording() {
   }
   queue.emptyQ();
   lastKeyAt_ = 0;
+  // The controller's own field: asking the editor would add calls to every start.
+  queueMacro_ = controller ? controller->fileName : IString();
   TarqCommand("GODOC DOCNUM " + homeDocnum);
   attachParts();
   recording = 1;
@@ -183,6 +192,47 @@ int TARQKeyHandler::playback() {
     goHome();
     errorHandler.returnCode(recorder_result::nothingRecorded, message::nothingRecorded);
   }
+  return errorHandler.returnCode(rc);
+}
+
+IString TARQKeyHandler::earlierList() const {
+  IString list;
+  for (std::size_t i = 0; i < earlier.size(); ++i)
+    list += IString(i == 0 ? "" : ", ") + IString(static_cast<long long>(i + 1)) + ": " +
+            (controller ? controller->shortName(earlier[i].macroFile) : earlier[i].macroFile);
+  return list;
+}
+
+int TARQKeyHandler::playEarlier(const IString& which) {
+  rc = 0;
+  IString answer = which;
+  if (answer.empty() && !earlier.empty()) {
+    IDynamicLinkLibrary* library = errorHandler.library;
+    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::playWhichEarlier));
+    TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::playWhichEarlier) + earlierList());
+    TarqCommand("LINEREAD 4 1");
+    TARQValue lastKey;
+    if (lastKey.query("LASTKEY") != "ENTER") return errorHandler.returnCode(rc);
+    TARQValue lastLine;
+    answer = lastLine.query("LASTLINE");
+  }
+  std::size_t number = 0;
+  for (char c : answer.view()) {
+    if (c < '0' || c > '9' || number > earlier.size()) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (number == 0 || number > earlier.size()) {
+    showPlain(message::noEarlierRecording, earlier.empty() ? IString("none") : earlierList());
+    return errorHandler.returnCode(rc);
+  }
+  if (recording == 1) haltRecording();
+  // A copy: the replayed keys may start a recording that pushes the list.
+  TARQMessageQueue replay = earlier[number - 1].queue;
+  ScopedFlag replaying(playingBack);
+  replay.send(clientWindow);
   return errorHandler.returnCode(rc);
 }
 

@@ -28,7 +28,12 @@ constexpr Message kMessages[] = {
     {message::nothingRecorded, "Nothing has been recorded to play back"},
     {message::outOfMemory, "Recorder out of memory: the recorder or a keystroke could not be kept"},
     {message::earlierRecordingFound, "An earlier recording is in "},
-    {message::eraseOrKeep, "A: add the new one after it, E: erase it, K: keep it under another name, Escape: cancel"},
+    {message::eraseOrKeep, "A: add the new one after it, E: erase it, K: keep it under another name, P: push it "
+                           "down the earlier recordings, Escape: cancel"},
+    {message::earlierPushedDown,
+     "The earlier recording is earlier recording 1 now (Recorder > Play earlier recording...), its macro kept as "},
+    {message::playWhichEarlier, "Play which earlier recording? "},
+    {message::noEarlierRecording, "No such earlier recording; the earlier recordings at hand: "},
     {message::earlierErased, "The earlier recording was erased; recording into "},
     {message::earlierKept, "The earlier recording was kept as "},
     {message::notStarted, "Start cancelled, nothing changed; the earlier recording stays in "},

@@ -110,9 +110,10 @@ std::vector<CommandRow> rows() {
        droppingChanges, quitDroppingChangesCommand},
       {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
-       {"RECORD /s [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
+       {"RECORD /s [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /older [n]", "RECORD /r",
+        "RECORD /d", "RECORD /inverse"},
        "the recorder: start (into the macro name: Record into...), halt, continue, play back (n times, or * to the "
-       "end), rename, erase, toggle",
+       "end), play earlier recording n (pushed down by a start), rename, erase, toggle",
        allowed, userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT", {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},

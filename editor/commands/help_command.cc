@@ -61,6 +61,7 @@ void addMenus(std::vector<std::string>& lines) {
     lines.push_back("  " + padded(std::string(MenuItems::kPlayTimesLabel), 20) + "RECORD /p COUNT (or *)");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayBlockLabel), 20) + "REPEAT BLOCK RECORD /p");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayMatchingLabel), 20) + "ALL /PATTERN/ RECORD /p");
+    lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) + std::string(MenuItems::kPlayEarlierCommand));
   }
 }
 

@@ -193,8 +193,8 @@ int setWindow(const Request& request) {
 }
 
 int setRecordOlder(const Request& request) {
-  auto choice = choiceOf(request.value, {"ASK", "APPEND", "ERASE", "KEEP", "CANCEL"});
-  if (!choice) return request.fail(result::malformed, "expected ASK, APPEND, ERASE, KEEP or CANCEL");
+  auto choice = choiceOf(request.value, {"ASK", "APPEND", "ERASE", "KEEP", "PUSH", "CANCEL"});
+  if (!choice) return request.fail(result::malformed, "expected ASK, APPEND, ERASE, KEEP, PUSH or CANCEL");
   request.editor.settings().recordOlder = *choice;
   return result::ok;
 }

@@ -15,7 +15,7 @@ bool isPlayback(std::string_view option) { return text::equalIgnoreCase(option, 
 
 bool playsBack(std::string_view argument) {
   auto parts = text::words(argument);
-  return !parts.empty() && isPlayback(parts[0]);
+  return !parts.empty() && (isPlayback(parts[0]) || text::equalIgnoreCase(parts[0], "/older"));
 }
 
 // The module reads only the option and would drop anything after it, so a

@@ -32,6 +32,9 @@ public:
   // each line that matches a pattern the user is asked for.
   static constexpr std::string_view kPlayBlockLabel = "Play back on block lines";
   static constexpr std::string_view kPlayMatchingLabel = "Play back on matching lines...";
+  // And the recordings a start pushed down: the recorder asks which to play.
+  static constexpr std::string_view kPlayEarlierLabel = "Play earlier recording...";
+  static constexpr std::string_view kPlayEarlierCommand = "RECORD /older";
   static constexpr std::uint32_t kFirstCommandId = 7001;
 
   // Index of the item with this name (case-insensitive).

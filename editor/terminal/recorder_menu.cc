@@ -43,6 +43,9 @@ Menu RecorderMenu::menu() {
     recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "M", 'm', active, [this] {
                                   runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
                                 }});
+    // The recorder asks which, and says when there is none.
+    recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "L", 'l', started(),
+                                [this] { instance_.run(std::string(MenuItems::kPlayEarlierCommand)); }});
   }
   return recorder;
 }
@@ -54,6 +57,11 @@ void RecorderMenu::select(std::size_t item, bool active) {
   auto namesBefore = documentNames();
   if (Frame* now = instance_.frame()) instance_.editor().selectMenu(*now, item);
   if (item == kRenameItem) showRenamedMacro(namesBefore);
+}
+
+bool RecorderMenu::started() const {
+  Frame* current = instance_.frame();
+  return current && current->focusedView().menu.active(kRenameItem);  // Rename is active once one was started
 }
 
 bool RecorderMenu::recording() const {
