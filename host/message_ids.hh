@@ -16,6 +16,7 @@ enum Id : std::uint32_t {
   earlierPushedDown = 4612,      // followed by the name the pushed-down recording's macro is kept under
   playWhichEarlier = 4613,       // the earlier-recording prompt's text, followed by the list
   noEarlierRecording = 4614,     // no earlier recording is at hand, or none of the number given
+  playEarlierTitle = 4615,       // the earlier-recording prompt's title
   prefix = 4624,                 // begins every numbered message: "(" prefix code ") " text
   nameRefused = 4625,            // the editor refused the new macro file name
   recordingGoesInto = 4626,      // followed by the macro file's name

@@ -208,7 +208,7 @@ int TARQKeyHandler::playEarlier(const IString& which) {
   IString answer = which;
   if (answer.empty() && !earlier.empty()) {
     IDynamicLinkLibrary* library = errorHandler.library;
-    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::playWhichEarlier));
+    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::playEarlierTitle));
     TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::playWhichEarlier) + earlierList());
     TarqCommand("LINEREAD 4 1");
     TARQValue lastKey;

@@ -37,7 +37,7 @@ done
 check "the first two are kept as macros" test -f "$WORK/macros/record1-1.tq" -a -f "$WORK/macros/record1-2.tq"
 
 menu_entry M-r "Play earlier recording..." l
-wait_for "Play which earlier recording? 1: record1-2.tq, 2: record1-1.tq"
+wait_for "Play earlier recording - Which one? 1: record1-2.tq, 2: record1-1.tq"
 sleep 1
 keys C-u
 text 1
@@ -46,7 +46,7 @@ wait_for "Bx"
 check "earlier recording 1 is the second newest: B" eval 'screen | sed -n 5p | grep -qx "Bx *"'
 
 menu_entry M-r "Play earlier recording..." l
-wait_for "Play which earlier recording?"
+wait_for "Which one? 1:"
 keys C-u
 text 7
 keys Enter
