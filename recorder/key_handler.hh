@@ -109,9 +109,10 @@ private:
   void detachParts();
   void goHome();
   void showPlain(std::uint32_t msgId, const IString& suffix = IString());
-  bool settleOlderLines(bool wasOpen, const IString& earlierName);
   // `earlierName`: for a start into a named macro, the macro file open
-  // before it, which the cancel opens again; empty otherwise.
+  // before it, which a cancel opens again; empty for a start into the
+  // default file.
+  bool settleOlderLines(bool wasOpen, const IString& earlierName);
   void cancelStart(bool wasOpen, const IString& earlierName);
   // The list the earlier-recording messages show: "1: name, 2: name".
   IString earlierList() const;

@@ -73,14 +73,17 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) 
   if (choice == OlderLines::keep || choice == OlderLines::pushDown) {
     // Only a queue recorded into these very lines goes down with them.
     const bool withQueue = choice == OlderLines::pushDown && queue.empty == 0 && queueMacro_ == controller->fileName;
+    const IString macroFile = controller->fileName;
     IString kept = controller->keepUnderFreeName();
     if (!kept.empty() && withQueue) {
       earlier.push_front({queue, kept});
       if (earlier.size() > kEarlierKept) earlier.pop_back();
     }
     if (!kept.empty()) {
-      // The default name again; a file of it still holds the lines just kept.
+      // The same name again (the default, or the macro named); a file of it
+      // still holds the lines just kept.
       controller->closeIt();
+      if (!earlierName.empty()) controller->useName(macroFile);
       controller->openIt();
       if (controller->olderLines() > 0) controller->eraseIt();
       showPlain(withQueue ? message::earlierPushedDown : message::earlierKept, kept);
