@@ -2,7 +2,8 @@
 # Three recordings at hand, at a person's pace: each start over the one
 # before answers P, which pushes it down the earlier recordings (its macro
 # kept as record1-N.tq); Recorder > Play earlier recording... lists them,
-# newest first, and plays the one asked for: 1, the second newest.
+# newest first, and plays the one asked for: 1, the second newest, which
+# Alt-1 plays as well.
 source "$(dirname "$0")/tmux-lib.sh"
 
 question="An earlier recording is in record1.tq. A: add the new one after it, E: erase it,"
@@ -51,6 +52,11 @@ keys C-u
 text 7
 keys Enter
 wait_for "No such earlier recording; the earlier recordings at hand: 1: record1-2.tq, 2: record1-1.tq"
+sleep 1
+keys M-1
+# The fifth line (the screen's sixth) gets the B; the fourth had it already.
+for _ in $(seq 150); do screen | sed -n 6p | grep -qx "Bx *" && break; sleep 0.1; done
+check "Alt-1 plays earlier recording 1 too" eval 'screen | sed -n 6p | grep -qx "Bx *"'
 
 keys C-q
 wait_for "Exit?"
