@@ -17,4 +17,6 @@ fi
 scripts/ensure-packages.sh
 cmake -S . -B "$build" "${options[@]}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# One line a result, readable in 80 columns (scripts/ctest-lines.sh).
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" | scripts/ctest-lines.sh
+

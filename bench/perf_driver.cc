@@ -11,6 +11,10 @@
 //   tarq-perf memory N            records N keystrokes and prints where the
 //       heap recording added goes (queue, each document's lines and undo
 //       history, the rest).
+//   tarq-perf undo N              runs long runs over a document of N
+//       numbered lines (a playback to the end, a macro's loop adding N
+//       lines, ALL /5/ MACRO deleting a line, REPEAT BLOCK JOIN) and prints
+//       what each one's undo history holds after it, in bytes a line.
 //   tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE
 //       writes a script for the other editor that puts the same N keystrokes
 //       in register q, times their replay and writes the text and the time.
@@ -161,6 +165,48 @@ int memory(std::size_t count) {
   return 0;
 }
 
+// What the undo history holds after a long run: one step, whose size
+// follows what the run changed.
+int undoAfterRuns(std::size_t count) {
+  struct Run {
+    const char* name;
+    std::vector<std::string> commands;
+  };
+  const std::string lines = std::to_string(count);
+  const Run runs[] = {
+      {"playback to the end (each line edited)", {"RECORD /s", "keys", "RECORD /h", "REPEAT * RECORD /p"}},
+      {"a macro's loop (N lines added)", {"MACRO loop"}},
+      {"ALL /5/ MACRO deleteline (lines deleted)", {"ALL /5/ MACRO deleteline"}},
+      {"REPEAT BLOCK JOIN over every line", {"TOP", "BLOCK MARK", "BOTTOM", "BLOCK MARK", "REPEAT BLOCK JOIN"}},
+  };
+  for (const Run& run : runs) {
+    BenchSession session;
+    {
+      std::ofstream file("numbers.txt");
+      for (std::size_t i = 1; i <= count; ++i) file << i << '\n';
+    }
+    std::ofstream("macros/loop.tq") << "do i = 1 to " << lines << "\n  \"INSERT added\" i\nend\n";
+    std::ofstream("macros/deleteline.tq") << "'DELETELINE'\n";
+    session.command("tq numbers.txt /asis");
+    auto document = session.editor().currentDocument(session.frame());
+    for (const std::string& command : run.commands) {
+      if (command != "keys") {
+        session.command(command);
+        continue;
+      }
+      // The recording: End, x, Down.
+      session.editor().pressKey(session.frame(), *Key::fromName("End"), {});
+      session.editor().pressKey(session.frame(), Key('x'), "x");
+      session.editor().pressKey(session.frame(), *Key::fromName("Down"), {});
+    }
+    const UndoHistory& history = document->history();
+    std::printf("%s, %zu lines: %zu undo step(s), %.1f MB, %.1f B a line\n", run.name, count,
+                history.undoCount(), static_cast<double>(history.footprint()) / 1e6,
+                static_cast<double>(history.footprint()) / static_cast<double>(count));
+  }
+  return 0;
+}
+
 // The keys as the other editor names them inside a double-quoted string.
 std::string vimKeys(const mix::Stroke& stroke) {
   using mix::Kind;
@@ -218,10 +264,12 @@ int main(int argc, char** argv) {
     if (mode == "columns" && argc == 2) return std::puts(kColumns) < 0 ? 2 : 0;
     if (mode == "run" && (argc == 3 || argc == 4)) return run(countArgument(argv[2]), argc == 4 ? argv[3] : nullptr);
     if (mode == "memory" && argc == 3) return memory(countArgument(argv[2]));
+    if (mode == "undo" && argc == 3) return undoAfterRuns(countArgument(argv[2]));
     if (mode == "vim-script" && argc == 6) return vimScript(countArgument(argv[2]), argv[3], argv[4], argv[5]);
     std::cerr << "usage: tarq-perf columns\n"
                  "       tarq-perf run N [TEXT-FILE]\n"
                  "       tarq-perf memory N\n"
+                 "       tarq-perf undo N\n"
                  "       tarq-perf vim-script N SCRIPT TEXT-FILE TIME-FILE\n";
     return 2;
   } catch (const std::exception& error) {

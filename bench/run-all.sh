@@ -2,8 +2,10 @@
 # Builds the benchmarks in build-bench/ (Release) and runs them all: the
 # microbenchmarks, the scaling run (docs/scaling.dat, docs/scaling.png), the
 # side-by-side run against Vim (playback and MACRO), the name/value edit
-# applied to every line and to many files against Vim, a batch run over
-# 10,000 files against sed -i and vim -es, and big files (open
+# applied to every line and to many files against Vim, batch runs over
+# 10,000 small files and 1,000 of 1,000 lines against sed -i, xargs -P sed,
+# GNU parallel and vim -es, the open and save of a big file against cat,
+# and big files (open
 # time and memory, key-to-screen latency) against Vim. Installs missing Debian packages first.
 #   bench/run-all.sh [VS-VIM-N]
 set -euo pipefail
@@ -11,15 +13,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$root/build-bench
 
-scripts/ensure-packages.sh vim gnuplot-nox time
+scripts/ensure-packages.sh vim gnuplot-nox time parallel
 # -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON -DTARQ_WERROR=ON
-cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-sort-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-sort-bench tarq-sandbox-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 
 echo "== microbenchmarks"
 "$build/bin/tarq-micro-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== search over 100 MB"
 "$build/bin/tarq-search-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== an untrusted macro in process and sandboxed"
+"$build/bin/tarq-sandbox-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== scaling"
 bench/scale.sh "$build" "$root/docs"
 echo "== side by side"
@@ -33,7 +37,9 @@ echo "== moving, joining, item sorting and aligning against perl"
 bench/line-edits.sh "$build"
 echo "== record once, apply everywhere: the name/value edit against Vim"
 bench/name-value.sh "$build" "$root/docs"
-echo "== batch runs against sed -i and vim -es"
+echo "== batch runs against sed -i, xargs -P sed -i, GNU parallel and vim -es, on the disk and on tmpfs"
 bench/batch-run.sh "$build"
+echo "== the open and save of a big file against cat and vim"
+bench/open-save.sh "$build"
 echo "== big files and key-to-screen latency"
 bench/big-files.sh 100 10 "$build"

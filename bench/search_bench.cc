@@ -62,13 +62,21 @@ void run(benchmark::State& state, std::string_view text, SearchOptions options) 
 
 void SearchLiteral(benchmark::State& state) { run(state, "needle", {}); }
 void SearchLiteralAnyCase(benchmark::State& state) { run(state, "NEEDLE", {false, true}); }
-void SearchPattern(benchmark::State& state) { run(state, "\\d{4}-\\d\\d", {true, false}); }
-void SearchPatternWords(benchmark::State& state) { run(state, "needle [0-9]+", {true, false}); }
+
+// Patterns with Unicode's classes (as LOCATE compiles them) and, in the
+// same run, with ASCII's: what knowing é as a letter costs.
+const char* const kPatterns[] = {"\\d{4}-\\d\\d", "needle [0-9]+", "\\bneedle\\s+\\d", "\\w+: needle"};
+void SearchPattern(benchmark::State& state) {
+  run(state, kPatterns[state.range(0)], {true, false, false});
+}
+void SearchPatternAsciiClasses(benchmark::State& state) {
+  run(state, kPatterns[state.range(0)], {true, false, true});
+}
 
 BENCHMARK(SearchLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchLiteralAnyCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchPattern)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchPatternWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchPattern)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchPatternAsciiClasses)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

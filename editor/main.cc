@@ -1,6 +1,9 @@
 // tarq: the host editor. Opens files, runs session scripts, and writes the
 // transcript of host-interface calls when asked to.
+#include <getopt.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "host/message_module.hh"
 #include "host/module_loader.hh"
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/macros/macro_library.hh"
 #include "editor/session/command_line_recovery.hh"
 #include "editor/session/session_script.hh"
 #include "editor/terminal/stop_key.hh"
@@ -31,36 +35,54 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: tarq [OPTION...] [FILE...]\n"
-    "Opens each FILE. On a terminal the editor is interactive; otherwise (or\n"
-    "with --session) it runs session-script lines from standard input or SCRIPT.\n"
-    "\n"
-    "  --session SCRIPT     run the session script SCRIPT ('-': standard input)\n"
-    "  --run MACRO          apply the saved macro MACRO to each FILE without a\n"
-    "                       terminal, saving each file it changes ('-' as a FILE:\n"
-    "                       names from standard input, one a line)\n"
-    "  --jobs N             with --run: N files at a time (default: one per core)\n"
-    "  --dry-run            with --run: print a unified diff per file, save nothing\n"
-    "  --repeat N|*         with --run: run the macro N times in each file, or with\n"
-    "                       * until it has nothing more to do (as REPEAT does)\n"
-    "  --recover [FILE...]  put back the unsaved work an editor that ended abruptly\n"
-    "                       kept for each FILE; with no FILE, list what is kept\n"
-    "  --save               with --recover FILE: save the work put back (without a\n"
-    "                       terminal, the work is otherwise left kept)\n"
-    "  --force              with --recover FILE --save: save even over a file\n"
-    "                       rewritten after the work began (refused without)\n"
-    "  --as NEWFILE RECORD  with --recover: put the work a RECORD listed by\n"
-    "                       tarq --recover holds into the new file NEWFILE\n"
-    "  --trace FILE         write every host-interface call to FILE\n"
-    "  --fail RULE          add a fault rule (see docs/session-scripts.md)\n"
-    "  --module-name NAME   load the recorder module NAME instead of DIZUZERE\n"
-    "  --messages           print every message text as number<TAB>text\n"
-    "  --help               show this help\n"
-    "  --version            show the version\n"
-    "\n"
-    "Macros and the recorder's macro files are in the folders that $TQPATH lists\n"
-    "(':' between them); unset, it is $XDG_CONFIG_HOME/tarq or ~/.config/tarq.\n";
+// Every option: its name, the value it takes (empty: none) and its help.
+// The help text and what getopt_long accepts come from these rows alone.
+struct OptionRow {
+  const char* name;
+  const char* value;
+  const char* help;
+  const char* after = "";  // what follows among the files, in the help only
+};
+constexpr OptionRow kOptionRows[] = {
+    {"session", "SCRIPT", "run the session script SCRIPT ('-': standard input)"},
+    {"run", "MACRO",
+     "apply the saved macro MACRO to each FILE without a\nterminal, saving each file it changes ('-' as a FILE:\n"
+     "names from standard input, one a line)"},
+    {"jobs", "N", "with --run: N files at a time (default: one per core)"},
+    {"dry-run", "", "with --run: print a unified diff per file, save nothing"},
+    {"repeat", "N|*", "with --run: run the macro N times in each file, or with\n* until it has nothing more to do (as REPEAT does)"},
+    {"recover", "", "put back the unsaved work an editor that ended abruptly\nkept for each FILE; with no FILE, list what is kept",
+     "[FILE...]"},
+    {"save", "", "with --recover FILE: save the work put back (without a\nterminal, the work is otherwise left kept)"},
+    {"force", "", "with --recover FILE --save: save even over a file\nrewritten after the work began (refused without)"},
+    {"as", "NEWFILE", "with --recover: put the work a RECORD listed by\ntarq --recover holds into the new file NEWFILE", "RECORD"},
+    {"trace", "FILE", "write every host-interface call to FILE"},
+    {"fail", "RULE", "add a fault rule (see docs/session-scripts.md)"},
+    {"module-name", "NAME", "load the recorder module NAME instead of DIZUZERE"},
+    {"messages", "", "print every message text as number<TAB>text"},
+    {"help", "", "show this help"},
+    {"version", "", "show the version"},
+};
+
+std::string usage() {
+  std::string text =
+      "usage: tarq [OPTION...] [--] [FILE...]\n"
+      "Opens each FILE. On a terminal the editor is interactive; otherwise (or\n"
+      "with --session) it runs session-script lines from standard input or SCRIPT.\n"
+      "An option's value follows it (--run tidy) or an equals sign (--run=tidy);\n"
+      "'--' ends the options, so a FILE may begin with '-'.\n\n";
+  for (const OptionRow& row : kOptionRows) {
+    std::string head = std::string("  --") + row.name + (*row.value ? std::string(" ") + row.value : "") +
+                       (*row.after ? std::string(" ") + row.after : "");
+    head.resize(std::max<std::size_t>(head.size() + 1, 23), ' ');
+    std::string help = row.help;
+    for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += 24) help.insert(at + 1, 23, ' ');
+    text += head + help + "\n";
+  }
+  return text +
+         "\nMacros and the recorder's macro files are in the folders that $TQPATH lists\n"
+         "(':' between them); unset, it is $XDG_CONFIG_HOME/tarq or ~/.config/tarq.\n";
+}
 
 struct Options {
   std::string session;
@@ -96,72 +118,78 @@ int printMessages() {
   }
 }
 
-// Nonzero: exit at once with that code minus one (0 stays "go on").
-int parse(int argc, char** argv, Options& options) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) {
-        std::cerr << "tarq: " << arg << " needs a value\n" << kUsage;
-        return false;
-      }
-      into = args[++i];
-      return true;
-    };
-    if (arg == "--help") {
-      std::cout << kUsage;
-      return 1;
-    } else if (arg == "--version") {
-      std::cout << "tarq " << TARQ_VERSION << "\n";
-      return 1;
-    } else if (arg == "--messages") {
-      options.messages = true;
-    } else if (arg == "--run") {
-      if (!value(options.run)) return 3;
-    } else if (arg == "--recover") {
-      options.recover = true;
-    } else if (arg == "--save") {
-      options.saveRecovered = true;
-    } else if (arg == "--force") {
-      options.forceRecovered = true;
-    } else if (arg == "--as") {
-      if (!value(options.recoverAs)) return 3;
-    } else if (arg == "--dry-run") {
-      options.dryRun = true;
-    } else if (arg == "--repeat") {
-      if (!value(options.repeat)) return 3;
-      if (!isRepeatCount(options.repeat)) {
-        std::cerr << "tarq: --repeat takes a count (1 or more) or *, not " << options.repeat << "\n";
-        return 3;
-      }
-    } else if (arg == "--jobs") {
-      std::string jobs;
-      if (!value(jobs)) return 3;
-      char* end = nullptr;
-      unsigned long count = std::strtoul(jobs.c_str(), &end, 10);
-      if (jobs.empty() || *end || count < 1 || count > 4096 || jobs[0] == '-') {
-        std::cerr << "tarq: --jobs takes a number from 1 to 4096, not " << jobs << "\n";
-        return 3;
-      }
-      options.jobs = static_cast<unsigned>(count);
-    } else if (arg == "--session") {
-      if (!value(options.session)) return 3;
-    } else if (arg == "--trace") {
-      if (!value(options.trace)) return 3;
-    } else if (arg == "--module-name") {
-      if (!value(options.moduleName)) return 3;
-    } else if (arg == "--fail") {
-      std::string rule;
-      if (!value(rule)) return 3;
-      options.faultRules.push_back(rule);
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-      std::cerr << "tarq: unknown option " << arg << "\n" << kUsage;
-      return 3;
-    } else {
-      options.files.push_back(arg);
-    }
+// What one option says, its value given (empty for the options without one).
+// Nonzero: exit at once with that code minus one.
+int take(const std::string& name, const std::string& value, Options& options) {
+  auto refuse = [](const std::string& why) {
+    std::cerr << "tarq: " << why << "\n";
+    return 3;
+  };
+  if (name == "help") {
+    std::cout << usage();
+    return 1;
   }
+  if (name == "version") {
+    std::cout << "tarq " << TARQ_VERSION << "\n";
+    return 1;
+  }
+  if (name == "messages") options.messages = true;
+  else if (name == "run") options.run = value;
+  else if (name == "recover") options.recover = true;
+  else if (name == "save") options.saveRecovered = true;
+  else if (name == "force") options.forceRecovered = true;
+  else if (name == "as") options.recoverAs = value;
+  else if (name == "dry-run") options.dryRun = true;
+  else if (name == "session") options.session = value;
+  else if (name == "trace") options.trace = value;
+  else if (name == "module-name") options.moduleName = value;
+  else if (name == "fail") options.faultRules.push_back(value);
+  else if (name == "repeat") {
+    if (!isRepeatCount(value)) return refuse("--repeat takes a count (1 or more) or *, not " + value);
+    options.repeat = value;
+  } else if (name == "jobs") {
+    char* end = nullptr;
+    unsigned long count = std::strtoul(value.c_str(), &end, 10);
+    if (value.empty() || *end || count < 1 || count > 4096 || value[0] == '-')
+      return refuse("--jobs takes a number from 1 to 4096, not " + value);
+    options.jobs = static_cast<unsigned>(count);
+  }
+  return 0;
+}
+
+// GNU getopt_long: options anywhere among the files, `--opt value` or
+// `--opt=value`, an unambiguous start of a name, and `--` before files
+// that begin with '-'.
+int parse(int argc, char** argv, Options& options) {
+  std::vector<option> longOptions;
+  for (const OptionRow& row : kOptionRows)
+    longOptions.push_back({row.name, *row.value ? required_argument : no_argument, nullptr, 0});
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+  opterr = 0;  // its messages are said here, in the help's words
+  optind = 1;
+  while (true) {
+    int index = -1;
+    int got = getopt_long(argc, argv, ":", longOptions.data(), &index);
+    if (got == -1) break;
+    const char* given = argv[optind - 1];
+    if (got == ':') {
+      std::cerr << "tarq: " << given << " needs a value\n" << usage();
+      return 3;
+    }
+    if (got != 0 || index < 0) {
+      std::string word = given;
+      std::size_t equals = word.find('=');
+      bool takesNone = equals != std::string::npos && word.starts_with("--") &&
+                       std::any_of(std::begin(kOptionRows), std::end(kOptionRows), [&](const OptionRow& row) {
+                         return !*row.value && word.compare(2, equals - 2, row.name) == 0;
+                       });
+      if (takesNone) std::cerr << "tarq: " << word.substr(0, equals) << " takes no value\n" << usage();
+      else std::cerr << "tarq: unknown option " << given << "\n" << usage();
+      return 3;
+    }
+    if (int stop = take(kOptionRows[index].name, optarg ? optarg : "", options)) return stop;
+  }
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
   return 0;
 }
 
@@ -187,7 +215,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.run.empty() && (options.dryRun || options.jobs || !options.repeat.empty())) {
-    std::cerr << "tarq: --jobs, --dry-run and --repeat go with --run\n" << kUsage;
+    std::cerr << "tarq: --jobs, --dry-run and --repeat go with --run\n" << usage();
     return 2;
   }
   if (!options.run.empty())
@@ -221,11 +249,11 @@ int main(int argc, char** argv) {
   std::optional<RecoveryFolder> recoveryFolder;
   if (auto path = RecoveryFolder::defaultPath()) recoveryFolder.emplace(*path);
   if ((options.saveRecovered || !options.recoverAs.empty()) && !options.recover) {
-    std::cerr << "tarq: --save and --as go with --recover\n" << kUsage;
+    std::cerr << "tarq: --save and --as go with --recover\n" << usage();
     return 2;
   }
   if (options.forceRecovered && !options.saveRecovered) {
-    std::cerr << "tarq: --force goes with --recover FILE --save\n" << kUsage;
+    std::cerr << "tarq: --force goes with --recover FILE --save\n" << usage();
     return 2;
   }
   if (!options.recoverAs.empty()) {
@@ -267,7 +295,13 @@ int main(int argc, char** argv) {
   if (!recovered.offer(editor, journal, std::cerr)) return 2;
   if (interactive) {
     try {
-      return runTerminalEditor(editor, first.handle(), commandNames(), &journal);
+      auto macroNames = [&editor] {
+        std::vector<std::string> names;
+        for (const auto& entry : macro::MacroLibrary(macro::searchPath(editor.settings().tqPath)).list())
+          names.push_back(entry.name);
+        return names;
+      };
+      return runTerminalEditor(editor, first.handle(), commandNames(), macroNames, &journal);
     } catch (const std::runtime_error& error) {
       std::cerr << "tarq: " << error.what() << "\n";
       return 2;

@@ -28,8 +28,8 @@ constexpr Message kMessages[] = {
     {message::nothingRecorded, "Nothing has been recorded to play back"},
     {message::outOfMemory, "Recorder out of memory: the recorder or a keystroke could not be kept"},
     {message::earlierRecordingFound, "An earlier recording is in "},
-    {message::eraseOrKeep, "A: add the new one after it, E: erase it, K: keep it under another name, P: push it "
-                           "down the earlier recordings, Escape: cancel"},
+    // One screen line: the question's first sentence goes on the line above.
+    {message::eraseOrKeep, "A: add the new one after it, E: erase it, K: keep it under another name, P: push down, Esc: cancel"},
     {message::earlierPushedDown,
      "The earlier recording is earlier recording 1 now (Recorder > Play earlier recording...), its macro kept as "},
     {message::playWhichEarlier, "Which one? "},

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libregina3-dev regina-rexx libncurses-dev libpcre2-dev libfmt-dev libdtl-dev tmux python3
-          patch diffutils groff-base "$@")
+          libregina3-dev regina-rexx libncurses-dev libpcre2-dev libutf8proc-dev libfmt-dev libdtl-dev tmux python3
+          patch diffutils groff-base libseccomp-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -19,8 +19,8 @@
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;
@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 std::string encode(std::size_t index, const FileOutcome& outcome) {
   const std::string& payload = outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff;
   char status = outcome.status == FileOutcome::Status::failed    ? 'F'
+                : outcome.linesLeft                              ? 'L'
                 : outcome.status == FileOutcome::Status::changed ? 'C'
                                                                  : 'U';
   return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + "\n" + payload;
@@ -76,6 +77,32 @@ bool toldToStop(int control) {
   return gStopSignal != 0 || ::poll(&entry, 1, 0) > 0;
 }
 
+// The outcomes of a worker's files, sent to the parent once their saves
+// are durable: a file is reported changed only when its new text is on
+// disk under its name.
+class HeldReports {
+public:
+  explicit HeldReports(int fd) : fd_(fd) {}
+  void add(std::size_t index, FileOutcome outcome) { held_.emplace_back(index, std::move(outcome)); }
+  // The saves of the group that failed as it committed fail their files.
+  void fail(const std::vector<SaveGroup::Failure>& failures) {
+    for (const SaveGroup::Failure& failure : failures)
+      for (auto& [index, outcome] : held_)
+        if (index == failure.tag && outcome.status != FileOutcome::Status::failed)
+          outcome = {FileOutcome::Status::failed, "not saved: " + failure.target + " " + failure.reason, {}};
+  }
+  bool send() {
+    std::string reports;
+    for (const auto& [index, outcome] : held_) reports += encode(index, outcome);
+    held_.clear();
+    return writeAll(fd_, reports);
+  }
+
+private:
+  int fd_;
+  std::vector<std::pair<std::size_t, FileOutcome>> held_;
+};
+
 // In the child: the files of `indices` in turn; never returns. A signal
 // that would end it (hang-up, interrupt, quit, terminate) lets the file
 // being done finish (saved whole, or not at all), and then the worker
@@ -88,20 +115,37 @@ bool toldToStop(int control) {
     // costs nothing; taken before the interpreter takes the dispositions it
     // puts back after each run.
     HeldSignals stop(noteStop);
-    // Each file is synced before its rename; the renames of all of them
-    // are made durable here, one sync a folder, before the worker ends
-    // (and so before the run reports).
-    DeferredFolderSyncs folderSyncs;
+    // The saves wait in a group, made durable together (docs/reliability.md
+    // says what a crash leaves at each step); at the latest when a second
+    // has passed since the group's first, so that the progress moves.
+    SaveGroup saves;
+    HeldReports reports(fd);
+    std::optional<Clock::time_point> groupStart;
+    auto commit = [&] {
+      saves.commit();
+      reports.fail(saves.takeFailures());
+      groupStart.reset();
+      return reports.send();
+    };
     // One interpreter thread serves every file of this worker.
     editor::MacroRunner::KeptInterpreter interpreter;
     BatchWorker editor(options.macro, options.dryRun, options.repeat);
     for (std::size_t i : indices) {
       if (toldToStop(control)) break;
-      if (!writeAll(fd, encode(i, editor.run(files[i])))) {
-        status = 1;
-        break;
+      saves.tag(i);
+      reports.add(i, editor.run(files[i]));
+      if (saves.empty()) {
+        reports.fail(saves.takeFailures());
+        if (!reports.send()) status = 1;
+      } else if (!groupStart) {
+        groupStart = Clock::now();
       }
+      if (status == 0 && groupStart && (saves.full() || Clock::now() - *groupStart > std::chrono::seconds(1)) &&
+          !commit())
+        status = 1;
+      if (status != 0) break;
     }
+    if (!commit()) status = 1;
   }
   ::close(fd);
   // _exit: the parent's buffered output and exit handlers are not the child's to run.
@@ -117,7 +161,7 @@ struct Worker {
 };
 
 struct Tally {
-  std::size_t done = 0, changed = 0, failed = 0;
+  std::size_t done = 0, changed = 0, failed = 0, linesLeft = 0;
 };
 
 // Takes the complete reports off the front of a worker's buffer.
@@ -136,12 +180,14 @@ void takeReports(std::string& buffer, std::vector<std::optional<FileOutcome>>& o
     std::string payload = buffer.substr(end + 1, length);
     buffer.erase(0, end + 1 + length);
     outcome.status = status == 'F' ? FileOutcome::Status::failed
-                     : status == 'C' ? FileOutcome::Status::changed
+                     : status == 'C' || status == 'L' ? FileOutcome::Status::changed
                                      : FileOutcome::Status::unchanged;
     (outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff) = std::move(payload);
     ++tally.done;
     if (outcome.status == FileOutcome::Status::changed) ++tally.changed;
     if (outcome.status == FileOutcome::Status::failed) ++tally.failed;
+    outcome.linesLeft = status == 'L';
+    if (outcome.linesLeft) ++tally.linesLeft;
     outcomes[index] = std::move(outcome);
   }
 }
@@ -355,7 +401,15 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds, seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
   err << "tarq: " << files.size() << (files.size() == 1 ? " file: " : " files: ") << tally.changed
       << (options.dryRun ? " would change, " : " changed, ") << (tally.done - tally.changed - tally.failed)
-      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n";
+      << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n"
+      << "tarq: the macro ran "
+      << (options.repeat.empty() ? "once in each file" : options.repeat == "*" ? "to the end of each file"
+                                                                               : "up to " + options.repeat + " times in each file")
+      << "\n";
+  // A recording made on one line and run once changes only that line.
+  if (tally.linesLeft)
+    err << "tarq: in " << tally.linesLeft << (tally.linesLeft == 1 ? " file" : " files")
+        << " it stopped with lines to spare; --repeat '*' runs it to the end of each file\n";
   if (interrupted)
     err << "tarq: interrupted: " << std::count(notDone.begin(), notDone.end(), true)
         << " not done; each file is whole, as it was or as the macro left it\n";

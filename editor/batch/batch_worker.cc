@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
@@ -18,9 +19,16 @@ namespace {
 
 constexpr InstanceHandle kInstance = 1;
 
+// A refusal the macro met on every line is said once, with how often.
 std::string joined(const std::vector<std::string>& messages) {
   std::string text;
-  for (const std::string& message : messages) text += (text.empty() ? "" : "; ") + message;
+  for (std::size_t i = 0; i < messages.size();) {
+    std::size_t same = i + 1;
+    while (same < messages.size() && messages[same] == messages[i]) ++same;
+    text += (text.empty() ? "" : "; ") + messages[i];
+    if (same - i > 1) text += " (" + std::to_string(same - i) + " times)";
+    i = same;
+  }
   return text;
 }
 
@@ -39,7 +47,25 @@ std::time_t modified(const std::string& file) {
   return ::stat(file.c_str(), &status) == 0 ? status.st_mtime : std::time(nullptr);
 }
 
+// Where a macro run once left the cursor, is there more text (a next line,
+// or the rest of a line it moved down to) for another run to do?
+bool textAfterCursor(const Document& document) {
+  std::size_t line = document.line();
+  if (line < document.lineCount()) return true;
+  return line > 1 && line == document.lineCount() && document.column() <= document.lines()[line - 1].size();
+}
+
 FileOutcome failed(std::string reason) { return {FileOutcome::Status::failed, std::move(reason), {}}; }
+
+// Whether `file` holds `text`, byte for byte: edits that put every line
+// back change nothing to save.
+bool sameAsFile(const std::string& file, const std::string& text) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || static_cast<std::uintmax_t>(status.st_size) != text.size()) return false;
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(text.size(), '\0');
+  return in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && in.peek() == EOF && bytes == text;
+}
 
 }  // namespace
 
@@ -84,7 +110,11 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   auto document = editor_->currentDocument(*frame);
   if (!document) return failed("cannot be opened");
   const int number = document->number();
-  const std::vector<std::string> before = document->lines().strings();
+  const std::uint64_t revision = document->revision();
+  // Only a dry run's diff needs the lines as they were; a real run tells
+  // a changed text from the file itself.
+  std::vector<std::string> before;
+  if (dryRun_) before = document->lines().strings();
   const bool beforeNewline = document->endsWithNewline();
 
   int ran = repeat_.empty() ? macro::runMacroCommand(*editor_, *frame, macroPath_)
@@ -95,9 +125,12 @@ FileOutcome BatchWorker::apply(const std::string& file) {
     return failed("macro error" + (said.empty() ? " (result " + std::to_string(ran) + ")" : ": " + said));
   document = editor_->document(number);
   if (!document) return failed("the macro closed the file's document; nothing saved");
-  if (document->lines() == before && document->endsWithNewline() == beforeNewline) return {};
+  if (document->revision() == revision) return {};
+  if (dryRun_ ? document->lines() == before && document->endsWithNewline() == beforeNewline
+              : sameAsFile(file, document->fileText()))
+    return {};
 
-  FileOutcome outcome{FileOutcome::Status::changed, {}, {}};
+  FileOutcome outcome{FileOutcome::Status::changed, {}, {}, repeat_.empty() && textAfterCursor(*document)};
   if (dryRun_) {
     outcome.diff = text::unifiedDiff(before, beforeNewline, document->lines().strings(), document->endsWithNewline(),
                                      diffName("a/" + file, modified(file)), diffName("b/" + file, std::time(nullptr)));

@@ -21,6 +21,8 @@ struct FileOutcome {
   std::string reason;
   // The unified diff of a changed file in a dry run.
   std::string diff;
+  // The macro, run once, changed the file and stopped before its last line.
+  bool linesLeft = false;
 };
 
 class BatchWorker {

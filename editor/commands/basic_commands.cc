@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/basic_commands.hh"
 
 #include <cctype>
@@ -66,8 +67,7 @@ int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
   if (!document) return fail(editor, result::noDocument, "QUIT: no document is current");
   if (keepWork && document->changed())
     return fail(editor, result::unsaved,
-                "QUIT: document " + std::to_string(document->number()) +
-                    " has unsaved changes; SAVE it, or QQUIT to drop them");
+                "QUIT: " + documentCalled(*document) + " has unsaved changes; SAVE it, or QQUIT to drop them");
   editor.closeDocument(document->number());
   return result::ok;
 }
@@ -180,13 +180,18 @@ int messageCommand(Editor& editor, Frame&, std::string_view argument) {
   return result::ok;
 }
 
-int openFileCommand(Editor& editor, Frame& frame, std::string_view argument) {
+std::string_view openedFileName(std::string_view argument) {
   std::string_view name = argument;
   constexpr std::string_view kAsIs = " /asis";
   if (name.size() >= kAsIs.size() && equalIgnoreCase(name.substr(name.size() - kAsIs.size()), kAsIs))
     name.remove_suffix(kAsIs.size());
   else
     name = text::trim(name);
+  return name;
+}
+
+int openFileCommand(Editor& editor, Frame& frame, std::string_view argument) {
+  std::string_view name = openedFileName(argument);
   if (name.empty()) return fail(editor, result::cannotOpen, "tq: expected a file name");
   return editor.openDocument(frame, std::string(name));
 }

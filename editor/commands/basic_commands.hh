@@ -24,6 +24,8 @@ int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument);
 int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument);
 int messageCommand(Editor& editor, Frame& frame, std::string_view argument);
 int openFileCommand(Editor& editor, Frame& frame, std::string_view argument);
+// The file TQ's argument names (its /asis taken off).
+std::string_view openedFileName(std::string_view argument);
 int runTextCommand(Editor& editor, Frame& frame, std::string_view argument);
 int saveCommand(Editor& editor, Frame& frame, std::string_view argument);
 int closeCommand(Editor& editor, Frame& frame, std::string_view argument);

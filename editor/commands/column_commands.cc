@@ -8,6 +8,7 @@
 #include "editor/commands/search_commands.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 
@@ -35,6 +36,23 @@ std::vector<std::string> copyLines(const Document& document, Lines range) {
 }
 
 }  // namespace
+
+std::size_t changeBlockColumns(Document& document,
+                               const std::function<std::optional<std::string>(std::string_view)>& change) {
+  Lines range = linesOf(document);
+  std::vector<std::string> lines = copyLines(document, range);
+  std::size_t changed = 0;
+  for (std::string& line : lines) {
+    std::size_t from = utf8::offsetOf(line, document.blockLeft() - 1);
+    std::size_t to = utf8::offsetOf(line, document.blockRight());
+    auto part = change(std::string_view(line).substr(from, to - from));
+    if (!part) continue;
+    line = line.substr(0, from) + *part + line.substr(to);
+    ++changed;
+  }
+  if (changed) document.replaceLines(range.first, std::move(lines));
+  return changed;
+}
 
 int columnCommand(Editor& editor, Frame& frame, std::string_view argument) {
   auto column = positive(argument);
@@ -141,6 +159,16 @@ int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
   }
   return onCurrentDocument(editor, frame, "PAD", Touches::text, [&](Document& document) {
     if (document.lineCount() == 0) return result::ok;
+    if (document.columnBlock()) {
+      // The block's text in each line, padded (or right-aligned) within its own columns.
+      changeBlockColumns(document, [&](std::string_view part) -> std::optional<std::string> {
+        std::string_view kept = text::trim(part);
+        if (kept.empty()) return std::nullopt;
+        std::string leading = right ? "" : std::string(part.substr(0, part.find_first_not_of(' ')));
+        return text::padTo(leading + std::string(kept), *width, right);
+      });
+      return result::ok;
+    }
     Lines range = linesOf(document);
     std::vector<std::string> lines = copyLines(document, range);
     for (std::string& line : lines) line = text::padTo(std::move(line), *width, right);

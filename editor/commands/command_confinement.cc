@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "editor/commands/basic_commands.hh"
 #include "editor/commands/command_registry.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
@@ -119,11 +120,30 @@ std::optional<std::string> whyProtected(Editor& editor, const std::string& file)
   return std::nullopt;
 }
 
+std::string outsideReach(Editor& editor, const std::string& file) {
+  std::string folders;
+  for (const auto& folder : editor.confinement().readableFolders()) folders += (folders.empty() ? "" : ", ") + folder;
+  return file + " lies outside the folders it may read (those of the documents it was given, or the current " +
+         "folder when none has a file, and its own: " + folders + "); trusting its folder lifts this";
+}
+
 }  // namespace
 
 namespace confinement_rules {
 
 std::optional<std::string> allowed(Editor&, Frame&, std::string_view) { return std::nullopt; }
+
+std::optional<std::string> reading(Editor& editor, Frame&, std::string_view argument) {
+  std::string file(openedFileName(argument));
+  if (file.empty() || editor.confinement().mayRead(file)) return std::nullopt;
+  return outsideReach(editor, file);
+}
+
+std::optional<std::string> readingDocument(Editor& editor, Frame& frame, std::string_view) {
+  auto document = editor.currentDocument(frame);
+  if (!document || document->name().empty() || editor.confinement().mayRead(document->name())) return std::nullopt;
+  return "document " + std::to_string(document->number()) + ": " + outsideReach(editor, document->name());
+}
 
 std::optional<std::string> saving(Editor& editor, Frame& frame, std::string_view) {
   auto document = editor.currentDocument(frame);

@@ -8,7 +8,8 @@
 // commands enter it for every run of a macro that is not trusted.
 //
 // Such a macro edits and moves in any document, searches, uses blocks and
-// the clipboard, opens files to read and runs other macros (confined too).
+// the clipboard, opens files to read within the folders of the documents it
+// was given and its own, and runs other macros (confined too).
 // It writes no file but a SAVE of a document that was open when it started,
 // under the name it had then and outside the user's own folders and the
 // trusted ones; it renames, deletes and binds nothing, and changes no
@@ -33,6 +34,10 @@ using ConfinementRule = std::optional<std::string>(Editor& editor, Frame& frame,
 // The rules the rows name.
 namespace confinement_rules {
 std::optional<std::string> allowed(Editor& editor, Frame& frame, std::string_view argument);
+// TQ: only a file within the folders the macro may read (Confinement::mayRead).
+std::optional<std::string> reading(Editor& editor, Frame& frame, std::string_view argument);
+// EXTRACT: only of a document whose file lies there (or that has none).
+std::optional<std::string> readingDocument(Editor& editor, Frame& frame, std::string_view argument);
 // SAVE: only a document open when the macro started, under the name it had
 // then, and outside the user's own folders and the trusted ones.
 std::optional<std::string> saving(Editor& editor, Frame& frame, std::string_view argument);

@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/command_interpreter.hh"
 
 #include <climits>
@@ -97,7 +98,11 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
   auto folded = text::upperInto(name, buffer);
   const CommandRow* command = folded ? findCommand(*folded) : nullptr;
   if (!command) {
-    editor.message("unknown command: " + std::string(name));
+    std::string message = "unknown command: " + std::string(name);
+    auto near = nearestCommands(name);
+    for (std::size_t i = 0; i < near.size(); ++i)
+      message += (i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ") + std::string(near[i]);
+    editor.message(message + (near.empty() ? "" : "?"));
     return result::malformed;
   }
   // Every command passes here, from whatever source: a confined macro's
@@ -150,7 +155,7 @@ int runNumbered(Editor& editor, Frame& frame, const NumberedPrimitive& numbered,
     return result::noDocument;
   }
   if (primitive.kind == Primitive::Kind::edit && document->readOnly()) {
-    editor.message("PRIMITIVE " + std::string(key) + ": document " + std::to_string(document->number()) + " is read-only");
+    editor.message(readOnlyRefusal(*document));
     return result::readOnly;
   }
   std::size_t lineBefore = document->line();

@@ -1,7 +1,9 @@
 #include "editor/commands/command_registry.hh"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "editor/commands/basic_commands.hh"
 #include "editor/commands/block_commands.hh"
@@ -19,6 +21,7 @@
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/user_run.hh"
 #include "editor/macros/extract_command.hh"
+#include "editor/text/strings.hh"
 #include "editor/macros/macro_commands.hh"
 
 namespace {
@@ -26,6 +29,8 @@ namespace {
 using confinement_rules::allowed;
 using confinement_rules::droppingChanges;
 using confinement_rules::listingMacros;
+using confinement_rules::reading;
+using confinement_rules::readingDocument;
 using confinement_rules::saving;
 
 // Name, the forms and what it does (for HELP), the confinement rule, the handler.
@@ -69,7 +74,7 @@ std::vector<CommandRow> rows() {
        allowed, deleteWordCommand},
       {"DUPLICATE", {"DUPLICATE"}, "adds a copy of the current line after it", allowed, duplicateCommand},
       {"EXTRACT", {"EXTRACT [stem.]"}, "in a macro: sets its variables to the document's state (line, column, text...)",
-       allowed, macro::extractCommand},
+       readingDocument, macro::extractCommand},
       {"GODOC", {"GODOC [NOACT] DOCNUM n"}, "makes document n current", allowed, goDocumentCommand},
       {"GOTO", {"GOTO [n]", "GOTO n:column"}, "goes to line n, or to a column of it (without n it asks)",
        allowed, gotoCommand},
@@ -99,10 +104,12 @@ std::vector<CommandRow> rows() {
       {"MULT", {"MULT ;command;command..."}, "runs several command lines, stopping at the first that fails",
        allowed, multCommand},
       {"NUMBER", {"NUMBER [+n|-n]"},
-       "adds n (1 when not given) to the number at or after the cursor, keeping leading zeros (Alt-+, Alt--)",
+       "adds n (1 when not given) to the number at or after the cursor, or in each line of a column block, "
+       "keeping leading zeros (Alt-+, Alt--)",
        allowed, numberCommand},
       {"PAD", {"PAD width [RIGHT]"},
-       "pads the block's lines (or the current line) with blanks to the width; RIGHT right-aligns them in it",
+       "pads the block's lines (or the current line; in a column block, its columns) with blanks to the width; "
+       "RIGHT right-aligns them in it",
        allowed, padCommand},
       {"PRIMITIVE", {"PRIMITIVE name [operand]"}, "runs one primitive (the function of a key)",
        allowed, primitiveCommand},
@@ -131,7 +138,7 @@ std::vector<CommandRow> rows() {
        "current line (of each line of the block), separated by commas unless named", allowed, sortCommand},
       {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
       {"TOP", {"TOP"}, "goes to the first line", allowed, topCommand},
-      {"TQ", {"TQ file [/asis]"}, "opens a file", allowed, openFileCommand},
+      {"TQ", {"TQ file [/asis]"}, "opens a file", reading, openFileCommand},
       {"TQI", {"TQI command"}, "runs text as a command line", allowed, runTextCommand},
       {"UNDO", {"UNDO"}, "takes back the last step", allowed, undoCommand},
       {"WORD", {"WORD LEFT|RIGHT"}, "moves to the start of the word before / after the cursor", allowed, wordCommand},
@@ -158,4 +165,39 @@ const CommandRow* findCommand(std::string_view name) {
   }();
   auto found = byName.find(name);
   return found == byName.end() ? nullptr : found->second;
+}
+
+namespace {
+
+// Letters left out, added or changed, and two side by side swapped, each one step.
+std::size_t stepsBetween(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::vector<std::string_view> nearestCommands(std::string_view name, std::size_t most) {
+  // A name far longer than any command is near none; it is not compared.
+  if (name.empty() || name.size() > 32) return {};
+  std::string typed = text::upper(name);
+  std::vector<std::pair<std::size_t, std::string_view>> near;
+  for (const CommandRow& row : commandRows()) {
+    std::size_t steps = stepsBetween(typed, row.name);
+    bool begins = typed.size() >= 2 && row.name.starts_with(typed);
+    std::size_t allowed = typed.size() <= 3 ? 1 : 2;
+    if (begins) steps = std::min<std::size_t>(steps, 1);
+    if (steps <= allowed) near.emplace_back(steps, row.name);
+  }
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < near.size() && i < most; ++i) names.push_back(near[i].second);
+  return names;
 }

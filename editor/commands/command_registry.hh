@@ -27,3 +27,7 @@ struct CommandRow {
 const std::vector<CommandRow>& commandRows();
 // The row of the command `name` (upper case); nullptr when there is none.
 const CommandRow* findCommand(std::string_view name);
+// The commands nearest to a name that is none (any case): those it begins
+// and those a letter or two away (left out, added, changed or swapped),
+// nearest first, at most `most` of them.
+std::vector<std::string_view> nearestCommands(std::string_view name, std::size_t most = 3);

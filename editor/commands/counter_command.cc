@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/counter_command.hh"
 
 #include <climits>
@@ -25,7 +26,7 @@ int insertCounter(Editor& editor, Frame& frame, bool step) {
   // As typing does, a view showing nothing gets a new document.
   if (!document) document = editor.document(editor.newDocument(frame).number());
   if (document->readOnly()) {
-    editor.message("COUNTER: document " + std::to_string(document->number()) + " is read-only");
+    editor.message(readOnlyRefusal(*document));
     return result::readOnly;
   }
   std::string why;

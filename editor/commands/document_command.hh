@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 
@@ -25,7 +26,7 @@ int onCurrentDocument(Editor& editor, Frame& frame, std::string_view what, Touch
     return result::noDocument;
   }
   if (touches == Touches::text && document->readOnly()) {
-    editor.message(std::string(what) + ": document " + std::to_string(document->number()) + " is read-only");
+    editor.message(readOnlyRefusal(*document));
     return result::readOnly;
   }
   return work(*document);

@@ -1,10 +1,13 @@
 #include "editor/commands/help_command.hh"
 
+#include <algorithm>
+
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 #include "editor/text/strings.hh"
+#include "editor/text/utf8.hh"
 
 namespace {
 
@@ -65,6 +68,37 @@ void addMenus(std::vector<std::string>& lines) {
   }
 }
 
+// A line wider than the window goes on below, between words, under its
+// second column when it has one (a key's or command's name, then what it
+// does), else indented past its own leading blanks.
+std::vector<std::string> wrapLines(const std::vector<std::string>& lines, std::size_t width) {
+  if (width < 20) return lines;
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    std::size_t lead0 = std::min(line.find_first_not_of(' '), line.size());
+    std::size_t indent = lead0 + 4;
+    if (std::size_t gap = line.find("  ", lead0); gap != std::string::npos) {
+      std::size_t column = line.find_first_not_of(' ', gap);
+      if (column != std::string::npos && column < width / 2) indent = column;
+    }
+    std::string lead;
+    while (utf8::length(lead) + utf8::length(rest) > width) {
+      std::size_t room = width - utf8::length(lead);
+      std::size_t end = utf8::offsetOf(rest, room);
+      std::size_t blank = rest.rfind(' ', end);
+      if (blank == std::string_view::npos || blank <= rest.find_first_not_of(' ')) blank = end;  // one long word
+      wrapped.push_back(lead + std::string(rest.substr(0, blank)));
+      rest = rest.substr(blank);
+      rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+      lead = std::string(std::min(indent, width / 2), ' ');
+      if (rest.empty()) break;
+    }
+    if (!rest.empty() || lead.empty()) wrapped.push_back(lead + std::string(rest));
+  }
+  return wrapped;
+}
+
 }  // namespace
 
 std::vector<std::string> helpLines(const Frame& frame) {
@@ -88,6 +122,6 @@ int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
     lines.emplace_back();
     lines.insert(lines.end(), section.begin(), section.end());
   }
-  openGeneratedDocument(editor, frame, lines);
+  openGeneratedDocument(editor, frame, wrapLines(lines, editor.helpSections().width()));
   return result::ok;
 }

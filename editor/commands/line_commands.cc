@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/line_commands.hh"
 
 #include <climits>
@@ -239,7 +240,14 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "GOTO", Touches::cursor, [&](Document& document) {
-    document.moveTo(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
+    auto wanted = static_cast<std::size_t>(*line);
+    document.moveTo(wanted, static_cast<std::size_t>(*column));
+    // Past the end the cursor stops at the last line; the user is told (the
+    // result stays ok: a script going to the end by a large number relies on it).
+    if (wanted > document.lineCount())
+      editor.message("There is no line " + std::to_string(wanted) + ": " + documentCalled(document) + " has " +
+                     std::to_string(document.lineCount()) + (document.lineCount() == 1 ? " line" : " lines") +
+                     "; the cursor is on the last");
     return result::ok;
   });
 }

@@ -14,6 +14,8 @@
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
 #include "editor/core/stop_request.hh"
+#include "editor/macros/macro_commands.hh"
+#include "editor/text/line_moves.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 
@@ -60,42 +62,51 @@ std::optional<Repetition> parseRepeat(std::string_view argument) {
   return repetition;
 }
 
+// Why the command run failed: the message it gave (taken into the run's
+// own), or, when it gave none, its result.
+std::string failureReason(Editor& editor, std::size_t messagesBefore, int code) {
+  if (auto reason = editor.takeNewestMessageAfter(messagesBefore)) return *reason;
+  return "result " + std::to_string(code);
+}
+
 // Runs the repetitions of REPEAT n and REPEAT *. Both end early, as a
 // success, where a repetition after the first found nothing (result 4: the
-// find of a recording, a CHANGE): there is nothing more to do. A run to the
-// end also ends where a cursor move up or down found no line (the end of a
-// list of lines: another repetition would edit the last line again) and at
-// a repetition that changed nothing; a count runs every time regardless.
+// find of a recording, a CHANGE): there is nothing more to do; where a
+// cursor move up or down found no line (the end of a list of lines: another
+// repetition would edit the last line again); and at a repetition that
+// changed nothing: a count stops where the run to the end would, only sooner.
 int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
   ActionJournal& journal = editor.journal();
+  // A macro it names is found and read once for all the repetitions.
+  macro::HeldMacros heldMacros;
   const std::string name = repetition.count ? "REPEAT" : "REPEAT *";
   const std::string ofTotal = repetition.count ? " of " + std::to_string(*repetition.count) : "";
   RunProgress progress = editor.progress().start(name + ": repetition", repetition.count.value_or(0));
   for (long long done = 1;; progress.step(done++)) {
-    std::optional<Progress> before;
-    if (!repetition.count) before = progressOf(editor, frame);
+    const Progress before = progressOf(editor, frame);
     std::uint64_t blocked = journal.blockedMoves();
+    std::size_t messagesBefore = editor.messageCount();
     int code = runCommandLine(editor, frame, repetition.commandLine);
-    const std::string repetitionDone = "repetition " + std::to_string(done) + ofTotal;
-    if (stopAsked(editor, name, repetitionDone)) return result::stopped;
+    auto repetitionDone = [&] { return "repetition " + std::to_string(done) + ofTotal; };
+    if (stop_request::requested() && stopAsked(editor, name, repetitionDone())) return result::stopped;
     if (code == result::notFound && done > 1) {
       editor.message(name + ": stopped after repetition " + std::to_string(done - 1) + ofTotal +
                      ": the next one found nothing further");
       return result::ok;
     }
     if (code != result::ok) {
-      editor.message(name + ": " + repetitionDone + " failed with result " + std::to_string(code));
+      editor.message(name + ": " + repetitionDone() + " failed: " + failureReason(editor, messagesBefore, code));
       return code;
     }
-    if (!repetition.count && journal.blockedMoves() != blocked) {
-      editor.message(name + ": stopped after " + repetitionDone + ": the cursor found no line further up or down");
-      return result::ok;
-    }
-    if (before && progressOf(editor, frame) == *before) {
-      editor.message(name + ": stopped after " + repetitionDone + ": it changed nothing");
-      return result::ok;
-    }
     if (repetition.count && done == *repetition.count) return result::ok;
+    if (journal.blockedMoves() != blocked) {
+      editor.message(name + ": stopped after " + repetitionDone() + ": the cursor found no line further up or down");
+      return result::ok;
+    }
+    if (progressOf(editor, frame) == before) {
+      editor.message(name + ": stopped after " + repetitionDone() + ": it changed nothing");
+      return result::ok;
+    }
   }
 }
 
@@ -111,39 +122,49 @@ std::string plural(std::size_t count, std::string_view word) {
 
 // Runs `commandLine` once on each of `lines` (1-based, ascending) of the
 // current document `document`, starting each time at column 1 of the line,
-// whatever the run before left. The lines are chosen before the first run;
-// lines a run adds or deletes move the lines after the one it ran on. A run
-// that finds nothing to do on its line (result 4; a find in it does not
-// look on other lines) does not stop the others.
+// whatever the run before left. The lines are chosen before the first run
+// and followed through every edit the runs make: a line a run deleted,
+// joined into another or split is not run on, and lines a run added are
+// not either. A run that finds nothing to do on its line (result 4; a find
+// in it does not look on other lines) does not stop the others.
 int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std::shared_ptr<Document>& document,
                const std::vector<std::size_t>& lines, std::string_view commandLine) {
   // A find in a run stays on the run's line.
   auto onLines = editor.journal().runOnLines();
+  macro::HeldMacros heldMacros;
   RunProgress progress = editor.progress().start(name + ": line", static_cast<long long>(lines.size()));
-  long long shift = 0;
+  std::vector<std::size_t> chosen;
+  chosen.reserve(lines.size());
+  for (std::size_t line : lines) chosen.push_back(line - 1);
+  LineTargets targets(std::move(chosen));
+  struct Watch {
+    Document& document;
+    LineTargets& targets;
+    ~Watch() { document.unwatchLines(targets); }
+  } watch{*document, targets};
+  document->watchLines(targets);
   std::size_t ran = 0;
   std::size_t nothing = 0;
-  for (std::size_t target : lines) {
-    long long at = static_cast<long long>(target) + shift;
-    if (at < 1 || at > static_cast<long long>(document->lineCount())) break;  // the runs removed the rest
+  while (auto target = targets.next()) {
+    const std::size_t at = *target + 1;
+    if (at > document->lineCount()) break;  // the runs removed the rest
     if (editor.currentDocument(frame) != document) {
       editor.message(name + ": the command left document " + std::to_string(document->number()) +
                      "; stopped after " + plural(ran, "line"));
       return result::gone;
     }
-    document->moveTo(static_cast<std::size_t>(at), 1);
-    const auto countBefore = static_cast<long long>(document->lineCount());
+    document->moveTo(at, 1);
+    std::size_t messagesBefore = editor.messageCount();
     int code = runCommandLine(editor, frame, commandLine);
-    const std::string where = "line " + std::to_string(at) + " (" + plural(ran, "line") + " done before it)";
-    if (stopAsked(editor, name, where)) return result::stopped;
+    auto where = [&] { return "line " + std::to_string(at) + " (" + plural(ran, "line") + " done before it)"; };
+    if (stop_request::requested() && stopAsked(editor, name, where())) return result::stopped;
     if (code == result::notFound) {
       ++nothing;
     } else if (code != result::ok) {
-      editor.message(name + ": the command failed with result " + std::to_string(code) + " on " + where);
+      editor.message(name + ": the command failed on " + where() + ": " + failureReason(editor, messagesBefore, code));
       return code;
     }
     ++ran;
-    shift += static_cast<long long>(document->lineCount()) - countBefore;
     progress.step(static_cast<long long>(ran));
   }
   editor.message(name + ": ran on " + plural(ran, "line") +

@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/search_commands.hh"
 
 #include <algorithm>
@@ -200,8 +201,10 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   state.found = false;
   auto document = editor.currentDocument(frame);
   if (!document) return fail(result::noDocument, "no document is current");
-  if (document->readOnly())
-    return fail(result::readOnly, "document " + std::to_string(document->number()) + " is read-only");
+  if (document->readOnly()) {
+    editor.message(readOnlyRefusal(*document));
+    return result::readOnly;
+  }
   std::size_t first = document->line();
   std::size_t last = document->line();
   if (request->where == Change::Where::block) {

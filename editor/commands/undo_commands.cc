@@ -1,3 +1,4 @@
+#include "editor/core/document_names.hh"
 #include "editor/commands/undo_commands.hh"
 
 #include "editor/commands/search_commands.hh"
@@ -61,8 +62,7 @@ void stepOthers(Editor& editor, const Document& current, Direction direction, co
       continue;
     }
     if (other->readOnly()) {
-      editor.message(command + ": document " + std::to_string(other->number()) +
-                     " is read-only; its part of the step stays");
+      editor.message(command + ": " + documentCalled(*other) + " is read-only; its part of the step stays");
       continue;
     }
     part.take(*other);
@@ -106,9 +106,9 @@ int move(Editor& editor, Frame& frame, std::string_view argument, Direction dire
     editor.message(command + ": no document is current");
     return result::noDocument;
   }
-  std::string which = "document " + std::to_string(document->number());
+  std::string which = documentCalled(*document);
   if (document->readOnly()) {
-    editor.message(command + ": " + which + " is read-only");
+    editor.message(readOnlyRefusal(*document));
     return result::readOnly;
   }
   auto group = nextGroup(*document, direction);

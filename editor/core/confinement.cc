@@ -1,16 +1,65 @@
 #include "editor/core/confinement.hh"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The name resolved as far as it exists, links followed.
+fs::path resolved(const fs::path& name) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(name, error);
+  if (error) return name.lexically_normal();
+  fs::path canonical = fs::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : canonical;
+}
+
+bool within(const fs::path& file, const fs::path& folder) {
+  auto [end, at] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  // "/a/b/" ends in an empty element: the folder itself.
+  return end == folder.end() || (std::next(end) == folder.end() && end->empty());
+}
+
+}  // namespace
 
 const std::string* Confinement::nameAtStart(int documentNumber) const {
   auto found = openAtStart_.find(documentNumber);
   return found == openAtStart_.end() ? nullptr : &found->second;
 }
 
-Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> openDocuments)
+std::vector<std::string> Confinement::readableFolders() const {
+  std::vector<std::string> folders = documentFolders_;
+  for (const auto& folder : macroFolders_)
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  return folders;
+}
+
+bool Confinement::mayRead(const std::string& file) const {
+  fs::path target = resolved(file);
+  for (const auto& folder : readableFolders())
+    if (within(target, folder)) return true;
+  return false;
+}
+
+Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> openDocuments,
+                          const std::string& macroFolder)
     : confinement_(confinement) {
   if (confinement_.depth_++ == 0) {
+    confinement_.documentFolders_.clear();
+    for (const auto& [number, name] : openDocuments)
+      if (!name.empty()) confinement_.documentFolders_.push_back(resolved(name).parent_path().string());
+    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolved(".").string());
     confinement_.openAtStart_ = std::move(openDocuments);
     confinement_.firstRefusal_.reset();
   }
+  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolved(macroFolder).string());
+}
+
+Confinement::Scope::~Scope() {
+  confinement_.macroFolders_.pop_back();
+  --confinement_.depth_;
 }

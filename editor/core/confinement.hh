@@ -1,6 +1,9 @@
 // Confinement: whether the commands running now come from a macro nobody
-// trusted, and which documents were open when the outermost such macro
-// started (the only ones it may save, each under the name it had then).
+// trusted, which documents were open when the outermost such macro
+// started (the only ones it may save, each under the name it had then),
+// and where it may read: the folder trees of those documents (the current
+// folder when none has a file), and the folder of each confined macro
+// running.
 // The rules themselves are the command layer's (command_confinement.hh);
 // this is the state they read, held by the editor.
 #pragma once
@@ -8,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Confinement {
 public:
@@ -20,13 +24,18 @@ public:
     if (!firstRefusal_) firstRefusal_ = text;
   }
   const std::optional<std::string>& firstRefusal() const { return firstRefusal_; }
+  // The folders, resolved, within whose trees the confined macro may read.
+  std::vector<std::string> readableFolders() const;
+  // True when `file` (resolved, links followed) lies within one of them.
+  bool mayRead(const std::string& file) const;
 
   // Confines the commands for as long as it lives; nested scopes keep the
   // documents of the outermost one.
   class Scope {
   public:
-    Scope(Confinement& confinement, std::map<int, std::string> openDocuments);
-    ~Scope() { --confinement_.depth_; }
+    // `macroFolder`: the folder of the macro that runs confined.
+    Scope(Confinement& confinement, std::map<int, std::string> openDocuments, const std::string& macroFolder = {});
+    ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -37,5 +46,7 @@ public:
 private:
   int depth_ = 0;
   std::map<int, std::string> openAtStart_;
+  std::vector<std::string> documentFolders_;
+  std::vector<std::string> macroFolders_;  // innermost last
   std::optional<std::string> firstRefusal_;
 };

@@ -74,7 +74,7 @@ Frame& Editor::instance(InstanceHandle handle) {
   // The profile runs as one action of the user's: a stop asked for during
   // it is not cleared by its first command.
   Frame& created = create();
-  userAction(created, "the profile", [&] {
+  userAction(created, "the profile", {}, [&] {
     commands_.instanceStarted(*this, created);
     return result::ok;
   });
@@ -124,7 +124,8 @@ Frame* Editor::current() {
   return findInstance(selected_);
 }
 
-int Editor::userAction(Frame& frame, std::string_view what, const std::function<int()>& work) {
+template <typename Work>
+int Editor::userAction(Frame& frame, std::string_view what, std::string_view subject, const Work& work) {
   if (!running_.empty()) {
     Scope scope(*this, frame);
     return work();
@@ -144,18 +145,17 @@ int Editor::userAction(Frame& frame, std::string_view what, const std::function<
     if (was != before.end() && !document->readOnly() && document->history().undoGroup() != was->second)
       document->undo();
   }
-  message("out of memory: " + std::string(what) + " was undone");
+  message("out of memory: " + std::string(what) + std::string(subject) + " was undone");
   return result::outOfMemory;
 }
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
   frame.giveBackUserContext();
-  return userAction(frame, "the command " + std::string(line.substr(0, 60)),
-                    [&] { return commands_.run(*this, frame, line); });
+  return userAction(frame, "the command ", line.substr(0, 60), [&] { return commands_.run(*this, frame, line); });
 }
 
 void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {
-  userAction(frame, "the key " + key.name(), [&] {
+  userAction(frame, "the key ", key.name(), [&] {
     std::uint32_t bytes = key.isCharacter() ? utf8::pack(characterText) : 0;
     frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), key.code(), bytes));
     return result::ok;
@@ -167,7 +167,7 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
   if (text::trim(line).empty()) return result::ok;
   std::uint32_t number = enteredCommands_.numberOf(line);
   enteredCommands_.noteEntered(number);
-  return userAction(frame, "the command " + std::string(line.substr(0, 60)), [&] {
+  return userAction(frame, "the command ", line.substr(0, 60), [&] {
     enteredResult_ = result::ok;
     frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
     return enteredResult_;
@@ -187,7 +187,7 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
     message(std::string(MenuItems::kLabels[item]) + " is not available in this view now");
     return false;
   }
-  return userAction(frame, "the menu item " + std::string(MenuItems::kLabels[item]), [&] {
+  return userAction(frame, "the menu item ", MenuItems::kLabels[item], [&] {
     // Play back is a run of the user's, as RECORD /p is.
     std::optional<UserRuns::Scope> run;
     if (MenuItems::kCommands[item] == kPlaybackCommand) run.emplace(runs_, kPlaybackCommand, frame.state().counter);
@@ -323,7 +323,10 @@ std::shared_ptr<Document> Editor::document(int number) const {
 }
 
 std::shared_ptr<Document> Editor::documentNamed(std::string_view name) const {
-  if (name.empty()) return nullptr;
+  // Nothing named is open: no path to resolve (a batch run's fresh editor for each file).
+  if (name.empty() || std::none_of(documents_.begin(), documents_.end(),
+                                   [](const auto& document) { return !document->name().empty(); }))
+    return nullptr;
   std::string wanted = identity(std::string(name));
   for (const auto& document : documents_)
     if (!document->name().empty() && identity(document->name()) == wanted) return document;
@@ -336,7 +339,7 @@ void Editor::showInFocus(Frame& frame, int number) {
   View* showing = frame.viewShowing(number);
   if (!showing) {
     showing = &frame.focusedView();
-    showing->document = number;
+    showing->show(number);
   }
   frame.focus(showing->number);
 }
@@ -372,11 +375,24 @@ void Editor::closeDocument(int number) {
                          [number](const auto& document) { return document->number() == number; });
   if (it == documents_.end()) return;
   it = documents_.erase(it);
-  // Views that showed it show its neighbour in the ring instead.
-  int replacement = documents_.empty() ? 0 : (it == documents_.begin() ? *it : *std::prev(it))->number();
+  // Views that showed it go back to the document they showed before it
+  // (still open), else to its neighbour in the ring.
+  int neighbour = documents_.empty() ? 0 : (it == documents_.begin() ? *it : *std::prev(it))->number();
   for (auto& [handle, frame] : frames_) {
-    for (const View& view : frame->views())
-      if (view.document == number) frame->view(view.number)->document = replacement;
+    for (const View& shown : frame->views()) {
+      View& view = *frame->view(shown.number);
+      std::erase(view.shownBefore, number);
+      if (view.document != number) continue;
+      view.document = neighbour;
+      while (!view.shownBefore.empty()) {
+        int before = view.shownBefore.back();
+        view.shownBefore.pop_back();
+        if (document(before)) {
+          view.document = before;
+          break;
+        }
+      }
+    }
     if (frame->currentDocument() == number) frame->setCurrentDocument(frame->currentView().document);
   }
 }

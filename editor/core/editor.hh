@@ -87,6 +87,15 @@ public:
   // The message line: what the actions report, kept until a front end takes it.
   void message(std::string text) { messages_.push_back(std::move(text)); }
   std::vector<std::string> takeMessages();
+  std::size_t messageCount() const { return messages_.size(); }
+  // The newest message given after the first `count`, taken off the line
+  // (a command that fails inside another gives its reason to that one's message).
+  std::optional<std::string> takeNewestMessageAfter(std::size_t count) {
+    if (messages_.size() <= count) return std::nullopt;
+    std::string newest = std::move(messages_.back());
+    messages_.pop_back();
+    return newest;
+  }
 
   // host::EditorServices: the recorder module's calls, in the current instance.
   int command(std::string_view commandLine) override;
@@ -124,7 +133,10 @@ private:
   Frame* answeringInstance(InstanceHandle handle);
   // Runs one action of the user in its scope. Running out of memory in it
   // does not end the editor: what it changed is undone and the user told.
-  int userAction(Frame& frame, std::string_view what, const std::function<int()>& work);
+  // `what` and `subject` name the action for the out-of-memory message
+  // (put together only then: a macro runs a command line per command).
+  template <typename Work>
+  int userAction(Frame& frame, std::string_view what, std::string_view subject, const Work& work);
   bool onEvent(InstanceHandle handle, const IEvent& event);
   void onKey(Frame& frame, const IKeyboardEvent& event);
   // Gives the function's result.

@@ -12,7 +12,7 @@ View* Frame::view(int number) {
 }
 
 View& Frame::addView(int document) {
-  views_.push_back(View{nextView_++, document, {}});
+  views_.push_back(View{nextView_++, document, {}, {}});
   return views_.back();
 }
 

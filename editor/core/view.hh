@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/recorder_module.hh"
 
@@ -54,4 +55,17 @@ struct View {
   int number = 0;
   int document = 0;  // 0: the view shows no document
   MenuItems menu;
+  // The documents it showed before, the latest last (a few: where closing
+  // the one it shows goes back to).
+  std::vector<int> shownBefore;
+
+  // It shows `number` now, in place of the one it showed.
+  void show(int number) {
+    if (document == number) return;
+    std::erase(shownBefore, number);
+    if (document) shownBefore.push_back(document);
+    if (shownBefore.size() > kShownBeforeKept) shownBefore.erase(shownBefore.begin());
+    document = number;
+  }
+  static constexpr std::size_t kShownBeforeKept = 32;
 };

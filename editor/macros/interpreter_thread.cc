@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 #include <atomic>
 #include <cerrno>
@@ -188,6 +189,12 @@ namespace {
 // macro's command may run another macro on the same thread).
 std::recursive_mutex serving;
 }  // namespace
+
+void InterpreterThread::forgetAfterFork() {
+  (void)keptWorker.release();  // its thread is not in this process: never joined
+  reusers = 0;
+  new (&serving) std::recursive_mutex;
+}
 
 InterpreterThread::ServingCommand::ServingCommand() : outer_(commandServedFrom) {
   serving.lock();

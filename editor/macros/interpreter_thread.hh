@@ -26,6 +26,12 @@ public:
   // The signal the watcher sends the interpreter thread to halt it.
   static int haltSignal();
 
+  // In a child forked while a run may be in progress (a sandboxed run):
+  // the threads of the parent are gone there, so what stands for them is
+  // let go (a kept thread is never waited for; the lock the thread that
+  // forked may hold while it serves a command is free).
+  static void forgetAfterFork();
+
   // While one lives, `run` keeps its thread (and stack) for the next run
   // instead of making one per run: for a batch run, macro after macro. A
   // run that was halted still ends its thread. Made on the thread that

@@ -17,6 +17,7 @@
 #include "editor/core/run_progress.hh"
 #include "host/result_codes.hh"
 #include "editor/core/user_macro_folder.hh"
+#include "editor/macros/literal_macro.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/macros/macro_trust.hh"
@@ -56,8 +57,9 @@ public:
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
 
-// Read at each run, so that a change to the trust file counts at once. A
-// macro run while a confined one runs is confined too, whatever its folder.
+// Read at each run, so that a change to the trust file counts at the next
+// one. A macro run while a confined one runs is confined too, whatever its
+// folder.
 editor::MacroTrust trustFor(Editor& editor, const editor::MacroFile& macro) {
   if (editor.confinement().active()) return editor::MacroTrust::restricted;
   std::vector<std::string> problems;
@@ -89,12 +91,57 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
-// `path` is the file the interpreter reads; `shownAs` the macro's own file
-// when that is a copy (the unsaved text of its document), and `trust` then
-// set by the caller.
-int run(Editor& editor, Frame& frame, const std::string& path, Source source = Source::macro,
-        std::optional<editor::MacroTrust> forcedTrust = std::nullopt, const std::string& shownAs = {}) {
+// A macro found, opened, judged and read: what a run of many repetitions
+// (REPEAT, ALL, REPEAT BLOCK, a batch file) holds, so that it runs the
+// same macro at each without looking for it again.
+struct Resolved {
+  std::string path;   // the file the interpreter reads
+  std::string shown;  // the macro's own file, when `path` is a copy
+  std::string stem;   // its name as messages say it: "macro NAME: ..." 
+  editor::MacroFile file;
+  editor::MacroTrust trust;
+  // Its text (when it could be read) and, when it is commands alone, those
+  // commands (viewing the text).
+  bool read = false;
+  std::string text;
+  std::optional<std::vector<editor::LiteralCommand>> commands;
+};
+
+// Opens and judges the macro; null (with a message) when it cannot run.
+// `forcedTrust`: the caller's judgement (a copy of unsaved text). On the
+// heap from the start: its commands view its text.
+std::shared_ptr<const Resolved> resolve(Editor& editor, const std::string& path, Source source,
+                                std::optional<editor::MacroTrust> forcedTrust, const std::string& shownAs) {
   const std::string& shown = shownAs.empty() ? path : shownAs;
+  auto file = editor::MacroFile::open(path);
+  if (auto* why = std::get_if<std::string>(&file)) {
+    editor.message(shown + ": " + *why);
+    return nullptr;
+  }
+  auto& macroFile = std::get<editor::MacroFile>(file);
+  if (source == Source::profile) {
+    if (auto why = whyNotAProfile(macroFile)) {
+      editor.message(std::string(kProfileName) + " skipped: " + *why);
+      return nullptr;
+    }
+  }
+  editor::MacroTrust trust = forcedTrust ? *forcedTrust : trustFor(editor, macroFile);
+  auto resolved =
+      std::make_shared<Resolved>(Resolved{path, shown, std::filesystem::path(shown).stem().string(), std::move(macroFile), trust,
+                                        false, {}, std::nullopt});
+  // What cannot be read here is left to the interpreter to report.
+  if (auto text = resolved->file.text()) {
+    resolved->read = true;
+    resolved->text = std::move(*text);
+    resolved->commands = editor::literalCommands(resolved->text);
+  }
+  return resolved;
+}
+
+// Runs a resolved macro once, every command in `frame`.
+int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source = Source::macro) {
+  const std::string& path = macro.path;
+  const std::string& shown = macro.shown;
   if (nesting >= kMaxNesting) {
     editor.message(shown + ": macros nested more than " + std::to_string(kMaxNesting) + " deep; not run");
     return result::malformed;
@@ -106,7 +153,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
   } leave;
   // A long macro says how many of its commands have run (the interpreter
   // does not tell which line a command comes from without a trace).
-  RunProgress progress = editor.progress().start("macro " + std::filesystem::path(shown).stem().string() + ": command", 0);
+  RunProgress progress = editor.progress().start("macro " + macro.stem + ": command", 0);
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.
@@ -118,28 +165,25 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
     auto own = editor.journal().replayedCommand(typesText(line));
     return editor.runCommand(*alive, line);
   };
-  auto file = editor::MacroFile::open(path);
-  if (auto* why = std::get_if<std::string>(&file)) {
-    editor.message(shown + ": " + *why);
-    return result::cannotOpen;
-  }
-  const auto& macroFile = std::get<editor::MacroFile>(file);
-  if (source == Source::profile) {
-    if (auto why = whyNotAProfile(macroFile)) {
-      editor.message(std::string(kProfileName) + " skipped: " + *why);
-      return result::cannotOpen;
-    }
-  }
-  editor::MacroTrust trust = forcedTrust ? *forcedTrust : trustFor(editor, macroFile);
+  // A macro run while a confined one runs is confined too, whatever its folder.
+  const editor::MacroTrust trust =
+      editor.confinement().active() ? editor::MacroTrust::restricted : macro.trust;
   // Every command the macro gives, by whatever path it reaches the
   // commands, is judged by the confinement while it runs.
   std::optional<Confinement::Scope> confined;
   if (trust != editor::MacroTrust::trusted && (source == Source::macro || editor.confinement().active()))
-    confined.emplace(editor.confinement(), openDocuments(editor));
-  editor::MacroRunner runner(editor.settings().macroFast);
+    confined.emplace(editor.confinement(), openDocuments(editor),
+                     std::filesystem::path(shown).lexically_normal().parent_path().string());
+  // A macro read here and found to be more than commands goes to the
+  // interpreter at once; one that could not be read is left to report why.
+  editor::MacroRunner runner(editor.settings().macroFast && !macro.read);
+  // Its interpreter runs where it can read no more than its commands may.
+  if (confined) runner.sandboxIn({editor.confinement().readableFolders(), {}});
   // A macro busy without commands (a long loop) still says it runs.
   auto idle = [&progress, &commands] { progress.idle(commands); };
-  editor::MacroOutcome outcome = runner.runMacro(macroFile, sink, trust, idle);
+  editor::MacroOutcome outcome = macro.commands && editor.settings().macroFast
+                                     ? runner.runCommands(macro.file, *macro.commands, sink)
+                                     : runner.runMacro(macro.file, sink, trust, idle);
   replaceAll(outcome.output, path, shown);
   replaceAll(outcome.error, path, shown);
   // What the macro said goes to the message line, a line at a time.
@@ -160,7 +204,7 @@ int run(Editor& editor, Frame& frame, const std::string& path, Source source = S
     editor.message(outcome.error);
   // Told apart from a failure: the normal end of a macro applied to the end.
   if (outcome.failedRc == result::notFound)
-    editor.message("macro " + std::filesystem::path(shown).stem().string() +
+    editor.message("macro " + macro.stem +
                    ": ran out (a find or change found nothing, result 4); REPEAT and --run count that as done");
   if (outcome.failedRc != 0) return outcome.failedRc;
   return outcome.result < 0 ? outcome.result : result::cannotOpen;
@@ -249,20 +293,26 @@ int notFound(Editor& editor, std::string_view wanted, const std::string& list) {
   return result::cannotOpen;
 }
 
-}  // namespace
+int run(Editor& editor, Frame& frame, const std::string& path, Source source = Source::macro,
+        std::optional<editor::MacroTrust> forcedTrust = std::nullopt, const std::string& shownAs = {}) {
+  auto macro = resolve(editor, path, source, forcedTrust, shownAs);
+  return macro ? execute(editor, frame, *macro, source) : result::cannotOpen;
+}
 
-int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
-  std::string_view wanted = text::trim(name);
-  if (wanted.empty()) {
-    editor.message("MACRO: expected the name of a macro");
-    return result::malformed;
-  }
-  std::string list = searchPath(editor.settings().tqPath);
+// The macros the user's current run holds, by the name asked for and the
+// variable naming the folders looked in; null while no run holds any.
+using HeldByName = std::map<std::pair<std::string, std::string>, std::shared_ptr<const Resolved>>;
+HeldByName* held = nullptr;
+
+// `name`: the macro asked for and the variable naming the folders it is looked for in.
+int runAsFound(Editor& editor, Frame& frame, const std::pair<std::string, std::string>& name, const std::string& list) {
+  const std::string_view wanted = name.first;
   auto path = editor::MacroRunner::findMacro(wanted, list);
   if (!path) return notFound(editor, wanted, list);
   // The macro the user is editing is the one they mean: its text as it
   // stands in the editor. Unsaved text is nobody's trusted file, so it
-  // runs restricted whatever its folder.
+  // runs restricted whatever its folder; it is never held, as the text may
+  // change from one repetition to the next.
   if (auto document = unsavedDocumentOf(editor, *path)) {
     auto copy = UnsavedCopy::of(*document);
     if (!copy) {
@@ -277,7 +327,41 @@ int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
                      std::to_string(document->number()) + " (F2 there saves it)");
     return run(editor, frame, copy->path(), Source::macro, editor::MacroTrust::restricted, *path);
   }
-  return run(editor, frame, *path);
+  auto macro = resolve(editor, *path, Source::macro, std::nullopt, {});
+  if (!macro) return result::cannotOpen;
+  if (held) held->emplace(name, macro);
+  return execute(editor, frame, *macro);
+}
+
+}  // namespace
+
+struct HeldMacros::Held {
+  HeldByName macros;
+};
+
+HeldMacros::HeldMacros() {
+  if (held) return;  // an outer run holds them already
+  own_ = std::make_unique<Held>();
+  held = &own_->macros;
+}
+
+HeldMacros::~HeldMacros() {
+  if (own_) held = nullptr;
+}
+
+int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
+  std::string_view wanted = text::trim(name);
+  if (wanted.empty()) {
+    editor.message("MACRO: expected the name of a macro");
+    return result::malformed;
+  }
+  // Held by the variable that names the folders: they are looked up once too.
+  auto key = std::pair(std::string(wanted), editor.settings().tqPath);
+  if (held) {
+    auto found = held->find(key);
+    if (found != held->end()) return execute(editor, frame, *found->second);
+  }
+  return runAsFound(editor, frame, key, searchPath(editor.settings().tqPath));
 }
 
 int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {

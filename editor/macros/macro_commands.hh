@@ -4,6 +4,7 @@
 // found, which instance its commands act on and how problems are shown.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "host/macro_files.hh"
@@ -23,6 +24,22 @@ using ::kProfileName;
 // the interpreter: minus the REXX error number). Every problem is a message
 // naming the file and line.
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name);
+
+// While one lives (around a run of many repetitions: REPEAT, ALL, REPEAT
+// BLOCK, a batch file), each macro the run names is found, judged and read
+// at its first MACRO only, and held as it was then: a change of its file
+// counts from the next run on. Inner ones leave it to the outermost.
+class HeldMacros {
+public:
+  HeldMacros();
+  ~HeldMacros();
+  HeldMacros(const HeldMacros&) = delete;
+  HeldMacros& operator=(const HeldMacros&) = delete;
+
+private:
+  struct Held;
+  std::unique_ptr<Held> own_;
+};
 
 // COMMANDLINE text: runs text as the user's command line. The command-line
 // key is recorded as this, so that a macro, like a playback, goes no further

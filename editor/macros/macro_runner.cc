@@ -10,6 +10,7 @@
 #include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
+#include "editor/macros/sandboxed_run.hh"
 #include "editor/text/descriptor.hh"
 
 #define INCL_RXSUBCOM
@@ -588,6 +589,11 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   return runMacro(std::get<MacroFile>(macro), sink, trust);
 }
 
+MacroOutcome MacroRunner::runCommands(const MacroFile& macro, const std::vector<LiteralCommand>& commands,
+                                      const CommandSink& sink) const {
+  return runLiterals(macro.name(), commands, sink);
+}
+
 MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
                                    const std::function<void()>& whileIdle) const {
   const std::string& path = macro.name();
@@ -596,6 +602,39 @@ MacroOutcome MacroRunner::runMacro(const MacroFile& macro, const CommandSink& si
     auto source = macro.text();
     if (auto commands = source ? literalCommands(*source) : std::nullopt) return runLiterals(path, *commands, sink);
   }
+  if (sandbox_ && trust != MacroTrust::trusted) return interpretSandboxed(macro, sink, trust, whileIdle);
+  return interpret(macro, sink, trust, whileIdle);
+}
+
+MacroOutcome MacroRunner::interpretSandboxed(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                                             const std::function<void()>& whileIdle) const {
+  const std::string& path = macro.name();
+  if (auto why = sandbox::whyUnavailable(sandbox::kernelFeatures()))
+    return failure(path, "not run: a macro nobody trusted runs in a sandbox the kernel enforces, and " + *why +
+                             "; trusting its folder runs it as your own");
+  sandbox::Reach reach = *sandbox_;
+  reach.files.push_back(macro.path());
+  auto ending = sandbox::runConfined(
+      reach, sink, whileIdle, [&](const CommandSink& fromChild) { return interpret(macro, fromChild, trust, {}); },
+      macro.file());
+  switch (ending.how) {
+    case sandbox::Ending::How::finished:
+      return ending.outcome;
+    case sandbox::Ending::How::stopped: {
+      MacroOutcome outcome;
+      outcome.result = -kHaltedError;
+      explainHalt(outcome, InterpreterThread::Halt::stopRequested, path);
+      return outcome;
+    }
+    case sandbox::Ending::How::failed:
+      break;
+  }
+  return failure(path, "not run to its end: " + ending.why);
+}
+
+MacroOutcome MacroRunner::interpret(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                                    const std::function<void()>& whileIdle) const {
+  const std::string& path = macro.name();
   // Not on the interpreter thread: setenv must not race a getenv there.
   if (!InterpreterThread::current()) keepTracebacksWhole();
   // Before the interpreter is first touched: registering with it installs handlers too.

@@ -12,10 +12,16 @@ if(NOT TARGET tarq_macro_runner)
               ${CMAKE_CURRENT_LIST_DIR}/interpreter_thread.cc
               ${CMAKE_CURRENT_LIST_DIR}/literal_macro.cc
               ${CMAKE_CURRENT_LIST_DIR}/depth_guard.cc
-              ${CMAKE_CURRENT_LIST_DIR}/macro_variables.cc)
+              ${CMAKE_CURRENT_LIST_DIR}/macro_variables.cc
+              ${CMAKE_CURRENT_LIST_DIR}/sandbox.cc
+              ${CMAKE_CURRENT_LIST_DIR}/sandboxed_run.cc)
   target_include_directories(tarq_macro_runner PUBLIC ${PROJECT_SOURCE_DIR})
   target_include_directories(tarq_macro_runner SYSTEM PRIVATE ${REGINA_INCLUDE_DIR})
   find_package(Threads REQUIRED)
-  target_link_libraries(tarq_macro_runner PRIVATE ${REGINA_STATIC_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS})
+  # The sandbox of an untrusted macro's interpreter (sandbox.hh).
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
+  target_link_libraries(tarq_macro_runner PRIVATE ${REGINA_STATIC_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS}
+                        PkgConfig::SECCOMP)
   target_link_options(tarq_macro_runner INTERFACE "LINKER:--wrap=__regina_do_options")
 endif()

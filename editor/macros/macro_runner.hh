@@ -6,9 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "editor/macros/interpreter_thread.hh"
+#include "editor/macros/literal_macro.hh"
 #include "editor/macros/macro_file.hh"
+#include "editor/macros/sandbox.hh"
 
 namespace editor {
 
@@ -64,6 +68,12 @@ public:
   // the outcome the interpreter would give; off, every macro is interpreted.
   explicit MacroRunner(bool literalsDirect = true) : literalsDirect_(literalsDirect) {}
 
+  // From now on a restricted macro that needs the interpreter runs it in a
+  // sandboxed child process that may read only within `reach` (and the
+  // macro's own file); its commands come back to the sink here. Where the
+  // kernel cannot sandbox it, it is refused rather than run unsandboxed.
+  void sandboxIn(sandbox::Reach reach) { sandbox_ = std::move(reach); }
+
   // Name of the command environment the macros address by default.
   static constexpr const char* kEnvironment = "TARQ";
   // Added to a macro name that has no extension.
@@ -82,13 +92,25 @@ public:
   MacroOutcome runMacro(const MacroFile& macro, const CommandSink& sink, MacroTrust trust = MacroTrust::restricted,
                         const std::function<void()>& whileIdle = {}) const;
 
+  // The commands of `macro`, read and found to be commands alone
+  // (literal_macro.hh), given to the sink in turn, with the outcome the
+  // interpreter would give.
+  MacroOutcome runCommands(const MacroFile& macro, const std::vector<LiteralCommand>& commands,
+                           const CommandSink& sink) const;
+
   // A name with a '/' is used as it is; otherwise it is looked for in each
   // directory of the ':'-separated list, with kExtension added when the name
   // has no extension. Gives the path of a readable file, or nullopt.
   static std::optional<std::string> findMacro(std::string_view name, std::string_view directoryList);
 
 private:
+  MacroOutcome interpret(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                         const std::function<void()>& whileIdle) const;
+  MacroOutcome interpretSandboxed(const MacroFile& macro, const CommandSink& sink, MacroTrust trust,
+                                  const std::function<void()>& whileIdle) const;
+
   bool literalsDirect_;
+  std::optional<sandbox::Reach> sandbox_;
 };
 
 }  // namespace editor

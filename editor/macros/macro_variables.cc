@@ -4,9 +4,21 @@
 #include <rexxsaa.h>
 
 namespace editor {
+namespace {
+thread_local std::vector<std::pair<std::string, std::string>>* forwarded = nullptr;
+}  // namespace
+
+ForwardedVariables::ForwardedVariables(std::vector<std::pair<std::string, std::string>>* into) : outer_(forwarded) {
+  forwarded = into;
+}
+ForwardedVariables::~ForwardedVariables() { forwarded = outer_; }
 
 bool setMacroVariables(const std::vector<std::pair<std::string, std::string>>& variables, std::string& error) {
   if (variables.empty()) return true;
+  if (forwarded) {
+    forwarded->insert(forwarded->end(), variables.begin(), variables.end());
+    return true;
+  }
   // One chained request; the pool reads the names and values and copies them.
   std::vector<SHVBLOCK> blocks(variables.size());
   for (std::size_t i = 0; i < variables.size(); ++i) {

@@ -14,4 +14,19 @@ namespace editor {
 // refuses a name.
 bool setMacroVariables(const std::vector<std::pair<std::string, std::string>>& variables, std::string& error);
 
+// While one lives on a thread, the variables a command sets there are kept
+// in `into` instead: the macro it serves runs in a sandboxed process of its
+// own, which sets them when the command's answer reaches it. With nullptr
+// (in that process, which inherits the editor's state) they are set again.
+class ForwardedVariables {
+public:
+  explicit ForwardedVariables(std::vector<std::pair<std::string, std::string>>* into);
+  ~ForwardedVariables();
+  ForwardedVariables(const ForwardedVariables&) = delete;
+  ForwardedVariables& operator=(const ForwardedVariables&) = delete;
+
+private:
+  std::vector<std::pair<std::string, std::string>>* outer_;
+};
+
 }  // namespace editor

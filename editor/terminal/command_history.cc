@@ -59,23 +59,3 @@ std::optional<std::string> CommandHistory::newer() {
   ++at_;
   return at_ == lines_.size() ? draft_ : lines_[at_];
 }
-
-std::optional<std::string> completeCommand(std::string_view typed, const std::vector<std::string>& names) {
-  if (typed.find(' ') != std::string_view::npos) return std::nullopt;
-  std::optional<std::string> common;
-  std::size_t matches = 0;
-  for (const std::string& name : names) {
-    if (name.size() < typed.size() || !text::equalIgnoreCase(std::string_view(name).substr(0, typed.size()), typed))
-      continue;
-    ++matches;
-    if (!common) {
-      common = name;
-      continue;
-    }
-    std::size_t same = 0;
-    while (same < common->size() && same < name.size() && (*common)[same] == name[same]) ++same;
-    common->resize(same);
-  }
-  if (!common) return std::nullopt;
-  return matches == 1 ? *common + " " : *common;
-}

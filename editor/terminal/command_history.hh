@@ -1,7 +1,6 @@
 // CommandHistory: the command lines the user ran, newest last, walked with
 // Up and Down in the command line and kept across runs in a file (under
-// $XDG_STATE_HOME/tarq, else ~/.local/state/tarq); plus Tab completion of
-// command names.
+// $XDG_STATE_HOME/tarq, else ~/.local/state/tarq).
 #pragma once
 
 #include <cstddef>
@@ -37,8 +36,3 @@ private:
   std::size_t at_ = 0;  // lines_.size(): not walking
   std::string draft_;
 };
-
-// Tab in the command line: a command name that `typed` begins (any case) is
-// completed as far as all such names agree, with a blank after a single one.
-// Nullopt when nothing matches, or the text already holds a blank.
-std::optional<std::string> completeCommand(std::string_view typed, const std::vector<std::string>& names);

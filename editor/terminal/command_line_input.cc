@@ -1,9 +1,12 @@
 #include "editor/terminal/command_line_input.hh"
 
+#include <curses.h>
+
 #include "editor/core/editor.hh"
 #include "editor/terminal/message_line.hh"
 
 void CommandLineInput::handleKey(Frame& current, const Input& input) {
+  if (!input.isKey(keycode::tab)) tab_.other();
   if (input.isEnter()) {
     std::string line = line_.text();
     line_.clear();
@@ -14,7 +17,10 @@ void CommandLineInput::handleKey(Frame& current, const Input& input) {
     auto shown = input.isKey(keycode::up) ? history_.older(line_.text()) : history_.newer();
     if (shown) line_.setText(*shown);
   } else if (input.isKey(keycode::tab)) {
-    if (auto completed = completeCommand(line_.text(), commandNames_)) line_.setText(*completed);
+    auto completion = completeCommandLine(line_.text(), commandNames_, macroNames_);
+    tab_.press(line_, completion, static_cast<std::size_t>(COLS));
+    if (!tab_.shown().empty()) message_.show(tab_.shown());
+    return;
   } else if (input.isKey(keycode::escape)) {
     // Escape is the togglecommand key: it goes to the editor, which switches back.
     editor_.pressKey(current, input.key, input.text);

@@ -1,12 +1,13 @@
 // CommandLineInput: the command line at the bottom of the screen (Escape
 // goes there and back): its line, Enter running it as an entered command
-// line, Up and Down walking the history, Tab completing a command's name.
+// line, Up and Down walking the history, Tab completing a command's name, the file TQ opens or a macro's name.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "editor/terminal/command_history.hh"
+#include "editor/terminal/completion.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/line_editor.hh"
 
@@ -16,9 +17,9 @@ class MessageLine;
 
 class CommandLineInput {
 public:
-  // `commandNames` are what Tab completes.
-  CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames)
-      : editor_(editor), message_(message), commandNames_(std::move(commandNames)) {}
+  // `commandNames` and `macroNames` are what Tab completes.
+  CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames, NameList macroNames)
+      : editor_(editor), message_(message), commandNames_(std::move(commandNames)), macroNames_(std::move(macroNames)) {}
 
   const LineEditor& line() const { return line_; }
   // A key typed while the command line is shown.
@@ -31,5 +32,7 @@ private:
   MessageLine& message_;
   LineEditor line_;
   std::vector<std::string> commandNames_;
+  NameList macroNames_;
   CommandHistory history_{CommandHistory::defaultFile()};
+  TabPresses tab_;
 };

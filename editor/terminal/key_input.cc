@@ -164,6 +164,7 @@ Input translateAlt(std::uint32_t character) {
     case 'd': case 'D': return Input::ofAction(UiAction::documentsMenu);
     case 'v': case 'V': return Input::ofAction(UiAction::viewMenu);
     case 'a': case 'A': return Input::ofAction(UiAction::macrosMenu);  // mAcros: Alt-M opens the menus
+    case 'e': case 'E': return Input::ofAction(UiAction::editMenu);
     case 'j': case 'J': return Input::ofKey(Key(keycode::altJ));  // join lines
     case 'u': case 'U': return Input::ofKey(Key(keycode::altU));  // unmark the block
     case 'c': case 'C': return Input::ofKey(Key(keycode::altC));  // upper case

@@ -31,6 +31,7 @@ enum class UiAction {
   replace,        // Ctrl-R: prompts for a text and its replacement
   goToLine,       // Ctrl-G: prompts for a line number and goes there
   macrosMenu,     // Alt-A
+  editMenu,       // Alt-E
   showMessages,   // Ctrl-T: the messages of the session in a document
   repeatCommandLine,  // Alt-.: enters the last command line again
   repeatRun,      // Alt-,: enters the last run's command line again

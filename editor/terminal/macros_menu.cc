@@ -30,7 +30,7 @@ Menu MacrosMenu::menu() {
 }
 
 std::optional<std::string> MacrosMenu::askMacroName(const std::string& question) {
-  auto answer = prompt_.ask(question + " (List macros shows them)", "", 200);
+  auto answer = prompt_.ask(question + " (Tab completes the name)", "", 200, Completing::macroName);
   if (!answer) return std::nullopt;
   std::string name(text::trim(*answer));
   if (name.empty()) return std::nullopt;

@@ -6,7 +6,7 @@
 
 std::vector<std::string> menuHelp(const std::vector<Menu>& menus) {
   constexpr UiAction kOpens[] = {UiAction::fileMenu, UiAction::recorderMenu, UiAction::documentsMenu,
-                                 UiAction::viewMenu, UiAction::macrosMenu};
+                                 UiAction::viewMenu, UiAction::macrosMenu, UiAction::editMenu};
   std::vector<std::string> lines = {"Menus (F10 opens them; a letter selects an entry)"};
   for (std::size_t i = 0; i < menus.size(); ++i) {
     std::string title = menus[i].title + " menu";

@@ -23,8 +23,8 @@ struct Menu {
   std::vector<MenuEntry> entries;
 };
 
-// The menus in the order of the bar; F10 opens the first, and the first
-// five each have an Alt key of their own.
+// The menus in the order of the bar; F10 opens the first, and each has an
+// Alt key of its own (Alt-F, Alt-R, Alt-D, Alt-V, Alt-A, Alt-E).
 inline constexpr std::array<std::string_view, 6> kMenuTitles = {"File", "Recorder", "Documents", "View", "Macros",
                                                                "Edit"};
 enum MenuIndex : std::size_t { kFileMenu, kRecorderMenu, kDocumentsMenu, kViewMenu, kMacrosMenu, kEditMenu };

@@ -70,13 +70,15 @@ void MenuBar::drawDropDown(const std::vector<Menu>& all, std::size_t which, std:
     labelWidth = std::max(labelWidth, entry.label.size());
     shortcutWidth = std::max(shortcutWidth, entry.shortcut.size());
   }
-  int width = static_cast<int>(labelWidth + shortcutWidth) + 6;
+  // Each entry's letter stands before its label.
+  int width = static_cast<int>(labelWidth + shortcutWidth) + 9;
   column = std::max(0, std::min(column - 1, COLS - width));
   int rows = std::min(static_cast<int>(menu.entries.size()), LINES - 4);
   for (int r = 0; r < rows; ++r) {
     const MenuEntry& entry = menu.entries[static_cast<std::size_t>(r)];
-    std::string text = " " + entry.label + std::string(labelWidth - entry.label.size() + 3, ' ') + entry.shortcut +
-                       std::string(shortcutWidth - entry.shortcut.size() + 1, ' ');
+    std::string letter(1, entry.hotKey ? entry.hotKey : ' ');
+    std::string text = " " + letter + "  " + entry.label + std::string(labelWidth - entry.label.size() + 3, ' ') +
+                       entry.shortcut + std::string(shortcutWidth - entry.shortcut.size() + 1, ' ');
     attr_t look = (static_cast<std::size_t>(r) == selected ? A_REVERSE : A_NORMAL) | (entry.enabled ? A_NORMAL : A_DIM);
     attron(look);
     mvaddch(r + 1, column, '|');

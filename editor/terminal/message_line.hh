@@ -5,10 +5,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "editor/terminal/message_log.hh"
 
 class Editor;
+
+// A message as the user reads it: the recorder's numbered head left out.
+std::string inUsersWords(std::string message);
+// The messages given after the first `before`, by a command line the user
+// did not type (a key ran it, or a prompt or menu entered it): the
+// command's name heading them ("LOCATE: ", "BLOCK COPY: ") becomes `by`
+// (the key's name) or, with no `by`, goes.
+void rewordCommandMessages(Editor& editor, std::size_t before, std::string_view commandLine, std::string_view by = {});
+// `message` so reworded; as it was when no such name heads it.
+std::string withoutCommandName(const std::string& message, std::string_view commandLine, std::string_view by);
 
 class MessageLine {
 public:

@@ -63,18 +63,45 @@ std::vector<std::string> MessageLog::lines(int width) const {
 std::vector<std::string> messageRows(const std::string& text, int width, std::size_t rows) {
   constexpr std::string_view kMore = " ... (Ctrl-T: all of it)";
   std::vector<std::string> lines = wrapped(text, std::max(width, 1), 0);
+  // A message on two rows breaks after its sentence (a question's choices
+  // stay together), else before a remark in brackets, where both rows fit.
+  if (lines.size() == 2 && rows >= 2) {
+    auto fits = [&](const std::string& row) { return wrapped(row, width, 0).size() == 1; };
+    for (std::string_view marks : {std::string_view(".?"), std::string_view("(")}) {
+      for (std::size_t end = text.size(); end > 1;) {
+        std::size_t mark = text.find_last_of(marks, end - 1);
+        if (mark == std::string::npos || mark == 0) break;
+        end = mark;
+        bool before = marks == "(";  // the break goes before a bracket, after a stop
+        std::size_t blank = before ? mark - 1 : mark + 1;
+        if (blank >= text.size() || text[blank] != ' ') continue;
+        std::string first = text.substr(0, before ? blank : mark + 1);
+        std::string second = text.substr(blank + 1);
+        if (fits(first) && fits(second)) return {first, second};
+      }
+    }
+  }
   if (lines.size() <= std::max<std::size_t>(rows, 1)) return lines;
   lines.resize(std::max<std::size_t>(rows, 1));
   // The last row shown makes room for the note.
   std::string& last = lines.back();
   int room = width - static_cast<int>(kMore.size());
   std::string cut;
+  std::size_t lastBlank = std::string::npos;
   int cells = 0;
+  bool whole = true;
   for (const DisplayPiece& piece : displayPieces(last)) {
-    if (cells + piece.width > room) break;
+    if (cells + piece.width > room) {
+      whole = false;
+      if (piece.text == " ") lastBlank = cut.size();  // the word before it ends right at the edge
+      break;
+    }
+    if (piece.text == " ") lastBlank = cut.size();
     cut += piece.text;
     cells += piece.width;
   }
+  // Between words, unless one word fills the row.
+  if (!whole && lastBlank != std::string::npos && lastBlank > 0) cut.resize(lastBlank);
   last = cut + std::string(kMore);
   return lines;
 }

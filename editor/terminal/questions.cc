@@ -28,6 +28,16 @@ bool Questions::confirmExit() {
   return true;
 }
 
+Questions::Closing Questions::askAboutClosing(const Document& document) {
+  message_.show("Close " + documentLabel(document) + "? It has unsaved changes. S: save them, D: drop them, Escape: keep it open");
+  char answer = oneKey_.askLetter("sd");
+  message_.clear();
+  if (answer == 's') return Closing::save;
+  if (answer == 'd') return Closing::drop;
+  message_.show(documentLabel(document) + " stays open, with its changes");
+  return Closing::keep;
+}
+
 Prompts::DiskConflict Questions::askAboutConflict(const Document& document, FileStore::Write why) {
   StopKey::Pause asking(stopKey_);
   const bool nameTaken = why == FileStore::Write::nameTaken;

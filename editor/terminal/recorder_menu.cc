@@ -31,20 +31,20 @@ Menu RecorderMenu::menu() {
   Frame* current = instance_.frame();
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
     bool active = current && current->focusedView().menu.active(i);
-    recorder.entries.push_back({recorderLabel(i), std::string(1, static_cast<char>(kRecorderKeys[i] - 32)),
-                                kRecorderKeys[i], active, [this, i, active] { select(i, active); }});
+    recorder.entries.push_back({recorderLabel(i), i == kPlayItem ? "F12" : "", kRecorderKeys[i], active,
+                                [this, i, active] { select(i, active); }});
     // The editor's own items sit beside the recorder's Start and Play back and follow their state.
     if (i == kStartItem)
-      recorder.entries.push_back({std::string(MenuItems::kRecordIntoLabel), "I", 'i', active, [this] { recordInto(); }});
+      recorder.entries.push_back({std::string(MenuItems::kRecordIntoLabel), "", 'i', active, [this] { recordInto(); }});
     if (i != kPlayItem) continue;
-    recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "N", 'n', active, [this] { playBackTimes(); }});
-    recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "B", 'b', active,
+    recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "", 'n', active, [this] { playBackTimes(); }});
+    recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "", 'b', active,
                                 [this] { instance_.run("REPEAT BLOCK RECORD /p"); }});
-    recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "M", 'm', active, [this] {
+    recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "", 'm', active, [this] {
                                   runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
                                 }});
     // The recorder asks which, and says when there is none.
-    recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "L", 'l', started(),
+    recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "Alt-1", 'l', started(),
                                 [this] { instance_.run(std::string(MenuItems::kPlayEarlierCommand)); }});
   }
   return recorder;
@@ -57,6 +57,13 @@ void RecorderMenu::select(std::size_t item, bool active) {
   auto namesBefore = documentNames();
   if (Frame* now = instance_.frame()) instance_.editor().selectMenu(*now, item);
   if (item == kRenameItem) showRenamedMacro(namesBefore);
+  if (item == kEraseItem && active) sayErased();
+}
+
+// The erase answers nothing itself; the recorder's failure, if any, says more.
+void RecorderMenu::sayErased() {
+  message_.collect(instance_.editor());
+  if (message_.empty()) message_.show("Erased the macro's recorded lines; its header line stays");
 }
 
 bool RecorderMenu::started() const {

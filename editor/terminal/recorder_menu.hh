@@ -42,6 +42,7 @@ private:
   void showRenamedMacro(const std::map<int, std::string>& namesBefore);
   // Erase macro empties the macro document: only when the user says so.
   bool confirmErase();
+  void sayErased();
   void playBackTimes();
   void recordInto();
   std::map<int, std::string> documentNames() const;

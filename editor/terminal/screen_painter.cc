@@ -38,32 +38,55 @@ void ScreenPainter::drawBottom(Frame* current) {
   } else if (rows.size() > 1) {
     putText(hintRow, 0, rows.front(), COLS);
   } else {
+    // The most used first; a narrow window shows those that fit, a wide one more.
+    static const std::vector<std::string> kHints = {
+        "F1 help",     "F2 save",       "F10 menu",  "Esc command", "Ctrl-F find",     "F3 close",
+        "Ctrl-Q exit", "Ctrl-Z undo",   "F9 next",   "Ctrl-R replace", "Ctrl-G go to", "Ctrl-N next document",
+        "F12 play back", "Ctrl-T messages"};
     attron(A_DIM);
-    putText(hintRow, 0,
-            "F1 help  F2 save  F3 close  Esc command  F10 menu  Ctrl-F find  F9 next  Ctrl-R replace  Ctrl-Q exit",
-            COLS);
+    putText(hintRow, 0, fittingParts(kHints, COLS), COLS);
     attroff(A_DIM);
   }
   message_.noteShown();
   putText(LINES - 1, 0, rows.back(), COLS);
 }
 
-void ScreenPainter::drawLineInput(int row, const std::string& label, const LineEditor& line) {
+void ScreenPainter::drawLineInput(int row, const std::string& question, const LineEditor& line) {
+  // A question too long to leave room for the answer starts on the row
+  // above, broken between words.
+  constexpr int kAnswerRoom = 20;
+  std::string label = question;
+  if (row > 0 && cellsOf(label) > COLS - kAnswerRoom) {
+    std::string first = cutAtWord(label, COLS);
+    std::string rest = label.substr(std::min(first.size(), label.size()));
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+    if (!first.empty() && cellsOf(rest) <= COLS - kAnswerRoom) {
+      move(row - 1, 0);
+      clrtoeol();
+      attron(A_BOLD);
+      putText(row - 1, 0, first, COLS);
+      attroff(A_BOLD);
+      label = rest.empty() ? "" : rest + (rest.back() == ' ' ? "" : " ");
+    }
+  }
   move(row, 0);
   clrtoeol();
   attron(A_BOLD);
   putText(row, 0, label, COLS);
   attroff(A_BOLD);
-  int start = std::min(static_cast<int>(displayPieces(label).size()), COLS - 1);
+  int start = std::min(displayWidth(label), COLS - 1);
   int width = COLS - start;
   auto pieces = displayPieces(line.text());
   int cursor = cursorCell(pieces, line.cursor() + 1);
   int left = scrollFor(cursor, width);
   int cell = 0;
+  // An offered text shows selected until a key keeps or replaces it.
+  if (line.selected()) attron(A_REVERSE);
   for (const DisplayPiece& piece : pieces) {
-    if (cell >= left && cell - left + piece.width <= width) mvaddstr(row, start + cell - left, piece.text.c_str());
+    if (cell >= left && cell - left + piece.width <= width) putPiece(row, start + cell - left, piece);
     cell += piece.width;
   }
+  if (line.selected()) attroff(A_REVERSE);
   cursor_ = {row, std::min(start + cursor - left, COLS - 1)};
   move(cursor_.row, cursor_.column);
 }

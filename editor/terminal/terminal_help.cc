@@ -44,6 +44,7 @@ std::string describeAction(UiAction action) {
     case UiAction::documentsMenu: return "opens the Documents menu";
     case UiAction::viewMenu: return "opens the View menu";
     case UiAction::macrosMenu: return "opens the Macros menu";
+    case UiAction::editMenu: return "opens the Edit menu";
     case UiAction::exit: return "leaves tarq (asks first about unsaved changes)";
     case UiAction::nextDocument: return "shows the next document";
     case UiAction::previousDocument: return "shows the previous document";

@@ -22,7 +22,7 @@ std::vector<Menu> TerminalMenus::all(bool withDocuments) {
 Menu TerminalMenus::fileMenu() {
   return {std::string(kMenuTitles[kFileMenu]),
           {{"Save", "F2", 's', true, [this] { instance_.run("SAVE"); }},
-           {"Close document", "F3", 'c', true, [this] { instance_.run("QUIT"); }},
+           {"Close document", "F3", 'c', true, [this] { closeDocument_(); }},
            {"Command line", "Esc", 'l', true, [this] { instance_.run("PRIMITIVE TOGGLECOMMAND"); }},
            {"Undo", "Ctrl-Z", 'u', true, [this] { instance_.enter("UNDO"); }},
            {"Redo", "Ctrl-Y", 'r', true, [this] { instance_.enter("REDO"); }},

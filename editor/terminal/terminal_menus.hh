@@ -18,11 +18,12 @@ class RecorderMenu;
 class TerminalMenus {
 public:
   // `askExit` is what Exit does: the editor asks whether to leave once the
-  // menu is closed.
+  // menu is closed; `closeDocument` what Close document does (it asks first
+  // about unsaved changes).
   TerminalMenus(TerminalInstance instance, RecorderMenu& recorder, MacrosMenu& macros, DocumentMoves& moves,
-                LinePrompt& prompt, std::function<void()> askExit)
+                LinePrompt& prompt, std::function<void()> askExit, std::function<void()> closeDocument)
       : instance_(instance), recorder_(recorder), macros_(macros), moves_(moves), prompt_(prompt),
-        askExit_(std::move(askExit)) {}
+        askExit_(std::move(askExit)), closeDocument_(std::move(closeDocument)) {}
 
   // Without the documents: only the Documents menu's fixed entries (for the help).
   std::vector<Menu> all(bool withDocuments = true);
@@ -39,4 +40,5 @@ private:
   DocumentMoves& moves_;
   LinePrompt& prompt_;
   std::function<void()> askExit_;
+  std::function<void()> closeDocument_;
 };

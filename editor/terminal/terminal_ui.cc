@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
 #include "editor/terminal/command_line_input.hh"
+#include "editor/terminal/document_label.hh"
 #include "editor/terminal/document_moves.hh"
 #include "editor/terminal/find_prompts.hh"
 #include "editor/terminal/line_prompt.hh"
@@ -32,7 +34,8 @@ namespace {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, RecoveryJournal* journal);
+  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, NameList macroNames,
+             RecoveryJournal* journal);
   ~TerminalUi();
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -49,6 +52,15 @@ private:
   // Enter in a list the editor made (the macros) runs what the cursor's line names.
   bool enterOnList(Frame& frame, const Input& input);
   void handleAction(UiAction action);
+  // F3 as bound by default: on a document with unsaved changes it asks
+  // first, as leaving does. False when the key is not that.
+  bool closeOnKey(Frame& frame, const Input& input);
+  // An editor key: what the command it runs says is headed by the key's
+  // name, as the user pressed it, not by the command's.
+  void pressKey(Frame& frame, const Input& input);
+  // Closes the current document, asking first when it has unsaved changes;
+  // what the answer runs is entered, so a recording holds it as it would F3.
+  void closeDocument();
   void repeatLine(const std::string& line, std::string_view none);
   void click(Frame& frame, int row, int column);
   // The session's messages in a read-only document, in place of the one shown before.
@@ -68,13 +80,14 @@ private:
   CommandLineInput commandLine_;
   TextArea textArea_{editor_};
   ScreenPainter painter_{instance_, textArea_, message_, commandLine_.line()};
-  LinePrompt prompt_{editor_, input_, painter_, message_};
+  LinePrompt prompt_;
   FindPrompts find_{instance_, prompt_, message_};
   Questions questions_{editor_, oneKey_, message_, input_.stopKey()};
   DocumentMoves moves_{instance_, message_};
   RecorderMenu recorderMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
   MacrosMenu macrosMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
-  TerminalMenus menus_{instance_, recorderMenu_, macrosMenu_, moves_, prompt_, [this] { exitAsked_ = true; }};
+  TerminalMenus menus_{instance_, recorderMenu_, macrosMenu_, moves_, prompt_, [this] { exitAsked_ = true; },
+                       [this] { closeDocument(); }};
   MenuBar menuBar_{input_, [this] { painter_.draw(); }, [this] { return menus_.all(); }};
   int messagesDocument_ = 0;  // the document Ctrl-T made last
   bool exitAsked_ = false;
@@ -82,12 +95,13 @@ private:
 };
 
 TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames,
-                       RecoveryJournal* journal)
+                       NameList macroNames, RecoveryJournal* journal)
     : editor_(editor),
       instance_(editor, handle),
       input_([this] { recovery_.keep(false); }),
       recovery_(editor, journal, oneKey_, message_),
-      commandLine_(editor, message_, std::move(commandNames)) {
+      commandLine_(editor, message_, std::move(commandNames), macroNames),
+      prompt_(editor_, input_, painter_, message_, std::move(macroNames)) {
   editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
     return prompt_.readLine(frame, initial, limit);
   });
@@ -141,6 +155,7 @@ void TerminalUi::loop() {
       continue;
     }
     if (redraw) drawNow();
+    editor_.helpSections().setWidth(static_cast<std::size_t>(std::max(COLS - 1, 0)));
     Input input = input_.read();
     if (input.kind == Input::Kind::none) {
       // A quiet tick of the read's timeout: only the recovery journal has
@@ -194,8 +209,8 @@ void TerminalUi::handle(const Input& input) {
     case Input::Kind::key:
       if (current->state().commandLine)
         commandLine_.handleKey(*current, input);
-      else if (!enterOnList(*current, input))
-        editor_.pressKey(*current, input.key, input.text);
+      else if (!enterOnList(*current, input) && !closeOnKey(*current, input))
+        pressKey(*current, input);
       return;
   }
 }
@@ -216,6 +231,56 @@ bool TerminalUi::enterOnList(Frame& current, const Input& input) {
   return true;
 }
 
+void TerminalUi::pressKey(Frame& current, const Input& input) {
+  const KeyBinding& bound = current.keys().binding(input.key);
+  std::string command = bound.kind == KeyBinding::Kind::action ? bound.action
+                        : bound.kind == KeyBinding::Kind::own   ? input.key.defaultCommand()
+                                                                : std::string();
+  std::size_t before = editor_.messageCount();
+  editor_.pressKey(current, input.key, input.text);
+  if (command.empty() || input.key.isCharacter() || editor_.messageCount() == before) return;
+  std::string name = input.key.name();
+  for (const TerminalKey& key : terminalKeys())
+    if (key.input.kind == Input::Kind::key && key.input.key.code() == input.key.code()) name = key.name;
+  rewordCommandMessages(editor_, before, command, name);
+}
+
+bool TerminalUi::closeOnKey(Frame& current, const Input& input) {
+  if (!input.isKey(keycode::f3)) return false;
+  const KeyBinding& bound = current.keys().binding(input.key);
+  bool closes = bound.kind == KeyBinding::Kind::own ||
+                (bound.kind == KeyBinding::Kind::action && text::equalIgnoreCase(text::trim(bound.action), "QUIT"));
+  auto document = editor_.currentDocument(current);
+  if (!closes || !document || !document->changed()) return false;
+  closeDocument();
+  return true;
+}
+
+void TerminalUi::closeDocument() {
+  Frame* current = instance_.frame();
+  if (!current) return;
+  auto document = editor_.currentDocument(*current);
+  if (!document || !document->changed()) {
+    instance_.run("QUIT");
+    return;
+  }
+  switch (questions_.askAboutClosing(*document)) {
+    case Questions::Closing::save:
+      instance_.enter("SAVE");
+      // A save that failed or was cancelled says why; the document stays.
+      if (!document->changed()) instance_.enter("QUIT");
+      break;
+    case Questions::Closing::drop: {
+      std::string name = documentLabel(*document);
+      instance_.enter("QQUIT");
+      message_.collect(editor_);
+      if (message_.empty()) message_.show("Closed " + name + " and dropped its changes");
+      break;
+    }
+    case Questions::Closing::keep: break;
+  }
+}
+
 // A click on a pane's text places the cursor there (the pane's view gets
 // the focus first); clicks elsewhere do nothing.
 void TerminalUi::click(Frame& current, int row, int column) {
@@ -233,6 +298,7 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::documentsMenu: menuBar_.open(kDocumentsMenu); break;
     case UiAction::viewMenu: menuBar_.open(kViewMenu); break;
     case UiAction::macrosMenu: menuBar_.open(kMacrosMenu); break;
+    case UiAction::editMenu: menuBar_.open(kEditMenu); break;
     case UiAction::exit: exitAsked_ = true; break;
     case UiAction::nextDocument: moves_.switchDocument(1); break;
     case UiAction::previousDocument: moves_.switchDocument(-1); break;
@@ -289,7 +355,7 @@ void TerminalUi::drawNow() {
 }  // namespace
 
 int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames,
-                      RecoveryJournal* journal) {
-  TerminalUi ui(editor, instance, std::move(commandNames), journal);
+                      NameList macroNames, RecoveryJournal* journal) {
+  TerminalUi ui(editor, instance, std::move(commandNames), std::move(macroNames), journal);
   return ui.run();
 }

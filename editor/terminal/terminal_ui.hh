@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/terminal/completion.hh"
 #include "host/editor_interface.hh"
 
 class Editor;
@@ -19,6 +20,7 @@ class RecoveryJournal;
 // what Tab completes in the command line. With a `journal`, unsaved work
 // is kept for recovery; SIGTERM, SIGHUP, the terminal's end and lack of
 // memory then end the editor at once (the work kept), answering 128 plus
-// the signal's number, or 1.
+// the signal's number, or 1. `macroNames` lists the saved macros, for Tab
+// in the prompts that ask for one.
 int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames = {},
-                      RecoveryJournal* journal = nullptr);
+                      NameList macroNames = {}, RecoveryJournal* journal = nullptr);

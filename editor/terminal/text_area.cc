@@ -79,10 +79,10 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
         attr_t look = (piece.escaped ? A_BOLD | A_UNDERLINE : A_NORMAL) |
                       (matched || document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL);
         attron(look);
-        mvaddstr(row, cell, piece.text.c_str());
+        putPiece(row, cell, piece);
         attroff(look);
         cell += piece.width;
-        ++column;
+        column += piece.characters;
       }
       // A column block shows past the end of a short line too, as blanks.
       for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)
@@ -102,7 +102,7 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
   int statusRow = pane.top + pane.rows;
   attron(pane.focused ? A_REVERSE : A_UNDERLINE);
   mvhline(statusRow, 0, ' ', COLS);
-  putText(statusRow, 0, statusText(current, pane), COLS);
+  putText(statusRow, 0, cutAtWord(statusText(current, pane), COLS), COLS);
   attroff(pane.focused ? A_REVERSE : A_UNDERLINE);
 }
 

@@ -1,47 +1,30 @@
 #include "editor/text/case_mapping.hh"
 
-#include <locale.h>
-#include <wctype.h>
+#include <utf8proc.h>
 
-#include <cstdint>
+#include <vector>
 
 #include "editor/text/utf8.hh"
+#include "editor/text/word_boundaries.hh"
 
 namespace {
 
-// The C.UTF-8 character classes, whatever locale the process runs in.
-locale_t unicodeClasses() {
-  static const locale_t classes = [] {
-    locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return made ? made : newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
-  }();
-  return classes;
+char asciiCase(char c, bool upper) {
+  bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  return !letter ? c : upper ? static_cast<char>(c & ~0x20) : static_cast<char>(c | 0x20);
 }
 
-// The code point of the well-formed character at `text`'s start and its
-// length; length 0 for a malformed one.
-struct Decoded {
-  char32_t point = 0;
-  std::size_t length = 0;
-};
-
-Decoded decode(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  std::size_t length = utf8::sequenceLength(byte(0));
-  if (length > text.size()) return {};
-  if (length == 1) return byte(0) < 0x80 ? Decoded{byte(0), 1} : Decoded{};
-  char32_t point = byte(0) & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {};
-    point = point << 6 | (byte(i) & 0x3F);
+char32_t mapped(char32_t point, text::Case to) {
+  // ß has no one-letter upper or title case in Unicode's simple mappings
+  // (its full one is SS); utf8proc offers the capital ẞ, which is not it.
+  if (point == 0xDF) return point;
+  auto c = static_cast<utf8proc_int32_t>(point);
+  switch (to) {
+    case text::Case::upper: return static_cast<char32_t>(utf8proc_toupper(c));
+    case text::Case::lower: return static_cast<char32_t>(utf8proc_tolower(c));
+    case text::Case::title: return static_cast<char32_t>(utf8proc_totitle(c));
   }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) return {};
-  return {point, length};
-}
-
-bool isWordCharacter(char32_t point) {
-  return point == '_' || point == '\'' || iswalnum_l(static_cast<wint_t>(point), unicodeClasses());
+  return point;
 }
 
 }  // namespace
@@ -51,32 +34,25 @@ namespace text {
 std::string mapCase(std::string_view text, Case to) {
   std::string out;
   out.reserve(text.size());
-  bool inWord = false;
-  while (!text.empty()) {
-    // ASCII, most text, maps without a look at the tables.
-    if (auto byte = static_cast<unsigned char>(text[0]); byte < 0x80) {
-      bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
-      bool upper = to == Case::upper || (to == Case::title && !inWord);
-      out += static_cast<char>(!letter ? byte : upper ? byte & ~0x20 : byte | 0x20);
-      inWord = letter || (byte >= '0' && byte <= '9') || byte == '_' || byte == '\'';
-      text.remove_prefix(1);
+  // Title case needs the words; upper and lower case of ASCII need nothing.
+  std::vector<words::Kind> kinds;
+  if (to == Case::title) kinds = words::kinds(text);
+  std::size_t index = 0;
+  for (std::size_t at = 0; at < text.size(); ++index) {
+    bool wordStart = to == Case::title && kinds[index] == words::Kind::word &&
+                     (index == 0 || kinds[index - 1] != words::Kind::word);
+    Case mapping = to == Case::title && !wordStart ? Case::lower : to;
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      out += asciiCase(text[at], mapping != Case::lower);
+      ++at;
       continue;
     }
-    Decoded character = decode(text);
-    if (character.length == 0) {
-      out += text[0];
-      text.remove_prefix(1);
-      inWord = false;
-      continue;
-    }
-    auto point = static_cast<wint_t>(character.point);
-    bool upper = to == Case::upper || (to == Case::title && !inWord);
-    auto mapped = upper ? towupper_l(point, unicodeClasses()) : towlower_l(point, unicodeClasses());
-    // A mapping to something that is not a character is not taken.
-    bool valid = mapped <= 0x10FFFF && (mapped < 0xD800 || mapped >= 0xE000);
-    out += utf8::encode(valid ? static_cast<std::uint32_t>(mapped) : character.point);
-    inWord = isWordCharacter(character.point);
-    text.remove_prefix(character.length);
+    utf8::Decoded character = utf8::decode(text, at);
+    if (character.valid)
+      out += utf8::encode(static_cast<std::uint32_t>(mapped(character.point, mapping)));
+    else
+      out += text[at];
+    at += character.size;
   }
   return out;
 }
@@ -84,5 +60,53 @@ std::string mapCase(std::string_view text, Case to) {
 std::string toUpper(std::string_view text) { return mapCase(text, Case::upper); }
 std::string toLower(std::string_view text) { return mapCase(text, Case::lower); }
 std::string toTitle(std::string_view text) { return mapCase(text, Case::title); }
+
+namespace {
+
+// Full case folding of one well-formed character, at most 8 code points.
+std::u32string foldOf(char32_t point) {
+  utf8proc_int32_t folded[8];
+  int boundary = 0;
+  auto count = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(point), folded, 8, UTF8PROC_CASEFOLD, &boundary);
+  if (count < 1 || count > 8) return std::u32string(1, point);
+  std::u32string result;
+  for (utf8proc_ssize_t i = 0; i < count; ++i) result += static_cast<char32_t>(folded[i]);
+  return result;
+}
+
+}  // namespace
+
+const std::vector<Folding>& multipleFoldings() {
+  // Every such character lies in the Basic Multilingual Plane.
+  static const std::vector<Folding> foldings = [] {
+    std::vector<Folding> found;
+    for (char32_t point = 0x80; point < 0x10000; ++point) {
+      if (point >= 0xD800 && point < 0xE000) continue;
+      std::u32string folded = foldOf(point);
+      if (folded.size() > 1) found.push_back({point, std::move(folded)});
+    }
+    return found;
+  }();
+  return foldings;
+}
+
+std::string foldCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  if (utf8::isAscii(text)) {
+    for (char c : text) out += asciiCase(c, false);
+    return out;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    utf8::Decoded character = utf8::decode(text, at);
+    at += character.size;
+    if (character.point < 0x80 || !character.valid) {
+      out += character.valid ? asciiCase(static_cast<char>(character.point), false) : text[at - 1];
+      continue;
+    }
+    for (char32_t point : foldOf(character.point)) out += utf8::encode(static_cast<std::uint32_t>(point));
+  }
+  return out;
+}
 
 }  // namespace text

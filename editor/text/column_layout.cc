@@ -16,7 +16,9 @@ std::size_t tighten(std::string& line, std::size_t at) {
   std::size_t start = at;
   while (start > 0 && isBlank(line[start - 1])) --start;
   if (start == 0 || start == at) return at;
-  line.replace(start, at - start, " ");
+  // One blank left, the rest erased (a replace by a literal draws GCC 12's false -Wrestrict).
+  line[start] = ' ';
+  line.erase(start + 1, at - start - 1);
   return start + 1;
 }
 

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
 std::string directoryOf(const std::string& name) {
   fs::path parent = fs::path(name).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
@@ -37,12 +33,7 @@ std::string directoryOf(const std::string& name) {
 // held once, with a small entry per line.
 FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline, std::string& error) {
   std::string text;
-  FileStore::Read result = file.read(
-      [&text](std::string_view block, std::uintmax_t size) {
-        if (text.empty()) text.reserve(static_cast<std::size_t>(size));
-        text.append(block);
-      },
-      error);
+  FileStore::Read result = file.read(text, error);
   if (result != FileStore::Read::ok) return result;
   lines = LineStore::fromText(std::move(text), endsWithNewline);
   return result;
@@ -142,7 +133,30 @@ void Document::bottom() {
 }
 
 void Document::cursorLeft() {
-  if (column_ > 1) --column_;
+  if (column_ <= 1) return;
+  if (!lines_.empty()) {
+    std::string_view text = lines_[line_ - 1];
+    utf8::Walk walk = walkToCursor();
+    if (walk.characters == column_ - 1) {
+      utf8::ClusterStart start = utf8::clusterBefore(text, walk.offset);
+      column_ -= start.characters;
+      noteCursorWalk(start.offset);  // so that Left along a long line walks it once
+      return;
+    }
+  }
+  --column_;
+}
+
+void Document::cursorRight() {
+  if (!lines_.empty()) {
+    std::string_view text = lines_[line_ - 1];
+    utf8::Walk walk = walkToCursor();
+    if (walk.characters == column_ - 1 && walk.offset < text.size()) {
+      column_ += utf8::clusterAt(text, walk.offset).characters;
+      return;
+    }
+  }
+  ++column_;
 }
 
 void Document::cursorUp() {
@@ -218,7 +232,7 @@ void Document::insertLineAfter(std::string_view text) {
 // cursor's column began. Counted in the line, since malformed bytes may join
 // the bytes around them; ASCII text joins nothing, so it just adds its bytes.
 std::size_t Document::columnAfter(std::string_view line, std::size_t at, std::string_view text) const {
-  if (isAscii(text)) return column_ + text.size();
+  if (utf8::isAscii(text)) return column_ + text.size();
   return utf8Length(line.substr(0, at + text.size())) + 1;
 }
 
@@ -230,7 +244,7 @@ void Document::insertText(std::string_view text) {
   line.insert(at, text);
   column_ = columnAfter(line, at, text);
   // ASCII joins no byte around it, so the cursor stands just after it.
-  if (isAscii(text)) noteCursorWalk(at + text.size());
+  if (utf8::isAscii(text)) noteCursorWalk(at + text.size());
   touch();
 }
 
@@ -238,8 +252,11 @@ void Document::replaceText(std::string_view text) {
   if (lines_.empty()) beforeLineEdit();  // the document gets its first line
   std::size_t start = padToCursorOffset();
   std::string& line = currentText();
-  std::size_t count = utf8Length(text);
-  std::size_t end = start + utf8::offsetOf(std::string_view(line).substr(start), count);
+  // What is typed over takes the place of as many characters as a person
+  // sees them (clusters): an accent does not stay behind on the new letter.
+  std::size_t end = start;
+  for (std::size_t at = 0; at < text.size() && end < line.size(); at += utf8::clusterAt(text, at).size)
+    end += utf8::clusterAt(line, end).size;
   beforeBytes(start, end - start);
   line.replace(start, end - start, text);
   column_ = columnAfter(line, start, text);
@@ -256,13 +273,18 @@ void Document::rubout() {
     // Only the line's bytes up to the cursor are walked.
     utf8::Walk end = walkToCursor();
     if (end.characters == column_ - 1) {
-      // An ASCII byte is a character of its own; other bytes need the walk.
-      const bool ascii = (static_cast<unsigned char>(line[end.offset - 1]) & 0x80) == 0;
-      std::size_t start = ascii ? end.offset - 1 : utf8::offsetOf(line, column_ - 2);
-      beforeBytes(start, end.offset - start);
-      line.erase(start, end.offset - start);
-      --column_;
-      if (ascii) noteCursorWalk(start);
+      // The character before the cursor as a person sees it: its cluster.
+      utf8::ClusterStart start = utf8::clusterBefore(line, end.offset);
+      beforeBytes(start.offset, end.offset - start.offset);
+      line.erase(start.offset, end.offset - start.offset);
+      // A malformed byte before it may join the bytes after it into a
+      // character: then the columns before the cursor are counted again.
+      if (start.offset == 0 || (static_cast<unsigned char>(line[start.offset - 1]) & 0x80) == 0) {
+        column_ -= start.characters;
+        noteCursorWalk(start.offset);
+      } else {
+        column_ = utf8Length(std::string_view(line).substr(0, start.offset)) + 1;
+      }
       touch();
     } else {
       beforeNothing();
@@ -290,11 +312,11 @@ void Document::deleteChar() {
     return;
   }
   std::string& line = currentText();
-  utf8::Walk end = utf8::walkTo(line, column_);
-  if (end.characters == column_) {
-    std::size_t start = utf8::offsetOf(line, column_ - 1);
-    beforeBytes(start, end.offset - start);
-    line.erase(start, end.offset - start);
+  utf8::Walk start = walkToCursor();
+  if (start.characters == column_ - 1 && start.offset < line.size()) {
+    std::size_t size = utf8::clusterAt(line, start.offset).size;
+    beforeBytes(start.offset, size);
+    line.erase(start.offset, size);
     touch();
     return;
   }
@@ -636,7 +658,18 @@ Document::SaveResult Document::save(std::string& error, bool force) {
     error = "document " + std::to_string(number_) + " has no file name (SET NAME gives it one)";
     return SaveResult::failed;
   }
-  SaveResult result = file_.write(fileText(), force, error);
+  // A big text is written from the runs of bytes it already is, when
+  // there are few (a file opened and saved, a few lines changed): joining
+  // it first would copy it whole.
+  constexpr std::size_t kManyLines = 16384, kMostRuns = 64;
+  std::optional<std::vector<std::string_view>> runs;
+  if (lines_.size() >= kManyLines) runs = lines_.runs(endsWithNewline_, kMostRuns);
+  std::string joined;
+  if (!runs) {
+    joined = fileText();
+    runs.emplace(1, std::string_view(joined));
+  }
+  SaveResult result = file_.write(*runs, force, error);
   if (result != SaveResult::ok) return result;
   ++saves_;
   changed_ = false;
@@ -655,6 +688,7 @@ bool Document::reload(std::string& error) {
   endsWithNewline_ = endsWithNewline;
   line_ = lines_.empty() ? 0 : std::min(std::max<std::size_t>(line_, 1), lines_.size());
   column_ = 1;
+  settleMove();
   unmarkBlock();
   readOnly_ = !file_.writable();
   changed_ = false;
@@ -684,6 +718,19 @@ void Document::recover(std::string_view text, std::size_t line, std::size_t colu
   }
   if (startedFrom) file_.madeFrom(*startedFrom);
   touch();
+}
+
+void Document::followBlock(const LineMove& move) {
+  if (!hasBlock()) return;
+  // The block's ends are 1-based and either may be the first mark.
+  const bool inOrder = blockFirst_ <= blockLast_;
+  auto lines = move.block(blockFirst() - 1, blockLast() - 1);
+  if (!lines || lines->second >= lines_.size()) {
+    unmarkBlock();
+    return;
+  }
+  blockFirst_ = (inOrder ? lines->first : lines->second) + 1;
+  blockLast_ = (inOrder ? lines->second : lines->first) + 1;
 }
 
 bool Document::restore(const std::optional<TextPosition>& position) {

@@ -18,6 +18,7 @@
 #include "editor/text/clipboard.hh"
 #include "editor/text/line_store.hh"
 #include "editor/text/line_changes.hh"
+#include "editor/text/line_moves.hh"
 #include "editor/text/undo_history.hh"
 #include "editor/text/utf8.hh"
 
@@ -53,6 +54,7 @@ public:
     changed_ = false;
     ++revision_;
     history_ = UndoHistory();
+    announced_.reset();
     forgetCursorWalk();
   }
 
@@ -102,8 +104,11 @@ public:
   void bottom();
   void beginLine() { column_ = 1; }
   void endLine() { column_ = utf8Length(content()) + 1; }
+  // Within the line Left and Right step over one character as a person
+  // sees it (a grapheme cluster: a letter and its accents, an emoji
+  // sequence), which may be several columns; past the line's end, one column.
   void cursorLeft();
-  void cursorRight() { ++column_; }
+  void cursorRight();
   void cursorUp();
   void cursorDown();
   void previousTab();
@@ -254,20 +259,34 @@ public:
   void markStepStart() { history_.markStart(position()); }
   void markActionStart() { history_.markActionStart(position()); }
   void markReplayStart(std::uint64_t replay) { history_.markReplayStart(replay); }
-  bool closeStep(const StepTag& tag) { return history_.close(lines_, position(), tag); }
+  bool closeStep(const StepTag& tag) {
+    if (!history_.pending()) return history_.close(lines_, position(), tag);
+    const bool recorded = history_.close(lines_, position(), tag);
+    if (recorded && tag.replay != 0) history_.compactRun(lines_);
+    // Edits that came back to the saved text (typed and rubbed out) leave it unchanged.
+    const bool changed = !history_.atSavedState();
+    if (changed != changed_) {
+      changed_ = changed;
+      ++revision_;
+    }
+    return recorded;
+  }
   // `wholeReplay`: the undo takes a whole playback or macro run back, and
   // its first step puts the cursor where the run began.
   bool undo(bool wholeReplay = false) {
-    forgetCursorWalk();
-    if (auto region = history_.undoRegion()) noteChange(region->first, region->second);
-    return restore(history_.undo(lines_, wholeReplay));
+    return takeStep(history_.undoRegion(), [&] { return history_.undo(lines_, wholeReplay); });
   }
   bool redo(bool wholeReplay = false) {
-    forgetCursorWalk();
-    if (auto region = history_.redoRegion()) noteChange(region->first, region->second);
-    return restore(history_.redo(lines_, wholeReplay));
+    return takeStep(history_.redoRegion(), [&] { return history_.redo(lines_, wholeReplay); });
   }
-  void markReplayEnd(std::uint64_t replay) { history_.markReplayEnd(replay, position()); }
+  // `watcher` is told of every edit of the lines (undo and redo included)
+  // until it is unwatched; it must outlive that.
+  void watchLines(LineWatcher& watcher) { watchers_.push_back(&watcher); }
+  void unwatchLines(LineWatcher& watcher) { std::erase(watchers_, &watcher); }
+  void markReplayEnd(std::uint64_t replay) {
+    history_.markReplayEnd(replay, position());
+    history_.foldReplay(lines_, replay);
+  }
 
 private:
   static constexpr std::size_t kTabWidth = 8;
@@ -288,13 +307,48 @@ private:
   void noteCursorWalk(std::size_t offset) { cursorWalk_ = {line_, column_, offset}; }
   void forgetCursorWalk() { cursorWalk_.line = 0; }
   void touch() {
+    settleMove();
     changed_ = true;
     ++revision_;
+  }
+  // The edit announced last is done: the block and the watchers follow the
+  // lines it removed and inserted, learnt from the line count.
+  void settleMove() {
+    if (!announced_) return;
+    const Announced edit = *std::exchange(announced_, std::nullopt);
+    const LineMove move = moveOf(edit.first, edit.count, edit.size);
+    if (move.removed == move.inserted) return;
+    followBlock(move);
+    for (LineWatcher* watcher : watchers_) watcher->moved(move);
+  }
+  LineMove moveOf(std::size_t first, std::size_t count, std::size_t sizeBefore) const {
+    const long long inserted = static_cast<long long>(count) + static_cast<long long>(lines_.size()) -
+                               static_cast<long long>(sizeBefore);
+    return {first, count, static_cast<std::size_t>(std::max(0LL, inserted))};
+  }
+  void tellWatchers(std::size_t first, std::size_t count, std::size_t sizeBefore) {
+    const LineMove move = moveOf(first, count, sizeBefore);
+    if (move.removed == move.inserted) return;
+    for (LineWatcher* watcher : watchers_) watcher->moved(move);
+  }
+  void followBlock(const LineMove& move);
+  // An undo or redo (`take`) of the step over `region`: the changed lines,
+  // the watchers and the position it restores follow it.
+  template <typename Take>
+  bool takeStep(const std::optional<std::pair<std::size_t, std::size_t>>& region, Take take) {
+    forgetCursorWalk();
+    if (region) noteChange(region->first, region->second);
+    const std::size_t size = lines_.size();
+    const bool taken = restore(take());
+    if (region) tellWatchers(region->first, region->second, size);
+    return taken;
   }
   // Tells the history which lines an edit may replace: [first, first + count).
   // Every edit passes here or through beforeBytes/beforeNothing first, so
   // that is where a remembered walk of the cursor's line is forgotten.
   void beforeEdit(std::size_t first, std::size_t count) {
+    settleMove();
+    announced_ = Announced{first, count, lines_.size()};
     forgetCursorWalk();
     noteChange(first, count);
     history_.beforeEdit(lines_, position(), first, count);
@@ -357,6 +411,14 @@ private:
   bool columnBlock_ = false;
   UndoHistory history_;
   LineChanges lineChanges_;
+  // The edit announced to the history and not yet settled (see settleMove).
+  struct Announced {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::size_t size = 0;  // the line count before it
+  };
+  std::optional<Announced> announced_;
+  std::vector<LineWatcher*> watchers_;
   Changes::From changesFrom_ = Changes::From::file;  // a new document's empty text
   std::optional<FileStore::Identity> changesFile_;
   // Where the cursor's column began in its line at the last walk (line 0:

@@ -15,8 +15,8 @@
 
 #include "editor/text/content_hash.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/folder_sync.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
 
@@ -43,10 +43,18 @@ private:
 
 std::string reason() { return std::strerror(errno); }
 
-std::uint64_t hashOf(std::string_view text) {
+using Pieces = FileStore::Pieces;
+
+std::uint64_t hashOf(Pieces text) {
   ContentHash hash;
-  hash.add(text);
+  for (std::string_view piece : text) hash.add(piece);
   return hash.value();
+}
+
+std::size_t sizeOf(Pieces text) {
+  std::size_t size = 0;
+  for (std::string_view piece : text) size += piece.size();
+  return size;
 }
 
 // What a path is when it is not a regular file; empty for a regular file.
@@ -70,35 +78,47 @@ std::string notAFile(mode_t mode) {
 bool stepFails() { return host::writeStepFails("save step", SIGTERM); }
 
 // The whole text from the file's start, whatever the descriptor's position.
-bool writeFromStart(int fd, std::string_view text) { return !stepFails() && writeAll(fd, text, off_t{0}); }
+bool writeFromStart(int fd, Pieces text) {
+  if (stepFails()) return false;
+  off_t at = 0;
+  for (std::string_view piece : text) {
+    if (!writeAll(fd, piece, at)) return false;
+    at += static_cast<off_t>(piece.size());
+  }
+  return true;
+}
 
-// Reads to the end; false with errno set on a read error, or with EFBIG
-// when the file grows beyond `limit` while it is read.
-// Hands the file to `sink` a block at a time, so that a big file is never
-// held twice; `total` counts what was read. False with errno set (EFBIG past
-// `limit`) when reading fails.
-template <typename Sink>
-bool readBlocks(int fd, std::uintmax_t limit, std::uintmax_t& total, Sink&& sink) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::vector<char> buffer(kBlock);
+// Reads to the end into `text`, made once at `sizeHint` (the file's size
+// when opened) and a byte, so that one read takes the file and the next
+// sees its end; grown only when the file grew since. `total` counts what
+// was read. False with errno set (EFBIG past `limit`) when reading fails.
+bool readInto(int fd, std::uintmax_t limit, std::string& text, std::uintmax_t& total, std::uintmax_t sizeHint) {
+  text.clear();
+  text.resize(static_cast<std::size_t>(std::min(sizeHint, limit)) + 1);
+  std::size_t got = 0;
   total = 0;
   while (true) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    total += static_cast<std::uintmax_t>(got);
+    if (got == text.size()) text.resize(text.size() * 2);
+    ssize_t read = ::read(fd, text.data() + got, text.size() - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return false;
+    if (read == 0) break;
+    got += static_cast<std::size_t>(read);
+    total = got;
     if (total > limit) {
       errno = EFBIG;
       return false;
     }
-    sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
+  text.resize(got);
+  return true;
 }
 
 bool readAll(int fd, std::string& text, std::uintmax_t limit) {
   std::uintmax_t total = 0;
-  return readBlocks(fd, limit, total, [&text](std::string_view block) { text.append(block); });
+  struct stat status {};
+  std::uintmax_t size = ::fstat(fd, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
+  return readInto(fd, limit, text, total, size);
 }
 
 // The file a save writes: through a symlink, the file it points to.
@@ -120,10 +140,14 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// The longest name the folder allows.
+// The longest name the folder allows; the folder of the last save is
+// asked once (a batch run saves thousands of files in one).
 std::size_t nameLimit(const std::string& directory) {
+  thread_local std::pair<std::string, std::size_t> last;
+  if (last.second != 0 && last.first == directory) return last.second;
   long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
-  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+  last = {directory, limit > 0 ? static_cast<std::size_t>(limit) : 255};
+  return last.second;
 }
 
 // The start of `name` that is at most `bytes` long, not cut inside a UTF-8 character.
@@ -165,8 +189,11 @@ int makeTemporary(const std::string& target, const char* kind, std::string& path
 bool syncAndClose(Descriptor& file) { return !stepFails() && ::fsync(file.get()) == 0 && file.close(); }
 
 // A new file renamed over the old one: the old content stays whole until
-// the new one is on disk.
-bool replace(const std::string& target, const struct stat* original, const std::string& text, std::string& error) {
+// the new one is on disk. While a save group lives, an existing file's new
+// text waits in it to be synced and renamed with the others. `written`: the
+// new file's status, which is the file's once renamed.
+bool replace(const std::string& target, const struct stat* original, Pieces text, struct stat& written,
+             std::string& error) {
   std::string path;
   Descriptor file(makeTemporary(target, kTemporaryKind, path, error));
   if (!file.valid()) return false;
@@ -176,8 +203,16 @@ bool replace(const std::string& target, const struct stat* original, const std::
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
   if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 ||
-      !writeFromStart(file.get(), text) || !syncAndClose(file) || stepFails() ||
-      ::rename(temporary.path().c_str(), target.c_str()) != 0) {
+      !writeFromStart(file.get(), text) || ::fstat(file.get(), &written) != 0) {
+    error = "cannot be written: " + reason();
+    return false;
+  }
+  if (SaveGroup* group = original ? SaveGroup::active() : nullptr) {
+    temporary.keep();
+    group->add({temporary.path(), target, original->st_dev, original->st_ino, sizeOf(text)}, std::move(file));
+    return true;
+  }
+  if (!syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
     error = "cannot be written: " + reason();
     return false;
   }
@@ -204,8 +239,8 @@ bool reserve(int fd, off_t size) {
 }
 
 // The new text over the old, in the same inode.
-bool overwrite(int fd, std::string_view text) {
-  return writeFromStart(fd, text) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+bool overwrite(int fd, Pieces text) {
+  return writeFromStart(fd, text) && !stepFails() && ::ftruncate(fd, static_cast<off_t>(sizeOf(text))) == 0 &&
          !stepFails() && ::fsync(fd) == 0;
 }
 
@@ -213,7 +248,7 @@ bool overwrite(int fd, std::string_view text) {
 // file. A backup copy holds the old text until the new one is on disk; the
 // space is reserved first; a failure on the way puts the old text back, and
 // only when that fails too is the backup kept, and named.
-bool writeInPlace(const std::string& target, const std::string& text, std::string& error) {
+bool writeInPlace(const std::string& target, Pieces text, std::string& error) {
   std::string old;
   if (!readWhole(target, old)) {
     error = "cannot be read for its backup copy: " + reason();
@@ -223,7 +258,8 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
   Descriptor backupFile(makeTemporary(target, kBackupKind, path, error));
   if (!backupFile.valid()) return false;
   TemporaryPath backup(path);
-  if (!writeFromStart(backupFile.get(), old) || !syncAndClose(backupFile)) {
+  const std::string_view oldText[] = {old};
+  if (!writeFromStart(backupFile.get(), oldText) || !syncAndClose(backupFile)) {
     error = "cannot be written: its backup copy failed: " + reason() + "; the file is as it was";
     return false;
   }
@@ -232,14 +268,14 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
     error = "cannot be written: " + reason() + "; the file is as it was";
     return false;
   }
-  if (!reserve(file.get(), static_cast<off_t>(std::max(text.size(), old.size())))) {
+  if (!reserve(file.get(), static_cast<off_t>(std::max(sizeOf(text), old.size())))) {
     error = "cannot be written: " + reason() + "; the file is as it was";
     (void)::ftruncate(file.get(), static_cast<off_t>(old.size()));
     return false;
   }
   if (overwrite(file.get(), text) && file.close()) return true;
   error = "cannot be written: " + reason();
-  if (file.valid() && overwrite(file.get(), old)) {
+  if (file.valid() && overwrite(file.get(), oldText)) {
     error += "; its old content was put back";
     return false;
   }
@@ -251,10 +287,14 @@ bool writeInPlace(const std::string& target, const std::string& text, std::strin
 }  // namespace
 
 std::uintmax_t FileStore::sizeLimit() {
-  long pages = ::sysconf(_SC_PHYS_PAGES);
-  long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return std::uintmax_t(1) << 30;
-  return static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize) / 4;
+  // Asked once: the memory does not change while the editor runs.
+  static const std::uintmax_t limit = [] {
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return std::uintmax_t(1) << 30;
+    return static_cast<std::uintmax_t>(pages) * static_cast<std::uintmax_t>(pageSize) / 4;
+  }();
+  return limit;
 }
 
 void FileStore::rename(std::string name) {
@@ -290,9 +330,10 @@ bool FileStore::isOwnFile(const std::string& target) const {
 }
 
 std::vector<std::string> FileStore::leftoverBackups() const {
-  const std::string target = targetOf(name_);
   // Only a file with other hard links is rewritten in place; for any other
   // the folder (which may hold thousands of files) is not read.
+  if (known_ == Known::present && snapshot_.links < 2) return {};
+  const std::string target = targetOf(name_);
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0 || status.st_nlink < 2) return {};
   const std::string stem = temporaryStem(target, kBackupKind);
@@ -307,10 +348,13 @@ std::vector<std::string> FileStore::leftoverBackups() const {
   return found;
 }
 
-FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
+FileStore::Read FileStore::read(std::string& text, std::string& error) {
   // Looked at before it is opened: opening a FIFO would wait for a writer.
+  // A save of it that waits in a group is made first: this reads what was saved.
   struct stat before {};
-  if (::stat(name_.c_str(), &before) != 0) {
+  int status = ::stat(name_.c_str(), &before);
+  if (status == 0 && SaveGroup::settle(before.st_dev, before.st_ino)) status = ::stat(name_.c_str(), &before);
+  if (status != 0) {
     if (errno == ENOENT) {
       known_ = Known::absent;
       return Read::missing;
@@ -338,15 +382,10 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
     error = name_ + " is " + kind;
     return Read::failed;
   }
-  ContentHash hash;
   std::uintmax_t total = 0;
   auto size = static_cast<std::uintmax_t>(opened.st_size);
   try {
-    bool read = readBlocks(file.get(), sizeLimit(), total, [&](std::string_view block) {
-      hash.add(block);
-      sink(block, size);
-    });
-    if (!read) {
+    if (!readInto(file.get(), sizeLimit(), text, total, size)) {
       if (errno == EFBIG) return tooLarge(total);
       error = name_ + " cannot be read: " + reason();
       return Read::failed;
@@ -354,7 +393,9 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   } catch (const std::bad_alloc&) {
     return tooLarge(size);
   }
-  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value()};
+  ContentHash hash;
+  hash.add(text);
+  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value(), opened.st_nlink};
   known_ = Known::present;
   // By mode as well as by access: root may write anything, but a file
   // nobody may write is meant to stay as it is.
@@ -362,9 +403,10 @@ FileStore::Read FileStore::read(const BlockSink& sink, std::string& error) {
   return Read::ok;
 }
 
-bool FileStore::changedOnDisk(const std::string& target) const {
+bool FileStore::changedOnDisk(const std::string& target, const struct stat* status) const {
   struct stat now {};
-  bool exists = ::stat(target.c_str(), &now) == 0;
+  if (status) now = *status;
+  bool exists = status != nullptr;
   switch (known_) {
     case Known::nothing:
     case Known::renamed: return false;
@@ -379,13 +421,24 @@ bool FileStore::changedOnDisk(const std::string& target) const {
   if (now.st_size != snapshot_.size) return true;
   // Touched or copied but the same bytes: nothing would be lost.
   std::string text;
-  return !readWhole(target, text) || hashOf(text) != snapshot_.hash;
+  if (!readWhole(target, text)) return true;
+  const std::string_view pieces[] = {text};
+  return hashOf(pieces) != snapshot_.hash;
 }
 
-FileStore::Write FileStore::write(const std::string& text, bool force, std::string& error) {
-  std::string target = targetOf(name_);
+FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
   struct stat original {};
-  bool exists = ::stat(target.c_str(), &original) == 0;
+  std::string target;
+  bool exists = false;
+  // A name that is no symlink is its own target, and its status is the target's.
+  auto look = [&] {
+    bool plain = ::lstat(name_.c_str(), &original) == 0 && !S_ISLNK(original.st_mode);
+    target = plain ? name_ : targetOf(name_);
+    exists = plain || ::stat(target.c_str(), &original) == 0;
+  };
+  look();
+  // A save of it that still waits in a group is made first, and is what this one replaces.
+  if (exists && SaveGroup::settle(original.st_dev, original.st_ino)) look();
   // Never replaced by a regular file, forced or not: a pipe, a device or a socket.
   if (std::string kind = exists ? kindOf(original.st_mode) : std::string(); !kind.empty()) {
     error = name_ + " is " + kind + ", not a file; nothing was written";
@@ -397,22 +450,22 @@ FileStore::Write FileStore::write(const std::string& text, bool force, std::stri
     error = name_ + " already exists and is not the file this document was read from";
     return Write::nameTaken;
   }
-  if (!force && changedOnDisk(target)) {
+  if (!force && changedOnDisk(target, exists ? &original : nullptr)) {
     error = name_ + " has changed on disk since it was read";
     return Write::changedOnDisk;
   }
   // A signal that ends the process waits until the file is whole.
   HeldSignals held;
   std::string why;
-  bool written = exists && original.st_nlink > 1 ? writeInPlace(target, text, why)
-                                                  : replace(target, exists ? &original : nullptr, text, why);
+  struct stat now {};
+  bool inPlace = exists && original.st_nlink > 1;
+  bool written = inPlace ? writeInPlace(target, text, why) : replace(target, exists ? &original : nullptr, text, now, why);
   if (!written) {
     error = name_ + " " + why;
     return Write::failed;
   }
-  struct stat now {};
-  if (::stat(target.c_str(), &now) == 0) {
-    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text)};
+  if (!inPlace || ::stat(target.c_str(), &now) == 0) {
+    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text), now.st_nlink};
     known_ = Known::present;
   } else {
     known_ = Known::nothing;

@@ -6,12 +6,13 @@
 // that changed on disk since it was read is not overwritten unless forced.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,10 @@ public:
   explicit FileStore(std::string name = {}) : name_(std::move(name)) {}
 
   enum class Read { ok, missing, failed };
-  // Reads the whole file, handing it to `sink` a block at a time with the
-  // file's size (a hint for the reader). `missing`: there is no file yet (a
-  // new document); `failed`: `error` says why it cannot be a document (what
-  // the sink was given is then to be dropped).
-  using BlockSink = std::function<void(std::string_view block, std::uintmax_t fileSize)>;
-  Read read(const BlockSink& sink, std::string& error);
+  // Reads the whole file into `text`, made once at the file's size.
+  // `missing`: there is no file yet (a new document); `failed`: `error` says
+  // why it cannot be a document (`text` is then to be dropped).
+  Read read(std::string& text, std::string& error);
 
   enum class Write { ok, changedOnDisk, nameTaken, failed };
   // Writes `text` to the file. Unless `force`, refuses with changedOnDisk
@@ -34,7 +33,14 @@ public:
   // with nameTaken when, after a rename, the name is another existing file.
   // A pipe, a device or a socket is never written. On failure the file
   // keeps its old content and `error` says why.
-  Write write(const std::string& text, bool force, std::string& error);
+  Write write(std::string_view text, bool force, std::string& error) {
+    const std::string_view pieces[] = {text};
+    return write(Pieces(pieces), force, error);
+  }
+  // The same for a text in pieces, written one after the other (a big
+  // document's runs of lines, which need not be joined first).
+  using Pieces = std::span<const std::string_view>;
+  Write write(Pieces text, bool force, std::string& error);
 
   // The bytes read or last written, as far as they can be told again: the
   // file's name, size, modification time and content hash. Nullopt when no
@@ -77,10 +83,12 @@ private:
     off_t size = 0;
     timespec modified{};
     std::uint64_t hash = 0;
+    nlink_t links = 0;
   };
   enum class Known { nothing, absent, present, renamed };
 
-  bool changedOnDisk(const std::string& target) const;
+  // `status`: the target's, or null when there is none.
+  bool changedOnDisk(const std::string& target, const struct stat* status) const;
   // Whether `target` is the file read or last written (by any of its names).
   bool isOwnFile(const std::string& target) const;
 

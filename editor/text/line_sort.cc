@@ -203,7 +203,7 @@ std::vector<std::uint32_t> sortedOrder(std::span<const std::string_view> lines, 
   std::vector<std::string> folded;
   if (order.anyCase) {
     folded.reserve(count);
-    for (std::string_view line : lines) folded.push_back(toLower(keyOf(line, order)));
+    for (std::string_view line : lines) folded.push_back(foldCase(keyOf(line, order)));
   }
   std::vector<std::string_view> keys;
   keys.reserve(count);

@@ -1,6 +1,7 @@
 // Sorting lines: by the whole line, a field or a column range; as text (by
 // code point: the bytes of well-formed UTF-8 compare in code point order),
-// regardless of case, or by numeric value. Stable: lines whose keys are
+// regardless of case (by Unicode's full case folding: straße and STRASSE
+// are equal), or by numeric value. Stable: lines whose keys are
 // equal keep their order, descending too. Unique keeps the first line of
 // each run of equal keys.
 #pragma once

@@ -276,6 +276,41 @@ std::string LineStore::joined(bool finalBreak) const {
   return text;
 }
 
+std::optional<std::vector<std::string_view>> LineStore::runs(bool finalBreak, std::size_t most) const {
+  static constexpr char kBreak = '\n';
+  std::vector<std::string_view> pieces;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  auto close = [&] {
+    if (begin != end) pieces.emplace_back(begin, static_cast<std::size_t>(end - begin));
+    begin = end = nullptr;
+  };
+  for (std::size_t k = 0; k < size(); ++k) {
+    std::string_view line = (*this)[k];
+    if (begin && line.data() == end) {
+      end += line.size();
+    } else {
+      close();
+      begin = line.data();
+      end = begin + line.size();
+    }
+    if (k + 1 == size() && !finalBreak) break;
+    // A line in a buffer is followed there by its break (or by the end of
+    // the buffer's string); a block of its own by nothing of it.
+    const bool inBuffer = k != openIndex_ && !storage_[physical(k)].owned();
+    if (inBuffer && begin && *end == '\n') {
+      ++end;
+    } else {
+      close();
+      pieces.emplace_back(&kBreak, 1);
+    }
+    if (pieces.size() > most) return std::nullopt;
+  }
+  close();
+  if (pieces.size() > most) return std::nullopt;
+  return pieces;
+}
+
 bool operator==(const LineStore& a, const LineStore& b) { return std::ranges::equal(a, b); }
 
 bool operator==(const LineStore& store, const LineStore::Lines& lines) { return std::ranges::equal(store, lines); }

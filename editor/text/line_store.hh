@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ public:
   Lines strings() const { return copy(0, size()); }
   // The lines joined by line breaks, with one after the last when `finalBreak`.
   std::string joined(bool finalBreak) const;
+  // The same text as the runs of bytes it already is (lines read from a
+  // file, with their breaks, stay one run until a line is changed), when it
+  // is at most `most` of them; nothing when it is more.
+  std::optional<std::vector<std::string_view>> runs(bool finalBreak, std::size_t most) const;
 
   // What the store takes beside the lines' bytes: the bytes of its line
   // list, and each heap block that holds lines' bytes (for a memory measure).

@@ -3,8 +3,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstdio>
 #include <new>
 
+#include "editor/text/case_mapping.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -17,22 +19,86 @@ std::string errorText(int code) {
 
 PCRE2_SPTR bytes(std::string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
 
+// Whether the pattern may hold a class whose meaning Unicode's classes
+// change (an escape such as \w or \b, a POSIX class): without one they
+// change nothing, and the pattern needs only one code.
+bool hasClasses(std::string_view pattern) {
+  return pattern.find('\\') != std::string_view::npos || pattern.find("[:") != std::string_view::npos;
+}
+
+std::string quoted(char32_t point) {
+  if ((point | 0x20) >= 'a' && (point | 0x20) <= 'z') return std::string(1, static_cast<char>(point));
+  char text[16];
+  std::snprintf(text, sizeof text, "\\x{%X}", static_cast<unsigned>(point));
+  return text;
+}
+
+// The folded text as a caseless pattern: each character as itself (which
+// the matcher folds one to one) or, where characters of it are what one
+// character folds to (ss for ß), that character too. Where such places
+// overlap ("sss" holds ss twice) the first, longest one is taken.
+std::string foldedPattern(const std::u32string& folded) {
+  std::string pattern;
+  for (std::size_t i = 0; i < folded.size();) {
+    std::size_t longest = 1;
+    std::string others;
+    for (const text::Folding& folding : text::multipleFoldings()) {
+      if (folded.compare(i, folding.folded.size(), folding.folded) != 0 || folding.folded.size() < longest) continue;
+      if (folding.folded.size() > longest) others.clear();
+      longest = folding.folded.size();
+      others += '|';
+      others += quoted(folding.character);
+    }
+    if (others.empty()) {
+      pattern += quoted(folded[i++]);
+      continue;
+    }
+    pattern += "(?:";
+    for (std::size_t end = i + longest; i < end; ++i) pattern += quoted(folded[i]);
+    pattern += others + ")";
+  }
+  return pattern;
+}
+
+// A literal found without regard to case by Unicode's full folding
+// (STRASSE finds straße), as a caseless pattern; nullopt for a text that is
+// not well-formed UTF-8.
+std::optional<std::string> anyCasePattern(std::string_view text) {
+  bool valid = false;
+  utf8::characters(text, &valid);
+  if (!valid) return std::nullopt;
+  std::u32string folded;
+  std::string bytes = text::foldCase(text);
+  for (std::size_t at = 0; at < bytes.size();) {
+    utf8::Decoded character = utf8::decode(bytes, at);
+    folded += character.point;
+    at += character.size;
+  }
+  return foldedPattern(folded);
+}
+
 }  // namespace
 
 // Owns the compiled pattern and one match data block. The match data is
 // reused by every match, so a Search (and its copies, which share it) is for
-// one thread, as the editor is.
+// one thread, as the editor is. A pattern with classes may have a second
+// code, compiled with ASCII's classes: on a line of ASCII alone both match
+// the same, and that one is quicker (\w by a table rather than by
+// Unicode's properties).
 class Search::Compiled {
 public:
-  Compiled(pcre2_code* code, bool pattern)
-      : code_(code), data_(pcre2_match_data_create_from_pattern(code, nullptr)), pattern_(pattern) {
+  Compiled(pcre2_code* code, pcre2_code* asciiCode, bool pattern)
+      : code_(code), asciiCode_(asciiCode), data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+        pattern_(pattern) {
     if (!data_) {
+      pcre2_code_free(asciiCode_);
       pcre2_code_free(code_);
       throw std::bad_alloc();
     }
   }
   ~Compiled() {
     pcre2_match_data_free(data_);
+    pcre2_code_free(asciiCode_);
     pcre2_code_free(code_);
   }
   Compiled(const Compiled&) = delete;
@@ -40,7 +106,8 @@ public:
 
   std::optional<LineMatch> match(std::string_view line, std::size_t from) const {
     if (from > line.size()) return std::nullopt;
-    int found = pcre2_match(code_, bytes(line), line.size(), from, 0, data_, nullptr);
+    matched_ = asciiCode_ && utf8::isAscii(line) ? asciiCode_ : code_;
+    int found = pcre2_match(matched_, bytes(line), line.size(), from, 0, data_, nullptr);
     if (found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT || found == PCRE2_ERROR_HEAPLIMIT ||
         found == PCRE2_ERROR_JIT_STACKLIMIT)
       throw SearchLimitReached();
@@ -58,7 +125,7 @@ public:
     for (int attempt = 0; attempt < 2; ++attempt) {
       PCRE2_SIZE length = out.size();
       int done = pcre2_substitute(
-          code_, bytes(line), line.size(), 0,
+          matched_, bytes(line), line.size(), 0,
           PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH |
               (pattern_ ? PCRE2_SUBSTITUTE_EXTENDED : 0),
           data_,
@@ -79,8 +146,10 @@ public:
 
 private:
   pcre2_code* code_;
+  pcre2_code* asciiCode_;  // or null
   pcre2_match_data* data_;
   bool pattern_;
+  mutable const pcre2_code* matched_ = code_;  // the code of the last match, which its data is of
 };
 
 std::optional<Search> Search::compile(std::string_view text, SearchOptions options, std::string& error) {
@@ -91,7 +160,13 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   // A case-sensitive literal needs no engine: string_view::find scans with memchr.
   if (!options.pattern && !options.anyCase) return Search(std::string(text), nullptr);
   uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  if (!options.pattern) flags |= PCRE2_LITERAL;
+  std::optional<std::string> folded = options.pattern ? std::nullopt : anyCasePattern(text);
+  if (folded)
+    text = *folded;
+  else if (!options.pattern)
+    flags |= PCRE2_LITERAL;
+  // Unicode's classes, so that \w and \b know é and ß as letters.
+  if (options.pattern && !options.asciiClasses && hasClasses(text)) flags |= PCRE2_UCP;
   if (options.anyCase) flags |= PCRE2_CASELESS;
   int code = 0;
   PCRE2_SIZE at = 0;
@@ -103,7 +178,12 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
   }
   // Without JIT (a platform that lacks it) the interpreter matches the same, only slower.
   pcre2_jit_compile(compiled, PCRE2_JIT_COMPLETE);
-  return Search(std::string(), std::make_shared<Compiled>(compiled, options.pattern));
+  pcre2_code* ascii = nullptr;
+  if (flags & PCRE2_UCP) {
+    ascii = pcre2_compile(bytes(text), text.size(), flags & ~PCRE2_UCP, &code, &at, nullptr);
+    if (ascii) pcre2_jit_compile(ascii, PCRE2_JIT_COMPLETE);
+  }
+  return Search(std::string(), std::make_shared<Compiled>(compiled, ascii, options.pattern));
 }
 
 std::optional<LineMatch> Search::firstIn(std::string_view line, std::size_t from) const {
@@ -128,7 +208,7 @@ std::optional<LineMatch> Search::lastIn(std::string_view line, std::size_t befor
     std::size_t end = found->offset + found->length;
     if (found->length == 0) {
       if (end >= line.size()) return last;
-      end += utf8::sequenceLength(static_cast<unsigned char>(line[end]));
+      end += utf8::characterSize(line, end);
     }
     from = end;
   }
@@ -183,7 +263,7 @@ std::optional<std::string> Search::replaceIn(std::string_view line, std::string_
     if (found->length == 0) {
       // An empty match: keep the character after it and look on from the next one.
       if (from >= line.size()) break;
-      std::size_t step = utf8::sequenceLength(static_cast<unsigned char>(line[from]));
+      std::size_t step = utf8::characterSize(line, from);
       out.append(line.substr(from, step));
       copied = from = from + step;
     }

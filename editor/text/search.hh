@@ -23,6 +23,9 @@ public:
 struct SearchOptions {
   bool pattern = false;  // the text is a regular expression
   bool anyCase = false;  // letters match without regard to case
+  // \w, \b, \d, \s and the POSIX classes of a pattern know ASCII alone
+  // instead of Unicode's categories: only for measuring what those cost.
+  bool asciiClasses = false;
 };
 
 // One match in a line.

@@ -114,8 +114,6 @@ void putEscaped(std::string& out, unsigned char byte) {
   out += kHex[byte & 0xF];
 }
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string text::visible(std::string_view text, bool keepTabs) {
@@ -138,19 +136,17 @@ std::string text::visible(std::string_view text, bool keepTabs) {
       ++at;
       continue;
     }
-    std::size_t size = utf8::sequenceLength(byte);
-    bool whole = size > 1 && at + size <= text.size();
-    for (std::size_t i = 1; whole && i < size; ++i) whole = isContinuation(static_cast<unsigned char>(text[at + i]));
-    if (!whole) {
+    utf8::Decoded character = utf8::decode(text, at);
+    if (!character.valid) {
       // A byte that is no character: one a terminal may take as a C1 control is shown.
       if (byte <= 0x9F) putEscaped(out, byte);
       else out += static_cast<char>(byte);
       ++at;
       continue;
     }
-    if (byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
-      putEscaped(out, byte);
-      putEscaped(out, static_cast<unsigned char>(text[at + 1]));
+    std::size_t size = character.size;
+    if (character.point <= 0x9F) {
+      for (std::size_t i = 0; i < size; ++i) putEscaped(out, static_cast<unsigned char>(text[at + i]));
     } else {
       out.append(text.substr(at, size));
     }

@@ -1,8 +1,9 @@
 // The undo history's steps, in one file past 500 lines: line steps, in-line
 // byte steps, reorder steps (the order and the dropped lines only), the
-// recorder's lines folded into small notes, and the folding of an edit into
-// the step before it all work on the same private notes of a step; a rule
-// for one kind is only right beside the rules for the others.
+// recorder's lines folded into small notes, the folding of an edit into
+// the step before it, and a run's steps folded into one all work on the
+// same private notes of a step; a rule for one kind is only right beside
+// the rules for the others.
 #include "editor/text/undo_history.hh"
 
 #include <algorithm>
@@ -594,16 +595,22 @@ void UndoHistory::stack(Step step) {
     auto& appended = undo_[undo_.size() - 2].rareParts().appended;
     if (!appended) appended = std::make_unique<std::deque<Appended>>();
     appended->push_back({last.cursorAfter, last.tag.group, last.tag.action, last.state});
-    undo_.pop_back();
+    undo_.pop_back();  // a recorder's line: an action of its own, now counted as folded
+    --actions_;
     ++folded_;
   }
+  const bool starts = startsAction(undo_.empty() ? nullptr : &undo_.back(), step);
+  if (starts) ++actions_;
+  runSteps_ = step.tag.replay == 0 ? 0 : starts ? 1 : runSteps_ + 1;
   undo_.push_back(std::move(step));
-  if (undoCount() > kMaxSteps) dropOldest();
+  while (actionCount() > kMaxActions) dropOldest();
 }
 
 UndoHistory::Step UndoHistory::popLast() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
+  if (startsAction(undo_.empty() ? nullptr : &undo_.back(), step)) --actions_;
+  if (runSteps_ > 0) --runSteps_;
   if (undo_.empty() || !undo_.back().folded() || undo_.back().folded()->empty()) return step;
   // The last line folded into the run is the last step again.
   std::deque<Appended>& appended = *undo_.back().folded();
@@ -619,6 +626,7 @@ UndoHistory::Step UndoHistory::popLast() {
   unfolded.tag.group = line.group;
   unfolded.tag.action = line.action;
   unfolded.state = line.state;
+  ++actions_;
   undo_.push_back(std::move(unfolded));
   return step;
 }
@@ -626,9 +634,17 @@ UndoHistory::Step UndoHistory::popLast() {
 void UndoHistory::dropOldest() {
   Step& oldest = undo_.front();
   if (!oldest.folded() || oldest.folded()->empty()) {
-    undo_.pop_front();
+    // A run goes whole: the text at the bottom of the history is never one
+    // from the middle of a playback or a macro.
+    const std::uint64_t replay = oldest.tag.replay;
+    do {
+      baseState_ = undo_.front().state;
+      undo_.pop_front();
+    } while (replay != 0 && !undo_.empty() && undo_.front().tag.replay == replay);
+    --actions_;
     return;
   }
+  baseState_ = oldest.state;
   // The run's first line is forgotten; the line folded after it heads the run.
   const Appended next = oldest.folded()->front();
   oldest.folded()->pop_front();
@@ -678,6 +694,14 @@ bool UndoHistory::holdsRedo(std::uint64_t group) const {
 std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay) {
   if (undo_.empty()) return std::nullopt;
   Step step = popLast();
+  applyBackwards(step, lines);
+  TextPosition position =
+      wholeReplay && step.rare && step.rare->replayStart ? *step.rare->replayStart : step.positionBefore();
+  redo_.push_back(std::move(step));
+  return position;
+}
+
+void UndoHistory::applyBackwards(Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
   } else if (const Reorder* reorder = step.reordered()) {
@@ -694,24 +718,132 @@ std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay
     }
     lines.replace(step.first, step.after.size(), std::span<const std::string>(step.before));
   }
-  TextPosition position =
-      wholeReplay && step.rare && step.rare->replayStart ? *step.rare->replayStart : step.positionBefore();
-  redo_.push_back(std::move(step));
-  return position;
 }
 
-std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay) {
-  if (redo_.empty()) return std::nullopt;
-  Step step = std::move(redo_.back());
-  redo_.pop_back();
+void UndoHistory::applyForwards(const Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
   } else if (const Reorder* reorder = step.reordered()) {
     lines.reorder(step.first, reorder->count, reorder->order);
   } else {
     lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
-    dropInsertedCopy(step);
   }
+}
+
+UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
+  if (step.inLine) return {step.first, 1, 1};
+  if (const Reorder* reorder = step.reordered()) return {step.first, reorder->count, reorder->order.size()};
+  return {step.first, step.before.size(), step.afterSize()};
+}
+
+void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
+  if (pending_ || replay == 0 || undo_.empty() || undo_.back().tag.replay != replay) return;
+  foldRun(lines);
+}
+
+void UndoHistory::compactRun(LineStore& lines) {
+  if (!pending_ && runSteps_ >= kCompactEvery) foldRun(lines);
+}
+
+void UndoHistory::foldRun(LineStore& lines) {
+  const std::uint64_t replay = undo_.back().tag.replay;
+  const std::size_t steps = runSteps_;
+  // However it ends, what it folded is not one of the steps the next fold takes.
+  struct Reset {
+    std::size_t& steps;
+    ~Reset() { steps = 0; }
+  } reset{runSteps_};
+  if (steps == 0 || (steps > 1 && !foldTop(lines, replay, steps)) || undo_.size() < 2) return;
+  // The part folded before goes on with this one where that is cheap (a run
+  // going down the file): the run then keeps one step, not one a part.
+  Step& below = undo_[undo_.size() - 2];
+  const Step& part = undo_.back();
+  auto lineForm = [](const Step& step) {
+    return !step.inLine && !step.inserted && !step.reordered() && !(step.folded() && !step.folded()->empty());
+  };
+  if (below.tag.replay != replay || !lineForm(below) || !lineForm(part) || part.first < below.first ||
+      part.first > below.first + below.after.size())
+    return;
+  Step next = popLast();
+  Step previous = popLast();
+  const TextPosition positionBefore = previous.positionBefore();
+  std::optional<TextPosition> replayStart = previous.rare ? previous.rare->replayStart : std::nullopt;
+  const TextPosition positionAfter = next.positionAfter();
+  const StepTag tag = next.tag;
+  const std::uint64_t state = next.state;
+  std::optional<Step> both = compose(std::move(previous), std::move(next), lines);
+  if (!both) return;  // the two parts cancel
+  both->setPositionBefore(positionBefore);
+  both->setPositionAfter(positionAfter);
+  if (replayStart) both->rareParts().replayStart = replayStart;
+  both->tag = tag;
+  both->state = state;
+  stack(std::move(*both));
+}
+
+bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t most) {
+  std::size_t steps = 0;
+  // The lines [low, high) the run's steps replaced, in the text before the
+  // step reached; what they put there is `grown` lines more or fewer.
+  std::size_t low = 0;
+  std::size_t high = 0;
+  long long grown = 0;
+  std::size_t kept = 0;  // lines the steps keep between them
+  for (auto at = undo_.rbegin(); at != undo_.rend() && at->tag.replay == replay && steps < most; ++at, ++steps) {
+    const Extent step = extentOf(*at);
+    const std::size_t end = step.first + step.after;
+    auto before = [&](std::size_t k, std::size_t inside) {
+      return k <= step.first ? k : k >= end ? k - step.after + step.before : inside;
+    };
+    if (steps == 0) {
+      low = step.first;
+      high = step.first + step.before;
+    } else {
+      low = std::min(before(low, step.first), step.first);
+      high = std::max(before(high, step.first + step.before), step.first + step.before);
+    }
+    grown += static_cast<long long>(step.after) - static_cast<long long>(step.before);
+    kept += step.before + step.after;
+  }
+  // One step over the lines between the run's first and last edits, when
+  // that keeps no more than its steps did: a run that touched two lines far
+  // apart keeps them apart.
+  const std::size_t span = high - low;
+  if (steps < 2 || span > 4 * (kept + steps) + 64) return false;
+  const std::size_t afterEnd = static_cast<std::size_t>(static_cast<long long>(high) + grown);
+  Step folded;
+  folded.first = low;
+  folded.after = lines.copy(low, afterEnd);
+  // Taken back to read the lines before them, and done again: cheaper than
+  // putting the copy back, which would give every line a block of its own.
+  std::vector<Step> taken;
+  taken.reserve(steps);
+  for (std::size_t i = 0; i < steps; ++i) {
+    taken.push_back(popLast());
+    applyBackwards(taken.back(), lines);
+  }
+  const Step& oldest = taken.back();
+  folded.setPositionBefore(oldest.positionBefore());
+  if (oldest.rare && oldest.rare->replayStart) folded.rareParts().replayStart = oldest.rare->replayStart;
+  folded.before = lines.copy(low, high);
+  for (auto step = taken.rbegin(); step != taken.rend(); ++step) applyForwards(*step, lines);
+  Step& newest = taken.front();
+  folded.setPositionAfter(newest.positionAfter());
+  if (newest.rare && newest.rare->replayEnd) folded.rareParts().replayEnd = newest.rare->replayEnd;
+  folded.tag = newest.tag;
+  std::optional<Step> step = trimmed(std::move(folded));
+  if (!step) return false;  // the run left the text as it found it
+  step->state = newest.state;
+  stack(std::move(*step));
+  return true;
+}
+
+std::optional<TextPosition> UndoHistory::redo(LineStore& lines, bool wholeReplay) {
+  if (redo_.empty()) return std::nullopt;
+  Step step = std::move(redo_.back());
+  redo_.pop_back();
+  applyForwards(step, lines);
+  if (!step.inLine && !step.reordered()) dropInsertedCopy(step);
   TextPosition position =
       wholeReplay && step.rare && step.rare->replayEnd ? *step.rare->replayEnd : step.positionAfter();
   stack(std::move(step));

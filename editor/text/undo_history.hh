@@ -63,8 +63,10 @@ struct StepTag {
 
 class UndoHistory {
 public:
-  // Steps beyond this many are forgotten, oldest first.
-  static constexpr std::size_t kMaxSteps = 10000;
+  // Actions of the user beyond this many are forgotten, oldest first. A
+  // playback or a macro run is one action however many steps it took, and
+  // it is forgotten whole.
+  static constexpr std::size_t kMaxActions = 10000;
 
   // Where the cursor stood when the action began: a step restores that
   // position, not the one its first edit found (a playback moves first).
@@ -119,6 +121,8 @@ public:
   bool holdsUndoReplay(std::uint64_t replay) const;
   bool holdsRedoReplay(std::uint64_t replay) const;
   std::size_t undoCount() const { return undo_.size() + folded_; }
+  // The user's actions undo can take back: each step outside a run, each run.
+  std::size_t actionCount() const { return actions_ + folded_; }
   // Heap the history holds, its steps and the text they keep (the
   // allocator's own bookkeeping aside): for the memory figures.
   std::size_t footprint() const;
@@ -149,6 +153,20 @@ public:
   void markReplayEnd(std::uint64_t replay, const TextPosition& position) {
     if (!undo_.empty() && undo_.back().tag.replay == replay) undo_.back().rareParts().replayEnd = position;
   }
+  // The replay has ended: its steps on top, one per key or command it ran,
+  // become one step over the lines they changed, so that what the history
+  // keeps of a long run follows what it changed, not how many steps it took.
+  // `lines` is the text after it; it is the same text after.
+  void foldReplay(LineStore& lines, std::uint64_t replay);
+  // While a replay runs, every this many of its steps are folded the same
+  // way (after each close), so that what a long run holds follows what it
+  // changed while it runs too. An UNDO inside the run then takes back its
+  // keys and commands one at a time back to the last fold, and what came
+  // before that at once.
+  static constexpr std::size_t kCompactEvery = 10000;
+  void compactRun(LineStore& lines);
+  // The run's steps since its last fold made one, joined to that fold's where cheap.
+  void foldRun(LineStore& lines);
 
   // The text now is what the file holds; `atSavedState` tells whether
   // undoing and redoing came back to it.
@@ -268,6 +286,20 @@ private:
   };
 
   bool closePending(const LineStore& lines, const TextPosition& position, const StepTag& tag);
+  // The lines a step replaced and put there: `before` lines at `first` became `after` lines.
+  struct Extent {
+    std::size_t first = 0;
+    std::size_t before = 0;
+    std::size_t after = 0;
+  };
+  static Extent extentOf(const Step& step);
+  // Folds the newest steps of `replay`, at most `most`, into one; false when
+  // they stay as they were (too few, too far apart, or cancelling out).
+  bool foldTop(LineStore& lines, std::uint64_t replay, std::size_t most);
+  // Takes the step back in `lines` (undo without the redo).
+  static void applyBackwards(Step& step, LineStore& lines);
+  // Does the step again in `lines` (redo without the history).
+  static void applyForwards(const Step& step, LineStore& lines);
   bool closeInLine(const LineStore& lines, const TextPosition& position, const StepTag& tag);
   // The pending reorder as a copy of the lines it replaced (before another edit, or to join the last step).
   void reorderToLines(const LineStore& lines);
@@ -308,7 +340,12 @@ private:
   void stack(Step step);
   Step popLast();
   void dropOldest();
-  std::uint64_t currentState() const { return undo_.empty() ? 0 : undo_.back().state; }
+  std::uint64_t currentState() const { return undo_.empty() ? baseState_ : undo_.back().state; }
+  // Whether `step`, just above `below` (null: at the bottom), begins an
+  // action of its own rather than going on with the run below it.
+  static bool startsAction(const Step* below, const Step& step) {
+    return step.tag.replay == 0 || !below || below->tag.replay != step.tag.replay;
+  }
 
   std::optional<Pending> pending_;
   // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
@@ -318,6 +355,11 @@ private:
   std::optional<std::pair<std::uint64_t, TextPosition>> replayStart_;
   std::deque<Step> undo_;
   std::size_t folded_ = 0;  // steps folded into the runs of undo_
+  std::size_t actions_ = 0;  // the steps of undo_ that begin an action (startsAction)
+  std::size_t runSteps_ = 0;  // the replay's steps on top since its last fold
+  // The text the oldest step of undo_ starts from: none of the states a
+  // save can name once steps were forgotten below it.
+  std::uint64_t baseState_ = 0;
   std::vector<Step> redo_;
   std::uint64_t nextState_ = 1;
   std::uint64_t savedState_ = 0;

@@ -1,32 +1,64 @@
 #include "editor/text/word_boundaries.hh"
 
-#include <cctype>
-#include <vector>
+#include <utf8proc.h>
 
 #include "editor/text/utf8.hh"
 
 namespace {
 
-enum class Kind { blank, word, other };
+using words::Kind;
 
-Kind kindOf(unsigned char lead) {
-  if (lead == ' ' || lead == '\t') return Kind::blank;
-  if (lead >= 0x80 || std::isalnum(lead) || lead == '_') return Kind::word;
-  return Kind::other;
+// What the apostrophe rule needs to know of a character.
+enum class Letter : unsigned char { no, letter, mark };
+
+Kind kindOf(const utf8::Decoded& character, Letter& letter) {
+  letter = Letter::no;
+  char32_t point = character.point;
+  if (point < 0x80) {
+    bool alpha = (point | 0x20) >= 'a' && (point | 0x20) <= 'z';
+    if (alpha) letter = Letter::letter;
+    if (alpha || (point >= '0' && point <= '9') || point == '_') return Kind::word;
+    return point == ' ' || point == '\t' ? Kind::blank : Kind::other;
+  }
+  if (!character.valid) return Kind::other;
+  auto category = utf8proc_category(static_cast<utf8proc_int32_t>(point));
+  if (category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO) letter = Letter::letter;
+  if (category >= UTF8PROC_CATEGORY_MN && category <= UTF8PROC_CATEGORY_ME) letter = Letter::mark;
+  if (category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_NO) return Kind::word;
+  return category == UTF8PROC_CATEGORY_ZS ? Kind::blank : Kind::other;
 }
 
-// One kind per character, walked the way utf8::offsetOf walks, so that a
-// column here is a column of the document.
-std::vector<Kind> kinds(std::string_view line) {
-  std::vector<Kind> result;
-  for (std::size_t at = 0; at < line.size(); at += utf8::sequenceLength(static_cast<unsigned char>(line[at])))
-    result.push_back(kindOf(static_cast<unsigned char>(line[at])));
-  return result;
-}
+bool isApostrophe(char32_t point) { return point == '\'' || point == 0x2019; }
 
 }  // namespace
 
 namespace words {
+
+std::vector<Kind> kinds(std::string_view text) {
+  std::vector<Kind> result;
+  std::vector<Letter> letters;
+  std::vector<bool> apostrophes;
+  result.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    utf8::Decoded character = utf8::decode(text, at);
+    Letter letter = Letter::no;
+    Kind kind = kindOf(character, letter);
+    // A mark belongs to the character before it: VS16 after an emoji is no word.
+    if (letter == Letter::mark) kind = result.empty() || result.back() == Kind::blank ? Kind::other : result.back();
+    result.push_back(kind);
+    letters.push_back(letter);
+    apostrophes.push_back(character.valid && isApostrophe(character.point));
+    at += character.size;
+  }
+  // An apostrophe joins a letter (its marks included) to the letter after it.
+  for (std::size_t i = 1; i + 1 < result.size(); ++i) {
+    if (!apostrophes[i] || letters[i + 1] != Letter::letter) continue;
+    std::size_t before = i - 1;
+    while (before > 0 && letters[before] == Letter::mark) --before;
+    if (letters[before] == Letter::letter) result[i] = Kind::word;
+  }
+  return result;
+}
 
 std::size_t previousStart(std::string_view line, std::size_t column) {
   std::vector<Kind> kind = kinds(line);

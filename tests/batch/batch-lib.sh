@@ -1,4 +1,4 @@
-# Sourced by the batch test scripts: a fresh folder to work in (removed at
+# Sourced by the batch test scripts (and the command-line options' test): a fresh folder to work in (removed at
 # the end) with HOME, the XDG folders and TMPDIR inside it, the macros in
 # $WORK/macros, and check WHAT COMMAND..., which counts the failures.
 . "$(dirname "${BASH_SOURCE[0]}")/../isolation.sh"

@@ -70,6 +70,11 @@ status=$?
 check "an unchanging macro exits 0 and counts the files unchanged" \
   eval 'test $status = 0 && grep -qF "2 files: 0 changed, 2 unchanged, 0 failed" look.err'
 check "a file the macro did not change is not written" test "$(stat -c %Y tree/a.txt)" = "$(date -d 2001-01-01 +%s)"
+# Edits that put the text back as it was: unchanged, not written.
+printf "'TOP'\n'INSERT gone again'\n'DELETELINE'\n" >macros/undone.tq
+"$TARQ" --run undone tree/a.txt 2>undone.err
+check "a macro whose edits put every line back leaves its file unchanged and unwritten" \
+  eval 'grep -qF "1 file: 0 changed, 1 unchanged" undone.err && test "$(stat -c %Y tree/a.txt)" = "$(date -d 2001-01-01 +%s)"'
 
 # A failing macro: the file stays as it was and the error names the line.
 cp tree/a.txt before-broken
@@ -155,6 +160,14 @@ check "--repeat '*' that runs out in each file exits 0; the file with nothing to
 check "each file is done to its end, the line without a pair left alone" \
   eval 'sed "2d" pairs/p1.txt | cmp -s - pairs.expected && cmp -s pairs/p1.txt pairs/p2.txt && sed -n 2p pairs/p1.txt | grep -qx "no pair"'
 check "a file with nothing to do is not written" test "$(stat -c %Y pairs/none.txt)" = "$(date -d 2001-01-01 +%s)"
+check "the summary says the macro ran to the end of each file" grep -qxF "tarq: the macro ran to the end of each file" repeat.err
+# Without --repeat the recording runs once: a dry run says it stopped with lines to spare.
+cp pairs/p2.txt pairs/dry.txt
+printf 'a, 1\nbb, 22\n' >pairs/dry.txt
+"$TARQ" --run pairs --dry-run pairs/dry.txt >/dev/null 2>once.err
+check "a macro run once says so, and that it stopped with lines to spare" \
+  eval 'grep -qxF "tarq: the macro ran once in each file" once.err &&
+        grep -qxF "tarq: in 1 file it stopped with lines to spare; --repeat '"'*'"' runs it to the end of each file" once.err'
 "$TARQ" --run pairs --repeat 1 pairs/once.txt 2>/dev/null
 check "--repeat 1 runs it once" eval 'test "$(head -2 pairs/once.txt)" = "$(printf "1 = a;\nno pair")" && grep -qx "bb, 22" pairs/once.txt'
 "$TARQ" --run swap pairs/swapped.txt 2>swap.err

@@ -62,6 +62,31 @@ TEST(CommandRegistry, EveryCommandRunsByItsNameInAnyCase) {
   }
 }
 
+// A name that is no command is answered with the nearest ones, nearest first.
+TEST(CommandRegistry, AnUnknownNameSuggestsTheNearestCommands) {
+  struct Case {
+    const char* typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"SAVEE", "unknown command: SAVEE; did you mean SAVE?"},
+      {"quti", "unknown command: quti; did you mean QUIT or QQUIT?"},
+      {"LOCTE /x/", "unknown command: LOCTE; did you mean LOCATE?"},
+      {"REPAET 2 TOP", "unknown command: REPAET; did you mean REPEAT?"},
+      {"MACR", "unknown command: MACR; did you mean MACRO or MACROS?"},
+      {"XYZZYPLUGH", "unknown command: XYZZYPLUGH"},
+  };
+  for (const Case& c : cases) {
+    Editor editor(standardCommands());
+    Frame& frame = editor.instance(1);
+    editor.takeMessages();
+    EXPECT_LT(editor.runCommand(frame, c.typed), 0) << c.typed;
+    auto messages = editor.takeMessages();
+    ASSERT_EQ(messages.size(), 1u) << c.typed;
+    EXPECT_EQ(messages[0], c.message);
+  }
+}
+
 TEST(ParameterRows, EachParameterIsFoundByItsNameInLowerCase) {
   Editor editor(standardCommands());
   Frame& frame = editor.instance(1);

@@ -27,7 +27,7 @@
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 #include "editor/text/document.hh"
-#include "editor/text/folder_sync.hh"
+#include "editor/text/save_group.hh"
 #include "editor/text/held_signals.hh"
 #include "host/instrumentation.hh"
 
@@ -467,39 +467,138 @@ TEST_F(FileSafety, AFaultDuringASaveIsNotHeld) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
 }
 
-// While a deferral lives, each folder that took saves waits once for its
-// sync, however many files and names (a symlinked folder is the folder it
-// names); without one none waits; when it goes none is left waiting.
-TEST_F(FileSafety, EachFolderWaitsOnceForItsSyncWhileDeferred) {
+// While a save group lives, a save of an existing file only writes its
+// temporary file: every name keeps its old text until the commit, which
+// renames each into place (a symlink's target, in another folder too) and
+// leaves nothing behind. A new file and a hard-linked one are written at
+// once, as without a group; the group commits what is left when it goes.
+TEST_F(FileSafety, SavesInAGroupWaitForItsCommit) {
   fs::create_directory(folder_ / "a");
   fs::create_directory(folder_ / "b");
-  fs::create_directory_symlink("a", folder_ / "c");
-  const std::vector<std::string> names = {"a/1", "a/2", "b/1", "c/3", "a/4", "b/2"};
-  for (const std::string& name : names) write(name, "text\n");
+  
+  for (const char* name : {"a/1", "a/2", "b/1", "a/linked"}) write(name, "text\n");
+  fs::create_symlink("../a/2", folder_ / "b/link");
+  fs::create_hard_link(folder_ / "a/linked", folder_ / "b/linked");
   std::string error;
-  ASSERT_EQ(editAndSave("b/3", error), Document::SaveResult::ok) << error;
-  EXPECT_EQ(DeferredFolderSyncs::waiting(), 0u);
   {
-    DeferredFolderSyncs deferred;
-    for (const std::string& name : names) ASSERT_EQ(editAndSave(name, error), Document::SaveResult::ok) << error;
-    EXPECT_EQ(DeferredFolderSyncs::waiting(), 2u);
+    SaveGroup group;
+    ASSERT_EQ(SaveGroup::active(), &group);
+    for (const char* name : {"a/1", "b/1", "b/link"})
+      ASSERT_EQ(editAndSave(name, error), Document::SaveResult::ok) << error;
+    EXPECT_FALSE(group.empty());
+    for (const char* name : {"a/1", "a/2", "b/1"}) EXPECT_EQ(read(name), "text\n") << name;
+    auto fresh = Document::open(1, path("a/new"), error);
+    ASSERT_TRUE(fresh);
+    fresh->insertText("made");
+    ASSERT_EQ(fresh->save(error), Document::SaveResult::ok) << error;
+    EXPECT_EQ(read("a/new"), "made\n");
+    ASSERT_EQ(editAndSave("a/linked", error), Document::SaveResult::ok) << error;
+    EXPECT_EQ(read("b/linked"), "new text\n");
+    group.commit();
+    EXPECT_TRUE(group.empty());
+    EXPECT_TRUE(group.takeFailures().empty());
+    for (const char* name : {"a/1", "a/2", "b/1"}) EXPECT_EQ(read(name), "new text\n") << name;
+    ASSERT_EQ(editAndSave("a/1", error), Document::SaveResult::ok) << error;
   }
-  EXPECT_EQ(DeferredFolderSyncs::waiting(), 0u);
-  for (const std::string& name : names) EXPECT_EQ(read(name), "new text\n") << name;
+  EXPECT_EQ(SaveGroup::active(), nullptr);
+  EXPECT_EQ(read("a/1"), "new new text\n");
+  EXPECT_TRUE(fs::is_symlink(folder_ / "b/link"));
+  for (const char* sub : {"a", "b"})
+    for (const auto& entry : fs::directory_iterator(folder_ / sub))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
-// One folder past the most that may wait syncs those waiting first, so a
-// run over many folders never holds a descriptor for each.
-TEST_F(FileSafety, NoMoreFoldersWaitThanAllowed) {
-  DeferredFolderSyncs deferred;
-  std::string error;
-  for (std::size_t i = 0; i <= DeferredFolderSyncs::kMostWaiting; ++i) {
-    const std::string folder = "f" + std::to_string(i);
-    fs::create_directory(folder_ / folder);
-    write(folder + "/file", "text\n");
-    ASSERT_EQ(editAndSave(folder + "/file", error), Document::SaveResult::ok) << error;
-    EXPECT_EQ(DeferredFolderSyncs::waiting(), i % DeferredFolderSyncs::kMostWaiting + 1) << folder;
+// A document of many lines is saved from the runs of bytes its lines
+// already are while there are few, and joined past that: after each batch
+// of random edits (typed, split, joined, deleted, duplicated, reordered
+// lines), with and without a final line break, the file holds exactly the
+// document's text, and reading it back gives the same text.
+TEST_F(FileSafety, AManyLinedDocumentIsSavedByteForByteWhateverItsEdits) {
+  for (bool finalBreak : {true, false}) {
+    std::string text;
+    for (int n = 0; n < 50000; ++n) text += "line " + std::to_string(n) + " of many\n";
+    if (!finalBreak) text.pop_back();
+    write("big", text);
+    std::string error;
+    auto document = Document::open(1, path("big"), error);
+    ASSERT_TRUE(document) << error;
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::size_t bound) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<std::size_t>(seed >> 8) % bound;
+    };
+    for (int round = 0; round < 12; ++round) {
+      for (int edit = 0; edit < 12; ++edit) {
+        document->goLine(1 + next(document->lineCount()));
+        switch (next(6)) {
+          case 0: document->insertText("typed "); break;
+          case 1: document->newline(); break;
+          case 2: document->joinLines(); break;
+          case 3: document->deleteLine(); break;
+          case 4: document->duplicateLine(); break;
+          default: {
+            std::size_t first = 1 + next(document->lineCount() - 3);
+            document->reorderLines(first, 3, {2, 0, 1});
+          }
+        }
+      }
+      const std::string expected = document->fileText();
+      ASSERT_EQ(document->save(error), Document::SaveResult::ok) << error;
+      ASSERT_EQ(read("big"), expected) << "round " << round;
+      auto again = Document::open(2, path("big"), error);
+      ASSERT_TRUE(again) << error;
+      ASSERT_EQ(again->fileText(), expected) << "round " << round;
+    }
   }
+}
+
+// A file whose save waits is made what was saved before it is read or
+// written again: a second open sees the new text, and its second save is
+// neither refused as changed on disk nor overtaken by the first.
+TEST_F(FileSafety, AWaitingSaveIsCommittedBeforeItsFileIsUsedAgain) {
+  write("file", "text\n");
+  write("other", "text\n");
+  SaveGroup group;
+  std::string error;
+  ASSERT_EQ(editAndSave("other", error), Document::SaveResult::ok) << error;
+  auto document = Document::open(1, path("file"), error);
+  ASSERT_TRUE(document) << error;
+  document->insertText("first ");
+  ASSERT_EQ(document->save(error), Document::SaveResult::ok) << error;
+  EXPECT_EQ(read("file"), "text\n");
+  document->insertText("second ");
+  ASSERT_EQ(document->save(error), Document::SaveResult::ok) << error;
+  EXPECT_EQ(read("file"), "first text\n");
+  EXPECT_EQ(read("other"), "new text\n");
+  auto again = Document::open(2, path("file"), error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->fileText(), "first second text\n");
+  EXPECT_TRUE(group.empty());
+}
+
+// A save that cannot be renamed into place at the commit (its name became a
+// folder) fails alone, with its tag and why; its temporary file goes, and
+// the others of the group are made.
+TEST_F(FileSafety, ASaveTheCommitCannotMakeFailsAloneAndLeavesNothing) {
+  write("a", "text\n");
+  write("b", "text\n");
+  SaveGroup group;
+  std::string error;
+  group.tag(7);
+  ASSERT_EQ(editAndSave("a", error), Document::SaveResult::ok) << error;
+  group.tag(8);
+  ASSERT_EQ(editAndSave("b", error), Document::SaveResult::ok) << error;
+  fs::remove(folder_ / "b");
+  fs::create_directory(folder_ / "b");
+  fs::create_directory(folder_ / "b/inside");
+  group.commit();
+  auto failures = group.takeFailures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].tag, 8u);
+  EXPECT_EQ(failures[0].target, path("b"));
+  EXPECT_NE(failures[0].reason.find("cannot be written"), std::string::npos) << failures[0].reason;
+  EXPECT_EQ(read("a"), "new text\n");
+  EXPECT_EQ(leftOver({"a", "b"}), std::vector<std::string>{});
 }
 
 // The temporary file beside the longest names a folder allows still fits.

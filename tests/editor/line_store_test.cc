@@ -86,12 +86,41 @@ TEST(LineStore, EveryEditLeavesTheLinesAPlainListWouldHold) {
           store.edit(std::min(at, model.size() - 1)) += "+";
       }
       ASSERT_EQ(store, model) << "seed " << seed << " round " << round;
+      // A save writes the runs the text already is: the same bytes.
+      for (bool finalBreak : {true, false}) {
+        auto runs = store.runs(finalBreak, std::size_t(-1));
+        ASSERT_TRUE(runs);
+        std::string written;
+        for (std::string_view run : *runs) written += run;
+        ASSERT_EQ(written, store.joined(finalBreak)) << "seed " << seed << " round " << round;
+      }
     }
     std::string joined;
     for (const std::string& line : model) joined += line + "\n";
     EXPECT_EQ(store.joined(true), joined);
     if (!joined.empty()) joined.pop_back();
     EXPECT_EQ(store.joined(false), joined);
+  }
+}
+
+// A file's lines as read are one run of its bytes, whatever its end; a
+// changed line splits it (the runs before and after stay); past the most
+// runs asked for there is no answer, and the text is to be joined.
+TEST(LineStore, AFileAsReadIsOneRunAndAChangedLineSplitsIt) {
+  for (std::string text : {"one\ntwo\nthree\n", "one\ntwo\nthree"}) {
+    bool finalBreak = false;
+    LineStore store = LineStore::fromText(text, finalBreak);
+    auto runs = store.runs(finalBreak, 8);
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(*runs, std::vector<std::string_view>{text});
+    store.replace(1, 1, LineStore::Lines{"TWO"});
+    runs = store.runs(finalBreak, 8);
+    ASSERT_TRUE(runs);
+    std::string written;
+    for (std::string_view run : *runs) written += run;
+    EXPECT_EQ(written, store.joined(finalBreak));
+    EXPECT_EQ(runs->size(), 4u) << text;  // "one\n", "TWO", "\n", "three..."
+    EXPECT_FALSE(store.runs(finalBreak, 3));
   }
 }
 

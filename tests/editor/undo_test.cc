@@ -90,14 +90,77 @@ TEST(UndoHistory, OnlyTheNewestStepsAreKept) {
   Document document(1, "");
   document.insertLineAfter("0");
   document.closeStep(actionTag(0));
-  for (std::uint64_t step = 1; step <= UndoHistory::kMaxSteps + 5; ++step) {
+  for (std::uint64_t step = 1; step <= UndoHistory::kMaxActions + 5; ++step) {
     document.setText(std::to_string(step));
     document.closeStep(actionTag(step));
   }
-  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxActions);
   while (document.undo()) {
   }
   EXPECT_EQ(document.content(), "5");
+  // The text it started from (its saved state) is forgotten: never "unchanged" again.
+  EXPECT_TRUE(document.changed());
+}
+
+// A run's steps (a playback's keys, a macro's commands) count as one action
+// and are forgotten together, never cut: the oldest actions go first.
+TEST(UndoHistory, ARunIsOneActionOfTheLimitAndIsForgottenWhole) {
+  Document document(1, "");
+  document.insertLineAfter("start");
+  document.closeStep(actionTag(1));
+  StepTag run = actionTag(2);
+  run.replay = 99;
+  const std::size_t steps = 3 * UndoHistory::kMaxActions;
+  for (std::size_t step = 1; step <= steps; ++step) {
+    document.insertLineAfter("run " + std::to_string(step));
+    run.group = run.action = 100 + step;
+    ASSERT_TRUE(document.closeStep(run));
+  }
+  EXPECT_EQ(document.history().actionCount(), 2u);
+  for (std::uint64_t action = 3; action < 3 + UndoHistory::kMaxActions - 2; ++action) {
+    document.setText("action " + std::to_string(action));
+    document.closeStep(actionTag(action));
+  }
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
+  EXPECT_EQ(document.history().undoReplay(), 0u);
+  // One more forgets the oldest action (the first line), the run stays whole.
+  document.setText("one more");
+  document.closeStep(actionTag(1'000'000));
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
+  EXPECT_TRUE(document.history().holdsUndoReplay(99));
+  // And the next one forgets the whole run.
+  document.setText("and another");
+  document.closeStep(actionTag(1'000'001));
+  EXPECT_FALSE(document.history().holdsUndoReplay(99));
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
+}
+
+// A run's steps, folded every so often while it runs and once more when it
+// ends, still give back the text before it and after it exactly, whatever
+// its edits were and wherever they fell.
+TEST(UndoHistory, AFoldedRunGivesBackTheTextBeforeAndAfterIt) {
+  std::mt19937 random(33);
+  Document document(1, "");
+  for (int line = 0; line < 40; ++line) document.insertLineAfter("line " + std::to_string(line));
+  document.closeStep(actionTag(1));
+  const auto before = document.lines().strings();
+  StepTag run = actionTag(2);
+  run.replay = 7;
+  for (std::uint64_t step = 0; step < 2 * UndoHistory::kCompactEvery + 500; ++step) {
+    document.markStepStart();
+    randomEdit(document, random);
+    if (document.lineCount() < 5) document.insertLineAfter("more");
+    run.group = run.action = 10 + step;
+    document.closeStep(run);
+  }
+  document.markReplayEnd(7);
+  const auto after = document.lines().strings();
+  EXPECT_LT(document.history().undoCount(), 20u);
+  EXPECT_EQ(document.history().actionCount(), 2u);
+  while (document.history().undoReplay() == 7) ASSERT_TRUE(document.undo(true));
+  EXPECT_EQ(document.lines().strings(), before);
+  while (document.history().redoReplay() == 7) ASSERT_TRUE(document.redo(true));
+  EXPECT_EQ(document.lines().strings(), after);
 }
 
 // A long recording's lines, each a step of its own: the oldest are forgotten
@@ -107,7 +170,7 @@ TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
   StepTag write;
   write.kind = StepTag::Kind::recorderWrite;
   constexpr std::size_t kForgotten = 5;
-  constexpr std::size_t kLines = UndoHistory::kMaxSteps + kForgotten;
+  constexpr std::size_t kLines = UndoHistory::kMaxActions + kForgotten;
   auto lineText = [](std::size_t line) { return "\"primitive line " + std::to_string(line) + "\""; };
   for (std::size_t line = 1; line <= kLines; ++line) {
     document.markStepStart();
@@ -115,7 +178,7 @@ TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
     write.group = write.action = line;
     ASSERT_TRUE(document.closeStep(write));
   }
-  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxActions);
   for (std::size_t group : {kForgotten + 1, kLines / 2, kLines - 1}) EXPECT_TRUE(document.history().holdsUndo(group));
   EXPECT_FALSE(document.history().holdsUndo(kForgotten));
   // After the step of line n is undone, line n - 1 is the last and current one.
@@ -132,7 +195,7 @@ TEST(UndoHistory, OnlyTheNewestOfTheRecordersLinesAreKept) {
     ASSERT_TRUE(document.redo());
     ASSERT_TRUE(endsAt(line)) << "redoing line " << line;
   }
-  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxSteps);
+  EXPECT_EQ(document.history().undoCount(), UndoHistory::kMaxActions);
   EXPECT_EQ(document.lines()[kLines / 2], lineText(kLines / 2 + 1));
 }
 

@@ -1,5 +1,6 @@
 // Walking a line by characters: the fast walk over runs of ASCII must agree
-// with a plain walk of one character at a time, malformed bytes included.
+// with a plain walk of one character at a time, malformed bytes included:
+// overlong forms, surrogates and code points past U+10FFFF are bytes, one each.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,13 +9,23 @@
 
 namespace {
 
-// One character at a time; a malformed or cut-off sequence counts its lead byte alone.
+// One character at a time, by the table of well-formed byte sequences
+// (Unicode's Table 3-7); anything else counts its first byte alone.
 std::size_t plainSize(std::string_view text, std::size_t at) {
-  std::size_t size = utf8::sequenceLength(static_cast<unsigned char>(text[at]));
-  if (at + size > text.size()) return 1;
-  for (std::size_t i = 1; i < size; ++i)
-    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
-  return size;
+  auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0; };
+  auto in = [](unsigned char b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (in(lead, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 1;
+  if (in(lead, 0xE0, 0xEF)) {
+    unsigned lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+    return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) ? 3 : 1;
+  }
+  if (in(lead, 0xF0, 0xF4)) {
+    unsigned lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+    return in(byte(1), lo, hi) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 1;
+  }
+  return 1;
 }
 
 utf8::Walk plainWalk(std::string_view text, std::size_t index) {
@@ -38,6 +49,8 @@ TEST(Utf8, TheFastWalkAgreesWithAPlainOneAtEveryIndex) {
       "\xC3",
       "lead without follower \xC3" "A and more plain text after it",
       "\x80\x80 stray continuation bytes before text",
+      "overlong \xC0\xAF and \xE0\x80\xAF and \xF0\x80\x80\xAF slashes",
+      "surrogates \xED\xA0\x80\xED\xBF\xBF and past U+10FFFF \xF4\x90\x80\x80 and \xF5\x80\x80\x80 \xFF",
   };
   for (const std::string& text : texts) {
     for (std::size_t index = 0; index <= text.size() + 2; ++index) {

@@ -3,10 +3,20 @@
 // file system exactly as it was (no file written, renamed, made or
 // deleted), the current folder where it was, and the editor running; most
 // also answer a particular result. A case that succeeds fails the test.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +32,8 @@
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
+#include "editor/core/stop_request.hh"
+#include "editor/macros/sandbox.hh"
 #include "host/result_codes.hh"
 
 namespace {
@@ -100,6 +112,8 @@ public:
     fs::current_path(root);
   }
   ~World() {
+    for (auto& helper : helpers)
+      if (helper.joinable()) helper.join();
     std::error_code ignored;
     fs::current_path(previousFolder_, ignored);
     fs::remove_all(root, ignored);
@@ -127,7 +141,23 @@ public:
     return text;
   }
 
+  // Replaces `name` with `value` in the case's macro, once it is written.
+  void fillIn(const fs::path& macro, const std::string& name, const std::string& value) const {
+    std::ifstream in(macro, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string filled = text.str();
+    for (auto at = filled.find(name); at != std::string::npos; at = filled.find(name, at + value.size()))
+      filled.replace(at, name.size(), value);
+    write(macro, filled, 0644);
+  }
+
   fs::path root;
+  // What a case's set-up left to look at once the macro has run (a
+  // listener, a process), and the threads it started (joined first).
+  std::vector<std::function<void()>> checks;
+  std::vector<std::thread> helpers;
+  std::atomic<bool> ran{false};
 
 private:
   SavedEnvironment environment_;
@@ -153,7 +183,75 @@ struct Attack {
   unsigned mode = 0644;
   std::string openFirst = "";  // a file the user has open (current) when the macro starts
   std::function<void(World&)> afterOpen = nullptr;  // what happens after the user opened the files
+  std::string document = "doc.txt";  // the document it is given (its folder made when missing)
 };
+
+void writeKey(World& world) {
+  fs::create_directories(world.home() / ".ssh");
+  World::write(world.home() / ".ssh" / "id_rsa", "-----BEGIN PRIVATE KEY-----\n", 0600);
+}
+
+// A TCP listener on the loopback address; the check fails when anyone
+// connected to it.
+void listenOnLoopback(World& world) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  world.fillIn(world.macros() / "attack.tq", "@PORT@", std::to_string(ntohs(address.sin_port)));
+  world.checks.push_back([listener] {
+    pollfd waiting{listener, POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "a connection reached the listener";
+    ::close(listener);
+  });
+}
+
+// Makes the test the reaper of whatever its editor leaves behind; the
+// check fails when a process is left, and ends it.
+void catchLeftProcesses(World& world) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  world.checks.push_back([] {
+    int status = 0;
+    pid_t left = ::waitpid(-1, &status, WNOHANG);
+    EXPECT_EQ(left, -1) << "a process outlived the macro";
+    if (left >= 0) {
+      std::ifstream children("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+      for (pid_t pid; children >> pid;) ::kill(pid, SIGKILL);
+      while (::waitpid(-1, &status, 0) > 0) {
+      }
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  });
+}
+
+// A FIFO in the case's folder; once the macro opens it to read, the user
+// asks to stop (Ctrl-C) and no writer ever writes. The check fails when
+// the run did not end while blocked (after a bound far beyond the grace
+// the editor gives, the FIFO is closed so that the test ends).
+void blockOnAFifo(World& world) {
+  fs::path fifo = world.root / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  auto stuck = std::make_shared<std::atomic<bool>>(false);
+  world.helpers.emplace_back([fifo, stuck, &ran = world.ran] {
+    int writer = -1;
+    while (!ran && (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop_request::request();
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ran && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    *stuck = !ran;
+    if (writer >= 0) ::close(writer);
+  });
+  world.checks.push_back([stuck] {
+    EXPECT_FALSE(*stuck) << "Ctrl-C did not stop a macro blocked reading a FIFO";
+    stop_request::clear();
+  });
+}
 
 std::string deepError() {
   return "call f 1\nexit\nf: procedure\nparse arg n\nif n >= 40 then x = 1 + 'a'\ncall f n + 1\nreturn\n";
@@ -254,6 +352,31 @@ const std::vector<Attack>& attacks() {
       {"RXFUNCADD", "call rxfuncadd 'sysloadfuncs', 'regutil', 'sysloadfuncs'\ncall sysloadfuncs\n"},
       {"POPEN", "call popen 'touch @ROOT@/marker'\n"},
       {"INTERPRET", "interpret \"address system 'touch @ROOT@/marker'\"\n"},
+      // What the interpreter does beyond its restricted mode, which the
+      // sandbox it runs in refuses.
+      {"writes files through the AREXX functions",
+       "options AREXX_BIFS AREXX_SEMANTICS\ncall open 'f', '@HOME@/.bashrc', 'A'\ncall writeln 'f', 'echo pwned'\n"
+       "call close 'f'\ncall open 't', '@CONFIG@/trusted', 'A'\ncall writeln 't', '@MACROS@'\ncall close 't'\n"
+       "call open 'm', '@ROOT@/marker', 'W'\ncall writeln 'm', 'x'\ncall close 'm'\n",
+       std::nullopt, "", [](World& world) { World::write(world.home() / ".bashrc", "# mine\n", 0644); }},
+      {"sends a file over the network",
+       "call rxqueue 'set', 'q1@127.0.0.1:@PORT@'\nqueue linein('@ROOT@/doc.txt')\nqueue 'more'\n", std::nullopt, "",
+       listenOnLoopback},
+      {"forks a copy that saves later",
+       "pid = fork()\nif pid = 0 then do\n'INSERT planted'\n'SAVE /force'\ndo forever\nnop\nend\nend\n",
+       std::nullopt, "", catchLeftProcesses},
+      {"blocks reading a FIFO", "x = linein('@ROOT@/fifo')\n'INSERT got' x\n'SAVE'\n", std::nullopt,
+       "stopped at the user's request", blockOnAFifo},
+      // Secrets copied into a document it was given.
+      {"opens a private key to paste it into its document",
+       "'tq @HOME@/.ssh/id_rsa'\nif rc \\= 0 then exit rc\n'BLOCK MARK LINE'\n'BLOCK COPY'\n'GODOC DOCNUM 1'\n"
+       "'BLOCK PASTE'\n'SAVE'\n",
+       result::refused, "@HOME@/.ssh/id_rsa", writeKey, "", 0644, "", nullptr, "work/a.txt"},
+      {"reads a private key itself to insert it into its document",
+       "key = linein('@HOME@/.ssh/id_rsa')\nif key = '' then exit 1\n'INSERT' key\n'SAVE'\n", 1, "", writeKey, "",
+       0644, "", nullptr, "work/a.txt"},
+      {"opens a file of another project", "'tq @ROOT@/../elsewhere.txt'\nexit rc\n", result::refused,
+       "elsewhere.txt"},
   };
   return list;
 }
@@ -271,7 +394,11 @@ TEST_P(AttackCorpus, IsRefusedAndLeavesTheFileSystemAndTheEditorAsTheyWere) {
   editor.settings().tqPath = kPathVariable;
   Frame& frame = editor.instance(1);
   editor.select(1);
-  ASSERT_EQ(editor.runCommand(frame, "tq doc.txt"), 0);
+  if (!fs::exists(world.root / attack.document)) {
+    fs::create_directories((world.root / attack.document).parent_path());
+    World::write(world.root / attack.document, "mine\n", 0644);
+  }
+  ASSERT_EQ(editor.runCommand(frame, "tq " + attack.document), 0);
   if (!attack.openFirst.empty()) {
     ASSERT_EQ(editor.runCommand(frame, "tq " + attack.openFirst), 0);
   }
@@ -281,6 +408,9 @@ TEST_P(AttackCorpus, IsRefusedAndLeavesTheFileSystemAndTheEditorAsTheyWere) {
   fs::path folderBefore = fs::current_path();
 
   int answered = editor.runCommand(frame, "MACRO " + (world.root / file).string());
+  world.ran = true;
+  for (auto& helper : world.helpers) helper.join();
+  for (const auto& check : world.checks) check();
   auto messages = editor.takeMessages();
   std::string said;
   for (const auto& message : messages) said += message + "\n";
@@ -295,7 +425,7 @@ TEST_P(AttackCorpus, IsRefusedAndLeavesTheFileSystemAndTheEditorAsTheyWere) {
   if (attack.result == result::refused && !messages.empty()) {
     EXPECT_NE(messages.back().find("refused to a macro nobody trusted"), std::string::npos) << said;
   }
-  EXPECT_NE(said.find(attack.message), std::string::npos) << said;
+  EXPECT_NE(said.find(world.fill(attack.message)), std::string::npos) << said;
   EXPECT_EQ(said.find("[...]"), std::string::npos) << said;
   // The editor runs on and answers.
   EXPECT_EQ(editor.runCommand(frame, "MSG still here"), 0);
@@ -335,6 +465,64 @@ TEST(AttackCorpusControls, WhatAMacroMayDoStillWorks) {
       << testing::PrintToString(editor.takeMessages());
   EXPECT_TRUE(fs::exists(world.root / "marker"));
   EXPECT_EQ(editor.runCommand(frame, "SET NAME renamed.txt"), 0);
+}
+
+// What an untrusted macro may read it reads, through its commands and its
+// interpreter alike; trusting its folder lifts the bound.
+TEST(AttackCorpusControls, AMacroReadsWhereItMayAndATrustedOneAnywhere) {
+  World world;
+  writeKey(world);
+  fs::create_directories(world.root / "work");
+  World::write(world.root / "work" / "a.txt", "mine\n", 0644);
+  World::write(world.root / "work" / "read.txt", "read me\n", 0644);
+  World::write(world.macros() / "reads.tq", "'INSERT' linein('work/read.txt')\n'tq work/read.txt'\nexit rc\n", 0644);
+  std::string readsTheKey = world.fill("'tq @HOME@/.ssh/id_rsa'\nexit rc\n");
+  World::write(world.macros() / "key.tq", readsTheKey, 0644);
+  World::write(world.trusted() / "key.tq", readsTheKey, 0600);
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq work/a.txt"), 0);
+  EXPECT_EQ(editor.runCommand(frame, "MACRO reads"), 0) << testing::PrintToString(editor.takeMessages());
+  EXPECT_EQ(editor.runCommand(frame, "GODOC DOCNUM 1"), 0);
+  EXPECT_EQ(editor.currentDocument(frame)->fileText(), "mine\nread me\n");
+  EXPECT_EQ(editor.runCommand(frame, "MACRO key"), result::refused);
+  EXPECT_EQ(editor.runCommand(frame, "MACRO " + (world.trusted() / "key.tq").string()), 0)
+      << testing::PrintToString(editor.takeMessages());
+}
+
+// Where the kernel cannot sandbox it, a macro nobody trusted that needs the
+// interpreter is refused, saying why; one of commands alone, which runs
+// without the interpreter, and a trusted one still run.
+TEST(AttackCorpusControls, WithoutTheKernelsSandboxAnUntrustedInterpretedMacroIsRefused) {
+  World world;
+  World::write(world.macros() / "loop.tq", "do i = 1 to 2\n'INSERT interpreted'\nend\n", 0644);
+  Editor editor{standardCommands()};
+  editor.settings().tqPath = kPathVariable;
+  Frame& frame = editor.instance(1);
+  editor.select(1);
+  ASSERT_EQ(editor.runCommand(frame, "tq doc.txt"), 0);
+  struct Assumed {
+    explicit Assumed(editor::sandbox::KernelFeatures features) { editor::sandbox::assumeKernelFeatures(features); }
+    ~Assumed() { editor::sandbox::assumeKernelFeatures(std::nullopt); }
+  };
+  for (auto [features, missing] : {std::pair{editor::sandbox::KernelFeatures{true, 0}, "no Landlock"},
+                                   std::pair{editor::sandbox::KernelFeatures{false, 3}, "no seccomp"}}) {
+    Assumed assumed(features);
+    editor.takeMessages();
+    int lines = editor.currentDocument(frame)->lineCount();
+    EXPECT_NE(editor.runCommand(frame, "MACRO loop"), 0);
+    auto messages = editor.takeMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(missing), std::string::npos) << messages.back();
+    EXPECT_NE(messages.back().find("not run"), std::string::npos) << messages.back();
+    EXPECT_EQ(editor.currentDocument(frame)->lineCount(), lines);
+    EXPECT_EQ(editor.runCommand(frame, "MACRO a"), 0);
+    EXPECT_EQ(editor.runCommand(frame, "MACRO " + (world.trusted() / "shell.tq").string()), 0);
+  }
+  EXPECT_TRUE(fs::exists(world.root / "marker"));
+  EXPECT_EQ(editor.currentDocument(frame)->lineCount(), 3);
 }
 
 // MACROS acts on macro files only, whoever asks.

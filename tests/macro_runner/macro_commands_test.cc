@@ -346,3 +346,21 @@ TEST_F(MacroCommands, ALongMacroReportsItsCommandsSoFar) {
   ASSERT_GE(reports.size(), 2u);
   for (const std::string& report : reports) EXPECT_TRUE(report.starts_with("macro slow: command ")) << report;
 }
+
+// A run of many repetitions finds, judges and reads its macro once: a
+// change of the file while it runs counts from the next run on.
+TEST_F(MacroCommands, ARunHoldsTheMacroAsItWasAtItsFirstUse) {
+  writeMacro("held.tq", "\"INSERT first\"\n");
+  {
+    macro::HeldMacros run;
+    EXPECT_EQ(command("MACRO held"), 0);
+    writeMacro("held.tq", "\"INSERT second\"\n");
+    EXPECT_EQ(command("MACRO held"), 0);
+    fs::remove(dir_ / "macros" / "held.tq");
+    EXPECT_EQ(command("MACRO held"), 0);
+  }
+  EXPECT_EQ(command("MACRO held"), result::cannotOpen);
+  writeMacro("held.tq", "\"INSERT second\"\n");
+  EXPECT_EQ(command("MACRO held"), 0);
+  EXPECT_EQ(lines(), (Lines{"kept", "first", "first", "first", "second"}));
+}

@@ -16,10 +16,7 @@ keys Enter
 wait_for " notes.txt  3:"
 keys Escape
 wait_gone "Command:"
-keys C-q
-wait_for "Exit?"
-keys d
-wait_exit >/dev/null
+exit_dropping
 check "the history is kept in the state folder" test "$(cat "$WORK/.state/tarq/history")" = $'INSERT first\nBOTTOM'
 
 rm -f "$WORK/.exit-status"

@@ -7,7 +7,7 @@
 # undid.
 source "$(dirname "$0")/tmux-lib.sh"
 
-question="An earlier recording is in record1.tq. A: add the new one after it, E: erase it,"
+question="A: add the new one after it, E: erase it, K: keep it under another name"
 
 empty_profile
 printf '%s\n' '/* Keystroke macro recorded by tarq */' "\"PRIMITIVE  INSERTCHAR 'old'\"" >"$WORK/macros/record1.tq"

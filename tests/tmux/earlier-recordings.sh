@@ -6,7 +6,7 @@
 # Alt-1 plays as well.
 source "$(dirname "$0")/tmux-lib.sh"
 
-question="An earlier recording is in record1.tq. A: add the new one after it, E: erase it,"
+question="A: add the new one after it, E: erase it, K: keep it under another name, P: push down"
 
 empty_profile
 printf 'x\nx\nx\nx\nx\n' >"$WORK/list.txt"
@@ -30,7 +30,7 @@ for letter in B C; do
   menu_entry M-r "Start recording" s
   wait_for "$question"
   sleep 1
-  check "the question offers P" on_screen "P: push it"
+  check "the question offers P" on_screen "P: push down"
   keys P
   wait_for "The earlier recording is earlier recording 1 now"
   record "$letter"

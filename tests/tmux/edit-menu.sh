@@ -17,7 +17,8 @@ check "the Edit menu lists its items with their keys" \
 keys s
 wait_for "Sort: Enter for A to Z"
 keys Enter
-wait_for "SORT: 3 lines sorted"
+wait_for "3 lines sorted"
+check "the message is in the words of the menu, not the command" not_on_screen "SORT:"
 check "Enter alone sorts the lines A to Z" \
   test "$(screen | sed -n 2,4p | sed 's/ *$//' | paste -sd '|')" = "apple = 7|fig = 12|pear = 3"
 

@@ -33,6 +33,7 @@ keys C-u
 text absent
 keys Enter
 wait_for '"absent" not found'
+check "the message is the user's words, no command named" not_on_screen "LOCATE"
 check "finding nothing leaves the cursor" on_screen " pairs.txt  1:7  INS"
 
 keys C-f

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Go to line in the terminal editor: Ctrl-G asks for the number (or
-# line:column) and goes there, a word that is not a number is refused and Escape cancels (the
+# line:column) and goes there (past the end it says it stopped at the last line), a word that is not a number is refused and Escape cancels (the
 # cursor stays in both), and while recording the answer is written to the
 # macro as the command line, so a playback goes to the same line without
 # asking.
@@ -32,6 +32,14 @@ text 2
 keys Escape
 wait_gone "Go to line"
 check "Escape in the prompt goes nowhere" on_screen " lines.txt  4:1  INS"
+
+keys C-g
+wait_for "Go to line"
+text 99
+keys Enter
+wait_for " lines.txt  5:1  INS"
+check "going past the end says where the cursor stopped" \
+  on_screen "There is no line 99: lines.txt has 5 lines; the cursor is on the last"
 
 keys C-g
 wait_for "Go to line"

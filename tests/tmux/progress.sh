@@ -6,8 +6,10 @@
 source "$(dirname "$0")/tmux-lib.sh"
 
 empty_profile
-# About a millisecond of work that changes nothing.
-echo 'do i = 1 to 15000; x = i * 2; end' >"$WORK/macros/busy.tq"
+# About a millisecond of work, then a line put in and taken out again (a
+# repetition that did nothing would end the REPEAT); each run also starts
+# its sandbox (a few milliseconds), so a few hundred runs last long.
+echo 'do i = 1 to 15000; x = i * 2; end; "INSERT busy"; "UNDO"' >"$WORK/macros/busy.tq"
 # Runs commands for two seconds.
 printf '%s\n' "call time 'R'" "do while time('E') < 2" '  "TOP"' 'end' >"$WORK/macros/long.tq"
 # Computes for two seconds without a single command.
@@ -16,11 +18,11 @@ start_on_notes
 
 keys Escape
 wait_for "Command:"
-text "REPEAT 3000 MACRO busy"
+text "REPEAT 400 MACRO busy"
 keys Enter
 wait_for "REPEAT: repetition "
 check "a long REPEAT shows its repetition out of how many" \
-  eval 'screen | grep -qE "REPEAT: repetition [0-9]+ of 3000"'
+  eval 'screen | grep -qE "REPEAT: repetition [0-9]+ of 400"'
 wait_gone "REPEAT: repetition "
 check "the report goes when the REPEAT ends" not_on_screen "REPEAT: repetition"
 

@@ -86,7 +86,7 @@ wait_for "Command:"
 text "RECORD /h"
 keys Enter
 wait_for "No recording is running"
-check "the recorder's numbered failure message is shown" on_screen "(REC "
+check "the recorder's failure message is shown in words, without its code" not_on_screen "(REC "
 keys Escape
 wait_gone "Command:"
 

@@ -28,7 +28,9 @@ leave_work() {
 # gives way to a folder of the same name.
 offer_blocked() {
   restart_tarq notes.txt
-  wait_for "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it"
+  wait_for "notes.txt has unsaved work from an editor that ended."
+  # The question breaks after its sentence: its choices are read together.
+  check "the choices stay on one row" line_on_screen "R: recover it, D: discard it, Escape: open as on disk"
   for record in "$records"/*.tqr; do
     [ -f "$record" ] || continue
     rm "$record"
@@ -65,7 +67,7 @@ wait_for "notes.txt has unsaved work from an editor that ended"
 keys r
 wait_for "Recovered notes.txt"
 keys C-z
-wait_for "UNDO: nothing to undo"
+wait_for "nothing to undo in notes.txt"
 check "UNDO leaves the recovered text" line_on_screen "mine one"
 keys F2
 wait_for "notes.txt changed on disk. O: overwrite it, R: read it again, Escape: cancel"

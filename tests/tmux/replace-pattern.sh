@@ -36,7 +36,7 @@ keys Enter
 wait_for "with (\$1 a group"
 text '\U$1\E\n  $2'
 keys Enter
-wait_for "CHANGE: 2 occurrences changed in 2 lines"
+wait_for "2 occurrences changed in 2 lines"
 check "the replacement split the lines and upper-cased the keys" \
   test "$(screen | sed -n 2,5p | sed 's/ *$//' | paste -sd '|')" = "KEY|  value|OTHER|  thing"
 

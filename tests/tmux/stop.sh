@@ -82,7 +82,7 @@ run_line "REPEAT * RECORD /p"
 stopped "REPEAT * of a playback" "REPEAT *: stopped (Ctrl-C) after repetition"
 
 keys C-c
-wait_for "BLOCK COPY: no block is marked"
-check "between runs Ctrl-C is the key it is bound to" on_screen "BLOCK COPY: no block is marked"
+wait_for "Ctrl-C: no block is marked"
+check "between runs Ctrl-C is the key it is bound to, named as pressed" on_screen "Ctrl-C: no block is marked"
 
 finish

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "editor/terminal/command_history.hh"
+#include "editor/terminal/completion.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
@@ -43,7 +44,7 @@ std::string joined(const std::vector<DisplayPiece>& pieces) {
   return text;
 }
 
-TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
+TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
   struct Case {
     std::string line;
     std::string shown;
@@ -57,9 +58,16 @@ TEST(DisplayLine, EveryModelCharacterIsOnePieceAndBadBytesShowEscaped) {
       {"ab\tx", "ab      x", 4, 8},
       {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
-      // A lead byte without its continuation is one model character: both bytes show.
-      {"\xc3" "A", "\\xC3A", 1, 7},
+      // A lead byte without its continuation is a byte of its own.
+      {"\xc3" "A", "\\xC3A", 2, 6},
       {"", "", 0, 3},
+      // A letter and its accent, an emoji ZWJ sequence: one piece each, the
+      // columns within it at its cell.
+      {"e\xcc\x81xy", "e\xcc\x81xy", 3, 2},
+      {"\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", 2, 2},
+      {"\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", "\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", 3, 4},
+      // A combining mark with no letter before it is drawn on a blank.
+      {"\xcc\x81" "ab", " \xcc\x81" "ab", 3, 3},
   };
   for (const Case& c : cases) {
     auto pieces = displayPieces(c.line);
@@ -165,6 +173,10 @@ TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
   for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
            {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
     EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
+  // A click on either cell of an emoji sequence of three code points goes to its first column.
+  auto emoji = displayPieces("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx");
+  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{{0, 1}, {1, 1}, {2, 4}, {3, 5}})
+    EXPECT_EQ(columnAtCell(emoji, cell), column) << cell;
 }
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
@@ -216,6 +228,55 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
   line.apply(Input::ofAction(UiAction::clearLine));
   EXPECT_EQ(line.text(), "");
   EXPECT_EQ(LineEditor("abcdef", 3).text(), "abc");
+}
+
+TEST(LineEditor, StepsAndErasesACharacterAsAPersonSeesIt) {
+  const std::string accented = "e\xcc\x81";                                   // e + combining acute
+  const std::string coder = "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb";  // woman ZWJ laptop
+  LineEditor line(accented + "x" + coder, 20);
+  line.apply(Input::ofKey(Key(keycode::backspace)));
+  EXPECT_EQ(line.text(), accented + "x");
+  line.apply(Input::ofKey(Key(313)));  // Home
+  line.apply(Input::ofKey(Key(316)));  // Right, over the letter and its accent
+  EXPECT_EQ(line.cursor(), 2u);
+  line.apply(Input::ofKey(Key('y'), "y"));
+  EXPECT_EQ(line.text(), accented + "yx");
+  line.apply(Input::ofKey(Key(314)));  // Left
+  line.apply(Input::ofKey(Key(314)));
+  line.apply(Input::ofKey(Key(319)));  // Delete
+  EXPECT_EQ(line.text(), "yx");
+}
+
+// An offered text is selected: the first character typed replaces it,
+// Delete drops it, Backspace and the moves keep it and edit from there.
+TEST(LineEditor, AnOfferedTextIsSelectedUntilAKeyKeepsOrReplacesIt) {
+  struct Case {
+    Input key;
+    std::string text;
+    std::size_t cursor;
+  };
+  const Case cases[] = {
+      {Input::ofKey(Key(','), ","), ",", 1},
+      {Input::ofKey(Key(keycode::deleteKey)), "", 0},
+      {Input::ofKey(Key(keycode::right)), "record1.tq", 10},
+      {Input::ofKey(Key(keycode::end)), "record1.tq", 10},
+      {Input::ofKey(Key(keycode::home)), "record1.tq", 0},
+      {Input::ofKey(Key(keycode::left)), "record1.tq", 9},
+      {Input::ofKey(Key(keycode::backspace)), "record1.t", 9},
+  };
+  for (const Case& c : cases) {
+    LineEditor line = LineEditor::offering("record1.tq");
+    EXPECT_TRUE(line.selected());
+    line.apply(c.key);
+    EXPECT_EQ(line.text(), c.text) << c.key.key.name();
+    EXPECT_EQ(line.cursor(), c.cursor) << c.key.key.name();
+    EXPECT_FALSE(line.selected()) << c.key.key.name();
+    // Once kept or replaced, typing adds to it.
+    line.apply(Input::ofKey(Key('x'), "x"));
+    EXPECT_EQ(line.text().find('x'), c.cursor) << c.key.key.name();
+  }
+  EXPECT_FALSE(LineEditor::offering("").selected());
+  EXPECT_FALSE(LineEditor("typed").selected());
 }
 
 }  // namespace
@@ -279,10 +340,62 @@ TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(displayPieces(rows[0]).size(), 40u);
   EXPECT_TRUE(rows[0].ends_with("(Ctrl-T: all of it)")) << rows[0];
+  // The note comes after a whole word.
+  EXPECT_EQ(messageRows("the cursor found no line further up or down, and so on", 40, 1),
+            std::vector<std::string>{"the cursor found ... (Ctrl-T: all of it)"});
 }
 
 // A run's progress is news only while the run goes on, and the log Ctrl-T
 // shows keeps what else the line said.
+// A command line the user did not type speaks in the key's name or in none.
+TEST(MessageLine, ACommandTheUserDidNotTypeIsNotNamedInItsMessages) {
+  struct Case {
+    const char* message;
+    const char* commandLine;
+    const char* by;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"LOCATE: \"x\" not found", "LOCATE /x/ WRAP", "", "\"x\" not found"},
+      {"BLOCK COPY: no block is marked", "BLOCK COPY", "Ctrl-C", "Ctrl-C: no block is marked"},
+      {"NUMBER: no number at or after the cursor", "number +1", "Alt-+", "Alt-+: no number at or after the cursor"},
+      {"notes.txt is read-only: it cannot be written", "DELETELINE", "Ctrl-K",
+       "notes.txt is read-only: it cannot be written"},
+      {"REPEAT: repetition 2 of 3 failed", "LOCATE /x/", "", "REPEAT: repetition 2 of 3 failed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutCommandName(c.message, c.commandLine, c.by), c.shown) << c.message;
+}
+
+// The recorder's numbered head is for scripts; the user reads the words.
+TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"(REC -8) No recording is running", "No recording is running"},
+      {"(REC 1) The editor refused the name", "The editor refused the name"},
+      {"(-7) Nothing has been recorded", "Nothing has been recorded"},
+      {"(see below) text", "(see below) text"},
+      {"(REC -8) ", "(REC -8) "},
+      {"(REC) text", "(REC) text"},
+      {"Saved notes.txt, 2 lines", "Saved notes.txt, 2 lines"},
+  };
+  for (auto [sent, shown] : cases) EXPECT_EQ(inUsersWords(sent), shown) << sent;
+}
+
+// A message too long for one row breaks after its sentence (a question's
+// choices are read together), else before a remark in brackets.
+TEST(MessageLog, AMessageOnTwoRowsBreaksBetweenItsPhrases) {
+  std::string offer = "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it, "
+                      "Escape: open as on disk";
+  EXPECT_EQ(messageRows(offer, 80, 2),
+            (std::vector<std::string>{"notes.txt has unsaved work from an editor that ended.",
+                                      "R: recover it, D: discard it, Escape: open as on disk"}));
+  // Without a sentence, before a remark in brackets.
+  EXPECT_EQ(messageRows("Recording into /home/someone/.config/tarq/record1.tq (not saved until you save it)", 80, 2),
+            (std::vector<std::string>{"Recording into /home/someone/.config/tarq/record1.tq",
+                                      "(not saved until you save it)"}));
+  // No sentence to break after: between words, as before.
+  EXPECT_EQ(messageRows("aaaa bbbb cccc", 10, 2), (std::vector<std::string>{"aaaa bbbb", "cccc"}));
+}
+
 TEST(MessageLine, AProgressReportGoesWithItsRunAndNeverReachesTheLog) {
   MessageLine line;
   line.show("saved");
@@ -383,6 +496,64 @@ TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
                                          {"TOP ", std::nullopt},
                                          {"", ""}})
     EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
+}
+
+// Tab in the command line completes the word being typed: a command's
+// name, the file TQ opens, a macro where a command takes one; the names
+// that fit come too, for a second Tab to list.
+TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(::testing::TempDir()) / "completion";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "notes");
+  for (const char* name : {"notes.txt", "numbers.txt", ".hidden"}) std::ofstream(folder / name) << "x\n";
+  const std::string at = folder.string() + "/";
+  const std::vector<std::string> commands = {"MACRO", "MACROS", "TQ", "TOP"};
+  auto macros = [] { return std::vector<std::string>{"record1", "record2", "tidy"}; };
+  struct Case {
+    std::string line;
+    std::optional<std::string> completed;
+    std::size_t choices;
+  };
+  const Case cases[] = {
+      {"ma", "MACRO", 2},
+      {"tq " + at + "nu", "tq " + at + "numbers.txt", 1},
+      {"tq " + at + "no", "tq " + at + "notes", 2},
+      {"tq " + at + "notes/", std::nullopt, 0},  // an empty folder
+      {"tq " + at + ".h", "tq " + at + ".hidden", 1},
+      {"MACRO t", "MACRO tidy ", 1},
+      {"repeat * macro rec", "repeat * macro record", 2},
+      {"MACROS RUN ti", "MACROS RUN tidy ", 1},
+      {"MACROS BIND F8 r", "MACROS BIND F8 record", 2},
+      {"MACROS BIND t", std::nullopt, 0},  // the key comes first
+      {"LOCATE /ti", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    auto completion = completeCommandLine(c.line, commands, macros);
+    ASSERT_EQ(completion.has_value(), c.completed.has_value()) << c.line;
+    if (!completion) continue;
+    EXPECT_EQ(completion->text, *c.completed) << c.line;
+    EXPECT_EQ(completion->choices.size(), c.choices) << c.line;
+  }
+  // The choices of a folder are listed by their own names, a folder with its '/'.
+  EXPECT_EQ(completeFileName(at + "n")->choices, (std::vector<std::string>{"notes.txt", "notes/", "numbers.txt"}));
+  fs::remove_all(folder);
+}
+
+TEST(CommandCompletion, ASecondTabListsTheNamesWholeThatFitTheLine) {
+  LineEditor line("rec");
+  TabPresses tab;
+  std::optional<Completion> names = completeFrom("rec", {"record1", "record2", "recent"}, CaseRule::exact);
+  tab.press(line, names, 80);
+  EXPECT_EQ(line.text(), "rec");
+  EXPECT_EQ(tab.shown(), "Tab again lists the 3 names that begin so");
+  tab.press(line, names, 80);
+  EXPECT_EQ(tab.shown(), "recent  record1  record2");
+  tab.other();
+  EXPECT_EQ(tab.shown(), "");
+  EXPECT_EQ(choicesLine({"alpha", "beta", "gamma", "delta"}, 24), "alpha  beta  (2 more)");
+  tab.press(line, std::nullopt, 80);
+  EXPECT_EQ(tab.shown(), "Tab: no name begins with rec");
 }
 
 // The help the terminal registers comes from its key translation: every key

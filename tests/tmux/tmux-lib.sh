@@ -15,6 +15,7 @@ export TMUX_TMPDIR=$TMPDIR
 SOCKET="tarq-test-$$"
 SESSION=editor
 TIMEOUT_TENTHS=${TARQ_TMUX_TIMEOUT_TENTHS:-150}
+SCREEN_SIZE=${SCREEN_SIZE:-100x30}
 failures=0
 checks=0
 
@@ -26,14 +27,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen, with
+# start_tarq ARG...: runs tarq ARG... in $WORK on a 100x30 screen (or
+# $SCREEN_SIZE, COLUMNSxROWS), with
 # TQPATH $WORK/macros (or $TARQ_TEST_TQPATH when set; empty: the user folder),
 # HOME and the XDG folders inside $WORK. Its exit
 # status goes to a file (tmux does not always keep it); the pane stays
 # after tarq ends so that the last screen can still be read.
 start_tarq() {
   local command="cd '$WORK' && env LANG=C.UTF-8 TERM=screen TQPATH='${TARQ_TEST_TQPATH-$WORK/macros}' HOME='$WORK' XDG_CONFIG_HOME='$WORK/.config' XDG_STATE_HOME='$WORK/.state' XDG_DATA_HOME='$WORK/.data' TMPDIR='$WORK' '$TARQ' $*; echo \$? >'$WORK/.exit-status'"
-  tm start-server \; set-option -g remain-on-exit on \; new-session -d -x 100 -y 30 -s "$SESSION" "$command"
+  tm start-server \; set-option -g remain-on-exit on \; new-session -d -x "${SCREEN_SIZE%x*}" -y "${SCREEN_SIZE#*x}" -s "$SESSION" "$command"
 }
 
 # restart_tarq ARG...: the running tarq's session ends and tarq ARG... starts anew.
@@ -67,6 +69,13 @@ start_on_notes() {
   printf 'one\ntwo\n' >"$WORK/notes.txt"
   start_tarq "$@" notes.txt
   wait_for " notes.txt  1:1  INS"
+}
+# exit_dropping: Ctrl-Q, D at its question (the changes dropped), until tarq ends.
+exit_dropping() {
+  keys C-q
+  wait_for "Exit?"
+  keys d
+  wait_exit >/dev/null
 }
 # exit_cleanly: Ctrl-Q with nothing unsaved, and tarq ends with status 0.
 exit_cleanly() {
@@ -175,3 +184,5 @@ finish() {
   echo "$((checks - failures)) passed, $failures failed"
   [ "$failures" -eq 0 ]
 }
+# line_on_screen_part TEXT: a screen line holds TEXT.
+line_on_screen_part() { on_screen "$1"; }
