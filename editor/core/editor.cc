@@ -196,11 +196,6 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
   }) == result::ok;
 }
 
-std::string Editor::lastCommandLine() const {
-  const std::string* line = enteredCommands_.line(enteredCommands_.last());
-  return line ? *line : std::string();
-}
-
 std::vector<std::string> Editor::takeMessages() {
   std::vector<std::string> taken;
   taken.swap(messages_);

@@ -123,7 +123,7 @@ public:
   // The runs the user starts: the last one, and the one going on.
   UserRuns& runs() { return runs_; }
   // The last command line the user entered (enterCommand); empty before the first.
-  std::string lastCommandLine() const;
+  std::string lastCommandLine() const { return enteredCommands_.lastEntered(); }
 
 private:
   // Marks the instance busy and current for as long as it lives.

@@ -17,9 +17,12 @@ public:
   std::uint32_t numberOf(std::string_view line);
   // The line a number stands for; nullptr for a number never given.
   const std::string* line(std::uint32_t number) const;
-  // The number of the line the user entered last (0: none yet).
+  // The line the user entered last, by its number; "" before the first.
   void noteEntered(std::uint32_t number) { last_ = number; }
-  std::uint32_t last() const { return last_; }
+  std::string lastEntered() const {
+    const std::string* entered = line(last_);
+    return entered ? *entered : std::string();
+  }
 
 private:
   std::vector<std::string> lines_;
