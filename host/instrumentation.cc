@@ -1,24 +1,16 @@
 #include "host/instrumentation.hh"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <ostream>
 
+#include "host/ascii_case.hh"
 #include "host/iexception.hh"
 
 namespace host {
 
 namespace {
-
-bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 std::string_view nextWord(std::string_view& rest) {
   auto start = rest.find_first_not_of(' ');
@@ -97,7 +89,7 @@ bool FaultInjector::addRule(std::string_view rule, std::string* error) {
 
 FaultInjector::Rule* FaultInjector::match(std::string_view kind, std::string_view text) {
   for (Rule& rule : rules_) {
-    if (rule.kind != kind || !startsWithIgnoreCase(text, rule.prefix)) continue;
+    if (rule.kind != kind || !ascii::startsWithIgnoreCase(text, rule.prefix)) continue;
     int count = ++rule.seen;
     if (rule.every || count == rule.first || (rule.later && count > rule.first)) return &rule;
   }

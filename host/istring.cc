@@ -1,11 +1,11 @@
 #include "host/istring.hh"
 
 #include <algorithm>
-#include <cctype>
+
+#include "host/ascii_case.hh"
 
 namespace {
 bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 }  // namespace
 
 bool IString::isWhiteSpace() const { return std::all_of(text_.begin(), text_.end(), isBlankChar); }
@@ -34,8 +34,7 @@ IString IString::subString(std::size_t start, std::size_t length) const {
 }
 
 bool IString::isEqualIgnoreCase(std::string_view other) const {
-  return text_.size() == other.size() &&
-         std::equal(text_.begin(), text_.end(), other.begin(), [](char a, char b) { return lower(a) == lower(b); });
+  return ascii::equalIgnoreCase(text_, other);
 }
 
 IString IString::firstWord() const {

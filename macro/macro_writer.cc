@@ -10,11 +10,13 @@
 // binding text are broken up.
 #include "macro/macro_writer.hh"
 
+#include <algorithm>
 #include <string>
 
 #include "host/editor_interface.hh"
 #include "host/key_codes.hh"
 #include "host/message_ids.hh"
+#include "host/rexx_strings.hh"
 
 namespace {
 
@@ -50,15 +52,11 @@ IString paddedCode(std::int32_t code) {
 // clause over two lines of the file; it is written as a blank.
 char onOneLine(char c) { return c == '\n' || c == '\r' ? ' ' : c; }
 
-// Inside a double-quoted string of the macro language.
+// Inside a double-quoted string of the macro language, on one line.
 IString quoted(const IString& text) {
-  std::string out;
-  out.reserve(text.length());
-  for (char c : text.view()) {
-    out += onOneLine(c);
-    if (c == '"') out += '"';
-  }
-  return IString(std::move(out));
+  std::string flat(text.view());
+  std::transform(flat.begin(), flat.end(), flat.begin(), onOneLine);
+  return IString(rexx::insideQuotes(flat, '"'));
 }
 
 // A binding text may neither end the comment nor open a nested one.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/macros/macro_commands.hh"
+
 class Editor;
 
 // How the macro's run on a file ended: it did all it was to do; it stopped
@@ -44,6 +46,10 @@ private:
   FileOutcome apply(const std::string& file);
   void closeEverything();
 
+  // The macro is found, judged and read once for all the files of this
+  // worker: a run is the whole batch, and a file changed during it counts
+  // from the next run on.
+  macro::HeldMacros heldMacros_;
   std::unique_ptr<Editor> editor_;
   std::string macroPath_;
   bool dryRun_;

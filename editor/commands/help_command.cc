@@ -4,6 +4,7 @@
 
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/generated_document.hh"
+#include "editor/commands/parameters.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 #include "editor/text/strings.hh"
@@ -52,6 +53,26 @@ void addCommands(std::vector<std::string>& lines) {
   for (const CommandRow& command : commandRows()) {
     lines.push_back("  " + padded(std::string(command.name), 10) + std::string(command.what));
     for (std::string_view form : command.forms) lines.push_back("      " + std::string(form));
+  }
+}
+
+// How SET writes it (values as a form writes choices: ON|OFF), or the
+// values of one only the editor changes; then its default. Empty for a
+// read-only parameter with neither.
+std::string parameterUse(const ParameterRow& row) {
+  std::string values;
+  for (std::string_view value : row.values) values += text::concat({values.empty() ? "" : "|", value});
+  std::string use = row.set ? text::concat({"SET ", row.shownName(), " ", values.empty() ? row.set->takes : values})
+                            : text::concat({values.empty() ? "" : "reads ", values});
+  if (!row.byDefault.empty()) use += text::concat({" (default ", row.byDefault, ")"});
+  return use;
+}
+
+void addParameters(std::vector<std::string>& lines) {
+  lines.push_back("Parameters (a macro reads them with TARQValue; SET changes those with a SET line)");
+  for (const ParameterRow& row : parameterRows()) {
+    lines.push_back("  " + padded(row.shownName(), 16) + std::string(row.what));
+    if (std::string use = parameterUse(row); !use.empty()) lines.push_back("      " + use);
   }
 }
 
@@ -106,6 +127,8 @@ std::vector<std::string> helpLines(const Frame& frame) {
   addKeys(lines, frame);
   lines.emplace_back();
   addCommands(lines);
+  lines.emplace_back();
+  addParameters(lines);
   lines.emplace_back();
   addMenus(lines);
   return lines;

@@ -1,6 +1,6 @@
 // The HELP command (F1): opens a read-only document, generated each time
-// from the instance's key bindings, the command table and the menu items,
-// so that what it says is what the editor does.
+// from the instance's key bindings, the command table, the parameter rows
+// and the menu items, so that what it says is what the editor does.
 #pragma once
 
 #include <string>

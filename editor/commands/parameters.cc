@@ -1,9 +1,11 @@
+// The parameter rows and the readers and setters they name. One file past
+// 500 lines because it is one table: a row, what it reads and how it is set
+// are read together, and most of the length is the rows' own words.
 #include "editor/commands/parameters.hh"
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <initializer_list>
 #include <system_error>
 #include <type_traits>
 #include <unordered_map>
@@ -19,20 +21,9 @@ using Value = std::optional<std::string>;
 using text::upper;
 
 std::string onOff(bool on) { return on ? "ON" : "OFF"; }
+std::string tabKeyText(bool blanks) { return blanks ? "SPACES" : "TAB"; }
 
-std::optional<bool> parseOnOff(std::string_view value) {
-  std::string_view word = text::trim(value);
-  if (text::equalIgnoreCase(word, "ON")) return true;
-  if (text::equalIgnoreCase(word, "OFF")) return false;
-  return std::nullopt;
-}
-
-// The value in upper case when it is one of `choices`.
-std::optional<std::string> choiceOf(std::string_view value, std::initializer_list<std::string_view> choices) {
-  std::string word = upper(text::trim(value));
-  if (std::find(choices.begin(), choices.end(), word) == choices.end()) return std::nullopt;
-  return word;
-}
+const std::vector<std::string_view> kOnOff = {"ON", "OFF"};
 
 // "097" of "key.097", "310" of "action.310": the key code, any padding.
 std::optional<Key> keyCode(std::string_view member) {
@@ -119,6 +110,18 @@ auto& place(const Request& request) {
     return request.frame.state().*field;
 }
 
+// What a parameter kept in the settings or the instance's state reads
+// before anything sets it: what a fresh one holds.
+template <auto field>
+std::string defaultOf() {
+  using Owner = typename MemberOwner<decltype(field)>::type;
+  const Owner fresh{};
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(fresh.*field)>, bool>)
+    return onOff(fresh.*field);
+  else
+    return fresh.*field;
+}
+
 template <auto field>
 Value flagOf(const Request& request) {
   return onOff(place<field>(request));
@@ -134,12 +137,12 @@ int notSettable(const Request& request) {
   return result::malformed;
 }
 
-// ON or OFF, then `apply(bool)`, which gives the result.
+// ON or OFF (the row's values), then `apply(bool)`, which gives the result.
 template <typename Apply>
 int setFlag(const Request& request, Apply&& apply) {
-  auto on = parseOnOff(request.value);
-  if (!on) return request.fail(result::malformed, "expected ON or OFF");
-  return apply(*on);
+  auto word = request.choice();
+  if (!word) return request.failChoice();
+  return apply(*word == "ON");
 }
 
 // `apply(Document&)` on the current document.
@@ -187,21 +190,21 @@ int setReadOnly(const Request& request) {
 }
 
 int setWindow(const Request& request) {
-  auto state = choiceOf(request.value, {"MIN", "VISIBLE"});
-  if (!state) return request.fail(result::malformed, "expected MIN or VISIBLE");
+  auto state = request.choice();
+  if (!state) return request.failChoice();
   return setOfDocument(request, [&](Document& d) { d.setVisible(*state == "VISIBLE"); });
 }
 
 int setRecordOlder(const Request& request) {
-  auto choice = choiceOf(request.value, {"ASK", "APPEND", "ERASE", "KEEP", "PUSH", "CANCEL"});
-  if (!choice) return request.fail(result::malformed, "expected ASK, APPEND, ERASE, KEEP, PUSH or CANCEL");
+  auto choice = request.choice();
+  if (!choice) return request.failChoice();
   request.editor.settings().recordOlder = *choice;
   return result::ok;
 }
 
 int setTabKey(const Request& request) {
-  auto kind = choiceOf(request.value, {"TAB", "SPACES"});
-  if (!kind) return request.fail(result::malformed, "expected TAB or SPACES");
+  auto kind = request.choice();
+  if (!kind) return request.failChoice();
   request.frame.state().tabBlanks = *kind == "SPACES";
   return result::ok;
 }
@@ -263,69 +266,159 @@ using confinement_rules::renaming;
 using Settings = EditorSettings;
 using State = Frame::State;
 
-// Name, how it reads, and where SET can change it, how and by which rule.
+// The row of a flag kept in the settings or the instance's state, which
+// any macro may set.
+template <auto field>
+ParameterRow flagRow(std::string_view name, std::string_view what) {
+  return {.name = name,
+          .what = what,
+          .query = flagOf<field>,
+          .values = kOnOff,
+          .byDefault = defaultOf<field>(),
+          .set = {{setFlagOf<field>, allowed}}};
+}
+
+// One row per parameter (the fields: parameters.hh); where SET can change
+// it, `.set = {{how, rule}}`, with what it takes when it has no values.
 std::vector<ParameterRow> rows() {
   return {
-      {"DOCNUM", [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.number(); }); }},
-      {"VIEWNUM", [](const Request& r) -> Value { return std::to_string(r.frame.currentView().number); }},
-      {"VIEWLIST", [](const Request& r) -> Value { return viewList(r.frame); }},
-      {"NAME",
-       [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.name(); }); },
-       {{setName, renaming}}},
-      {"CONTENT",
-       [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.content(); }); },
-       {{setContent, allowed}}},
-      {"LINE", [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.line(); }); }},
-      {"COLUMN", [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.column(); }); }},
-      {"LINES",
-       [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.lineCount(); }); }},
-      {"READONLY",
-       [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.readOnly()); }); },
-       {{setReadOnly, readOnlyFlag}}},
-      {"CHANGED",
-       [](const Request& r) -> Value { return ofDocument(r, "OFF", [](Document& d) { return onOff(d.changed()); }); }},
-      {"WINDOW",
-       [](const Request& r) -> Value {
+      {.name = "DOCNUM",
+       .what = "the current document's number (0: none); GODOC changes it",
+       .query = [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.number(); }); }},
+      {.name = "VIEWNUM",
+       .what = "the current view's number; GOVIEW changes it",
+       .query = [](const Request& r) -> Value { return std::to_string(r.frame.currentView().number); }},
+      {.name = "VIEWLIST",
+       .what = "the instance's view numbers, separated by blanks",
+       .query = [](const Request& r) -> Value { return viewList(r.frame); }},
+      {.name = "NAME",
+       .what = "the current document's file name as given",
+       .query = [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.name(); }); },
+       .set = {{setName, renaming, "name"}}},
+      {.name = "CONTENT",
+       .what = "the current line (\"\" when there is none); SET replaces it",
+       .query = [](const Request& r) -> Value { return ofDocument(r, "", [](Document& d) { return d.content(); }); },
+       .set = {{setContent, allowed, "text"}}},
+      {.name = "LINE",
+       .what = "the cursor's line",
+       .query = [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.line(); }); }},
+      {.name = "COLUMN",
+       .what = "the cursor's column",
+       .query = [](const Request& r) -> Value { return numberOfDocument(r, [](Document& d) { return d.column(); }); }},
+      {.name = "LINES",
+       .what = "the number of lines of the current document",
+       .query = [](const Request& r) -> Value {
+         return numberOfDocument(r, [](Document& d) { return d.lineCount(); });
+       }},
+      {.name = "READONLY",
+       .what = "ON when the current document may not be changed",
+       .query = [](const Request& r) -> Value {
+         return ofDocument(r, "OFF", [](Document& d) { return onOff(d.readOnly()); });
+       },
+       .values = kOnOff,
+       .byDefault = "OFF",
+       .set = {{setReadOnly, readOnlyFlag}}},
+      {.name = "CHANGED",
+       .what = "ON when the current document has changes that are not saved",
+       .query = [](const Request& r) -> Value {
+         return ofDocument(r, "OFF", [](Document& d) { return onOff(d.changed()); });
+       },
+       .values = kOnOff,
+       .byDefault = "OFF"},
+      {.name = "WINDOW",
+       .what = "whether the current document's window is shown or minimised",
+       .query = [](const Request& r) -> Value {
          return ofDocument(r, "VISIBLE", [](Document& d) { return d.visible() ? "VISIBLE" : "MIN"; });
        },
-       {{setWindow, allowed}}},
-      {"RING", flagOf<&Settings::ring>, {{setFlagOf<&Settings::ring>, allowed}}},
-      {"MACROFAST", flagOf<&Settings::macroFast>, {{setFlagOf<&Settings::macroFast>, allowed}}},
-      {"TQPATH", textOf<&Settings::tqPath>, {{setWordOf<&Settings::tqPath>, macroPath}}},
-      {"RECORDMODULE", textOf<&Settings::moduleName>, {{setRecordModule, moduleChoice}}},
-      {"RECORDOLDER", recordOlder, {{setRecordOlder, allowed}}},
-      {"DOCLIST", [](const Request& r) -> Value { return documentList(r.editor); }},
+       .values = {"MIN", "VISIBLE"},
+       .byDefault = "VISIBLE",
+       .set = {{setWindow, allowed}}},
+      flagRow<&Settings::ring>("RING",
+                               "ON: the documents share the views; OFF: every document has a window of its own"),
+      flagRow<&Settings::macroFast>(
+          "MACROFAST", "ON: a macro made only of quoted commands and comments runs them without the interpreter"),
+      {.name = "TQPATH",
+       .what = "the environment variable naming the folders macros are found in",
+       .query = textOf<&Settings::tqPath>,
+       .byDefault = defaultOf<&Settings::tqPath>(),
+       .set = {{setWordOf<&Settings::tqPath>, macroPath, "word"}}},
+      {.name = "RECORDMODULE",
+       .what = "the recorder module's name; SET changes it until the module is loaded",
+       .query = textOf<&Settings::moduleName>,
+       .byDefault = defaultOf<&Settings::moduleName>(),
+       .set = {{setRecordModule, moduleChoice, "name"}}},
+      {.name = "RECORDOLDER",
+       .what = "what starting a recording does with an earlier one; until set ASK where a person answers, else APPEND",
+       .query = recordOlder,
+       .values = {"ASK", "APPEND", "ERASE", "KEEP", "PUSH", "CANCEL"},
+       .set = {{setRecordOlder, allowed}}},
+      {.name = "DOCLIST",
+       .what = "the numbers of the open documents, separated by blanks",
+       .query = [](const Request& r) -> Value { return documentList(r.editor); }},
       // Whether document n is open: the recorder's home may have been closed.
-      {"DOCOPEN.",
-       [](const Request& r) -> Value {
+      {.name = "DOCOPEN.",
+       .member = "n",
+       .what = "ON when document n is open",
+       .query = [](const Request& r) -> Value {
          auto number = text::parseNumber(r.member, 1, INT_MAX);
          return onOff(number && r.editor.document(static_cast<int>(*number)) != nullptr);
-       }},
+       },
+       .values = kOnOff},
       // Whether a file of that name is there: the recorder keeps an earlier
       // recording under a name no file has yet.
-      {"EXISTS.",
-       [](const Request& r) -> Value {
+      {.name = "EXISTS.",
+       .member = "path",
+       .what = "ON when a file (or folder) of that name is there",
+       .query = [](const Request& r) -> Value {
          std::error_code code;
          return onOff(std::filesystem::exists(std::string(r.member), code));
-       }},
-      {"WINDOWSHOW", textOf<&State::windowShow>, {{setWordOf<&State::windowShow>, allowed}}},
-      {"INSERTING", flagOf<&State::inserting>, {{setFlagOf<&State::inserting>, allowed}}},
-      {"TABKEY",
-       [](const Request& r) -> Value { return r.frame.state().tabBlanks ? "SPACES" : "TAB"; },
-       {{setTabKey, allowed}}},
-      {"LASTKEY", textOf<&State::lastKey>},
-      {"LASTLINE", textOf<&State::lastLine>},
-      {"LINEREAD.TITLE", textOf<&State::lineReadTitle>, {{setTextOf<&State::lineReadTitle>, allowed}}},
-      {"LINEREAD.PROMPT", textOf<&State::lineReadPrompt>, {{setTextOf<&State::lineReadPrompt>, allowed}}},
-      {"MENUACTIVE.",
-       [](const Request& r) -> Value {
+       },
+       .values = kOnOff},
+      {.name = "WINDOWSHOW",
+       .what = "how the instance's window is shown, for the recorder",
+       .query = textOf<&State::windowShow>,
+       .byDefault = defaultOf<&State::windowShow>(),
+       .set = {{setWordOf<&State::windowShow>, allowed, "word"}}},
+      flagRow<&State::inserting>("INSERTING", "ON while typing inserts, OFF while it replaces (the Insert key)"),
+      {.name = "TABKEY",
+       .what = "TAB: the Tab key types a tab character; SPACES: blanks up to the next tab stop",
+       .query = [](const Request& r) -> Value { return tabKeyText(r.frame.state().tabBlanks); },
+       .values = {"TAB", "SPACES"},
+       .byDefault = tabKeyText(State{}.tabBlanks),
+       .set = {{setTabKey, allowed}}},
+      {.name = "LASTKEY",
+       .what = "how the last LINEREAD or KEYREAD ended",
+       .query = textOf<&State::lastKey>},
+      {.name = "LASTLINE",
+       .what = "the text the last LINEREAD ended with",
+       .query = textOf<&State::lastLine>},
+      {.name = "LINEREAD.TITLE",
+       .what = "the title of LINEREAD's prompt",
+       .query = textOf<&State::lineReadTitle>,
+       .set = {{setTextOf<&State::lineReadTitle>, allowed, "text"}}},
+      {.name = "LINEREAD.PROMPT",
+       .what = "the text before LINEREAD's answer",
+       .query = textOf<&State::lineReadPrompt>,
+       .set = {{setTextOf<&State::lineReadPrompt>, allowed, "text"}}},
+      {.name = "MENUACTIVE.",
+       .member = "item",
+       .what = "ON when the recorder menu's item (TK_RECSTART, ...) is active in the current view",
+       .query = [](const Request& r) -> Value {
          auto item = MenuItems::find(r.member);
          if (!item) return std::nullopt;
          return onOff(r.frame.currentView().menu.active(*item));
        },
-       {{setMenuActive, allowed}}},
-      {"KEY.", keyText},
-      {"ACTION.", actionText, {{setAction, keyBinding}}},
+       .values = kOnOff,
+       .set = {{setMenuActive, allowed}}},
+      {.name = "KEY.",
+       .member = "NNN",
+       .what = "what the key with code NNN does, as the recorder writes it (docs/keys.md)",
+       .query = keyText},
+      {.name = "ACTION.",
+       .member = "NNN",
+       .what = "the command line bound to the key with code NNN (\"\" if none); SET with none unbinds it",
+       .query = actionText,
+       .set = {{setAction, keyBinding, "command"}}},
   };
 }
 
@@ -377,6 +470,21 @@ int ParameterRequest::fail(int code, const std::string& text) const {
   return code;
 }
 
+std::optional<std::string> ParameterRequest::choice() const {
+  std::string word = upper(text::trim(value));
+  if (std::find(values.begin(), values.end(), word) == values.end()) return std::nullopt;
+  return word;
+}
+
+int ParameterRequest::failChoice() const {
+  std::string expected = "expected";
+  for (std::size_t i = 0; i < values.size(); ++i)
+    expected += text::concat({i == 0 ? " " : i + 1 == values.size() ? " or " : ", ", values[i]});
+  return fail(result::malformed, expected);
+}
+
+std::string ParameterRow::shownName() const { return text::concat({name, member}); }
+
 const std::vector<ParameterRow>& parameterRows() {
   static const std::vector<ParameterRow> table = rows();
   return table;
@@ -392,6 +500,7 @@ int assignParameter(Editor& editor, Frame& frame, std::string_view name, std::st
   Found found = findParameter(name);
   Request request{editor, frame, name, found.member, value};
   if (!found.row || !found.row->set) return notSettable(request);
+  request.values = found.row->values;
   const ParameterSetting& setting = *found.row->set;
   if (auto rule = whyConfined(editor, frame, setting.rule, value))
     return refuseConfined(editor, "SET " + request.key(), *rule);

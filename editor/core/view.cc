@@ -1,15 +1,10 @@
 #include "editor/core/view.hh"
 
-#include <algorithm>
-#include <cctype>
+#include "host/ascii_case.hh"
 
 std::optional<std::size_t> MenuItems::find(std::string_view name) {
   for (std::size_t i = 0; i < kCount; ++i) {
-    std::string_view item = kNames[i];
-    if (item.size() == name.size() && std::equal(item.begin(), item.end(), name.begin(), [](char a, char b) {
-          return a == std::toupper(static_cast<unsigned char>(b));
-        }))
-      return i;
+    if (ascii::equalIgnoreCase(kNames[i], name)) return i;
   }
   return std::nullopt;
 }

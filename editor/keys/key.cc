@@ -3,11 +3,11 @@
 #include <climits>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
+#include "host/ascii_case.hh"
 
 namespace {
 
@@ -100,12 +100,6 @@ const SpecialKey* special(std::int32_t code) {
   return nullptr;
 }
 
-bool equalIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // A two-byte character's code: lead byte in the low byte. Asked on every
 // keystroke, so it reads the two bytes in place: a lead byte that starts a
 // two-byte sequence (not overlong) and one continuation byte.
@@ -134,8 +128,8 @@ Key Key::forCharacter(std::string_view character) {
 std::optional<Key> Key::fromName(std::string_view name) {
   if (name.empty()) return std::nullopt;
   for (const SpecialKey& key : kSpecialKeys)
-    if (equalIgnoreCase(name, key.name)) return Key(key.code);
-  if (equalIgnoreCase(name, "Space")) return Key(' ');
+    if (ascii::equalIgnoreCase(name, key.name)) return Key(key.code);
+  if (ascii::equalIgnoreCase(name, "Space")) return Key(' ');
   if (name.size() > 1 && name[0] == '#') {
     auto code = text::parseNumber(name.substr(1), 0, INT32_MAX);
     if (!code) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "editor/text/file_store.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
+#include "host/rexx_strings.hh"
 
 namespace fs = std::filesystem;
 
@@ -206,10 +207,8 @@ bool MacroLibrary::saveBinding(int keyCode, std::string_view command, std::strin
     }
     content = read.str();
   }
-  // The profile is REXX: the command goes in as a string, quotes doubled.
-  std::string quoted;
-  for (char c : command) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  std::string binding = "'" + quoted + "'";
+  // The profile is REXX: the command goes in as a string.
+  std::string binding = rexx::quoted(command, '\'');
   std::string result = exists ? "" : "/* profile: run when tarq starts */\n";
   std::istringstream lines(content);
   std::string line;

@@ -124,6 +124,12 @@ constexpr std::initializer_list<int> kAllowed = {
 // Open flags that would write, make or truncate a file.
 constexpr std::uint64_t kWritingFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
 
+// A condition on argument `index` (the library's SCMP_An macros are C
+// compound literals, which C++ compilers other than GCC refuse).
+scmp_arg_cmp argument(unsigned index, scmp_compare compare, scmp_datum_t a, scmp_datum_t b = 0) {
+  return scmp_arg_cmp{index, compare, a, b};
+}
+
 std::optional<std::string> filterCalls() {
   std::unique_ptr<void, ReleaseFilter> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
   if (!filter) return std::string("seccomp: cannot make a filter");
@@ -134,20 +140,20 @@ std::optional<std::string> filterCalls() {
   bool made = true;
   for (int call : kAllowed) made = add(SCMP_ACT_ALLOW, call, {}) && made;
   // Files open to read only.
-  made = add(SCMP_ACT_ALLOW, SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, kWritingFlags, 0)}) && made;
-  made = add(SCMP_ACT_ALLOW, SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, kWritingFlags, 0)}) && made;
+  made = add(SCMP_ACT_ALLOW, SCMP_SYS(openat), {argument(2, SCMP_CMP_MASKED_EQ, kWritingFlags, 0)}) && made;
+  made = add(SCMP_ACT_ALLOW, SCMP_SYS(open), {argument(1, SCMP_CMP_MASKED_EQ, kWritingFlags, 0)}) && made;
   // Its flags are out of the filter's sight: the C library then uses openat.
   made = add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2), {}) && made;
   // Threads, never a process; clone3's flags are out of sight too, and the
   // C library then makes its threads with clone.
-  made = add(SCMP_ACT_ALLOW, SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)}) && made;
+  made = add(SCMP_ACT_ALLOW, SCMP_SYS(clone), {argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)}) && made;
   made = add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), {}) && made;
   // Signals to itself only (the halt, the sanitizers' own).
   auto self = static_cast<scmp_datum_t>(::getpid());
   for (int call : {SCMP_SYS(kill), SCMP_SYS(tgkill), SCMP_SYS(rt_sigqueueinfo), SCMP_SYS(rt_tgsigqueueinfo)})
-    made = add(SCMP_ACT_ALLOW, call, {SCMP_A0(SCMP_CMP_EQ, self)}) && made;
+    made = add(SCMP_ACT_ALLOW, call, {argument(0, SCMP_CMP_EQ, self)}) && made;
   // Its own limits, read and not changed.
-  made = add(SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), {SCMP_A0(SCMP_CMP_EQ, 0), SCMP_A2(SCMP_CMP_EQ, 0)}) && made;
+  made = add(SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), {argument(0, SCMP_CMP_EQ, 0), argument(2, SCMP_CMP_EQ, 0)}) && made;
   // No terminal to drive: an ioctl answers that the descriptor is none.
   made = add(SCMP_ACT_ERRNO(ENOTTY), SCMP_SYS(ioctl), {}) && made;
   if (!made) return std::string("seccomp: cannot add a rule to the filter");

@@ -1,7 +1,6 @@
 #include "editor/text/strings.hh"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "editor/text/utf8.hh"
@@ -10,33 +9,21 @@ namespace text {
 
 std::string upper(std::string_view text) {
   std::string result(text);
-  // ASCII other than small letters is its own capital in every locale.
-  if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80); }))
-    return result;
-  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::transform(result.begin(), result.end(), result.begin(), ascii::upper);
   return result;
-}
-
-bool equalIgnoreCase(std::string_view a, std::string_view b) {
-  // The usual case, commands written in capitals, needs no folding.
-  if (a == b) return true;
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-  });
 }
 
 namespace {
 
-// Letters of the case a fold makes fold to themselves (in every locale), so
-// a name that has only those is looked up as it stands.
+// Letters of the case a fold makes fold to themselves, so a name that has
+// only those is looked up as it stands.
 bool onlyIn(std::string_view name, char first, char last) {
   return std::all_of(name.begin(), name.end(), [=](char c) { return c >= first && c <= last; });
 }
 
-std::optional<std::string_view> foldInto(std::string_view name, std::span<char> buffer, int (*fold)(int)) {
+std::optional<std::string_view> foldInto(std::string_view name, std::span<char> buffer, char (*fold)(char)) {
   if (name.size() > buffer.size()) return std::nullopt;
-  std::transform(name.begin(), name.end(), buffer.begin(),
-                 [fold](char c) { return static_cast<char>(fold(static_cast<unsigned char>(c))); });
+  std::transform(name.begin(), name.end(), buffer.begin(), fold);
   return std::string_view(buffer.data(), name.size());
 }
 
@@ -44,12 +31,12 @@ std::optional<std::string_view> foldInto(std::string_view name, std::span<char> 
 
 std::optional<std::string_view> upperInto(std::string_view name, std::span<char> buffer) {
   if (onlyIn(name, 'A', 'Z')) return name.size() > buffer.size() ? std::nullopt : std::optional(name);
-  return foldInto(name, buffer, [](int c) { return std::toupper(c); });
+  return foldInto(name, buffer, ascii::upper);
 }
 
 std::optional<std::string_view> lowerInto(std::string_view name, std::span<char> buffer) {
   if (onlyIn(name, 'a', 'z')) return name.size() > buffer.size() ? std::nullopt : std::optional(name);
-  return foldInto(name, buffer, [](int c) { return std::tolower(c); });
+  return foldInto(name, buffer, ascii::lower);
 }
 
 std::string_view trim(std::string_view text) {

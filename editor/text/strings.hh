@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/ascii_case.hh"
+
 namespace text {
 
 std::string upper(std::string_view text);
-bool equalIgnoreCase(std::string_view a, std::string_view b);
+using ascii::equalIgnoreCase;
 // `name` upper-cased (lower-cased) into `buffer`, or `name` itself when it
 // is in that case already; nullopt when it is longer than the buffer, which
 // no command or primitive name is.

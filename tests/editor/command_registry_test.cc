@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/parameters.hh"
@@ -100,31 +101,81 @@ TEST(ParameterRows, EachParameterIsFoundByItsNameInLowerCase) {
   }
 }
 
+// The names that begin a form or an item of a table's first cell ("`A`,
+// `B [x]`"); "key.NNN" names the family "KEY." too.
+std::set<std::string> namesIn(std::string_view cell) {
+  std::set<std::string> named;
+  for (std::size_t at = 0; at < cell.size(); ++at) {
+    if (at > 0 && cell[at - 1] != '`' && !(at > 1 && cell.substr(at - 2, 2) == ", ")) continue;
+    std::size_t end = at;
+    while (end < cell.size() && (std::isalpha(static_cast<unsigned char>(cell[end])) || cell[end] == '.')) ++end;
+    std::string name = text::upper(cell.substr(at, end - at));
+    named.insert(name.substr(0, name.find('.') + 1));
+    named.insert(name);
+  }
+  return named;
+}
+
+// A table row's cells, without the bars around them.
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t at = 1, end; (end = line.find(" |", at)) != std::string::npos; at = end + 2)
+    cells.emplace_back(text::trim(std::string_view(line).substr(at, end - at)));
+  return cells;
+}
+
+bool hasWord(std::string_view text, std::string_view word) {
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    auto letter = [&](std::size_t i) { return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); };
+    if ((at == 0 || !letter(at - 1)) && !letter(at + word.size())) return true;
+  }
+  return false;
+}
+
+// The rows of the tables of the guide's sections `sections`.
+std::vector<std::string> tableRows(const std::set<std::string>& sections) {
+  std::ifstream guide(TARQ_DOCS_DIR "/session-scripts.md");
+  EXPECT_TRUE(guide);
+  std::vector<std::string> rows;
+  bool inSection = false;
+  for (std::string line; std::getline(guide, line);) {
+    if (line.starts_with("## ")) inSection = sections.count(line) > 0;
+    if (inSection && line.starts_with("| ")) rows.push_back(line);
+  }
+  return rows;
+}
+
 // The user's guide to commands and parameters names each row in its tables,
 // so a new command or parameter does not go unexplained.
 TEST(CommandRegistry, TheGuideNamesEveryCommandAndParameter) {
-  std::ifstream guide(TARQ_DOCS_DIR "/session-scripts.md");
-  ASSERT_TRUE(guide);
-  // The names that begin a form or an item of the first cell of a row of
-  // the tables of these sections; "key.NNN" names the family "KEY." too.
-  const std::set<std::string> kSections = {"## Commands", "## Undo, redo and repeat", "## Parameters"};
   std::set<std::string> named;
-  bool inSection = false;
-  for (std::string line; std::getline(guide, line);) {
-    if (line.starts_with("## ")) inSection = kSections.count(line) > 0;
-    if (!inSection || !line.starts_with("| ")) continue;
-    std::string_view cell = std::string_view(line).substr(2, line.find(" |", 2) - 2);
-    for (std::size_t at = 0; at < cell.size(); ++at) {
-      if (at > 0 && cell[at - 1] != '`' && !(at > 1 && cell.substr(at - 2, 2) == ", ")) continue;
-      std::size_t end = at;
-      while (end < cell.size() && (std::isalpha(static_cast<unsigned char>(cell[end])) || cell[end] == '.')) ++end;
-      std::string name = text::upper(cell.substr(at, end - at));
-      named.insert(name.substr(0, name.find('.') + 1));
-      named.insert(name);
-    }
-  }
+  for (const std::string& row : tableRows({"## Commands", "## Undo, redo and repeat", "## Parameters"}))
+    named.merge(namesIn(cellsOf(row).front()));
   for (const CommandRow& row : commandRows()) EXPECT_TRUE(named.count(std::string(row.name))) << row.name;
   for (const ParameterRow& row : parameterRows()) EXPECT_TRUE(named.count(std::string(row.name))) << row.name;
+}
+
+// And says what the rows say: each value a parameter takes, its default
+// ("ON (default)"), and whether SET changes it (its last cell, "—" if not).
+TEST(ParameterRows, TheGuideGivesEachParametersValuesDefaultAndWhetherSetChangesIt) {
+  std::size_t described = 0;
+  for (const std::string& line : tableRows({"## Parameters"})) {
+    std::vector<std::string> cells = cellsOf(line);
+    ASSERT_EQ(cells.size(), 3u) << line;
+    std::set<std::string> names = namesIn(cells[0]);
+    std::string said = cells[1] + " | " + cells[2];
+    for (const ParameterRow& row : parameterRows()) {
+      if (!names.count(std::string(row.name))) continue;
+      SCOPED_TRACE(line);
+      ++described;
+      for (std::string_view value : row.values) EXPECT_TRUE(hasWord(said, value)) << row.name << ": " << value;
+      if (!row.byDefault.empty()) {
+        EXPECT_NE(said.find(row.byDefault + " (default)"), std::string::npos) << row.name << ": " << row.byDefault;
+      }
+      EXPECT_EQ(!cells[2].starts_with("—"), row.set.has_value()) << row.name;
+    }
+  }
+  EXPECT_EQ(described, parameterRows().size()) << "a parameter in two rows of the table, or in none";
 }
 
 }  // namespace

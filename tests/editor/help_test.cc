@@ -7,6 +7,7 @@
 #include "editor/commands/command_line.hh"
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/help_command.hh"
+#include "editor/commands/parameters.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/text/strings.hh"
@@ -44,6 +45,24 @@ TEST(Help, ShowsEachKeysBindingAsItIsNow) {
   EXPECT_TRUE(hasLine(lines, "  Play back N times... RECORD /p COUNT (or *)"));
   // MACRO takes the name alone: the whole argument is the name.
   EXPECT_TRUE(hasLine(lines, "      MACRO name"));
+}
+
+// Each parameter with what it holds, then how SET writes it (or the values
+// it reads) and its default.
+TEST(Help, ListsEveryParameterWithItsValuesAndDefault) {
+  Editor editor(standardCommands());
+  auto lines = helpLines(editor.instance(1));
+  for (const ParameterRow& row : parameterRows()) {
+    auto named = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with("  " + row.shownName() + " ") && line.ends_with(row.what);
+    });
+    EXPECT_NE(named, lines.end()) << row.name;
+  }
+  EXPECT_TRUE(hasLine(lines, "      SET TABKEY TAB|SPACES (default TAB)"));
+  EXPECT_TRUE(hasLine(lines, "      SET RECORDOLDER ASK|APPEND|ERASE|KEEP|PUSH|CANCEL"));
+  EXPECT_TRUE(hasLine(lines, "      SET ACTION.NNN command"));
+  EXPECT_TRUE(hasLine(lines, "      reads ON|OFF (default OFF)"));
+  EXPECT_TRUE(hasLine(lines, "      SET RECORDMODULE name (default DIZUZERE)"));
 }
 
 TEST(Help, OpensReadOnlyUnchangedAndReplacesTheOneBefore) {

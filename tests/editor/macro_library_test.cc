@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/macro_library.hh"
+#include "editor/macros/macro_runner.hh"
+#include "host/rexx_strings.hh"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +75,26 @@ TEST_F(MacroLibraryTest, BindingGoesToTheFirstProfileFoundElseIntoANewOneInTheFi
   EXPECT_FALSE(fs::exists(first / "profile.tq"));
   EXPECT_EQ(read(second / "profile.tq"),
             "/* mine */\n'SET RING OFF'\n'SET action.331 MACRO it''s'\nsay 'done'\n");
+}
+
+// What the recorder and the profile's bindings put in quotes reaches the
+// editor as exactly itself when the interpreter runs it, between either quote.
+TEST_F(MacroLibraryTest, AQuotedTextIsTheCommandTheInterpreterSends) {
+  const std::vector<std::string> texts = {"MSG it's", "'", "''", "\"", "MSG \"\"x'\"", "a;b", "/* no comment */",
+                                          "x\ty", "SET action.331 MACRO 'a' \"b\""};
+  for (char quote : {'\'', '"'}) {
+    std::string macro;
+    for (const std::string& text : texts) macro += rexx::quoted(text, quote) + "\n";
+    write(root_ / "quoted.tq", macro);
+    std::vector<std::string> sent;
+    auto sink = [&](std::string_view command) {
+      sent.emplace_back(command);
+      return 0;
+    };
+    editor::MacroOutcome outcome = editor::MacroRunner(false).runMacroFile((root_ / "quoted.tq").string(), sink);
+    EXPECT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(sent, texts) << macro;
+  }
 }
 
 TEST_F(MacroLibraryTest, AnEarlierFolderHidesTheSameNameAndTheProfileIsNoMacro) {

@@ -3,6 +3,7 @@
 // which a macro nobody trusted may not set.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,47 @@ TEST(Parameters, SetRefusesWithAMessageAndChangesNothing) {
     EXPECT_EQ(assignParameter(instance.editor, instance.frame, c.name, c.value), c.result);
     EXPECT_EQ(instance.editor.takeMessages(), std::vector<std::string>{c.message});
     EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), before);
+  }
+}
+
+// Each row says what it holds and, where SET changes it, what SET takes:
+// HELP shows both.
+TEST(Parameters, EachRowSaysWhatItHoldsAndWhatSetTakes) {
+  for (const ParameterRow& row : parameterRows()) {
+    EXPECT_FALSE(row.what.empty()) << row.name;
+    EXPECT_EQ(row.name.ends_with('.'), !row.member.empty()) << row.name << ": only a family names its member";
+    if (row.set) {
+      EXPECT_FALSE(row.values.empty() && row.set->takes.empty()) << row.name;
+    }
+  }
+}
+
+// The default a row declares is what a fresh instance and a new document read.
+TEST(Parameters, ADeclaredDefaultIsWhatAFreshInstanceReads) {
+  Editor editor(standardCommands());
+  Frame& frame = editor.instance(1);
+  editor.newDocument(frame);
+  for (const ParameterRow& row : parameterRows()) {
+    if (!row.byDefault.empty()) {
+      EXPECT_EQ(queryParameter(editor, frame, row.name), row.byDefault) << row.name;
+    }
+  }
+}
+
+// SET takes each of the values a row declares, in any case, and reads it back.
+TEST(Parameters, SetTakesEachDeclaredValue) {
+  for (const ParameterRow& row : parameterRows()) {
+    if (!row.set) continue;
+    for (std::string_view value : row.values) {
+      std::string name = std::string(row.name) + (row.name == "MENUACTIVE." ? "TK_RECHALT" : "");
+      SCOPED_TRACE(name + " " + std::string(value));
+      Instance instance;
+      std::string lower(value);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(assignParameter(instance.editor, instance.frame, name, lower), result::ok);
+      EXPECT_EQ(instance.editor.takeMessages(), std::vector<std::string>{});
+      EXPECT_EQ(queryParameter(instance.editor, instance.frame, name), std::string(value));
+    }
   }
 }
 

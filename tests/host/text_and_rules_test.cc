@@ -1,6 +1,7 @@
-// IString's 1-based operations and the fault-rule language.
+// IString's 1-based operations, ASCII case and the fault-rule language.
 #include <gtest/gtest.h>
 
+#include "host/ascii_case.hh"
 #include "host/instrumentation.hh"
 #include "host/istring.hh"
 
@@ -19,6 +20,24 @@ TEST(IString, WordsPositionsAndComparisons) {
   EXPECT_FALSE(IString("RECORD").leftChars(7).isEqualIgnoreCase("RECORD "));
   EXPECT_EQ(IString(-42), "-42");
   EXPECT_EQ("DOCNUM " + IString(12), "DOCNUM 12");
+}
+
+// Only A-Z and a-z fold: the pairs a bit trick (c | 0x20) or a locale
+// would also take for one letter stay apart, and so do the bytes of UTF-8.
+TEST(AsciiCase, FoldsLettersOnly) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case kCases[] = {
+      {"RING", "ring", true}, {"MenuActive.", "MENUACTIVE.", true}, {"", "", true},
+      {"RING", "RINGS", false}, {"RINGS", "RING", false}, {"@", "`", false}, {"[", "{", false},
+      {"^", "~", false}, {"\xC9", "\xE9", false}, {"é", "É", false}, {"tk_recstart", "TK_RECSTART", true},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ascii::equalIgnoreCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+  EXPECT_TRUE(ascii::startsWithIgnoreCase("Record /s", "RECORD "));
+  EXPECT_FALSE(ascii::startsWithIgnoreCase("RECORD", "RECORD "));
+  static_assert(ascii::upper('q') == 'Q' && ascii::lower('Q') == 'q' && ascii::upper('\xE9') == '\xE9');
 }
 
 TEST(FaultRules, AnswerTheChosenCallsOnly) {
