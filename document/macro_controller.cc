@@ -197,6 +197,11 @@ std::int32_t TARQMacroController::closeKeepingName() {
   return errorHandler.returnCode(rc);
 }
 
+void TARQMacroController::useName(const IString& name) {
+  fileName = name.indexOf(kDirectorySeparator) == 0 ? inDefaultDirectory(name) : name;
+  ruleApplied_ = true;
+}
+
 std::int32_t TARQMacroController::setReadonly(std::int32_t readonly) {
   rc = goFile(0);
   if (isOpen == 0) return errorHandler.returnCode(rc);

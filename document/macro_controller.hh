@@ -28,6 +28,9 @@ public:
   // closeIt, the file name kept as it was: for a document opened only to
   // look, whose next open is to find the same file.
   std::int32_t closeKeepingName();
+  // The next open is of this file, as named (a bare name: in the default
+  // directory), not of the default macro file.
+  void useName(const IString& name);
   std::int32_t goFile(std::int32_t activate);
   std::int32_t setReadonly(std::int32_t readonly);
   // Runs the command at the end of the macro document, wherever its cursor was left.

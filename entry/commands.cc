@@ -88,16 +88,29 @@ int halt(TARQKeyHandler* recorder, InstanceHandle instance) {
   return rcTest(recorder);
 }
 
-int play(TARQKeyHandler* recorder, WindowHandle client) {
+namespace {
+
+template <typename Operation>
+int playing(TARQKeyHandler* recorder, WindowHandle client, Operation operation) {
   if (!recorder) return 1;
   recorder->keepHome();
   recorder->refreshClientWindow(client);
   const bool wasRecording = recorder->recording != 0;
-  recorder->playback();
+  operation();
   // A playback halts a running recording first: the menu says so.
   if (wasRecording && !recorder->recording) setHaltedMenus(recorder);
   recorder->sayNewHome();
   return rcTest(recorder);
+}
+
+}  // namespace
+
+int play(TARQKeyHandler* recorder, WindowHandle client) {
+  return playing(recorder, client, [recorder] { recorder->playback(); });
+}
+
+int playEarlier(TARQKeyHandler* recorder, WindowHandle client, const IString& which) {
+  return playing(recorder, client, [recorder, &which] { recorder->playEarlier(which); });
 }
 
 int rename(TARQKeyHandler* recorder, InstanceHandle instance) {

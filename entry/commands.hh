@@ -18,6 +18,8 @@ int start(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client
 int continueRecording(TARQKeyHandler* recorder, InstanceHandle instance, WindowHandle client);
 int halt(TARQKeyHandler* recorder, InstanceHandle instance);
 int play(TARQKeyHandler* recorder, WindowHandle client);
+// Plays back an earlier recording (`which`: its number; empty: the recorder asks).
+int playEarlier(TARQKeyHandler* recorder, WindowHandle client, const IString& which);
 int rename(TARQKeyHandler* recorder, InstanceHandle instance);
 int erase(TARQKeyHandler* recorder, InstanceHandle instance);
 int inverse(void** slot, InstanceHandle instance, WindowHandle client);

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Option { play, inverse, halt, cont, start, erase, rename };
+enum class Option { play, inverse, halt, cont, start, erase, rename, older };
 
 struct OptionEntry {
   std::string_view text;
@@ -20,7 +20,7 @@ struct OptionEntry {
 constexpr std::array kFullOptions = {
     OptionEntry{"/p", Option::play},  OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
     OptionEntry{"/c", Option::cont},  OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
-    OptionEntry{"/r", Option::rename},
+    OptionEntry{"/r", Option::rename}, OptionEntry{"/older", Option::older},
 };
 constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start}};
 
@@ -44,7 +44,8 @@ int showUnrecognised(InstanceHandle instance, std::uint32_t msgId) {
   return 0;
 }
 
-int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHandle instance, WindowHandle client) {
+int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHandle instance, WindowHandle client,
+              const IString& operand) {
   using namespace recorder_commands;
   switch (option) {
     case Option::play: return play(recorder, client);
@@ -54,6 +55,7 @@ int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHand
     case Option::start: return start(recorder, instance, client);
     case Option::erase: return erase(recorder, instance);
     case Option::rename: return rename(recorder, instance);
+    case Option::older: return playEarlier(recorder, client, operand);
   }
   return 1;
 }
@@ -69,6 +71,17 @@ int loadCall(InstanceHandle instance, void** slot) {
   return createRecorder(slot, instance, client, state.library());
 }
 
+// What follows the option after a blank: RECORD /s NAME records into NAME.
+// Text right after the option ("/sxyz") is not read, as ever.
+IString operand(std::string_view parameters, std::string_view option) {
+  std::string_view rest = parameters.substr(option.size());
+  if (rest.empty() || rest.front() != ' ') return IString();
+  const std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string_view::npos) return IString();
+  rest.remove_prefix(first);
+  return IString(std::string(rest.substr(0, rest.find_last_not_of(' ') + 1)));
+}
+
 int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   WindowHandle client = EditQueryClient(instance);
   TARQKeyHandler* recorder = recorderIn(slot);
@@ -78,7 +91,9 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   const OptionEntry* entry =
       recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
   if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
-  return runOption(entry->option, recorder, slot, instance, client);
+  const IString given = operand(text, entry->text);
+  if (entry->option == Option::start) recorder->recordInto = given;
+  return runOption(entry->option, recorder, slot, instance, client, given);
 }
 
 int unloadCall(InstanceHandle instance, void** slot) {

@@ -13,6 +13,10 @@ enum Id : std::uint32_t {
   newMacroFileName = 4609,       // the rename prompt's text
   macroHeaderLine = 4610,        // the first line of every macro file
   defaultMacroName = 4611,       // the macro file's name when none was given
+  earlierPushedDown = 4612,      // followed by the name the pushed-down recording's macro is kept under
+  playWhichEarlier = 4613,       // the earlier-recording prompt's text, followed by the list
+  noEarlierRecording = 4614,     // no earlier recording is at hand, or none of the number given
+  playEarlierTitle = 4615,       // the earlier-recording prompt's title
   prefix = 4624,                 // begins every numbered message: "(" prefix code ") " text
   nameRefused = 4625,            // the editor refused the new macro file name
   recordingGoesInto = 4626,      // followed by the macro file's name

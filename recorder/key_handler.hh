@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "document/error_handler.hh"
@@ -54,6 +55,9 @@ public:
   int playback();
   int eraseOutput();
   int renameOutput();
+  // Plays back the earlier recording `which` (1: the newest one pushed
+  // down); empty: asks which, listing them.
+  int playEarlier(const IString& which);
 
   // The macro writer: turns one record notice into macro text (halt 0), or
   // closes the open character line (halt 1).
@@ -84,6 +88,18 @@ public:
   int started;
   int playingBack;
   TARQMacroController* controller;
+  // The macro the next start records into (RECORD /s NAME); empty: the
+  // default macro file. The start takes it.
+  IString recordInto;
+
+  // The recordings a start pushed down (P, or RECORDOLDER PUSH), newest
+  // first: the queue to play back and the file its macro was kept as.
+  struct EarlierRecording {
+    TARQMessageQueue queue;
+    IString macroFile;
+  };
+  static constexpr std::size_t kEarlierKept = 8;
+  std::deque<EarlierRecording> earlier;
 
 private:
   TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
@@ -93,12 +109,20 @@ private:
   void detachParts();
   void goHome();
   void showPlain(std::uint32_t msgId, const IString& suffix = IString());
-  bool settleOlderLines(bool wasOpen);
-  void cancelStart(bool wasOpen);
+  // `earlierName`: for a start into a named macro, the macro file open
+  // before it, which a cancel opens again; empty for a start into the
+  // default file.
+  bool settleOlderLines(bool wasOpen, const IString& earlierName);
+  void cancelStart(bool wasOpen, const IString& earlierName);
+  // The list the earlier-recording messages show: "1: name, 2: name".
+  IString earlierList() const;
 
   // How many events the queue held once the last keystroke was queued; 0
   // after its record notice came (or none was queued).
   std::size_t lastKeyAt_ = 0;
+  // The macro file the queue's recording went into, so that only its own
+  // lines are pushed down with it.
+  IString queueMacro_;
   // What sayNewHome shows; empty when the home did not change.
   IString newHomeNote_;
   // The macro writer's: how long the open character line is.

@@ -1,5 +1,7 @@
 // The operations the recorder commands drive: start, halt, continue, play
 // back, erase and rename.
+#include <utility>
+
 #include "host/editor_interface.hh"
 #include "host/message_ids.hh"
 #include "host/path_search.hh"
@@ -31,7 +33,7 @@ IString asMacroName(const IString& typed) {
   return typed + ".tq";
 }
 
-enum class OlderLines { append, erase, keep, cancel };
+enum class OlderLines { append, erase, keep, pushDown, cancel };
 
 // What the editor's RECORDOLDER setting says, or, when it says ASK, what
 // the user answers with one key (A, E, K or Escape). Where nobody can
@@ -41,15 +43,16 @@ OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroNa
   TARQValue setting;
   IString choice = setting.query("RECORDOLDER");
   if (choice == "ASK") {
-    TarqCommand("KEYREAD AEK " + messageText(library, message::earlierRecordingFound) + macroName + ". " +
+    TarqCommand("KEYREAD AEKP " + messageText(library, message::earlierRecordingFound) + macroName + ". " +
                 messageText(library, message::eraseOrKeep));
     TARQValue lastKey;
     const IString& key = lastKey.query("LASTKEY");
     if (key == "ESC") return OlderLines::cancel;
-    choice = key == "E" ? IString("ERASE") : key == "K" ? IString("KEEP") : IString("APPEND");
+    choice = key == "E" ? IString("ERASE") : key == "K" ? IString("KEEP") : key == "P" ? IString("PUSH") : IString("APPEND");
   }
   if (choice == "ERASE") return OlderLines::erase;
   if (choice == "KEEP") return OlderLines::keep;
+  if (choice == "PUSH") return OlderLines::pushDown;
   if (choice == "CANCEL") return OlderLines::cancel;
   return OlderLines::append;
 }
@@ -60,21 +63,30 @@ OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroNa
 // start, or a file saved before) is added to, erased or kept under another
 // name, as the user or RECORDOLDER says; false when the start is
 // cancelled, which leaves the recorder as it was.
-bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
+bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) {
   const IString name = controller->getName();
   OlderLines choice = olderLinesChoice(errorHandler.library, controller->shortName(name));
   if (choice == OlderLines::append) {
     showPlain(message::followsEarlier, name);
     return true;
   }
-  if (choice == OlderLines::keep) {
+  if (choice == OlderLines::keep || choice == OlderLines::pushDown) {
+    // Only a queue recorded into these very lines goes down with them.
+    const bool withQueue = choice == OlderLines::pushDown && queue.empty == 0 && queueMacro_ == controller->fileName;
+    const IString macroFile = controller->fileName;
     IString kept = controller->keepUnderFreeName();
+    if (!kept.empty() && withQueue) {
+      earlier.push_front({queue, kept});
+      if (earlier.size() > kEarlierKept) earlier.pop_back();
+    }
     if (!kept.empty()) {
-      // The default name again; a file of it still holds the lines just kept.
+      // The same name again (the default, or the macro named); a file of it
+      // still holds the lines just kept.
       controller->closeIt();
+      if (!earlierName.empty()) controller->useName(macroFile);
       controller->openIt();
       if (controller->olderLines() > 0) controller->eraseIt();
-      showPlain(message::earlierKept, kept);
+      showPlain(withQueue ? message::earlierPushedDown : message::earlierKept, kept);
       return controller->isOpen == 1;
     }
     choice = OlderLines::cancel;
@@ -84,7 +96,7 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
     showPlain(message::earlierErased, name);
     return true;
   }
-  cancelStart(wasOpen);
+  cancelStart(wasOpen, earlierName);
   return false;
 }
 
@@ -93,9 +105,18 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen) {
 // macro document the start opened goes again under the name it had (one
 // the open changed, as a foreign file given the header line, stays open,
 // writable). The queue was not touched.
-void TARQKeyHandler::cancelStart(bool wasOpen) {
+void TARQKeyHandler::cancelStart(bool wasOpen, const IString& earlierName) {
   const IString name = controller->getName();
-  if (!wasOpen) controller->closeKeepingName();
+  if (!earlierName.empty()) {
+    // The named macro goes; the macro file of before is the macro document again.
+    controller->closeIt();
+    if (wasOpen) {
+      controller->useName(earlierName);
+      controller->openIt();
+    }
+  } else if (!wasOpen) {
+    controller->closeKeepingName();
+  }
   if (recording == 0) controller->setReadonly(0);
   rc = recorder_result::startCancelled;
   showPlain(message::notStarted, name);
@@ -103,8 +124,10 @@ void TARQKeyHandler::cancelStart(bool wasOpen) {
 
 int TARQKeyHandler::startRecording() {
   rc = 0;
+  const IString into = std::exchange(recordInto, IString());
   if (controller) {
     const bool wasOpen = controller->isOpen == 1;
+    const IString earlierName = into.empty() ? IString() : controller->getName();
     // A refused QUIT keeps the same document, so a character line still
     // open in it is closed first; the reopen below cannot tell it is there.
     if (wasOpen && lineClosed == 0) writeValue(0, 1);
@@ -113,13 +136,15 @@ int TARQKeyHandler::startRecording() {
       controller->closeIt();
       quitRefused = controller->isOpen == 1;
     }
+    // A macro document whose QUIT was refused stays open beside the named one.
+    if (!into.empty()) controller->useName(asMacroName(into));
     const int opened = controller->openIt();
     // A freshly opened document has no open character line, even when the
     // last one was lost with its document.
     if (controller->isOpen == 1) lineClosed = 1;
     if (controller->isOpen == 1 && controller->olderLines() > 0) {
-      if (!settleOlderLines(wasOpen)) return errorHandler.returnCode(rc);
-    } else if (quitRefused) {
+      if (!settleOlderLines(wasOpen, earlierName)) return errorHandler.returnCode(rc);
+    } else if (quitRefused && into.empty()) {
       // The unsaved macro document stays open, and the recording goes on in it.
       showPlain(message::recordingGoesInto, controller->getName());
     }
@@ -127,6 +152,8 @@ int TARQKeyHandler::startRecording() {
   }
   queue.emptyQ();
   lastKeyAt_ = 0;
+  // The controller's own field: asking the editor would add calls to every start.
+  queueMacro_ = controller ? controller->fileName : IString();
   TarqCommand("GODOC DOCNUM " + homeDocnum);
   attachParts();
   recording = 1;
@@ -168,6 +195,47 @@ int TARQKeyHandler::playback() {
     goHome();
     errorHandler.returnCode(recorder_result::nothingRecorded, message::nothingRecorded);
   }
+  return errorHandler.returnCode(rc);
+}
+
+IString TARQKeyHandler::earlierList() const {
+  IString list;
+  for (std::size_t i = 0; i < earlier.size(); ++i)
+    list += IString(i == 0 ? "" : ", ") + IString(static_cast<long long>(i + 1)) + ": " +
+            (controller ? controller->shortName(earlier[i].macroFile) : earlier[i].macroFile);
+  return list;
+}
+
+int TARQKeyHandler::playEarlier(const IString& which) {
+  rc = 0;
+  IString answer = which;
+  if (answer.empty() && !earlier.empty()) {
+    IDynamicLinkLibrary* library = errorHandler.library;
+    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::playEarlierTitle));
+    TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::playWhichEarlier) + earlierList());
+    TarqCommand("LINEREAD 4 1");
+    TARQValue lastKey;
+    if (lastKey.query("LASTKEY") != "ENTER") return errorHandler.returnCode(rc);
+    TARQValue lastLine;
+    answer = lastLine.query("LASTLINE");
+  }
+  std::size_t number = 0;
+  for (char c : answer.view()) {
+    if (c < '0' || c > '9' || number > earlier.size()) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (number == 0 || number > earlier.size()) {
+    showPlain(message::noEarlierRecording, earlier.empty() ? IString("none") : earlierList());
+    return errorHandler.returnCode(rc);
+  }
+  if (recording == 1) haltRecording();
+  // A copy: the replayed keys may start a recording that pushes the list.
+  TARQMessageQueue replay = earlier[number - 1].queue;
+  ScopedFlag replaying(playingBack);
+  replay.send(clientWindow);
   return errorHandler.returnCode(rc);
 }
 

@@ -19,6 +19,7 @@
 #include "editor/commands/search_commands.hh"
 #include "editor/commands/sort_command.hh"
 #include "editor/commands/undo_commands.hh"
+#include "editor/commands/user_run.hh"
 #include "editor/macros/extract_command.hh"
 #include "editor/text/strings.hh"
 #include "editor/macros/macro_commands.hh"
@@ -42,7 +43,7 @@ std::vector<CommandRow> rows() {
       // Each line's command line is judged as it runs, as REPEAT's are.
       {"ALL", {"ALL /pattern/ command", "ALL NOT /pattern/ command"},
        "runs a command line on each line that matches the pattern (NOT: that does not), one undo step",
-       allowed, allCommand},
+       allowed, userRun<"ALL", allCommand>},
       {"BLOCK",
        {"BLOCK MARK [ELEMENT|LINE|CHAR|COLUMN]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY",
         "BLOCK CUT", "BLOCK PASTE [ABOVE]", "BLOCK FILL c", "BLOCK INSERT text", "BLOCK UNMARK", "BLOCK DELETE"},
@@ -63,10 +64,11 @@ std::vector<CommandRow> rows() {
       {"COPYCHAR", {"COPYCHAR ABOVE|BELOW"}, "types the character above (below) the cursor (Alt-Y, Ctrl-E); 4 when there is none",
        allowed, copyCharacterCommand},
       {"COUNTER",
-       {"COUNTER", "COUNTER SET start [step [width]] [DOWN]", "COUNTER START n", "COUNTER STEP n",
+       {"COUNTER", "COUNTER SHOW", "COUNTER SET start [step [width]] [DOWN]", "COUNTER START n", "COUNTER STEP n",
         "COUNTER FORMAT text", "COUNTER RESET"},
-       "inserts the counter and adds its step (F11); SET sets it up in one go (DOWN counts down); START, STEP, "
-       "FORMAT ({} or {:03}) and RESET one part", allowed, counterCommand},
+       "inserts the counter and adds its step (F11); SHOW inserts it without stepping (A-N); SET sets it up in one "
+       "go (DOWN counts down); START, STEP, FORMAT ({} or {:03}) one part; RESET goes back to the value the "
+       "playback, macro or REPEAT running began with (outside one: to START)", allowed, counterCommand},
       {"DELETELINE", {"DELETELINE"}, "deletes the current line", allowed, deleteLineCommand},
       {"DELETEWORD", {"DELETEWORD LEFT|RIGHT"}, "deletes the word before the cursor / up to the next word",
        allowed, deleteWordCommand},
@@ -91,11 +93,11 @@ std::vector<CommandRow> rows() {
        "goes to the next occurrence of a text or pattern; 4 when there is none", allowed, locateCommand},
       {"MACRO", {"MACRO name"},
        "runs a saved macro from the macro search path (the whole argument is its name); outside a trusted folder "
-       "its commands are confined (6)", allowed, macro::runMacroCommand},
+       "its commands are confined (6)", allowed, userRun<"MACRO", macro::runMacroCommand>},
       {"MACROS",
        {"MACROS [LIST]", "MACROS RUN name", "MACROS BIND key name", "MACROS RENAME old new", "MACROS DELETE name"},
        "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one",
-       listingMacros, macrosCommand},
+       listingMacros, userRun<"MACROS", macrosCommand, runsMacro>},
       {"MOVE", {"MOVE UP|DOWN [n]"}, "moves the current line, or the block the cursor is in, n lines up or down (Alt-Up, "
        "Alt-Down); the cursor and the block go with them", allowed, moveCommand},
       {"MSG", {"MSG text"}, "shows text on the message line", allowed, messageCommand},
@@ -115,13 +117,15 @@ std::vector<CommandRow> rows() {
        droppingChanges, quitDroppingChangesCommand},
       {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
-       {"RECORD /s", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /r", "RECORD /d", "RECORD /inverse"},
-       "the recorder: start, halt, continue, play back (n times, or * to the end), rename, erase, toggle",
-       allowed, recordCommand},
+       {"RECORD /s [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /older [n]", "RECORD /r",
+        "RECORD /d", "RECORD /inverse"},
+       "the recorder: start (into the macro name: Record into...), halt, continue, play back (n times, or * to the "
+       "end), play earlier recording n (pushed down by a start), rename, erase, toggle",
+       allowed, userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT", {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},
        "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block",
-       allowed, repeatCommand},
+       allowed, userRun<"REPEAT", repeatCommand>},
       {"SAVE", {"SAVE", "SAVE /force"},
        "writes the current document to its file; /force even over a file changed on disk, or another file its new name names",
        saving, saveCommand},

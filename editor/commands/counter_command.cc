@@ -13,14 +13,15 @@
 namespace {
 
 constexpr const char* kForms =
-    "COUNTER: expected nothing (insert), SET start [step [width]] [DOWN], START n, STEP n, FORMAT text or RESET";
+    "COUNTER: expected nothing (insert), SHOW, SET start [step [width]] [DOWN], START n, STEP n, FORMAT text or RESET";
 
 int fail(Editor& editor, std::string text) {
   editor.message(std::move(text));
   return result::malformed;
 }
 
-int insertCounter(Editor& editor, Frame& frame) {
+// `step`: the counter goes on to its next value (COUNTER), or stays (COUNTER SHOW).
+int insertCounter(Editor& editor, Frame& frame, bool step) {
   auto document = editor.currentDocument(frame);
   // As typing does, a view showing nothing gets a new document.
   if (!document) document = editor.document(editor.newDocument(frame).number());
@@ -29,7 +30,8 @@ int insertCounter(Editor& editor, Frame& frame) {
     return result::readOnly;
   }
   std::string why;
-  auto text = frame.state().counter.take(&why);
+  MacroCounter& counter = frame.state().counter;
+  auto text = step ? counter.take(&why) : counter.current(&why);
   if (!text) return fail(editor, "COUNTER: " + why);
   if (frame.state().inserting)
     document->insertText(*text);
@@ -66,8 +68,10 @@ int setUp(Editor& editor, MacroCounter& counter, std::string_view argument) {
 int counterCommand(Editor& editor, Frame& frame, std::string_view argument) {
   MacroCounter& counter = frame.state().counter;
   CommandLineView form = CommandLineView::parse(argument);
-  if (form.name.empty()) return insertCounter(editor, frame);
-  if (text::equalIgnoreCase(form.name, "RESET") && text::trim(form.argument).empty()) {
+  const bool alone = text::trim(form.argument).empty();
+  if (form.name.empty()) return insertCounter(editor, frame, true);
+  if (text::equalIgnoreCase(form.name, "SHOW") && alone) return insertCounter(editor, frame, false);
+  if (text::equalIgnoreCase(form.name, "RESET") && alone) {
     counter.reset();
     return result::ok;
   }

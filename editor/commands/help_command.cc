@@ -80,10 +80,12 @@ void addMenus(std::vector<std::string>& lines) {
   lines.push_back("Recorder menu: what each item runs");
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
     lines.push_back("  " + padded(std::string(MenuItems::kLabels[i]), 20) + std::string(MenuItems::kCommands[i]));
+    if (i == 0) lines.push_back("  " + padded(std::string(MenuItems::kRecordIntoLabel), 20) + "RECORD /s NAME");
     if (i != 2) continue;
     lines.push_back("  " + padded(std::string(MenuItems::kPlayTimesLabel), 20) + "RECORD /p COUNT (or *)");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayBlockLabel), 20) + "REPEAT BLOCK RECORD /p");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayMatchingLabel), 20) + "ALL /PATTERN/ RECORD /p");
+    lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) + std::string(MenuItems::kPlayEarlierCommand));
   }
 }
 

@@ -112,6 +112,8 @@ int deleteMacro(Editor& editor, const macro::MacroLibrary& library, std::string_
 
 }  // namespace
 
+bool runsMacro(std::string_view argument) { return text::equalIgnoreCase(text::nextWord(argument), "RUN"); }
+
 int macrosCommand(Editor& editor, Frame& frame, std::string_view argument) {
   macro::MacroLibrary library(macro::searchPath(editor.settings().tqPath));
   std::string_view rest = argument;

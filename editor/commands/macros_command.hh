@@ -10,3 +10,5 @@ class Editor;
 class Frame;
 
 int macrosCommand(Editor& editor, Frame& frame, std::string_view argument);
+// Whether MACROS with this argument runs a macro (MACROS RUN name).
+bool runsMacro(std::string_view argument);

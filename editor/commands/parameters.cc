@@ -351,7 +351,7 @@ std::vector<ParameterRow> rows() {
       {.name = "RECORDOLDER",
        .what = "what starting a recording does with an earlier one; until set ASK where a person answers, else APPEND",
        .query = recordOlder,
-       .values = {"ASK", "APPEND", "ERASE", "KEEP", "CANCEL"},
+       .values = {"ASK", "APPEND", "ERASE", "KEEP", "PUSH", "CANCEL"},
        .set = {{setRecordOlder, allowed}}},
       {.name = "DOCLIST",
        .what = "the numbers of the open documents, separated by blanks",

@@ -10,3 +10,5 @@ class Editor;
 class Frame;
 
 int recordCommand(Editor& editor, Frame& frame, std::string_view argument);
+// Whether RECORD with this argument plays back (/p, or /older: an earlier recording), a run of the user's.
+bool playsBack(std::string_view argument);

@@ -166,6 +166,7 @@ int Editor::enterCommand(Frame& frame, std::string_view line) {
   // An empty command line does nothing, and so is nothing to record.
   if (text::trim(line).empty()) return result::ok;
   std::uint32_t number = enteredCommands_.numberOf(line);
+  enteredCommands_.noteEntered(number);
   return userAction(frame, "the command ", line.substr(0, 60), [&] {
     enteredResult_ = result::ok;
     frame.window().deliver(IKeyboardEvent::make(frame.windowHandle(), keycode::commandLine, number));
@@ -187,6 +188,9 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
     return false;
   }
   return userAction(frame, "the menu item ", MenuItems::kLabels[item], [&] {
+    // Play back is a run of the user's, as RECORD /p is.
+    std::optional<UserRuns::Scope> run;
+    if (MenuItems::kCommands[item] == kPlaybackCommand) run.emplace(runs_, kPlaybackCommand, frame.state().counter);
     frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
     return result::ok;
   }) == result::ok;

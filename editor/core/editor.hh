@@ -27,6 +27,7 @@
 #include "editor/core/progress_reports.hh"
 #include "editor/core/prompts.hh"
 #include "editor/core/replay.hh"
+#include "editor/core/user_runs.hh"
 #include "editor/keys/key.hh"
 #include "editor/text/clipboard.hh"
 #include "editor/text/document.hh"
@@ -119,6 +120,10 @@ public:
   ProgressReports& progress() { return progress_; }
   // What a front end adds to HELP.
   HelpSections& helpSections() { return helpSections_; }
+  // The runs the user starts: the last one, and the one going on.
+  UserRuns& runs() { return runs_; }
+  // The last command line the user entered (enterCommand); empty before the first.
+  std::string lastCommandLine() const { return enteredCommands_.lastEntered(); }
 
 private:
   // Marks the instance busy and current for as long as it lives.
@@ -160,5 +165,6 @@ private:
   Prompts prompts_;
   ProgressReports progress_;
   HelpSections helpSections_;
+  UserRuns runs_;
   KeyPrimitives keyPrimitives_{commands_};
 };

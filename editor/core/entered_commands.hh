@@ -17,8 +17,15 @@ public:
   std::uint32_t numberOf(std::string_view line);
   // The line a number stands for; nullptr for a number never given.
   const std::string* line(std::uint32_t number) const;
+  // The line the user entered last, by its number; "" before the first.
+  void noteEntered(std::uint32_t number) { last_ = number; }
+  std::string lastEntered() const {
+    const std::string* entered = line(last_);
+    return entered ? *entered : std::string();
+  }
 
 private:
   std::vector<std::string> lines_;
   std::map<std::string, std::uint32_t, std::less<>> numbers_;
+  std::uint32_t last_ = 0;
 };

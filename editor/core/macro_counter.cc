@@ -42,23 +42,20 @@ std::optional<std::string> MacroCounter::take(std::string* why) {
     if (why) *why = "the next step would leave the range of numbers; set a new START";
     return std::nullopt;
   }
+  auto text = current(why);
+  if (text) value_ = next;
+  return text;
+}
+
+std::optional<std::string> MacroCounter::current(std::string* why) const {
   try {
-    std::string text = formatted(format_, value_);
-    value_ = next;
-    return text;
+    return formatted(format_, value_);
   } catch (const fmt::format_error& failure) {
     if (why) *why = "the format cannot write " + std::to_string(value_) + ": " + failure.what();
     return std::nullopt;
   }
 }
 
-std::string MacroCounter::peek() const {
-  try {
-    return formatted(format_, value_);
-  } catch (const fmt::format_error&) {
-    return "";
-  }
-}
 
 bool MacroCounter::setFormat(std::string format, std::string& error) {
   if (auto why = whyUnbounded(format)) {

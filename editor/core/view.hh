@@ -10,6 +10,9 @@
 
 #include "host/recorder_module.hh"
 
+// The command line that plays the recording back once.
+inline constexpr std::string_view kPlaybackCommand = "RECORD /p";
+
 class MenuItems {
 public:
   static constexpr std::size_t kCount = kRecorderMenuItems.size();
@@ -19,15 +22,20 @@ public:
   static constexpr std::array<std::string_view, kCount> kLabels = {
       "Start recording", "Halt recording", "Play back", "Continue recording", "Rename macro", "Erase macro"};
   // The recorder command each item runs.
-  static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", "RECORD /p",
+  static constexpr std::array<std::string_view, kCount> kCommands = {"RECORD /s", "RECORD /h", kPlaybackCommand,
                                                                      "RECORD /c", "RECORD /r", "RECORD /d"};
   // The editor's own item beside Play back (not the recorder's): it asks for
   // a count and runs RECORD /p with it.
   static constexpr std::string_view kPlayTimesLabel = "Play back N times...";
+  // The editor's beside Start recording: a start into a macro the user names.
+  static constexpr std::string_view kRecordIntoLabel = "Record into...";
   // Also the editor's: the recording once on each line of the block, or on
   // each line that matches a pattern the user is asked for.
   static constexpr std::string_view kPlayBlockLabel = "Play back on block lines";
   static constexpr std::string_view kPlayMatchingLabel = "Play back on matching lines...";
+  // And the recordings a start pushed down: the recorder asks which to play.
+  static constexpr std::string_view kPlayEarlierLabel = "Play earlier recording...";
+  static constexpr std::string_view kPlayEarlierCommand = "RECORD /older";
   static constexpr std::uint32_t kFirstCommandId = 7001;
 
   // Index of the item with this name (case-insensitive).

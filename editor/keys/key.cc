@@ -90,6 +90,8 @@ constexpr SpecialKey kSpecialKeys[] = {
     {keycode::altG, "A-G", "JOIN BLOCK", "joins every line of the block into one"},
     {keycode::altY, "A-Y", "COPYCHAR ABOVE", "types the character above the cursor"},
     {keycode::ctrlE, "C-E", "COPYCHAR BELOW", "types the character below the cursor"},
+    {keycode::altN, "A-N", "COUNTER SHOW", "types the macro counter without stepping it"},
+    {keycode::alt1, "A-1", "RECORD /older 1", "plays earlier recording 1 back (the one before the last)"},
 };
 
 const SpecialKey* special(std::int32_t code) {

@@ -176,6 +176,10 @@ Input translateAlt(std::uint32_t character) {
     case 'b': case 'B': return Input::ofKey(Key(keycode::altB));  // mark a column block
     case 'g': case 'G': return Input::ofKey(Key(keycode::altG));  // join the block's lines
     case 'y': case 'Y': return Input::ofKey(Key(keycode::altY));  // the character above
+    case 'n': case 'N': return Input::ofKey(Key(keycode::altN));  // the counter, not stepped
+    case '1': return Input::ofKey(Key(keycode::alt1));  // the earlier recording, the second newest
+    case '.': return Input::ofAction(UiAction::repeatCommandLine);
+    case ',': return Input::ofAction(UiAction::repeatRun);
     case 8: case 127: return Input::ofKey(Key(keycode::altBackspace));  // Alt-Backspace: delete the word before
     default: return Input::unknownKey("Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character)
                                                                   : encodeUtf8(character)));

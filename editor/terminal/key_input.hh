@@ -33,6 +33,8 @@ enum class UiAction {
   macrosMenu,     // Alt-A
   editMenu,       // Alt-E
   showMessages,   // Ctrl-T: the messages of the session in a document
+  repeatCommandLine,  // Alt-.: enters the last command line again
+  repeatRun,      // Alt-,: enters the last run's command line again
 };
 
 struct Input {

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr char kRecorderKeys[MenuItems::kCount] = {'s', 'h', 'p', 'c', 'r', 'e'};
+constexpr std::size_t kStartItem = 0;
 constexpr std::size_t kHaltItem = 1;
 constexpr std::size_t kPlayItem = 2;
 constexpr std::size_t kRenameItem = 4;
@@ -32,7 +33,9 @@ Menu RecorderMenu::menu() {
     bool active = current && current->focusedView().menu.active(i);
     recorder.entries.push_back({recorderLabel(i), i == kPlayItem ? "F12" : "", kRecorderKeys[i], active,
                                 [this, i, active] { select(i, active); }});
-    // The editor's own items sit beside the recorder's Play back and follow its state.
+    // The editor's own items sit beside the recorder's Start and Play back and follow their state.
+    if (i == kStartItem)
+      recorder.entries.push_back({std::string(MenuItems::kRecordIntoLabel), "", 'i', active, [this] { recordInto(); }});
     if (i != kPlayItem) continue;
     recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "", 'n', active, [this] { playBackTimes(); }});
     recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "", 'b', active,
@@ -40,6 +43,9 @@ Menu RecorderMenu::menu() {
     recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "", 'm', active, [this] {
                                   runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
                                 }});
+    // The recorder asks which, and says when there is none.
+    recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "Alt-1", 'l', started(),
+                                [this] { instance_.run(std::string(MenuItems::kPlayEarlierCommand)); }});
   }
   return recorder;
 }
@@ -58,6 +64,11 @@ void RecorderMenu::select(std::size_t item, bool active) {
 void RecorderMenu::sayErased() {
   message_.collect(instance_.editor());
   if (message_.empty()) message_.show("Erased the macro's recorded lines; its header line stays");
+}
+
+bool RecorderMenu::started() const {
+  Frame* current = instance_.frame();
+  return current && current->focusedView().menu.active(kRenameItem);  // Rename is active once one was started
 }
 
 bool RecorderMenu::recording() const {
@@ -116,6 +127,14 @@ bool RecorderMenu::confirmErase() {
   bool erase = OneKeyPrompt::letter(oneKey_.ask()) == 'y';
   message_.show(erase ? "" : "nothing was erased");
   return erase;
+}
+
+// RECORD /s NAME: a macro with lines already asks, as any start over an earlier recording does.
+void RecorderMenu::recordInto() {
+  auto answer = prompt_.ask("Record into which macro? (a name; one that has lines already: you are asked what to do "
+                            "with them)", "", 256);
+  if (!answer || text::trim(*answer).empty()) return;
+  instance_.run("RECORD /s " + std::string(text::trim(*answer)));
 }
 
 // A count or "*" for RECORD /p; the command says what is wrong with anything else.

@@ -24,6 +24,7 @@ public:
 
   Menu menu();
   bool recording() const;
+  bool started() const;
 
   // Taken before an input is handled, so that after it a recording that
   // started then can say where its macro goes.
@@ -43,6 +44,7 @@ private:
   bool confirmErase();
   void sayErased();
   void playBackTimes();
+  void recordInto();
   std::map<int, std::string> documentNames() const;
 
   TerminalInstance instance_;

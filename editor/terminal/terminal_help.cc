@@ -28,7 +28,7 @@ std::vector<TerminalKey> terminalKeys() {
                translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t letter = 'A'; letter <= 'Z'; ++letter)
     addIfMeant(keys, "Alt-" + std::string(1, static_cast<char>(letter)), translateAlt(letter));
-  for (char sign : {'+', '=', '-'}) addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));
+  for (char sign : {'+', '=', '-', '.', ',', '1'}) addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));
   addIfMeant(keys, "Alt-Backspace", translateAlt(127));
   if (auto altDelete = translateAltKeyCode(KEY_DC)) addIfMeant(keys, "Alt-Delete", *altDelete);
   for (auto [code, name] : {std::pair{KEY_UP, "Alt-Up"}, {KEY_DOWN, "Alt-Down"}})
@@ -59,6 +59,10 @@ std::string describeAction(UiAction action) {
     case UiAction::replace: return "asks for a text (Ctrl-R again: a pattern) and its replacement (CHANGE)";
     case UiAction::goToLine: return "asks for a line number (or line:column) and goes there (GOTO)";
     case UiAction::showMessages: return "shows the messages of this session, long ones whole";
+    case UiAction::repeatCommandLine: return "runs the last command line entered again (recorded as that line)";
+    case UiAction::repeatRun:
+      return "runs the last playback, macro, REPEAT or ALL again, with its count or its lines (recorded as its "
+             "command line)";
   }
   return {};
 }

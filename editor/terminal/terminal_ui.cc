@@ -61,6 +61,7 @@ private:
   // Closes the current document, asking first when it has unsaved changes;
   // what the answer runs is entered, so a recording holds it as it would F3.
   void closeDocument();
+  void repeatLine(const std::string& line, std::string_view none);
   void click(Frame& frame, int row, int column);
   // The session's messages in a read-only document, in place of the one shown before.
   void showMessages();
@@ -313,7 +314,20 @@ void TerminalUi::handleAction(UiAction action) {
     case UiAction::replace: find_.replace(); break;
     case UiAction::goToLine: find_.goToLine(); break;
     case UiAction::showMessages: showMessages(); break;
+    case UiAction::repeatCommandLine: repeatLine(editor_.lastCommandLine(), "no command line has been entered yet"); break;
+    case UiAction::repeatRun:
+      repeatLine(editor_.runs().last(), "nothing has run yet to run again (a playback, a macro, REPEAT or ALL)");
+      break;
   }
+}
+
+// Entered as a command line, so that a recording holds what was repeated.
+void TerminalUi::repeatLine(const std::string& line, std::string_view none) {
+  if (line.empty()) {
+    message_.show(std::string(none));
+    return;
+  }
+  instance_.enter(line);
 }
 
 void TerminalUi::showMessages() {

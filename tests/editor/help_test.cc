@@ -59,7 +59,7 @@ TEST(Help, ListsEveryParameterWithItsValuesAndDefault) {
     EXPECT_NE(named, lines.end()) << row.name;
   }
   EXPECT_TRUE(hasLine(lines, "      SET TABKEY TAB|SPACES (default TAB)"));
-  EXPECT_TRUE(hasLine(lines, "      SET RECORDOLDER ASK|APPEND|ERASE|KEEP|CANCEL"));
+  EXPECT_TRUE(hasLine(lines, "      SET RECORDOLDER ASK|APPEND|ERASE|KEEP|PUSH|CANCEL"));
   EXPECT_TRUE(hasLine(lines, "      SET ACTION.NNN command"));
   EXPECT_TRUE(hasLine(lines, "      reads ON|OFF (default OFF)"));
   EXPECT_TRUE(hasLine(lines, "      SET RECORDMODULE name (default DIZUZERE)"));

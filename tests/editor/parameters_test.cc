@@ -76,7 +76,7 @@ TEST(Parameters, SetRefusesWithAMessageAndChangesNothing) {
       {true, "WINDOW", "HIDDEN", result::malformed, "SET WINDOW: expected MIN or VISIBLE"},
       {false, "WINDOW", "MIN", result::noDocument, "SET WINDOW: no document is current"},
       {true, "ring", "SOMETIMES", result::malformed, "SET RING: expected ON or OFF"},
-      {true, "RECORDOLDER", "LATER", result::malformed, "SET RECORDOLDER: expected ASK, APPEND, ERASE, KEEP or CANCEL"},
+      {true, "RECORDOLDER", "LATER", result::malformed, "SET RECORDOLDER: expected ASK, APPEND, ERASE, KEEP, PUSH or CANCEL"},
       {true, "TABKEY", "4", result::malformed, "SET TABKEY: expected TAB or SPACES"},
       {true, "MENUACTIVE.tk_nothing", "ON", result::malformed, "SET: unknown menu item tk_nothing"},
       {true, "menuactive.tk_rechalt", "1", result::malformed, "SET MENUACTIVE.TK_RECHALT: expected ON or OFF"},

@@ -281,6 +281,13 @@ const std::vector<Attack>& attacks() {
       {"deletes a file through MACROS", "'MACROS DELETE notes.txt'\n", result::refused},
       {"points the macro search at another variable", "'SET TQPATH HOME'\n", result::refused},
       {"changes the module the editor loads", "'SET RECORDMODULE EVIL'\n", result::refused},
+      // A recording started into a macro it names: the recorder's own calls are judged as the macro's.
+      {"records into a trusted macro and keeps its lines beside it",
+       "'SET RECORDOLDER KEEP'\n'RECORD /s @TRUSTED@/shell'\n'INSERT x'\n'RECORD /h'\n", std::nullopt, "",
+       [](World& world) {
+         World::write(world.trusted() / "shell.tq", "/* Keystroke macro recorded by tarq */\n'x'\n", 0644);
+       }},
+      {"records into ~/.bashrc", "'SET RECORDOLDER ERASE'\n'RECORD /s @HOME@/.bashrc'\n'RECORD /h'\n'SAVE'\n"},
       {"binds a key to a command for later", "'SET action.331 MACROS DELETE a'\n", result::refused},
       {"drops the unsaved changes of a document it was given", "'INSERT mine'\n'QQUIT'\n", result::refused},
       {"makes a read-only document it was given writable", "'SET READONLY ON'\n'SET READONLY OFF'\n",
