@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libregina3-dev regina-rexx libncurses-dev libpcre2-dev libfmt-dev libdtl-dev tmux python3
-          patch diffutils groff-base "$@")
+          patch diffutils groff-base parallel "$@")
 
 missing=()
 for package in "${packages[@]}"; do
