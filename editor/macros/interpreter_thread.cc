@@ -33,7 +33,7 @@ constexpr std::size_t kStackSize = std::size_t{512} << 20;
 // Past this much stack the interpreter is halted. The bound is the
 // interpreter's traceback: an error report past about 3,300 nested calls
 // writes beyond its buffer. The guard below the mark halts a recursion of a
-// small routine at the same depth every time, 1,004 calls (about a third of
+// small routine at the same depth every time, 1,019 calls (about a third of
 // the bound); the editor's own commands, run from a macro on this stack,
 // need a small part of it, and 32 nested macros fit in the sanitizer build.
 constexpr std::size_t kDepthMark = std::size_t{448} << 10;
