@@ -4,14 +4,13 @@
 # editor, printed step by step. ./run-tests.sh later reuses this build.
 set -euo pipefail
 cd "$(dirname "$0")"
-. scripts/build-options.sh
 
 scripts/ensure-packages.sh
 mkdir -p build
 log=build/demo-build.log
 echo "Building tarq in build/ (a minute or two the first time; the log is $log)..."
-if ! { cmake -S . -B build "${tarq_build_options[@]}" &&
-       cmake --build build --target tarq DIZUZERE ZEZIRIRI; } >"$log" 2>&1; then
+# The preset "default" of CMakePresets.json, which run-tests.sh uses too.
+if ! { cmake --preset default && cmake --build --preset demo; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "run-demo.sh: the build failed (the whole log: $log)" >&2
   exit 1

@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in the build/ that run-demo.sh
-# configures the same way (what it built is not built again). With
-# --sanitize the build uses the address and undefined-behaviour
-# sanitizers (in build-sanitize/).
+# configures the same way (the preset "default" of CMakePresets.json; what
+# the demo built is not built again). With --sanitize the build uses the
+# address and undefined-behaviour sanitizers (preset "sanitize", in
+# build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")"
-. scripts/build-options.sh
 
-build=build
-options=("${tarq_build_options[@]}" -DTARQ_TESTS=ON)
+preset=default
 if [ "${1:-}" = "--sanitize" ]; then
-  build=build-sanitize
-  options+=(-DTARQ_SANITIZE=ON)
+  preset=sanitize
 fi
 
 scripts/ensure-packages.sh
-cmake -S . -B "$build" "${options[@]}"
-cmake --build "$build"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
 # One line a result, readable in 80 columns (scripts/ctest-lines.sh).
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" | scripts/ctest-lines.sh
-
+ctest --preset "$preset" -j "$(nproc)" | scripts/ctest-lines.sh

@@ -14,9 +14,10 @@ cd "$root"
 build=$root/build-bench
 
 scripts/ensure-packages.sh vim gnuplot-nox time parallel
-# -O2: GCC 12 at -O3 reports a false -Wrestrict inside std::string concatenation.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON -DTARQ_WERROR=ON
-cmake --build "$build" --target tarq-micro-bench tarq-search-bench tarq-sort-bench tarq-sandbox-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+# The preset "bench" of CMakePresets.json (-O2: GCC 12 at -O3 reports a
+# false -Wrestrict inside std::string concatenation).
+cmake --preset bench
+cmake --build --preset bench
 
 echo "== microbenchmarks"
 "$build/bin/tarq-micro-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true

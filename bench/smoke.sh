@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 cd "$root"
 scripts/ensure-packages.sh vim time
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTARQ_BENCH=ON >/dev/null
+# The preset "bench" of CMakePresets.json, in the folder given.
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target tarq-micro-bench tarq-sort-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)

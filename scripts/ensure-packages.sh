@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libregina3-dev regina-rexx libncurses-dev libpcre2-dev libutf8proc-dev libfmt-dev libdtl-dev tmux python3
-          patch diffutils groff-base libseccomp-dev "$@")
+          patch diffutils groff-base libseccomp-dev parallel "$@")
 
 missing=()
 for package in "${packages[@]}"; do

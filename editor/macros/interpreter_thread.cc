@@ -34,7 +34,7 @@ constexpr std::size_t kStackSize = std::size_t{512} << 20;
 // Past this much stack the interpreter is halted. The bound is the
 // interpreter's traceback: an error report past about 3,300 nested calls
 // writes beyond its buffer. The guard below the mark halts a recursion of a
-// small routine at the same depth every time, 1,004 calls (about a third of
+// small routine at the same depth every time, 1,019 calls (about a third of
 // the bound); the editor's own commands, run from a macro on this stack,
 // need a small part of it, and 32 nested macros fit in the sanitizer build.
 constexpr std::size_t kDepthMark = std::size_t{448} << 10;
@@ -68,9 +68,14 @@ public:
   Stack& operator=(const Stack&) = delete;
 
   void* base() const { return memory_; }
+  // The thread's stack starts below its static thread-local storage, which
+  // the C library puts at the top of a stack it is given: a few KiB, but
+  // about 770 KiB in the thread sanitizer's build, past the mark. The mark
+  // is measured from where the thread's first frame is.
+  void startsAt(const void* frame) { start_ = reinterpret_cast<std::uintptr_t>(frame); }
   // Set once the interpreter thread has armed the guard.
   std::atomic<bool>& guardArmed() { return guardArmed_; }
-  void* guard() const { return static_cast<char*>(memory_) + kStackSize - kDepthMark - kGuardSize; }
+  void* guard() const { return static_cast<char*>(memory_) + belowMark() - kGuardSize; }
   // Set by the depth guard on the interpreter thread.
   std::atomic<bool>& guardTripped() { return guardTripped_; }
 
@@ -82,7 +87,7 @@ public:
     if (guardTripped_.load(std::memory_order_relaxed)) return true;
     if (guardArmed_.load(std::memory_order_relaxed)) return false;
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    std::size_t below = kStackSize - kDepthMark;
+    std::size_t below = belowMark();
     resident_.resize(below / page);
     if (mincore(memory_, below, resident_.data()) != 0) return false;
     return std::any_of(resident_.begin(), resident_.end(), [](unsigned char p) { return p & 1; });
@@ -90,10 +95,19 @@ public:
 
   // Gives back the pages a deep run touched below the mark, so that the
   // next run's look at them sees only its own.
-  void forgetBelowMark() { madvise(memory_, kStackSize - kDepthMark, MADV_DONTNEED); }
+  void forgetBelowMark() { madvise(memory_, belowMark(), MADV_DONTNEED); }
 
 private:
+  // The size of the stack below the mark, in whole pages.
+  std::size_t belowMark() const {
+    std::uintptr_t base = reinterpret_cast<std::uintptr_t>(memory_);
+    std::uintptr_t start = start_.load(std::memory_order_relaxed);
+    std::size_t size = (start ? start : base + kStackSize) - base - kDepthMark;
+    return size - size % static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  }
+
   void* memory_ = nullptr;
+  std::atomic<std::uintptr_t> start_{0};
   std::vector<unsigned char> resident_;
   std::atomic<bool> guardTripped_{false};
   std::atomic<bool> guardArmed_{false};
@@ -146,6 +160,7 @@ private:
   static void* loop(void* argument) {
     auto& worker = *static_cast<Worker*>(argument);
     onInterpreterThread = true;
+    worker.stack_.startsAt(__builtin_frame_address(0));
     // Armed once for the thread's life: between bodies the thread waits at
     // the top of its stack, and a body that touched the guard ends it.
     DepthGuard guard(worker.stack_.guard(), kGuardSize, worker.stack_.guardTripped());

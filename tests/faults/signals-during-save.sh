@@ -15,9 +15,10 @@ cp old.txt new.txt && "$TARQ" --session edit.session new.txt >/dev/null 2>&1 && 
 rtmin=$(kill -l RTMIN 2>/dev/null || echo 34)
 rtmax=$(kill -l RTMAX 2>/dev/null || echo 64)
 signals="HUP INT QUIT ILL TRAP ABRT USR1 USR2 PIPE ALRM TERM STKFLT XCPU XFSZ VTALRM PROF IO PWR SYS"
-# The address sanitizer handles SIGBUS, SIGFPE and SIGSEGV itself (a report,
-# then exit 1): in that build they are not at their default action.
-ldd "$TARQ" 2>/dev/null | grep -q libasan || signals="$signals BUS FPE SEGV"
+# The address and thread sanitizers handle SIGBUS, SIGFPE and SIGSEGV
+# themselves (a report, then exit): in those builds they are not at their
+# default action.
+ldd "$TARQ" 2>/dev/null | grep -Eq 'lib[at]san' || signals="$signals BUS FPE SEGV"
 for signal in $signals $(seq "$rtmin" "$rtmax"); do
   case $signal in
     *[!0-9]*) number=$(kill -l "$signal") ;;
