@@ -279,7 +279,7 @@ void keepOnly(int channel, const struct stat& macroFile) {
   int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ::dup2(nothing, STDIN_FILENO);
   ::dup2(nothing, STDOUT_FILENO);
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   ::dup2(nothing, STDERR_FILENO);
 #endif
   std::vector<int> closing;

@@ -108,7 +108,7 @@ TEST(UnicodeText, ClustersWidthsWordsAndCaseOfEachScript) {
     EXPECT_EQ(clustersOf(s.text), s.clusters);
     int cells = 0;
     for (const std::string& cluster : s.clusters)
-      if (utf8::characters(cluster).size() > 0) cells += utf8::clusterWidth(cluster);
+      if (!utf8::characters(cluster).empty()) cells += utf8::clusterWidth(cluster);
     EXPECT_EQ(cells, s.cells);
     EXPECT_EQ(wordsOf(s.text), s.words);
     EXPECT_EQ(text::toUpper(s.text), s.upper);

@@ -28,7 +28,8 @@ keys s
 wait_for "Sort: Enter for A to Z"
 text "FIELD 3 NUMERIC DESCENDING"
 keys Enter
-wait_for "fig = 12"
+# "fig = 12" is on the screen before this sort too: wait for the prompt to go.
+wait_gone "Sort: Enter for A to Z"
 check "a field by value, descending" \
   test "$(screen | sed -n 2,4p | sed 's/ *$//' | paste -sd '|')" = "fig = 12|apple = 7|pear = 3"
 
