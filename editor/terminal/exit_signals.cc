@@ -1,10 +1,20 @@
 #include "editor/terminal/exit_signals.hh"
 
+#include <atomic>
+#include <cerrno>
+
 namespace {
 
-volatile sig_atomic_t gReceived = 0;
+// Atomic, not just sig_atomic_t: the handler may run on another thread (the
+// stop key's) than the one that reads it.
+std::atomic<int> gReceived{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
 
-extern "C" void noteSignal(int signal) { gReceived = signal; }
+extern "C" void noteSignal(int signal) {
+  int saved = errno;
+  gReceived.store(signal, std::memory_order_relaxed);
+  errno = saved;
+}
 
 // No SA_RESTART: the signal also cuts a blocked read short.
 void catchSignal(int signal, struct sigaction& old) {
@@ -27,4 +37,4 @@ ExitSignals::~ExitSignals() {
   sigaction(SIGHUP, &oldHangUp_, nullptr);
 }
 
-int ExitSignals::received() { return gReceived; }
+int ExitSignals::received() { return gReceived.load(std::memory_order_relaxed); }
