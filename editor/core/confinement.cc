@@ -18,6 +18,14 @@ fs::path resolved(const fs::path& name) {
   return error ? absolute.lexically_normal() : canonical;
 }
 
+// `name` resolved, from `held` when the run resolved it before.
+std::string resolvedOnce(const std::string& name, Confinement::ResolvedNames* held) {
+  if (!held) return resolved(name).string();
+  auto found = held->find(name);
+  if (found == held->end()) found = held->emplace(name, resolved(name).string()).first;
+  return found->second;
+}
+
 bool within(const fs::path& file, const fs::path& folder) {
   auto [end, at] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
   // "/a/b/" ends in an empty element: the folder itself.
@@ -46,17 +54,17 @@ bool Confinement::mayRead(const std::string& file) const {
 }
 
 Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> openDocuments,
-                          const std::string& macroFolder)
+                          const std::string& macroFolder, ResolvedNames* held)
     : confinement_(confinement) {
   if (confinement_.depth_++ == 0) {
     confinement_.documentFolders_.clear();
     for (const auto& [number, name] : openDocuments)
-      if (!name.empty()) confinement_.documentFolders_.push_back(resolved(name).parent_path().string());
-    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolved(".").string());
+      if (!name.empty()) confinement_.documentFolders_.push_back(fs::path(resolvedOnce(name, held)).parent_path().string());
+    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolvedOnce(".", held));
     confinement_.openAtStart_ = std::move(openDocuments);
     confinement_.firstRefusal_.reset();
   }
-  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolved(macroFolder).string());
+  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolvedOnce(macroFolder, held));
 }
 
 Confinement::Scope::~Scope() {
