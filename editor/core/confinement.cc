@@ -18,12 +18,12 @@ fs::path resolved(const fs::path& name) {
   return error ? absolute.lexically_normal() : canonical;
 }
 
-// `name` resolved, from `held` when the run resolved it before.
-std::string resolvedOnce(const std::string& name, Confinement::ResolvedNames* held) {
-  if (!held) return resolved(name).string();
-  auto found = held->find(name);
-  if (found == held->end()) found = held->emplace(name, resolved(name).string()).first;
-  return found->second;
+// `name` resolved and its folder, from `held` when it was resolved before.
+const std::pair<std::string, std::string>& resolvedOnce(const std::string& name, Confinement::ResolvedNames& held) {
+  auto found = held.find(name);
+  if (found != held.end()) return found->second;
+  fs::path path = resolved(name);
+  return held.emplace(name, std::pair(path.string(), path.parent_path().string())).first->second;
 }
 
 bool within(const fs::path& file, const fs::path& folder) {
@@ -56,15 +56,17 @@ bool Confinement::mayRead(const std::string& file) const {
 Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> openDocuments,
                           const std::string& macroFolder, ResolvedNames* held)
     : confinement_(confinement) {
+  ResolvedNames here;
+  ResolvedNames& names = held ? *held : here;
   if (confinement_.depth_++ == 0) {
     confinement_.documentFolders_.clear();
     for (const auto& [number, name] : openDocuments)
-      if (!name.empty()) confinement_.documentFolders_.push_back(fs::path(resolvedOnce(name, held)).parent_path().string());
-    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolvedOnce(".", held));
+      if (!name.empty()) confinement_.documentFolders_.push_back(resolvedOnce(name, names).second);
+    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolvedOnce(".", names).first);
     confinement_.openAtStart_ = std::move(openDocuments);
     confinement_.firstRefusal_.reset();
   }
-  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolvedOnce(macroFolder, held));
+  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolvedOnce(macroFolder, names).first);
 }
 
 Confinement::Scope::~Scope() {

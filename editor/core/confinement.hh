@@ -34,7 +34,8 @@ public:
   // confined macro, each once for the run rather than at every repetition,
   // as the macro's own file and trust are (the editor never changes its
   // current folder, so a name resolves the same way throughout).
-  using ResolvedNames = std::map<std::string, std::string, std::less<>>;
+  // Each name maps to itself resolved and to the folder that holds it so.
+  using ResolvedNames = std::map<std::string, std::pair<std::string, std::string>, std::less<>>;
 
   // Confines the commands for as long as it lives; nested scopes keep the
   // documents of the outermost one.
