@@ -181,13 +181,14 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   // A macro read here and found to be more than commands goes to the
   // interpreter at once; one that could not be read is left to report why.
   editor::MacroRunner runner(editor.settings().macroFast && !macro.read);
+  // Commands alone run here without the interpreter, so without its sandbox.
+  const bool commandsAlone = macro.commands && editor.settings().macroFast;
   // Its interpreter runs where it can read no more than its commands may.
-  if (confined) runner.sandboxIn({editor.confinement().readableFolders(), {}});
+  if (confined && !commandsAlone) runner.sandboxIn({editor.confinement().readableFolders(), {}});
   // A macro busy without commands (a long loop) still says it runs.
   auto idle = [&progress, &commands] { progress.idle(commands); };
-  editor::MacroOutcome outcome = macro.commands && editor.settings().macroFast
-                                     ? runner.runCommands(macro.file, *macro.commands, sink)
-                                     : runner.runMacro(macro.file, sink, trust, idle);
+  editor::MacroOutcome outcome = commandsAlone ? runner.runCommands(macro.file, *macro.commands, sink)
+                                               : runner.runMacro(macro.file, sink, trust, idle);
   replaceAll(outcome.output, path, shown);
   replaceAll(outcome.error, path, shown);
   // What the macro said goes to the message line, a line at a time.
