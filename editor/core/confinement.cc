@@ -18,6 +18,14 @@ fs::path resolved(const fs::path& name) {
   return error ? absolute.lexically_normal() : canonical;
 }
 
+// `name` resolved and its folder, from `held` when it was resolved before.
+const std::pair<std::string, std::string>& resolvedOnce(const std::string& name, Confinement::ResolvedNames& held) {
+  auto found = held.find(name);
+  if (found != held.end()) return found->second;
+  fs::path path = resolved(name);
+  return held.emplace(name, std::pair(path.string(), path.parent_path().string())).first->second;
+}
+
 bool within(const fs::path& file, const fs::path& folder) {
   auto [end, at] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
   // "/a/b/" ends in an empty element: the folder itself.
@@ -46,17 +54,19 @@ bool Confinement::mayRead(const std::string& file) const {
 }
 
 Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> openDocuments,
-                          const std::string& macroFolder)
+                          const std::string& macroFolder, ResolvedNames* held)
     : confinement_(confinement) {
+  ResolvedNames here;
+  ResolvedNames& names = held ? *held : here;
   if (confinement_.depth_++ == 0) {
     confinement_.documentFolders_.clear();
     for (const auto& [number, name] : openDocuments)
-      if (!name.empty()) confinement_.documentFolders_.push_back(resolved(name).parent_path().string());
-    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolved(".").string());
+      if (!name.empty()) confinement_.documentFolders_.push_back(resolvedOnce(name, names).second);
+    if (confinement_.documentFolders_.empty()) confinement_.documentFolders_.push_back(resolvedOnce(".", names).first);
     confinement_.openAtStart_ = std::move(openDocuments);
     confinement_.firstRefusal_.reset();
   }
-  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolved(macroFolder).string());
+  confinement_.macroFolders_.push_back(macroFolder.empty() ? std::string() : resolvedOnce(macroFolder, names).first);
 }
 
 Confinement::Scope::~Scope() {

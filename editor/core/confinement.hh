@@ -8,6 +8,7 @@
 // this is the state they read, held by the editor.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,12 +30,21 @@ public:
   // True when `file` (resolved, links followed) lies within one of them.
   bool mayRead(const std::string& file) const;
 
+  // Names resolved (links followed) for a run of many repetitions of a
+  // confined macro, each once for the run rather than at every repetition,
+  // as the macro's own file and trust are (the editor never changes its
+  // current folder, so a name resolves the same way throughout).
+  // Each name maps to itself resolved and to the folder that holds it so.
+  using ResolvedNames = std::map<std::string, std::pair<std::string, std::string>, std::less<>>;
+
   // Confines the commands for as long as it lives; nested scopes keep the
   // documents of the outermost one.
   class Scope {
   public:
-    // `macroFolder`: the folder of the macro that runs confined.
-    Scope(Confinement& confinement, std::map<int, std::string> openDocuments, const std::string& macroFolder = {});
+    // `macroFolder`: the folder of the macro that runs confined. `held`:
+    // the names the run resolved so far, null outside such a run.
+    Scope(Confinement& confinement, std::map<int, std::string> openDocuments, const std::string& macroFolder = {},
+          ResolvedNames* held = nullptr);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;

@@ -98,6 +98,7 @@ struct Resolved {
   std::string path;   // the file the interpreter reads
   std::string shown;  // the macro's own file, when `path` is a copy
   std::string stem;   // its name as messages say it: "macro NAME: ..." 
+  std::string folder;  // the folder of `shown`, where a confined run may read
   editor::MacroFile file;
   editor::MacroTrust trust;
   // Its text (when it could be read) and, when it is commands alone, those
@@ -127,8 +128,9 @@ std::shared_ptr<const Resolved> resolve(Editor& editor, const std::string& path,
   }
   editor::MacroTrust trust = forcedTrust ? *forcedTrust : trustFor(editor, macroFile);
   auto resolved =
-      std::make_shared<Resolved>(Resolved{path, shown, std::filesystem::path(shown).stem().string(), std::move(macroFile), trust,
-                                        false, {}, std::nullopt});
+      std::make_shared<Resolved>(Resolved{path, shown, std::filesystem::path(shown).stem().string(),
+                                        std::filesystem::path(shown).lexically_normal().parent_path().string(),
+                                        std::move(macroFile), trust, false, {}, std::nullopt});
   // What cannot be read here is left to the interpreter to report.
   if (auto text = resolved->file.text()) {
     resolved->read = true;
@@ -137,6 +139,9 @@ std::shared_ptr<const Resolved> resolve(Editor& editor, const std::string& path,
   }
   return resolved;
 }
+
+// The names a confined macro's run resolved so far; null while no run holds its macros.
+Confinement::ResolvedNames* heldNames = nullptr;
 
 // Runs a resolved macro once, every command in `frame`.
 int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source = Source::macro) {
@@ -172,18 +177,18 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   // commands, is judged by the confinement while it runs.
   std::optional<Confinement::Scope> confined;
   if (trust != editor::MacroTrust::trusted && (source == Source::macro || editor.confinement().active()))
-    confined.emplace(editor.confinement(), openDocuments(editor),
-                     std::filesystem::path(shown).lexically_normal().parent_path().string());
+    confined.emplace(editor.confinement(), openDocuments(editor), macro.folder, heldNames);
   // A macro read here and found to be more than commands goes to the
   // interpreter at once; one that could not be read is left to report why.
   editor::MacroRunner runner(editor.settings().macroFast && !macro.read);
+  // Commands alone run here without the interpreter, so without its sandbox.
+  const bool commandsAlone = macro.commands && editor.settings().macroFast;
   // Its interpreter runs where it can read no more than its commands may.
-  if (confined) runner.sandboxIn({editor.confinement().readableFolders(), {}});
+  if (confined && !commandsAlone) runner.sandboxIn({editor.confinement().readableFolders(), {}});
   // A macro busy without commands (a long loop) still says it runs.
   auto idle = [&progress, &commands] { progress.idle(commands); };
-  editor::MacroOutcome outcome = macro.commands && editor.settings().macroFast
-                                     ? runner.runCommands(macro.file, *macro.commands, sink)
-                                     : runner.runMacro(macro.file, sink, trust, idle);
+  editor::MacroOutcome outcome = commandsAlone ? runner.runCommands(macro.file, *macro.commands, sink)
+                                               : runner.runMacro(macro.file, sink, trust, idle);
   replaceAll(outcome.output, path, shown);
   replaceAll(outcome.error, path, shown);
   // What the macro said goes to the message line, a line at a time.
@@ -337,16 +342,20 @@ int runAsFound(Editor& editor, Frame& frame, const std::pair<std::string, std::s
 
 struct HeldMacros::Held {
   HeldByName macros;
+  Confinement::ResolvedNames names;
 };
 
 HeldMacros::HeldMacros() {
   if (held) return;  // an outer run holds them already
   own_ = std::make_unique<Held>();
   held = &own_->macros;
+  heldNames = &own_->names;
 }
 
 HeldMacros::~HeldMacros() {
-  if (own_) held = nullptr;
+  if (!own_) return;
+  held = nullptr;
+  heldNames = nullptr;
 }
 
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {

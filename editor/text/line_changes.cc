@@ -8,10 +8,11 @@ void LineChanges::beforeEdit(std::size_t first, std::size_t count, std::size_t s
   first = std::min(first, size);
   count = std::min(count, size - first);
   const std::size_t end = first + count;
-  // The ranges this edit touches or adjoins become one with it.
-  auto touching = std::find_if(ranges_.begin(), ranges_.end(),
-                               [first](const Range& range) { return range.first + range.count >= first; });
-  auto after = std::find_if(touching, ranges_.end(), [end](const Range& range) { return range.first > end; });
+  // The ranges this edit touches or adjoins become one with it. They are
+  // disjoint and ascending, so both ends are found by halving.
+  auto touching = std::partition_point(ranges_.begin(), ranges_.end(),
+                                       [first](const Range& range) { return range.first + range.count < first; });
+  auto after = std::partition_point(touching, ranges_.end(), [end](const Range& range) { return range.first <= end; });
   Range joined{first, count, count};
   if (touching != after) {
     const std::size_t start = std::min(first, touching->first);

@@ -22,6 +22,7 @@
 
 #include "editor/commands/command_interpreter.hh"
 #include "editor/core/editor.hh"
+#include "tests/macro_runner/scratch_folder.hh"
 
 namespace {
 
@@ -363,4 +364,25 @@ TEST_F(MacroCommands, ARunHoldsTheMacroAsItWasAtItsFirstUse) {
   writeMacro("held.tq", "\"INSERT second\"\n");
   EXPECT_EQ(command("MACRO held"), 0);
   EXPECT_EQ(lines(), (Lines{"kept", "first", "first", "first", "second"}));
+}
+
+// A run holds the folders it resolved, not the set of open documents: an
+// untrusted macro may read within the folder of a document opened between
+// two of its repetitions, and no longer within one closed between them.
+TEST_F(MacroCommands, AHeldRunConfinesEachRepetitionToTheDocumentsOpenThen) {
+  test_scratch::ScratchFolder other{"tarq-held-other"};
+  std::ofstream(other.path() / "b.txt") << "b\n";
+  std::ofstream(other.path() / "c.txt") << "c\n";
+  const std::string c = (other.path() / "c.txt").string();
+  writeMacro("readc.tq", "\"tq " + c + "\"\n");
+  macro::HeldMacros run;
+  EXPECT_EQ(command("MACRO readc"), result::refused);
+  ASSERT_EQ(command("tq " + (other.path() / "b.txt").string()), 0);
+  const int opened = editor_.currentDocument(*frame_)->number();
+  EXPECT_EQ(command("MACRO readc"), 0);
+  EXPECT_EQ(editor_.currentDocument(*frame_)->name(), c);
+  ASSERT_EQ(command("QUIT"), 0);  // c.txt
+  ASSERT_EQ(editor_.currentDocument(*frame_)->number(), opened);
+  ASSERT_EQ(command("QUIT"), 0);  // b.txt
+  EXPECT_EQ(command("MACRO readc"), result::refused);
 }
