@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/keystroke_mix.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "bench/keystroke_mix.hh"
 
 class BenchSession {
 public:
@@ -60,15 +60,24 @@ public:
   static Key keyOf(const mix::Stroke& stroke) {
     using mix::Kind;
     switch (stroke.kind) {
-      case Kind::character: return Key(static_cast<unsigned char>(stroke.character));
-      case Kind::space: return Key(' ');
-      case Kind::enter: return *Key::fromName("Enter");
-      case Kind::left: return *Key::fromName("Left");
-      case Kind::right: return *Key::fromName("Right");
-      case Kind::home: return *Key::fromName("Home");
-      case Kind::end: return *Key::fromName("End");
-      case Kind::backspace: return *Key::fromName("Backspace");
-      case Kind::action: return *Key::fromName(mix::kActionKey);
+      case Kind::character:
+        return Key(static_cast<unsigned char>(stroke.character));
+      case Kind::space:
+        return Key(' ');
+      case Kind::enter:
+        return *Key::fromName("Enter");
+      case Kind::left:
+        return *Key::fromName("Left");
+      case Kind::right:
+        return *Key::fromName("Right");
+      case Kind::home:
+        return *Key::fromName("Home");
+      case Kind::end:
+        return *Key::fromName("End");
+      case Kind::backspace:
+        return *Key::fromName("Backspace");
+      case Kind::action:
+        return *Key::fromName(mix::kActionKey);
     }
     return Key();
   }

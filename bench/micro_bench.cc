@@ -4,7 +4,6 @@
 // growth that would make a later iteration dearer than an earlier one (a
 // growing document or message list) is cleared with the clock stopped.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <array>
@@ -12,11 +11,11 @@
 #include <fstream>
 
 #include "bench/bench_session.hh"
+#include "editor/text/recovery_journal.hh"
 #include "host/key_codes.hh"
-#include "recorder/key_handler.hh"
 #include "host/message_module.hh"
 #include "host/recorder_module.hh"
-#include "editor/text/recovery_journal.hh"
+#include "recorder/key_handler.hh"
 
 extern "C" std::int32_t LScompCall(std::uint32_t instance, std::uint16_t callType, std::int32_t reserved,
                                    const char* parameters, void** slot);
@@ -171,9 +170,8 @@ void BM_PlaybackPerEvent(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEvents));
-  state.counters["per_event"] =
-      benchmark::Counter(static_cast<double>(kEvents), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+  state.counters["per_event"] = benchmark::Counter(
+      static_cast<double>(kEvents), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlaybackPerEvent);
 

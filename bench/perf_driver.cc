@@ -200,8 +200,8 @@ int undoAfterRuns(std::size_t count) {
       session.editor().pressKey(session.frame(), *Key::fromName("Down"), {});
     }
     const UndoHistory& history = document->history();
-    std::printf("%s, %zu lines: %zu undo step(s), %.1f MB, %.1f B a line\n", run.name, count,
-                history.undoCount(), static_cast<double>(history.footprint()) / 1e6,
+    std::printf("%s, %zu lines: %zu undo step(s), %.1f MB, %.1f B a line\n", run.name, count, history.undoCount(),
+                static_cast<double>(history.footprint()) / 1e6,
                 static_cast<double>(history.footprint()) / static_cast<double>(count));
   }
   return 0;
@@ -211,15 +211,23 @@ int undoAfterRuns(std::size_t count) {
 std::string vimKeys(const mix::Stroke& stroke) {
   using mix::Kind;
   switch (stroke.kind) {
-    case Kind::character: return std::string(1, stroke.character);
-    case Kind::space: return " ";
-    case Kind::enter: return "\\<CR>";
-    case Kind::left: return "\\<Left>";
-    case Kind::right: return "\\<Right>";
-    case Kind::home: return "\\<Home>";
+    case Kind::character:
+      return std::string(1, stroke.character);
+    case Kind::space:
+      return " ";
+    case Kind::enter:
+      return "\\<CR>";
+    case Kind::left:
+      return "\\<Left>";
+    case Kind::right:
+      return "\\<Right>";
+    case Kind::home:
+      return "\\<Home>";
     case Kind::end:
-    case Kind::action: return "\\<End>";
-    case Kind::backspace: return "\\<BS>";
+    case Kind::action:
+      return "\\<End>";
+    case Kind::backspace:
+      return "\\<BS>";
   }
   return "";
 }

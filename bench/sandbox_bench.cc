@@ -74,8 +74,20 @@ void BM_UntrustedMacroSandboxed(benchmark::State& state) { runMacro(state, true)
 
 // One command: what a run costs beyond its commands (sandboxed: the fork
 // of the editor and the child's confinement).
-BENCHMARK(BM_UntrustedMacroInProcess)->Arg(1)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UntrustedMacroSandboxed)->Arg(1)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UntrustedMacroInProcess)
+    ->Arg(1)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UntrustedMacroSandboxed)
+    ->Arg(1)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

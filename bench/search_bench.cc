@@ -66,12 +66,8 @@ void SearchLiteralAnyCase(benchmark::State& state) { run(state, "NEEDLE", {false
 // Patterns with Unicode's classes (as LOCATE compiles them) and, in the
 // same run, with ASCII's: what knowing é as a letter costs.
 const char* const kPatterns[] = {"\\d{4}-\\d\\d", "needle [0-9]+", "\\bneedle\\s+\\d", "\\w+: needle"};
-void SearchPattern(benchmark::State& state) {
-  run(state, kPatterns[state.range(0)], {true, false, false});
-}
-void SearchPatternAsciiClasses(benchmark::State& state) {
-  run(state, kPatterns[state.range(0)], {true, false, true});
-}
+void SearchPattern(benchmark::State& state) { run(state, kPatterns[state.range(0)], {true, false, false}); }
+void SearchPatternAsciiClasses(benchmark::State& state) { run(state, kPatterns[state.range(0)], {true, false, true}); }
 
 BENCHMARK(SearchLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchLiteralAnyCase)->Unit(benchmark::kMillisecond);

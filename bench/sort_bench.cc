@@ -41,8 +41,12 @@ text::SortOrder orderWith(void (*set)(text::SortOrder&)) {
 }
 
 void Text(benchmark::State& state) { sortWith(state, {}); }
-void Descending(benchmark::State& state) { sortWith(state, orderWith([](auto& o) { o.descending = true; })); }
-void AnyCase(benchmark::State& state) { sortWith(state, orderWith([](auto& o) { o.anyCase = true; })); }
+void Descending(benchmark::State& state) {
+  sortWith(state, orderWith([](auto& o) { o.descending = true; }));
+}
+void AnyCase(benchmark::State& state) {
+  sortWith(state, orderWith([](auto& o) { o.anyCase = true; }));
+}
 void FieldByValue(benchmark::State& state) {
   sortWith(state, orderWith([](auto& o) { o.numeric = true, o.field = 2; }));
 }

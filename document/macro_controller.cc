@@ -61,9 +61,8 @@ void TARQMacroController::lookUpDefaultDirectory() {
   TARQValue searchVariable;
   searchVariable.query("TQPATH");
   char found[kValueBufferSize] = {};
-  std::uint32_t result =
-      DosSearchPath(search_flags::environment | search_flags::ignoreNetErrors, searchVariable.value().c_str(),
-                    kProfileName, found, sizeof found);
+  std::uint32_t result = DosSearchPath(search_flags::environment | search_flags::ignoreNetErrors,
+                                       searchVariable.value().c_str(), kProfileName, found, sizeof found);
   if (result != search_result::found) return;
   profileFound_ = true;
   IString fullName(found);

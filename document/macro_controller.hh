@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "host/editor_interface.hh"
 #include "document/error_handler.hh"
+#include "host/editor_interface.hh"
 #include "host/istring.hh"
 #include "host/resource_library.hh"
 

@@ -4,34 +4,33 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editor/batch/batch_run.hh"
-#include "editor/commands/repeat_commands.hh"
-#include "editor/core/editor.hh"
 #include "editor/commands/command_interpreter.hh"
+#include "editor/commands/repeat_commands.hh"
 #include "editor/commands/standard_commands.hh"
-#include "host/instrumentation.hh"
-#include "host/message_module.hh"
-#include "host/module_loader.hh"
+#include "editor/core/editor.hh"
+#include "editor/core/user_macro_folder.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/session/command_line_recovery.hh"
 #include "editor/session/session_script.hh"
 #include "editor/terminal/stop_key.hh"
 #include "editor/terminal/terminal_ui.hh"
-#include "editor/core/user_macro_folder.hh"
 #include "editor/text/held_signals.hh"
 #include "editor/text/recovery_journal.hh"
 #include "editor/text/strings.hh"
+#include "host/instrumentation.hh"
+#include "host/message_module.hh"
+#include "host/module_loader.hh"
 
 namespace {
 
@@ -50,12 +49,16 @@ constexpr OptionRow kOptionRows[] = {
      "names from standard input, one a line)"},
     {"jobs", "N", "with --run: N files at a time (default: one per core)"},
     {"dry-run", "", "with --run: print a unified diff per file, save nothing"},
-    {"repeat", "N|*", "with --run: run the macro N times in each file, or with\n* until it has nothing more to do (as REPEAT does)"},
-    {"recover", "", "put back the unsaved work an editor that ended abruptly\nkept for each FILE; with no FILE, list what is kept",
+    {"repeat", "N|*",
+     "with --run: run the macro N times in each file, or with\n* until it has nothing more to do (as REPEAT does)"},
+    {"recover", "",
+     "put back the unsaved work an editor that ended abruptly\nkept for each FILE; with no FILE, list what is kept",
      "[FILE...]"},
     {"save", "", "with --recover FILE: save the work put back (without a\nterminal, the work is otherwise left kept)"},
-    {"force", "", "with --recover FILE --save: save even over a file\nrewritten after the work began (refused without)"},
-    {"as", "NEWFILE", "with --recover: put the work a RECORD listed by\ntarq --recover holds into the new file NEWFILE", "RECORD"},
+    {"force", "",
+     "with --recover FILE --save: save even over a file\nrewritten after the work began (refused without)"},
+    {"as", "NEWFILE", "with --recover: put the work a RECORD listed by\ntarq --recover holds into the new file NEWFILE",
+     "RECORD"},
     {"trace", "FILE", "write every host-interface call to FILE"},
     {"fail", "RULE", "add a fault rule (see docs/session-scripts.md)"},
     {"module-name", "NAME", "load the recorder module NAME instead of DIZUZERE"},
@@ -133,17 +136,28 @@ int take(const std::string& name, const std::string& value, Options& options) {
     std::cout << "tarq " << TARQ_VERSION << "\n";
     return 1;
   }
-  if (name == "messages") options.messages = true;
-  else if (name == "run") options.run = value;
-  else if (name == "recover") options.recover = true;
-  else if (name == "save") options.saveRecovered = true;
-  else if (name == "force") options.forceRecovered = true;
-  else if (name == "as") options.recoverAs = value;
-  else if (name == "dry-run") options.dryRun = true;
-  else if (name == "session") options.session = value;
-  else if (name == "trace") options.trace = value;
-  else if (name == "module-name") options.moduleName = value;
-  else if (name == "fail") options.faultRules.push_back(value);
+  if (name == "messages")
+    options.messages = true;
+  else if (name == "run")
+    options.run = value;
+  else if (name == "recover")
+    options.recover = true;
+  else if (name == "save")
+    options.saveRecovered = true;
+  else if (name == "force")
+    options.forceRecovered = true;
+  else if (name == "as")
+    options.recoverAs = value;
+  else if (name == "dry-run")
+    options.dryRun = true;
+  else if (name == "session")
+    options.session = value;
+  else if (name == "trace")
+    options.trace = value;
+  else if (name == "module-name")
+    options.moduleName = value;
+  else if (name == "fail")
+    options.faultRules.push_back(value);
   else if (name == "repeat") {
     if (!isRepeatCount(value)) return refuse("--repeat takes a count (1 or more) or *, not " + value);
     options.repeat = value;
@@ -183,8 +197,10 @@ int parse(int argc, char** argv, Options& options) {
                        std::any_of(std::begin(kOptionRows), std::end(kOptionRows), [&](const OptionRow& row) {
                          return !*row.value && word.compare(2, equals - 2, row.name) == 0;
                        });
-      if (takesNone) std::cerr << "tarq: " << word.substr(0, equals) << " takes no value\n" << usage();
-      else std::cerr << "tarq: unknown option " << given << "\n" << usage();
+      if (takesNone)
+        std::cerr << "tarq: " << word.substr(0, equals) << " takes no value\n" << usage();
+      else
+        std::cerr << "tarq: unknown option " << given << "\n" << usage();
       return 3;
     }
     if (int stop = take(kOptionRows[index].name, optarg ? optarg : "", options)) return stop;
@@ -220,8 +236,7 @@ int main(int argc, char** argv) {
   }
   if (!options.run.empty())
     return runBatch({options.run, options.files, options.jobs, options.dryRun, "TQPATH", options.repeat}, std::cin,
-                    std::cout, std::cerr,
-                    isatty(STDERR_FILENO));
+                    std::cout, std::cerr, isatty(STDERR_FILENO));
 
   TraceGuard trace;
   if (!options.trace.empty()) {
@@ -283,8 +298,7 @@ int main(int argc, char** argv) {
   SessionScript session(editor, std::cout);
   for (const std::string& file : options.files) {
     if (editor.runCommand(first, "tq " + file + " /asis") < 0) {
-      for (const std::string& message : editor.takeMessages())
-        std::cerr << "tarq: " << text::visible(message) << "\n";
+      for (const std::string& message : editor.takeMessages()) std::cerr << "tarq: " << text::visible(message) << "\n";
       return 2;
     }
   }

@@ -18,8 +18,8 @@ struct OptionEntry {
 };
 
 constexpr std::array kFullOptions = {
-    OptionEntry{"/p", Option::play},  OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
-    OptionEntry{"/c", Option::cont},  OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
+    OptionEntry{"/p", Option::play},   OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
+    OptionEntry{"/c", Option::cont},   OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
     OptionEntry{"/r", Option::rename}, OptionEntry{"/older", Option::older},
 };
 constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start}};
@@ -48,14 +48,22 @@ int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHand
               const IString& operand) {
   using namespace recorder_commands;
   switch (option) {
-    case Option::play: return play(recorder, client);
-    case Option::inverse: return inverse(slot, instance, client);
-    case Option::halt: return halt(recorder, instance);
-    case Option::cont: return continueRecording(recorder, instance, client);
-    case Option::start: return start(recorder, instance, client);
-    case Option::erase: return erase(recorder, instance);
-    case Option::rename: return rename(recorder, instance);
-    case Option::older: return playEarlier(recorder, client, operand);
+    case Option::play:
+      return play(recorder, client);
+    case Option::inverse:
+      return inverse(slot, instance, client);
+    case Option::halt:
+      return halt(recorder, instance);
+    case Option::cont:
+      return continueRecording(recorder, instance, client);
+    case Option::start:
+      return start(recorder, instance, client);
+    case Option::erase:
+      return erase(recorder, instance);
+    case Option::rename:
+      return rename(recorder, instance);
+    case Option::older:
+      return playEarlier(recorder, client, operand);
   }
   return 1;
 }
@@ -88,8 +96,7 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   if (!recorder) return 1;
   if (recorder->playingBack) return 0;
   std::string_view text = parameters ? parameters : "";
-  const OptionEntry* entry =
-      recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
+  const OptionEntry* entry = recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
   if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
   const IString given = operand(text, entry->text);
   if (entry->option == Option::start) recorder->recordInto = given;
@@ -113,10 +120,14 @@ extern "C" __attribute__((visibility("default"))) std::int32_t LScompCall(std::u
                                                                           const char* parameters, void** slot) {
   ModuleState::instance().ensureLibrary();
   switch (callType) {
-    case call_type::load: return loadCall(instance, slot);
-    case call_type::command: return commandCall(instance, parameters, slot);
-    case call_type::unload: return unloadCall(instance, slot);
-    default: return 1;
+    case call_type::load:
+      return loadCall(instance, slot);
+    case call_type::command:
+      return commandCall(instance, parameters, slot);
+    case call_type::unload:
+      return unloadCall(instance, slot);
+    default:
+      return 1;
   }
 }
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "recorder/key_handler.hh"
 #include "document/macro_controller.hh"
 #include "host/resource_library.hh"
+#include "recorder/key_handler.hh"
 
 class ModuleState {
 public:

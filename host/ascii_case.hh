@@ -16,8 +16,8 @@ constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c
 
 constexpr bool equalIgnoreCase(std::string_view a, std::string_view b) {
   // The usual case, names written as they are declared, needs no folding.
-  return a == b || std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                              [](char x, char y) { return upper(x) == upper(y); });
+  return a == b ||
+         std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 constexpr bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {

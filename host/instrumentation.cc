@@ -115,16 +115,20 @@ PointAction FaultInjector::point(std::string_view name) {
 }
 
 void raiseAtPoint(std::string_view name) {
-  if (faults().point(name) != PointAction::none)
-    throw IOutOfMemory("injected failure at " + std::string(name));
+  if (faults().point(name) != PointAction::none) throw IOutOfMemory("injected failure at " + std::string(name));
 }
 
 bool writeStepFails(std::string_view name, int signal) {
   if (!faults().active()) return false;
   switch (faults().point(name)) {
-    case PointAction::none: return false;
-    case PointAction::fail: errno = ENOSPC; return true;
-    case PointAction::raise: std::raise(faults().pointSignal() ? faults().pointSignal() : signal); return false;
+    case PointAction::none:
+      return false;
+    case PointAction::fail:
+      errno = ENOSPC;
+      return true;
+    case PointAction::raise:
+      std::raise(faults().pointSignal() ? faults().pointSignal() : signal);
+      return false;
   }
   return false;
 }

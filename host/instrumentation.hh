@@ -10,10 +10,9 @@
 // KIND is command, call, settext or point; WHICH is N (the Nth matching
 // call only), N+ (the Nth and every later one) or * (every one); ANSWER is
 // an integer result for command/call/settext, and `fail`, `throw` or
-// `signal-N` (a write step: signal N arrives there) for a point; PREFIX (the rest of the line, may hold blanks) must begin the
-// call's text, compared without regard to case. For a call the text is the
-// command, a blank and the parameter. Points are named places where the
-// platform may fail: "sequence-add", "new TARQMacroController", ...
+// `signal-N` (a write step: signal N arrives there) for a point; PREFIX (the rest of the line, may hold blanks) must
+// begin the call's text, compared without regard to case. For a call the text is the command, a blank and the
+// parameter. Points are named places where the platform may fail: "sequence-add", "new TARQMacroController", ...
 #pragma once
 
 #include <cstdint>

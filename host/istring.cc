@@ -33,9 +33,7 @@ IString IString::subString(std::size_t start, std::size_t length) const {
   return IString(text_.substr(start - 1, length));
 }
 
-bool IString::isEqualIgnoreCase(std::string_view other) const {
-  return ascii::equalIgnoreCase(text_, other);
-}
+bool IString::isEqualIgnoreCase(std::string_view other) const { return ascii::equalIgnoreCase(text_, other); }
 
 IString IString::firstWord() const {
   auto begin = std::find_if_not(text_.begin(), text_.end(), isBlankChar);

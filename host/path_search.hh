@@ -15,9 +15,9 @@ inline constexpr std::uint32_t ignoreNetErrors = 4;   // skip directories that c
 }  // namespace search_flags
 
 namespace search_result {
-inline constexpr std::uint32_t found = 0;            // the full name is in the buffer
+inline constexpr std::uint32_t found = 0;  // the full name is in the buffer
 inline constexpr std::uint32_t fileNotFound = 2;
-inline constexpr std::uint32_t pathNotFound = 3;     // the variable is not set
+inline constexpr std::uint32_t pathNotFound = 3;  // the variable is not set
 inline constexpr std::uint32_t badArgument = 87;
 inline constexpr std::uint32_t bufferTooSmall = 111;
 }  // namespace search_result

@@ -24,5 +24,5 @@ inline constexpr std::uint16_t unload = 3;
 // The recorder's six menu items, in the order the editor lists them (each
 // view's Recorder menu); the recorder sets each, in this order, with
 // "SET MENUACTIVE." followed by its name and " ON" or " OFF".
-inline constexpr std::array<std::string_view, 6> kRecorderMenuItems = {
-    "TK_RECSTART", "TK_RECHALT", "TK_RECPLAY", "TK_RECCONT", "TK_RECRENAME", "TK_RECDELETE"};
+inline constexpr std::array<std::string_view, 6> kRecorderMenuItems = {"TK_RECSTART", "TK_RECHALT",   "TK_RECPLAY",
+                                                                       "TK_RECCONT",  "TK_RECRENAME", "TK_RECDELETE"};

@@ -6,20 +6,20 @@
 
 namespace result {
 inline constexpr int ok = 0;
-inline constexpr int gone = 1;          // GODOC/GOVIEW of a document or view that is not there; SET NAME taken
-inline constexpr int unsaved = 2;       // QUIT of a document with unsaved changes
-inline constexpr int readOnly = 3;      // an edit of a read-only document
-inline constexpr int notFound = 4;      // LOCATE or CHANGE found nothing
-inline constexpr int changedOnDisk = 5; // SAVE of a file changed on disk since it was read (SAVE /force writes it)
-inline constexpr int refused = 6;       // a command a macro nobody trusted may not give (docs/macros.md)
-inline constexpr int malformed = -1;    // unknown command or parameter, bad arguments
-inline constexpr int cannotOpen = -2;   // tq of a file that cannot be a document
-inline constexpr int cannotSave = -3;   // SAVE that failed
-inline constexpr int noDocument = -4;   // a command that needs a document when none is current
-inline constexpr int badName = -5;      // SET NAME with an invalid name
-inline constexpr int stopped = -6;      // a macro, playback or REPEAT the user stopped (Ctrl-C)
-inline constexpr int outOfMemory = -7;  // an action that ran out of memory, taken back
-inline constexpr int tooComplex = -8;   // LOCATE or CHANGE whose pattern hit the matcher's limit: no answer
+inline constexpr int gone = 1;           // GODOC/GOVIEW of a document or view that is not there; SET NAME taken
+inline constexpr int unsaved = 2;        // QUIT of a document with unsaved changes
+inline constexpr int readOnly = 3;       // an edit of a read-only document
+inline constexpr int notFound = 4;       // LOCATE or CHANGE found nothing
+inline constexpr int changedOnDisk = 5;  // SAVE of a file changed on disk since it was read (SAVE /force writes it)
+inline constexpr int refused = 6;        // a command a macro nobody trusted may not give (docs/macros.md)
+inline constexpr int malformed = -1;     // unknown command or parameter, bad arguments
+inline constexpr int cannotOpen = -2;    // tq of a file that cannot be a document
+inline constexpr int cannotSave = -3;    // SAVE that failed
+inline constexpr int noDocument = -4;    // a command that needs a document when none is current
+inline constexpr int badName = -5;       // SET NAME with an invalid name
+inline constexpr int stopped = -6;       // a macro, playback or REPEAT the user stopped (Ctrl-C)
+inline constexpr int outOfMemory = -7;   // an action that ran out of memory, taken back
+inline constexpr int tooComplex = -8;    // LOCATE or CHANGE whose pattern hit the matcher's limit: no answer
 }  // namespace result
 
 // The recorder's own codes, which it shows in its numbered messages, as

@@ -23,8 +23,6 @@ inline std::string insideQuotes(std::string_view text, char quote) {
 }
 
 // `text` as one string literal between `quote`s.
-inline std::string quoted(std::string_view text, char quote) {
-  return quote + insideQuotes(text, quote) + quote;
-}
+inline std::string quoted(std::string_view text, char quote) { return quote + insideQuotes(text, quote) + quote; }
 
 }  // namespace rexx

@@ -63,8 +63,7 @@ IString quoted(const IString& text) {
 IString commentSafe(const IString& text) {
   std::string out;
   for (char c : text.view()) {
-    if ((c == '/' && !out.empty() && out.back() == '*') || (c == '*' && !out.empty() && out.back() == '/'))
-      out += ' ';
+    if ((c == '/' && !out.empty() && out.back() == '*') || (c == '*' && !out.empty() && out.back() == '/')) out += ' ';
     out += onOneLine(c);
   }
   return IString(std::move(out));

@@ -16,8 +16,8 @@
 class MacroWriter {
 public:
   // Without a controller there is no macro document: nothing is sent.
-  MacroWriter(TARQMacroController* controller, const PrimitiveTable& primitives, IDynamicLinkLibrary* library,
-              int& rc, int& lineClosed, std::size_t& openLineLength)
+  MacroWriter(TARQMacroController* controller, const PrimitiveTable& primitives, IDynamicLinkLibrary* library, int& rc,
+              int& lineClosed, std::size_t& openLineLength)
       : controller_(controller),
         primitives_(primitives),
         library_(library),

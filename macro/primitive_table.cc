@@ -3,8 +3,8 @@
 #include <new>
 
 #include "host/iexception.hh"
-#include "host/key_codes.hh"
 #include "host/instrumentation.hh"
+#include "host/key_codes.hh"
 
 void PrimitiveTable::add(const PrimitiveEntry& entry) {
   if (host::faults().active()) host::raiseAtPoint("primitive-add");

@@ -17,8 +17,7 @@ bool TARQRecordHandler::record(IEvent&) { return false; }
 bool TARQRecordHandler::refused(IEvent&) { return false; }
 
 TARQKeyHandler::TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
-                               TARQMacroController* controller, int capacity, std::int32_t propagate,
-                               bool fillTable)
+                               TARQMacroController* controller, int capacity, std::int32_t propagate, bool fillTable)
     : errorHandler(library, propagate),
       queue(capacity),
       homeDocnum(std::move(homeDocnum)),

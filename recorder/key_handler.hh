@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "document/error_handler.hh"
-#include "host/istring.hh"
 #include "document/macro_controller.hh"
-#include "recorder/message_queue.hh"
-#include "macro/primitive_table.hh"
+#include "host/istring.hh"
 #include "host/resource_library.hh"
 #include "host/window_services.hh"
+#include "macro/primitive_table.hh"
+#include "recorder/message_queue.hh"
 
 // Sees event 4110 and hands it to record, and the editor's refusal of a
 // key to refused; any other event passes on.
@@ -36,8 +36,7 @@ public:
                  std::int32_t propagate);
   TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
                  TARQMacroController* controller, std::int32_t propagate);
-  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum,
-                 std::int32_t propagate);
+  TARQKeyHandler(IDynamicLinkLibrary* library, WindowHandle clientHandle, IString homeDocnum, std::int32_t propagate);
   ~TARQKeyHandler() override;
 
   // Capture, called by the windowing layer while attached.

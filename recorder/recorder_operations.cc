@@ -48,7 +48,10 @@ OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroNa
     TARQValue lastKey;
     const IString& key = lastKey.query("LASTKEY");
     if (key == "ESC") return OlderLines::cancel;
-    choice = key == "E" ? IString("ERASE") : key == "K" ? IString("KEEP") : key == "P" ? IString("PUSH") : IString("APPEND");
+    choice = key == "E"   ? IString("ERASE")
+             : key == "K" ? IString("KEEP")
+             : key == "P" ? IString("PUSH")
+                          : IString("APPEND");
   }
   if (choice == "ERASE") return OlderLines::erase;
   if (choice == "KEEP") return OlderLines::keep;

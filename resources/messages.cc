@@ -29,7 +29,8 @@ constexpr Message kMessages[] = {
     {message::outOfMemory, "Recorder out of memory: the recorder or a keystroke could not be kept"},
     {message::earlierRecordingFound, "An earlier recording is in "},
     // One screen line: the question's first sentence goes on the line above.
-    {message::eraseOrKeep, "A: add the new one after it, E: erase it, K: keep it under another name, P: push down, Esc: cancel"},
+    {message::eraseOrKeep,
+     "A: add the new one after it, E: erase it, K: keep it under another name, P: push down, Esc: cancel"},
     {message::earlierPushedDown,
      "The earlier recording is earlier recording 1 now (Recorder > Play earlier recording...), its macro kept as "},
     {message::playWhichEarlier, "Which one? "},

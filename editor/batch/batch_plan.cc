@@ -23,8 +23,8 @@ std::vector<std::vector<std::size_t>> shareByIdentity(const std::vector<std::str
   // Each group to the worker with the fewest files so far (the first of them on a tie).
   std::vector<std::vector<std::size_t>> plan(std::max(1u, jobs));
   for (const auto& group : groups) {
-    auto least = std::min_element(plan.begin(), plan.end(),
-                                  [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    auto least =
+        std::min_element(plan.begin(), plan.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
     least->insert(least->end(), group.begin(), group.end());
   }
   for (auto& indices : plan) std::sort(indices.begin(), indices.end());

@@ -67,7 +67,8 @@ public:
   StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-  struct sigaction oldInterrupt_ {}, oldTerminate_ {};
+  struct sigaction oldInterrupt_ {
+  }, oldTerminate_{};
 };
 
 // The parent closes its end of a worker's control pipe to stop it after
@@ -179,9 +180,9 @@ void takeReports(std::string& buffer, std::vector<std::optional<FileOutcome>>& o
     FileOutcome outcome;
     std::string payload = buffer.substr(end + 1, length);
     buffer.erase(0, end + 1 + length);
-    outcome.status = status == 'F' ? FileOutcome::Status::failed
+    outcome.status = status == 'F'                    ? FileOutcome::Status::failed
                      : status == 'C' || status == 'L' ? FileOutcome::Status::changed
-                                     : FileOutcome::Status::unchanged;
+                                                      : FileOutcome::Status::unchanged;
     (outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff) = std::move(payload);
     ++tally.done;
     if (outcome.status == FileOutcome::Status::changed) ++tally.changed;
@@ -207,8 +208,8 @@ public:
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.0f", seconds > 0 ? static_cast<double>(tally.done) / seconds : 0.0);
     err_ << "\r\033[K[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << tally.done << "/"
-         << total_ << " files, " << tally.changed << " changed, " << tally.failed << " failed, " << rate
-         << " files/s" << std::flush;
+         << total_ << " files, " << tally.changed << " changed, " << tally.failed << " failed, " << rate << " files/s"
+         << std::flush;
     drawn_ = true;
   }
   // Takes the bar off its line so that other text can be written there.
@@ -398,13 +399,15 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   bar.clear();
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   char rate[64];
-  std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds, seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
+  std::snprintf(rate, sizeof rate, "%.1f s, %.0f files/s", seconds,
+                seconds > 0 ? static_cast<double>(files.size()) / seconds : 0.0);
   err << "tarq: " << files.size() << (files.size() == 1 ? " file: " : " files: ") << tally.changed
       << (options.dryRun ? " would change, " : " changed, ") << (tally.done - tally.changed - tally.failed)
       << " unchanged, " << tally.failed << " failed (" << jobs << (jobs == 1 ? " job, " : " jobs, ") << rate << ")\n"
       << "tarq: the macro ran "
-      << (options.repeat.empty() ? "once in each file" : options.repeat == "*" ? "to the end of each file"
-                                                                               : "up to " + options.repeat + " times in each file")
+      << (options.repeat.empty()  ? "once in each file"
+          : options.repeat == "*" ? "to the end of each file"
+                                  : "up to " + options.repeat + " times in each file")
       << "\n";
   // A recording made on one line and run once changes only that line.
   if (tally.linesLeft)

@@ -13,7 +13,7 @@ struct BatchOptions {
   unsigned jobs = 0;               // 0: one per core
   bool dryRun = false;             // print diffs, save nothing
   std::string pathVariable = "TQPATH";
-  std::string repeat;              // empty: once; a count or "*": as REPEAT runs it
+  std::string repeat;  // empty: once; a count or "*": as REPEAT runs it
 };
 
 // Exit status: 0 when every file was done, 1 when any failed, 2 when the

@@ -8,10 +8,10 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/text/line_diff.hh"
 #include "editor/text/strings.hh"
+#include "host/result_codes.hh"
 
 namespace fs = std::filesystem;
 
@@ -100,8 +100,9 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   // patch reads a file line up to its end and its name up to a tab.
   // (and a control character in a diff's name would act on the terminal).
   if (dryRun_ && text::visible(file) != file)
-    return failed("a name with a newline, a tab or another control character in it, which a unified diff cannot "
-                  "carry; not done in a dry run");
+    return failed(
+        "a name with a newline, a tab or another control character in it, which a unified diff cannot "
+        "carry; not done in a dry run");
 
   Frame* frame = &editor_->instance(kInstance);
   editor_->select(kInstance);

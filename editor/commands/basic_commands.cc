@@ -1,4 +1,3 @@
-#include "editor/core/document_names.hh"
 #include "editor/commands/basic_commands.hh"
 
 #include <cctype>
@@ -10,6 +9,7 @@
 #include "editor/commands/command_line.hh"
 #include "editor/commands/document_command.hh"
 #include "editor/commands/parameters.hh"
+#include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
@@ -161,7 +161,8 @@ int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
   CommandLine parsed = CommandLine::parse(argument);
   std::string choices;
   for (char c : parsed.name)
-    if (std::isalpha(static_cast<unsigned char>(c))) choices += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      choices += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (choices.size() != parsed.name.size() || choices.empty() || parsed.argument.empty())
     return fail(editor, result::malformed, "KEYREAD: expected the answering letters and the question");
   auto answer = editor.prompts().readKey(frame, parsed.argument, choices);
@@ -224,7 +225,9 @@ int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (saved == Document::SaveResult::nameTaken && answer == Prompts::DiskConflict::reload)
       answer = Prompts::DiskConflict::cancel;
     switch (answer) {
-      case Prompts::DiskConflict::overwrite: saved = document->save(error, true); break;
+      case Prompts::DiskConflict::overwrite:
+        saved = document->save(error, true);
+        break;
       case Prompts::DiskConflict::reload:
         if (!document->reload(error)) return fail(editor, result::cannotOpen, "SAVE: " + error);
         editor.message("SAVE: " + document->name() + " was read again from disk; UNDO brings back your text");

@@ -25,9 +25,9 @@ std::function<void(Document&)> extension(std::string_view direction) {
     void (*move)(Document&);
   };
   static const Named kMoves[] = {
-      {"LEFT", [](Document& d) { d.cursorLeft(); }},   {"RIGHT", [](Document& d) { d.cursorRight(); }},
-      {"UP", [](Document& d) { d.cursorUp(); }},       {"DOWN", [](Document& d) { d.cursorDown(); }},
-      {"HOME", [](Document& d) { d.beginLine(); }},    {"END", [](Document& d) { d.endLine(); }},
+      {"LEFT", [](Document& d) { d.cursorLeft(); }}, {"RIGHT", [](Document& d) { d.cursorRight(); }},
+      {"UP", [](Document& d) { d.cursorUp(); }},     {"DOWN", [](Document& d) { d.cursorDown(); }},
+      {"HOME", [](Document& d) { d.beginLine(); }},  {"END", [](Document& d) { d.endLine(); }},
   };
   for (const Named& named : kMoves)
     if (equalIgnoreCase(direction, named.name)) return named.move;
@@ -41,8 +41,8 @@ int mark(Editor& editor, Frame& frame, const std::vector<std::string_view>& part
       document.markColumns();
       return done();
     });
-  bool lines = parts.size() == 1 || (parts.size() == 2 && (equalIgnoreCase(parts[1], "ELEMENT") ||
-                                                           equalIgnoreCase(parts[1], "LINE")));
+  bool lines = parts.size() == 1 ||
+               (parts.size() == 2 && (equalIgnoreCase(parts[1], "ELEMENT") || equalIgnoreCase(parts[1], "LINE")));
   if (!characters && !lines) {
     editor.message("BLOCK MARK: expected LINE, ELEMENT, CHAR or COLUMN");
     return result::malformed;

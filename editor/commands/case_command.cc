@@ -26,15 +26,23 @@ std::optional<CaseRequest> parseCase(std::string_view argument) {
   auto words = text::words(argument);
   if (words.empty() || words.size() > 2) return std::nullopt;
   CaseRequest request;
-  if (equalIgnoreCase(words[0], "UPPER")) request.to = Case::upper;
-  else if (equalIgnoreCase(words[0], "LOWER")) request.to = Case::lower;
-  else if (equalIgnoreCase(words[0], "TITLE")) request.to = Case::title;
-  else return std::nullopt;
+  if (equalIgnoreCase(words[0], "UPPER"))
+    request.to = Case::upper;
+  else if (equalIgnoreCase(words[0], "LOWER"))
+    request.to = Case::lower;
+  else if (equalIgnoreCase(words[0], "TITLE"))
+    request.to = Case::title;
+  else
+    return std::nullopt;
   if (words.size() == 1) return request;
-  if (equalIgnoreCase(words[1], "WORD")) request.where = Where::word;
-  else if (equalIgnoreCase(words[1], "BLOCK")) request.where = Where::block;
-  else if (equalIgnoreCase(words[1], "LINE")) request.where = Where::line;
-  else return std::nullopt;
+  if (equalIgnoreCase(words[1], "WORD"))
+    request.where = Where::word;
+  else if (equalIgnoreCase(words[1], "BLOCK"))
+    request.where = Where::block;
+  else if (equalIgnoreCase(words[1], "LINE"))
+    request.where = Where::line;
+  else
+    return std::nullopt;
   return request;
 }
 
@@ -112,7 +120,8 @@ int caseCommand(Editor& editor, Frame& frame, std::string_view argument) {
         return result::ok;
       }
       case Where::word:
-      case Where::automatic: break;
+      case Where::automatic:
+        break;
     }
     return onWord(editor, document, request->to);
   });

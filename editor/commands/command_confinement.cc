@@ -10,12 +10,12 @@
 #include "editor/commands/basic_commands.hh"
 #include "editor/commands/command_registry.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/user_folders.hh"
+#include "host/result_codes.hh"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +94,8 @@ std::optional<fs::path> nameIn(const fs::path& folder, bool deep, const struct s
 // protected: one of the profiles, or a name in a protected folder.
 std::optional<std::string> whyProtectedLink(const struct stat& status, const Protected& files) {
   for (const fs::path& profile : files.profiles)
-    if (sameFile(status, profile)) return "it is " + profile.string() + ", and a profile runs unasked when the editor starts";
+    if (sameFile(status, profile))
+      return "it is " + profile.string() + ", and a profile runs unasked when the editor starts";
   for (const fs::path& folder : files.folders)
     if (auto name = nameIn(folder, true, status))
       return "it is " + name->string() + ", and " + folder.string() + " holds the user's own settings";
@@ -151,8 +152,7 @@ std::optional<std::string> saving(Editor& editor, Frame& frame, std::string_view
   const std::string* name = editor.confinement().nameAtStart(document->number());
   if (!name) return "it may save only a document that was open when it started";
   if (*name != document->name()) return "it may save a document only under the name it had when the macro started";
-  if (auto why = whyProtected(editor, document->name()))
-    return "it may not write " + document->name() + ": " + *why;
+  if (auto why = whyProtected(editor, document->name())) return "it may not write " + document->name() + ": " + *why;
   return std::nullopt;
 }
 
@@ -199,8 +199,7 @@ std::optional<std::string> whyConfined(Editor& editor, Frame& frame, const Requi
   return rule(editor, frame, argument);
 }
 
-std::optional<std::string> whyConfined(Editor& editor, Frame& frame, std::string_view name,
-                                       std::string_view argument) {
+std::optional<std::string> whyConfined(Editor& editor, Frame& frame, std::string_view name, std::string_view argument) {
   if (!editor.confinement().active()) return std::nullopt;
   const CommandRow* row = findCommand(name);
   if (!row) return "it may not give this command";

@@ -59,7 +59,6 @@ std::optional<std::string> whyConfined(Editor& editor, Frame& frame, const Requi
                                        std::string_view argument);
 // The same for the command `name` (upper case) by its row's rule; a name
 // no row has is refused.
-std::optional<std::string> whyConfined(Editor& editor, Frame& frame, std::string_view name,
-                                       std::string_view argument);
+std::optional<std::string> whyConfined(Editor& editor, Frame& frame, std::string_view name, std::string_view argument);
 // Shows "WHAT: refused to a macro nobody trusted: RULE" and gives result::refused.
 int refuseConfined(Editor& editor, std::string_view what, const std::string& rule);

@@ -1,4 +1,3 @@
-#include "editor/core/document_names.hh"
 #include "editor/commands/command_interpreter.hh"
 
 #include <climits>
@@ -10,6 +9,7 @@
 #include "editor/commands/command_line.hh"
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/document_command.hh"
+#include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
@@ -50,18 +50,20 @@ const std::unordered_map<std::string_view, Primitive>& primitives() {
       {"replacechar", {Kind::edit, [](Editor&, Frame&, Document* d, const std::string& t) { d->replaceText(t); }}},
       {"rubout", onDocument(Kind::edit, [](Document& d) { d.rubout(); })},
       // A click's place comes as "line column"; without one there is nowhere to go.
-      {"setcursor", {Kind::move, [](Editor&, Frame&, Document* d, const std::string& t) {
-         auto place = text::words(t);
-         auto line = place.size() == 2 ? text::parseNumber(place[0], 1, LLONG_MAX) : std::nullopt;
-         auto column = place.size() == 2 ? text::parseNumber(place[1], 1, LLONG_MAX) : std::nullopt;
-         if (line && column)
-           d->setCursor(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
-       }}},
+      {"setcursor",
+       {Kind::move,
+        [](Editor&, Frame&, Document* d, const std::string& t) {
+          auto place = text::words(t);
+          auto line = place.size() == 2 ? text::parseNumber(place[0], 1, LLONG_MAX) : std::nullopt;
+          auto column = place.size() == 2 ? text::parseNumber(place[1], 1, LLONG_MAX) : std::nullopt;
+          if (line && column) d->setCursor(static_cast<std::size_t>(*line), static_cast<std::size_t>(*column));
+        }}},
       {"togglecommand",
        {Kind::mode,
         [](Editor&, Frame& f, Document*, const std::string&) { f.state().commandLine = !f.state().commandLine; }}},
       {"toggleinsert",
-       {Kind::mode, [](Editor&, Frame& f, Document*, const std::string&) { f.state().inserting = !f.state().inserting; }}},
+       {Kind::mode,
+        [](Editor&, Frame& f, Document*, const std::string&) { f.state().inserting = !f.state().inserting; }}},
       {"toggleprefix",
        {Kind::mode, [](Editor&, Frame& f, Document*, const std::string&) { f.state().prefix = !f.state().prefix; }}},
       {"truncate", onDocument(Kind::edit, [](Document& d) { d.truncate(); })},
@@ -149,7 +151,8 @@ int runNumbered(Editor& editor, Frame& frame, const NumberedPrimitive& numbered,
   }
   auto document = editor.currentDocument(frame);
   // Typing into a view that shows nothing starts a new document, so no keystroke is lost.
-  if (!document && primitive.kind == Primitive::Kind::edit) document = editor.document(editor.newDocument(frame).number());
+  if (!document && primitive.kind == Primitive::Kind::edit)
+    document = editor.document(editor.newDocument(frame).number());
   if (!document) {
     editor.message("PRIMITIVE " + std::string(key) + ": no document is current");
     return result::noDocument;

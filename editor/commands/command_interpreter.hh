@@ -16,7 +16,6 @@
 class Editor;
 class Frame;
 
-
 // Runs one command line in the instance.
 int runCommandLine(Editor& editor, Frame& frame, std::string_view line);
 // The same for a line already split: `name` (not empty, no blanks) and what

@@ -1,6 +1,5 @@
 #include "editor/commands/command_line.hh"
 
-
 CommandLineView CommandLineView::parse(std::string_view line) {
   std::size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};

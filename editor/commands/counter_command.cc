@@ -1,12 +1,11 @@
-#include "editor/core/document_names.hh"
 #include "editor/commands/counter_command.hh"
 
 #include <climits>
-
 #include <string>
 #include <vector>
 
 #include "editor/commands/command_line.hh"
+#include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
 

@@ -6,9 +6,9 @@
 #include "editor/commands/generated_document.hh"
 #include "editor/commands/parameters.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
+#include "host/result_codes.hh"
 
 namespace {
 
@@ -85,7 +85,8 @@ void addMenus(std::vector<std::string>& lines) {
     lines.push_back("  " + padded(std::string(MenuItems::kPlayTimesLabel), 20) + "RECORD /p COUNT (or *)");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayBlockLabel), 20) + "REPEAT BLOCK RECORD /p");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayMatchingLabel), 20) + "ALL /PATTERN/ RECORD /p");
-    lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) + std::string(MenuItems::kPlayEarlierCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) +
+                    std::string(MenuItems::kPlayEarlierCommand));
   }
 }
 

@@ -1,8 +1,6 @@
-#include "editor/core/document_names.hh"
 #include "editor/commands/line_commands.hh"
 
 #include <climits>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "editor/commands/document_command.hh"
 #include "editor/commands/search_commands.hh"
+#include "editor/core/document_names.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"

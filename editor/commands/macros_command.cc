@@ -5,11 +5,11 @@
 
 #include "editor/commands/generated_document.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/keys/key.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/text/strings.hh"
+#include "host/result_codes.hh"
 
 namespace fs = std::filesystem;
 
@@ -75,16 +75,16 @@ int bindMacro(Editor& editor, Frame& frame, const macro::MacroLibrary& library, 
   auto key = Key::fromName(keyName);
   if (!key) return refuse(editor, "no key is named " + std::string(keyName) + " (F1 lists the keys)");
   if (key->isCharacter()) return refuse(editor, key->name() + " types a character and cannot run a macro");
-  if (!library.find(name)) return refuse(editor, "no macro " + std::string(name) + " along the macro search path",
-                                         result::cannotOpen);
+  if (!library.find(name))
+    return refuse(editor, "no macro " + std::string(name) + " along the macro search path", result::cannotOpen);
   std::string command = "SET action." + std::to_string(key->code()) + " MACRO " + std::string(name);
   std::string error;
   if (!library.saveBinding(key->code(), command, error))
     return refuse(editor, error + "; " + key->name() + " was not bound", result::cannotSave);
   int bound = editor.runCommand(frame, command);
   if (bound != result::ok) return bound;
-  editor.message(key->name() + " runs the macro " + std::string(name) + " (kept in " +
-                 library.profilePath()->string() + ")");
+  editor.message(key->name() + " runs the macro " + std::string(name) + " (kept in " + library.profilePath()->string() +
+                 ")");
   return result::ok;
 }
 

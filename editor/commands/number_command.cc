@@ -41,8 +41,8 @@ int numberCommand(Editor& editor, Frame& frame, std::string_view argument) {
       }
       return result::ok;
     }
-    auto stepped = document.lineCount() ? text::stepNumber(document.content(), document.column(), *by, problem)
-                                         : std::nullopt;
+    auto stepped =
+        document.lineCount() ? text::stepNumber(document.content(), document.column(), *by, problem) : std::nullopt;
     if (!stepped) {
       editor.message(problem == text::StepProblem::outOfRange
                          ? "NUMBER: the number or the result is too large"

@@ -39,7 +39,8 @@ std::string commandLineText(const Frame::State& state) {
   // Trailing blanks are part of what the line does (INSERT keeps them).
   std::string_view line = state.processingCommand;
   line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
-  if (line.empty() || (line.size() >= 7 && text::equalIgnoreCase(line.substr(0, 7), "RECORD "))) return std::string(line);
+  if (line.empty() || (line.size() >= 7 && text::equalIgnoreCase(line.substr(0, 7), "RECORD ")))
+    return std::string(line);
   return "COMMANDLINE " + std::string(line);
 }
 
@@ -387,12 +388,8 @@ std::vector<ParameterRow> rows() {
        .values = {"TAB", "SPACES"},
        .byDefault = tabKeyText(State{}.tabBlanks),
        .set = {{setTabKey, allowed}}},
-      {.name = "LASTKEY",
-       .what = "how the last LINEREAD or KEYREAD ended",
-       .query = textOf<&State::lastKey>},
-      {.name = "LASTLINE",
-       .what = "the text the last LINEREAD ended with",
-       .query = textOf<&State::lastLine>},
+      {.name = "LASTKEY", .what = "how the last LINEREAD or KEYREAD ended", .query = textOf<&State::lastKey>},
+      {.name = "LASTLINE", .what = "the text the last LINEREAD ended with", .query = textOf<&State::lastLine>},
       {.name = "LINEREAD.TITLE",
        .what = "the title of LINEREAD's prompt",
        .query = textOf<&State::lineReadTitle>,

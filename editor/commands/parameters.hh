@@ -25,9 +25,9 @@ class Frame;
 struct ParameterRequest {
   Editor& editor;
   Frame& frame;
-  std::string_view name;    // as given
-  std::string_view member;  // a family's member, as given: "097" of "key.097"
-  std::string_view value;   // what SET gives
+  std::string_view name;                          // as given
+  std::string_view member;                        // a family's member, as given: "097" of "key.097"
+  std::string_view value;                         // what SET gives
   std::span<const std::string_view> values = {};  // the row's values
 
   // The name in upper case, as SET's messages show it.
@@ -60,7 +60,7 @@ struct ParameterRow {
   // Every value it reads and SET takes, where they are a fixed few; the
   // assignment accepts these only (any case) and names them when refusing.
   std::vector<std::string_view> values = {};
-  std::string byDefault = {};  // what it reads before anything sets it; empty: no one value
+  std::string byDefault = {};                          // what it reads before anything sets it; empty: no one value
   std::optional<ParameterSetting> set = std::nullopt;  // none: SET cannot change it
 
   // "ACTION.NNN", "RING": the name as HELP shows it.

@@ -4,8 +4,8 @@
 
 #include "editor/commands/repeat_commands.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/text/strings.hh"
+#include "host/result_codes.hh"
 
 namespace {
 

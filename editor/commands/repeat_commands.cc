@@ -149,8 +149,8 @@ int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std:
     const std::size_t at = *target + 1;
     if (at > document->lineCount()) break;  // the runs removed the rest
     if (editor.currentDocument(frame) != document) {
-      editor.message(name + ": the command left document " + std::to_string(document->number()) +
-                     "; stopped after " + plural(ran, "line"));
+      editor.message(name + ": the command left document " + std::to_string(document->number()) + "; stopped after " +
+                     plural(ran, "line"));
       return result::gone;
     }
     document->moveTo(at, 1);
@@ -188,7 +188,8 @@ int repeatOnBlock(Editor& editor, Frame& frame, std::string_view commandLine) {
     return result::gone;
   }
   std::vector<std::size_t> lines;
-  for (std::size_t line = document->blockFirst(); line <= std::min(document->blockLast(), document->lineCount()); ++line)
+  for (std::size_t line = document->blockFirst(); line <= std::min(document->blockLast(), document->lineCount());
+       ++line)
     lines.push_back(line);
   return runOnLines(editor, frame, name, document, lines, commandLine);
 }

@@ -12,8 +12,9 @@ class Required {
 public:
   constexpr Required(Function& function) : function_(&function) {}
   template <typename Lambda>
-    requires(std::is_class_v<Lambda> && std::is_empty_v<Lambda> && std::is_convertible_v<Lambda, Function*>)
-  constexpr Required(Lambda lambda) : function_(lambda) {}
+  requires(std::is_class_v<Lambda>&& std::is_empty_v<Lambda>&&
+               std::is_convertible_v<Lambda, Function*>) constexpr Required(Lambda lambda)
+      : function_(lambda) {}
 
   template <typename... Arguments>
   decltype(auto) operator()(Arguments&&... arguments) const {

@@ -1,19 +1,19 @@
-#include "editor/core/document_names.hh"
 #include "editor/commands/search_commands.hh"
 
 #include <algorithm>
-#include <climits>
 #include <cctype>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
+#include "host/result_codes.hh"
 
 namespace {
 
@@ -51,9 +51,12 @@ std::optional<Locate> parseLocate(std::string_view argument) {
   Locate request{split->texts[0], {}, false, false};
   for (std::string_view word : text::words(split->rest)) {
     if (takeSearchOption(word, request.options)) continue;
-    if (text::equalIgnoreCase(word, "BACK")) request.back = true;
-    else if (text::equalIgnoreCase(word, "WRAP")) request.wrap = true;
-    else return std::nullopt;
+    if (text::equalIgnoreCase(word, "BACK"))
+      request.back = true;
+    else if (text::equalIgnoreCase(word, "WRAP"))
+      request.wrap = true;
+    else
+      return std::nullopt;
   }
   return request;
 }
@@ -61,8 +64,7 @@ std::optional<Locate> parseLocate(std::string_view argument) {
 // Searching down starts at the cursor's character, or after it when the
 // last find left the cursor there (so find-next moves on); up, before it. A
 // cursor past the end of its line searches down from the next line.
-std::optional<TextMatch> find(const Search& search, const Document& document, const Locate& request,
-                              bool fromCursor) {
+std::optional<TextMatch> find(const Search& search, const Document& document, const Locate& request, bool fromCursor) {
   const auto& lines = document.lines();
   if (lines.empty()) return std::nullopt;
   std::size_t index = document.line() - 1;
@@ -92,17 +94,23 @@ std::optional<Change> parseChange(std::string_view argument) {
   Change request{split->texts[0], split->texts[1], {}};
   for (std::string_view word : text::words(split->rest)) {
     if (takeSearchOption(word, request.options)) continue;
-    if (word == "*") request.perLine = std::nullopt;
-    else if (text::equalIgnoreCase(word, "BLOCK") || text::equalIgnoreCase(word, "B")) request.where = Change::Where::block;
-    else if (text::equalIgnoreCase(word, "ALL") || text::equalIgnoreCase(word, "A")) request.where = Change::Where::all;
-    else if (auto count = text::parseNumber(word, 1, LLONG_MAX)) request.perLine = static_cast<std::size_t>(*count);
-    else return std::nullopt;
+    if (word == "*")
+      request.perLine = std::nullopt;
+    else if (text::equalIgnoreCase(word, "BLOCK") || text::equalIgnoreCase(word, "B"))
+      request.where = Change::Where::block;
+    else if (text::equalIgnoreCase(word, "ALL") || text::equalIgnoreCase(word, "A"))
+      request.where = Change::Where::all;
+    else if (auto count = text::parseNumber(word, 1, LLONG_MAX))
+      request.perLine = static_cast<std::size_t>(*count);
+    else
+      return std::nullopt;
   }
   return request;
 }
 
 std::vector<std::string> splitAtLineBreaks(std::vector<std::string> lines) {
-  if (std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.find('\n') != std::string::npos; }))
+  if (std::none_of(lines.begin(), lines.end(),
+                   [](const std::string& line) { return line.find('\n') != std::string::npos; }))
     return lines;
   std::vector<std::string> split;
   for (std::string& line : lines) {
@@ -170,7 +178,8 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   }
   if (foundPastTheEnd)
     return fail(result::notFound, quoted(request->text) + " is found only past the " +
-                                      (request->back ? "start" : "end") + " of the document; REPEAT * does not go round");
+                                      (request->back ? "start" : "end") +
+                                      " of the document; REPEAT * does not go round");
   if (!found) return fail(result::notFound, quoted(request->text) + " not found");
   if (found->line + 1 != document->line() && editor.journal().findsStayOnTheirLine())
     return fail(result::notFound, quoted(request->text) + " is not on line " + std::to_string(document->line()) +
@@ -193,7 +202,8 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
 int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   const Failing fail{editor, "CHANGE"};
   auto request = parseChange(argument);
-  if (!request) return fail(result::malformed, "expected /old/new/ and any of N * BLOCK (B) ALL (A) REGEX (R) ANYCASE (I)");
+  if (!request)
+    return fail(result::malformed, "expected /old/new/ and any of N * BLOCK (B) ALL (A) REGEX (R) ANYCASE (I)");
   std::string error;
   auto search = Search::compile(request->from, request->options, error);
   if (!search) return fail(result::malformed, error);

@@ -59,10 +59,8 @@ bool takeFlag(std::string_view word, text::SortOrder& order) {
     bool value;
   };
   static const Flag kFlags[] = {
-      {"ASCENDING", "A", &text::SortOrder::descending, false},
-      {"DESCENDING", "D", &text::SortOrder::descending, true},
-      {"ANYCASE", "I", &text::SortOrder::anyCase, true},
-      {"NUMERIC", "N", &text::SortOrder::numeric, true},
+      {"ASCENDING", "A", &text::SortOrder::descending, false}, {"DESCENDING", "D", &text::SortOrder::descending, true},
+      {"ANYCASE", "I", &text::SortOrder::anyCase, true},       {"NUMERIC", "N", &text::SortOrder::numeric, true},
       {"UNIQUE", "U", &text::SortOrder::unique, true},
   };
   for (const Flag& flag : kFlags)
@@ -99,10 +97,13 @@ std::optional<SortRequest> parseSort(std::string_view argument) {
     }
     std::string_view next = rest;
     std::string_view operand = text::nextWord(next);
-    if (equalIgnoreCase(word, "FIELD") && positive(operand)) order.field = *positive(operand);
-    else if (equalIgnoreCase(word, "SEPARATOR") && separatorOf(operand)) order.separator = separatorOf(operand);
-    else if (equalIgnoreCase(word, "COLUMNS") && !operand.empty() && parseColumns(operand, order)) {}
-    else return std::nullopt;
+    if (equalIgnoreCase(word, "FIELD") && positive(operand))
+      order.field = *positive(operand);
+    else if (equalIgnoreCase(word, "SEPARATOR") && separatorOf(operand))
+      order.separator = separatorOf(operand);
+    else if (equalIgnoreCase(word, "COLUMNS") && !operand.empty() && parseColumns(operand, order)) {
+    } else
+      return std::nullopt;
     rest = next;
   }
   return request;
@@ -155,7 +156,8 @@ int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
       order.lastColumn = document.blockRight();
     }
     std::size_t first = document.hasBlock() ? document.blockFirst() : 1;
-    std::size_t last = document.hasBlock() ? std::min(document.blockLast(), document.lineCount()) : document.lineCount();
+    std::size_t last =
+        document.hasBlock() ? std::min(document.blockLast(), document.lineCount()) : document.lineCount();
     if (first == 0 || first > last) {
       editor.message("SORT: there are no lines to sort");
       return result::gone;

@@ -8,9 +8,7 @@ namespace {
 
 class StandardCommands final : public CommandSet {
 public:
-  int run(Editor& editor, Frame& frame, std::string_view line) override {
-    return runCommandLine(editor, frame, line);
-  }
+  int run(Editor& editor, Frame& frame, std::string_view line) override { return runCommandLine(editor, frame, line); }
   int runParts(Editor& editor, Frame& frame, std::string_view name, std::string_view argument) override {
     return runCommandParts(editor, frame, name, argument);
   }

@@ -1,15 +1,14 @@
-#include "editor/core/document_names.hh"
 #include "editor/commands/undo_commands.hh"
-
-#include "editor/commands/search_commands.hh"
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "editor/commands/command_interpreter.hh"
-#include "editor/text/strings.hh"
+#include "editor/commands/search_commands.hh"
+#include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -43,7 +42,7 @@ bool step(Document& document, Direction direction, bool wholeReplay = false) {
 
 // A step that spans documents, found by its group or by its replay.
 struct Spanning {
-  std::function<bool(const Document&)> onTop;      // the document's next step is part of it
+  std::function<bool(const Document&)> onTop;  // the document's next step is part of it
   std::function<bool(const Document&)> furtherDown;
   std::function<void(Document&)> take;
 };

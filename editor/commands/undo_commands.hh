@@ -10,4 +10,3 @@ class Frame;
 
 int undoCommand(Editor& editor, Frame& frame, std::string_view argument);
 int redoCommand(Editor& editor, Frame& frame, std::string_view argument);
-

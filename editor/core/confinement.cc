@@ -42,7 +42,8 @@ const std::string* Confinement::nameAtStart(int documentNumber) const {
 std::vector<std::string> Confinement::readableFolders() const {
   std::vector<std::string> folders = documentFolders_;
   for (const auto& folder : macroFolders_)
-    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
   return folders;
 }
 

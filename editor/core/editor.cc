@@ -4,17 +4,17 @@
 #include "editor/core/editor.hh"
 
 #include <algorithm>
-#include <new>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <utility>
 
-#include "host/result_codes.hh"
 #include "editor/core/stop_request.hh"
+#include "editor/core/user_macro_folder.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
-#include "editor/core/user_macro_folder.hh"
+#include "host/result_codes.hh"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +66,8 @@ Editor::~Editor() {
 Frame& Editor::instance(InstanceHandle handle) {
   if (Frame* existing = findInstance(handle)) return *existing;
   auto create = [this, handle]() -> Frame& {
-    auto frame = std::make_shared<Frame>(handle, [this, handle](const IEvent& event) { return onEvent(handle, event); });
+    auto frame =
+        std::make_shared<Frame>(handle, [this, handle](const IEvent& event) { return onEvent(handle, event); });
     if (!documents_.empty()) frame->focusedView().document = documents_.back()->number();
     frame->focus(frame->focusedView().number);
     return *frames_.emplace(handle, std::move(frame)).first->second;
@@ -188,12 +189,14 @@ bool Editor::selectMenu(Frame& frame, std::size_t item) {
     return false;
   }
   return userAction(frame, "the menu item ", MenuItems::kLabels[item], [&] {
-    // Play back is a run of the user's, as RECORD /p is.
-    std::optional<UserRuns::Scope> run;
-    if (MenuItems::kCommands[item] == kPlaybackCommand) run.emplace(runs_, kPlaybackCommand, frame.state().counter);
-    frame.window().deliver(ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
-    return result::ok;
-  }) == result::ok;
+           // Play back is a run of the user's, as RECORD /p is.
+           std::optional<UserRuns::Scope> run;
+           if (MenuItems::kCommands[item] == kPlaybackCommand)
+             run.emplace(runs_, kPlaybackCommand, frame.state().counter);
+           frame.window().deliver(
+               ICommandEvent::make(frame.windowHandle(), MenuItems::commandId(item), ICommandEvent::menu));
+           return result::ok;
+         }) == result::ok;
 }
 
 std::vector<std::string> Editor::takeMessages() {
@@ -234,8 +237,8 @@ bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
 void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
   Key key(event.keyCode());
   if (key.code() == keycode::commandLine) return onCommandKey(frame, event);
-  std::string text = key.isCharacter() && event.characterBytes() != 0 ? utf8::unpack(event.characterBytes())
-                                                                       : key.characterText();
+  std::string text =
+      key.isCharacter() && event.characterBytes() != 0 ? utf8::unpack(event.characterBytes()) : key.characterText();
   // A click's event carries its place, which setcursor takes as "line column".
   if (key.code() == keycode::click && event.parameter2() != 0)
     text = std::to_string(event.parameter2() >> 32) + " " + std::to_string(event.parameter2() & 0xFFFFFFFF);

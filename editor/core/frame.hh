@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/editor_interface.hh"
-#include "editor/keys/key_table.hh"
-#include "editor/core/search_state.hh"
 #include "editor/core/macro_counter.hh"
+#include "editor/core/search_state.hh"
 #include "editor/core/view.hh"
+#include "editor/keys/key_table.hh"
+#include "host/editor_interface.hh"
 #include "host/window_services.hh"
 
 class Frame {

@@ -20,7 +20,8 @@ std::optional<std::string> whyUnbounded(std::string_view format) {
       continue;
     }
     std::size_t end = format.find('}', at);
-    std::string_view field = format.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
+    std::string_view field =
+        format.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
     if (field.find('{') != std::string_view::npos) return "a width or precision may not come from the number";
     long long digits = 0;
     for (char c : field) {
@@ -55,7 +56,6 @@ std::optional<std::string> MacroCounter::current(std::string* why) const {
     return std::nullopt;
   }
 }
-
 
 bool MacroCounter::setFormat(std::string format, std::string& error) {
   if (auto why = whyUnbounded(format)) {

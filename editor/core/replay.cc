@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "host/result_codes.hh"
 #include "editor/core/stop_request.hh"
 #include "host/event.hh"
+#include "host/result_codes.hh"
 
 Replay::Call::Call(Replay& replay, bool command, const ProgressReports& progress)
     : replay_(replay), outermost_(replay.depth_ == 0 && command) {

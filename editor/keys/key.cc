@@ -1,9 +1,8 @@
 #include "editor/keys/key.hh"
 
-#include <climits>
-
 #include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
@@ -15,7 +14,7 @@ struct SpecialKey {
   std::int32_t code;
   const char* name;
   const char* command;  // empty: the key does its primitive (host/key_codes.hh)
-  const char* does;  // what the key does, in the user's words (the help); may be null
+  const char* does;     // what the key does, in the user's words (the help); may be null
 };
 
 // Keys whose primitive cannot be recorded still do something useful, through

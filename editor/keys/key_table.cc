@@ -1,4 +1,5 @@
 #include "editor/keys/key_table.hh"
+
 #include "editor/text/strings.hh"
 
 namespace {

@@ -22,7 +22,9 @@ struct KeyBinding {
 class KeyTable {
 public:
   const KeyBinding& binding(Key key) const;
-  void bindAction(Key key, std::string action) { bindings_[key.code()] = {KeyBinding::Kind::action, std::move(action), {}}; }
+  void bindAction(Key key, std::string action) {
+    bindings_[key.code()] = {KeyBinding::Kind::action, std::move(action), {}};
+  }
   // Binding a key to its own primitive restores its own function.
   void bindToKey(Key key, Key target);
   void reset(Key key) { bindings_.erase(key.code()); }

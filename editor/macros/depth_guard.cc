@@ -2,7 +2,6 @@
 
 #define INCL_RXARI
 #include <rexxsaa.h>
-
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/macros/macro_variables.hh"
 #include "editor/text/strings.hh"
+#include "host/result_codes.hh"
 
 namespace macro {
 namespace {

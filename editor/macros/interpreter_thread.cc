@@ -1,24 +1,23 @@
 #include "editor/macros/interpreter_thread.hh"
 
 #define INCL_RXARI
-#include <rexxsaa.h>
-
 #include <pthread.h>
+#include <rexxsaa.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
-#include <new>
-#include <utility>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
-#include <system_error>
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "editor/core/stop_request.hh"

@@ -75,8 +75,10 @@ private:
         return true;
       }
       if (c == '/' && next() == '*') return false;
-      if (c == '\n') ++line_;
-      else if (isControl(c)) return false;
+      if (c == '\n')
+        ++line_;
+      else if (isControl(c))
+        return false;
       ++at_;
     }
     return false;  // never closed
@@ -119,8 +121,8 @@ private:
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
-  std::size_t clauseStart_ = 0;  // where the open clause's string begins
-  std::size_t spanStart_ = 0;    // where the text after the last clause end begins
+  std::size_t clauseStart_ = 0;    // where the open clause's string begins
+  std::size_t spanStart_ = 0;      // where the text after the last clause end begins
   bool commentOverLines_ = false;  // in that text
 };
 

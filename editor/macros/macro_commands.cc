@@ -8,20 +8,20 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
-#include "host/result_codes.hh"
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/literal_macro.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"
+#include "host/result_codes.hh"
 
 namespace macro {
 namespace {
@@ -95,9 +95,9 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 // (REPEAT, ALL, REPEAT BLOCK, a batch file) holds, so that it runs the
 // same macro at each without looking for it again.
 struct Resolved {
-  std::string path;   // the file the interpreter reads
-  std::string shown;  // the macro's own file, when `path` is a copy
-  std::string stem;   // its name as messages say it: "macro NAME: ..." 
+  std::string path;    // the file the interpreter reads
+  std::string shown;   // the macro's own file, when `path` is a copy
+  std::string stem;    // its name as messages say it: "macro NAME: ..."
   std::string folder;  // the folder of `shown`, where a confined run may read
   editor::MacroFile file;
   editor::MacroTrust trust;
@@ -112,7 +112,7 @@ struct Resolved {
 // `forcedTrust`: the caller's judgement (a copy of unsaved text). On the
 // heap from the start: its commands view its text.
 std::shared_ptr<const Resolved> resolve(Editor& editor, const std::string& path, Source source,
-                                std::optional<editor::MacroTrust> forcedTrust, const std::string& shownAs) {
+                                        std::optional<editor::MacroTrust> forcedTrust, const std::string& shownAs) {
   const std::string& shown = shownAs.empty() ? path : shownAs;
   auto file = editor::MacroFile::open(path);
   if (auto* why = std::get_if<std::string>(&file)) {
@@ -128,9 +128,15 @@ std::shared_ptr<const Resolved> resolve(Editor& editor, const std::string& path,
   }
   editor::MacroTrust trust = forcedTrust ? *forcedTrust : trustFor(editor, macroFile);
   auto resolved =
-      std::make_shared<Resolved>(Resolved{path, shown, std::filesystem::path(shown).stem().string(),
-                                        std::filesystem::path(shown).lexically_normal().parent_path().string(),
-                                        std::move(macroFile), trust, false, {}, std::nullopt});
+      std::make_shared<Resolved>(Resolved{path,
+                                          shown,
+                                          std::filesystem::path(shown).stem().string(),
+                                          std::filesystem::path(shown).lexically_normal().parent_path().string(),
+                                          std::move(macroFile),
+                                          trust,
+                                          false,
+                                          {},
+                                          std::nullopt});
   // What cannot be read here is left to the interpreter to report.
   if (auto text = resolved->file.text()) {
     resolved->read = true;
@@ -162,7 +168,8 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.
-  auto sink = [&editor, &progress, &commands, handle = frame.handle(), depth = abandoned.size()](std::string_view line) {
+  auto sink = [&editor, &progress, &commands, handle = frame.handle(),
+               depth = abandoned.size()](std::string_view line) {
     progress.step(++commands);
     if (std::optional<int> stopped = abandoned[depth - 1]) return *stopped;
     Frame* alive = editor.findInstance(handle);
@@ -171,8 +178,7 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
     return editor.runCommand(*alive, line);
   };
   // A macro run while a confined one runs is confined too, whatever its folder.
-  const editor::MacroTrust trust =
-      editor.confinement().active() ? editor::MacroTrust::restricted : macro.trust;
+  const editor::MacroTrust trust = editor.confinement().active() ? editor::MacroTrust::restricted : macro.trust;
   // Every command the macro gives, by whatever path it reaches the
   // commands, is judged by the confinement while it runs.
   std::optional<Confinement::Scope> confined;

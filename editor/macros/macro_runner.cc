@@ -16,21 +16,20 @@
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
 #define INCL_RXQUEUE
-#include <rexxsaa.h>
-
 #include <fcntl.h>
+#include <rexxsaa.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <iterator>
-#include <cctype>
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -346,8 +345,8 @@ public:
   }
 
 private:
-  static constexpr std::array<int, 11> kSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
-                                                  SIGUSR1, SIGUSR2, SIGCHLD, SIGSEGV, SIGBUS};
+  static constexpr std::array<int, 11> kSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
+                                                   SIGUSR1, SIGUSR2, SIGCHLD, SIGSEGV, SIGBUS};
   std::array<struct sigaction, kSignals.size()> saved_{};
 };
 
@@ -410,9 +409,7 @@ struct FreeRexxMemory {
 
 // The macro's EXIT value: the result string when it is a whole number that
 // fits, since the short return code truncates.
-int exitValue(SHORT returnCode, const RXSTRING& result) {
-  return parseInt(view(result)).value_or(returnCode);
-}
+int exitValue(SHORT returnCode, const RXSTRING& result) { return parseInt(view(result)).value_or(returnCode); }
 
 MacroOutcome conclude(const std::string& path, const RunState& run, APIRET status, int result) {
   MacroOutcome outcome;
@@ -424,8 +421,7 @@ MacroOutcome conclude(const std::string& path, const RunState& run, APIRET statu
   else if (run.firstFailure) {
     outcome = failure(path, describe(*run.firstFailure), run.firstFailure->line, result);
     outcome.errorIsCommand = true;
-  }
-  else {
+  } else {
     outcome.ok = true;
     outcome.result = result;
   }
@@ -564,7 +560,8 @@ MacroOutcome runLiterals(const std::string& path, const std::vector<LiteralComma
   RunState run(sink);
   for (const LiteralCommand& command : commands) {
     auto [rc, reason] = serve(sink, command.text);
-    if (rc != 0 && !run.firstFailure) run.firstFailure = FailedCommand{command.text, rc, command.line, std::move(reason)};
+    if (rc != 0 && !run.firstFailure)
+      run.firstFailure = FailedCommand{command.text, rc, command.line, std::move(reason)};
     if (stop_request::requested() && &command != &commands.back()) {
       takeTraceLine(run, tracebackLine(command.line, command.source));
       MacroOutcome outcome;
@@ -651,16 +648,18 @@ MacroOutcome MacroRunner::interpret(const MacroFile& macro, const CommandSink& s
   MacroOutcome outcome;
   InterpreterThread::Halt halt = InterpreterThread::Halt::none;
   try {
-    halt = InterpreterThread::run([&] {
-      try {
-        startInterpreterOnce();
-        takeLingeringHalt();
-        outcome = runHere(macro, sink, trust);
-        emptyTheQueue();
-      } catch (const std::exception& error) {
-        outcome = failure(path, std::string("the interpreter failed: ") + error.what());
-      }
-    }, whileIdle);
+    halt = InterpreterThread::run(
+        [&] {
+          try {
+            startInterpreterOnce();
+            takeLingeringHalt();
+            outcome = runHere(macro, sink, trust);
+            emptyTheQueue();
+          } catch (const std::exception& error) {
+            outcome = failure(path, std::string("the interpreter failed: ") + error.what());
+          }
+        },
+        whileIdle);
   } catch (const std::system_error& error) {
     return failure(path, std::string("cannot start the interpreter: ") + error.what());
   }

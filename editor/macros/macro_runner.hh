@@ -27,8 +27,8 @@ struct MacroOutcome {
   // interpreter's error when it stopped the macro, else the first failing
   // command. Empty when ok.
   std::string error;
-  int line = 0;      // line of that problem; 0 when unknown or the file never ran
-  int failedRc = 0;  // RC of the first failing command; 0 when none failed
+  int line = 0;                 // line of that problem; 0 when unknown or the file never ran
+  int failedRc = 0;             // RC of the first failing command; 0 when none failed
   bool errorIsCommand = false;  // `error` reports that command, not the interpreter's error
   // What the macro said (SAY) and any trace it asked for, one line each, so
   // nothing is written to the terminal the editor owns.

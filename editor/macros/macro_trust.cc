@@ -51,7 +51,8 @@ TrustedFolders TrustedFolders::read(const std::string& file, std::vector<std::st
   TrustedFolders trusted;
   Descriptor opened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!opened.valid()) {
-    if (errno == ELOOP) problems.push_back("the trust file " + file + " is not a plain file; no macro folder is trusted");
+    if (errno == ELOOP)
+      problems.push_back("the trust file " + file + " is not a plain file; no macro folder is trusted");
     return trusted;
   }
   struct stat status {};
@@ -103,7 +104,8 @@ editor::MacroTrust TrustedFolders::trustFor(const editor::MacroFile& macro, std:
   for (const auto& folder : folders_)
     if (folder.device == macro.folder().st_dev && folder.inode == macro.folder().st_ino) listed = &folder;
   if (!listed) return restricted("");
-  if (auto notOurs = whyNotOurs(listed->path, macro.folder())) return restricted("its folder is not trusted: " + *notOurs);
+  if (auto notOurs = whyNotOurs(listed->path, macro.folder()))
+    return restricted("its folder is not trusted: " + *notOurs);
   if (auto notOurs = whyNotOurs(macro.name(), macro.file())) return restricted("it is not trusted: " + *notOurs);
   return editor::MacroTrust::trusted;
 }

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -111,8 +111,8 @@ void pause() {
 // that ended; the child, which ignores it, writes with write alone.
 bool sendAll(int fd, std::string_view bytes, bool fromChild = false) {
   while (!bytes.empty()) {
-    ssize_t sent = fromChild ? ::write(fd, bytes.data(), bytes.size())
-                             : ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t sent =
+        fromChild ? ::write(fd, bytes.data(), bytes.size()) : ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && errno == EAGAIN) {
       pollfd room{fd, POLLOUT, 0};
@@ -287,7 +287,8 @@ void keepOnly(int channel, const struct stat& macroFile) {
     while (dirent* entry = ::readdir(open)) {
       int fd = std::atoi(entry->d_name);
       struct stat status {};
-      bool isMacro = ::fstat(fd, &status) == 0 && status.st_dev == macroFile.st_dev && status.st_ino == macroFile.st_ino;
+      bool isMacro =
+          ::fstat(fd, &status) == 0 && status.st_dev == macroFile.st_dev && status.st_ino == macroFile.st_ino;
       if (fd > STDERR_FILENO && fd != channel && fd != ::dirfd(open) && !isMacro) closing.push_back(fd);
     }
     ::closedir(open);

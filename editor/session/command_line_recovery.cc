@@ -24,7 +24,8 @@ std::string plural(long long count, const char* unit) {
 
 // How long ago the record was written, in the largest whole unit.
 std::string ageOf(const RecoveryRecord& record) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - record.written).count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() - record.written).count();
   if (seconds < 0) seconds = 0;
   if (seconds < 60) return plural(seconds, "second");
   if (seconds < 3600) return plural(seconds / 60, "minute");
@@ -34,10 +35,10 @@ std::string ageOf(const RecoveryRecord& record) {
 
 std::string describe(const RecoveryRecord& record) {
   // A cut journal does not say how long the text was to be.
-  std::string size = record.damaged ? std::to_string(record.text.size()) +
-                                          (record.size ? " of " + std::to_string(record.size) : std::string()) +
-                                          " bytes readable"
-                                    : plural(static_cast<long long>(record.text.size()), "byte");
+  std::string size = record.damaged
+                         ? std::to_string(record.text.size()) +
+                               (record.size ? " of " + std::to_string(record.size) : std::string()) + " bytes readable"
+                         : plural(static_cast<long long>(record.text.size()), "byte");
   return size + ", " + ageOf(record) + " old, kept in " + record.path.string();
 }
 
@@ -127,7 +128,8 @@ bool FileRecovery::offer(Editor& editor, RecoveryJournal& journal, std::ostream&
   for (const auto& document : editor.documents()) {
     if (document->name().empty()) continue;
     for (const RecoveryRecord& record : folder_->left())
-      if (std::error_code code; record.damaged && !record.file.empty() && fs::equivalent(record.file, document->name(), code))
+      if (std::error_code code;
+          record.damaged && !record.file.empty() && fs::equivalent(record.file, document->name(), code))
         err << "tarq: " << shown(document->name()) << ": a " << shown(damagedLabel(record)) << " is kept ("
             << shown(describe(record)) << "); tarq --recover --as NEWFILE " << shown(record.path.string())
             << " puts what can be read into a new file\n";
@@ -149,8 +151,10 @@ bool FileRecovery::offer(Editor& editor, RecoveryJournal& journal, std::ostream&
     if (options_.interactive) {
       // The old record goes once this editor's own holds the text.
       std::string failure = journal.update(editor.documents(), std::nullopt);
-      if (failure.empty()) fs::remove(record->path);
-      else err << "tarq: " << shown(failure) << "\n";
+      if (failure.empty())
+        fs::remove(record->path);
+      else
+        err << "tarq: " << shown(failure) << "\n";
     } else if (options_.save) {
       ok = saveNow(put, err) && ok;
     } else {

@@ -34,10 +34,10 @@ int restoreInto(const std::optional<RecoveryFolder>& folder, const std::string& 
 class FileRecovery {
 public:
   struct Options {
-    bool recover = false;     // put the kept work back into each file's document
-    bool save = false;        // and save it at once
-    bool force = false;       // even over a file rewritten since the work began
-    bool interactive = false; // the terminal editor: its own journal keeps the work from here on
+    bool recover = false;      // put the kept work back into each file's document
+    bool save = false;         // and save it at once
+    bool force = false;        // even over a file rewritten since the work began
+    bool interactive = false;  // the terminal editor: its own journal keeps the work from here on
   };
   FileRecovery(std::optional<RecoveryFolder> folder, Options options) : folder_(std::move(folder)), options_(options) {}
 

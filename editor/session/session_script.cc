@@ -1,7 +1,6 @@
 #include "editor/session/session_script.hh"
 
 #include <climits>
-
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -9,9 +8,9 @@
 
 #include "editor/commands/command_line.hh"
 #include "editor/core/editor.hh"
-#include "host/instrumentation.hh"
-#include "editor/text/utf8.hh"
 #include "editor/text/strings.hh"
+#include "editor/text/utf8.hh"
+#include "host/instrumentation.hh"
 
 namespace {
 
@@ -25,8 +24,7 @@ std::string describe(const Document& document) {
                      std::to_string(document.lineCount()) + " line " + std::to_string(document.line()) + " column " +
                      std::to_string(document.column()) + " changed " + yesNo(document.changed()) + " readonly " +
                      yesNo(document.readOnly()) + " window " + (document.visible() ? "VISIBLE" : "MIN");
-  if (document.hasBlock())
-    line += " block " + document.blockExtent();
+  if (document.hasBlock()) line += " block " + document.blockExtent();
   return line;
 }
 
@@ -133,8 +131,8 @@ void SessionScript::runLine(std::string_view line) {
       selected.focus(selected.addView(document).number);
     } else {
       int number = positiveNumber(which, "view");
-      if (!frame().view(number)) throw Error("view: instance " + std::to_string(frame().handle()) + " has no view " +
-                                             std::to_string(number));
+      if (!frame().view(number))
+        throw Error("view: instance " + std::to_string(frame().handle()) + " has no view " + std::to_string(number));
       frame().focus(number);
     }
   } else if (action == "CLOSE") {

@@ -19,7 +19,10 @@ class CommandLineInput {
 public:
   // `commandNames` and `macroNames` are what Tab completes.
   CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames, NameList macroNames)
-      : editor_(editor), message_(message), commandNames_(std::move(commandNames)), macroNames_(std::move(macroNames)) {}
+      : editor_(editor),
+        message_(message),
+        commandNames_(std::move(commandNames)),
+        macroNames_(std::move(macroNames)) {}
 
   const LineEditor& line() const { return line_; }
   // A key typed while the command line is shown.

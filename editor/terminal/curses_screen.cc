@@ -63,7 +63,7 @@ CursesScreen::CursesScreen() {
   set_escdelay(25);
   timeout(kTickMilliseconds);
   modified_ = {codeOf("kHOM5"), codeOf("kEND5"), codeOf("kDC5"), codeOf("kPRV5"), codeOf("kNXT5"),
-               codeOf("kLFT5"), codeOf("kRIT5"), codeOf("kDC3"), codeOf("kUP3"), codeOf("kDN3")};
+               codeOf("kLFT5"), codeOf("kRIT5"), codeOf("kDC3"), codeOf("kUP3"),  codeOf("kDN3")};
   modified_.ctrlHome = ownCode(modified_.ctrlHome, "\033[1;5H", 3);
   modified_.ctrlEnd = ownCode(modified_.ctrlEnd, "\033[1;5F", 4);
   modified_.ctrlDelete = ownCode(modified_.ctrlDelete, "\033[3;5~", 5);
@@ -74,8 +74,12 @@ CursesScreen::CursesScreen() {
   modified_.altDelete = ownCode(modified_.altDelete, "\033[3;3~", 2);
   modified_.altUp = ownCode(modified_.altUp, "\033[1;3A", 8);
   modified_.altDown = ownCode(modified_.altDown, "\033[1;3B", 9);
-  for (auto [sequence, code] : {std::pair{"\033[1;2D", KEY_SLEFT}, {"\033[1;2C", KEY_SRIGHT}, {"\033[1;2A", KEY_SR},
-                                {"\033[1;2B", KEY_SF}, {"\033[1;2H", KEY_SHOME}, {"\033[1;2F", KEY_SEND}})
+  for (auto [sequence, code] : {std::pair{"\033[1;2D", KEY_SLEFT},
+                                {"\033[1;2C", KEY_SRIGHT},
+                                {"\033[1;2A", KEY_SR},
+                                {"\033[1;2B", KEY_SF},
+                                {"\033[1;2H", KEY_SHOME},
+                                {"\033[1;2F", KEY_SEND}})
     ensureKey(sequence, code);
   // A click places the cursor; reported as the button goes down.
   mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);

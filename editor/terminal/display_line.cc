@@ -48,8 +48,7 @@ DisplayPiece pieceFor(std::string_view cluster, std::size_t characters) {
 // The pieces of the clusters from byte `start` on, the first of them at
 // screen cell `startCell` (for tab stops), until `enough` says stop.
 template <typename Enough>
-std::vector<DisplayPiece> piecesFrom(std::string_view line, std::size_t start, std::size_t startCell,
-                                     Enough&& enough) {
+std::vector<DisplayPiece> piecesFrom(std::string_view line, std::size_t start, std::size_t startCell, Enough&& enough) {
   std::vector<DisplayPiece> pieces;
   std::size_t cells = 0;
   std::size_t columns = 0;

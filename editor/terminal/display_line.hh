@@ -15,8 +15,8 @@
 #include <vector>
 
 struct DisplayPiece {
-  std::string text;            // what is drawn (UTF-8)
-  int width = 0;               // screen cells it takes
+  std::string text;  // what is drawn (UTF-8)
+  int width = 0;     // screen cells it takes
   bool escaped = false;
   std::size_t characters = 1;  // columns of the line it shows
 };

@@ -12,29 +12,29 @@
 #include "editor/keys/key.hh"
 
 enum class UiAction {
-  openMenu,       // F10, Alt-M
-  fileMenu,       // Alt-F
-  recorderMenu,   // Alt-R
-  documentsMenu,  // Alt-D
-  viewMenu,       // Alt-V
-  exit,           // Ctrl-Q
-  nextDocument,   // Ctrl-N
-  previousDocument,  // Ctrl-P
-  splitView,      // Ctrl-W
-  otherView,      // Ctrl-O
-  undo,           // Ctrl-Z
-  redo,           // Ctrl-Y
-  redraw,         // Ctrl-L
-  clearLine,      // Ctrl-U: empties a prompt's line
-  find,           // Ctrl-F: prompts for a text and finds it
-  findNext,       // F9: runs the last find again
-  replace,        // Ctrl-R: prompts for a text and its replacement
-  goToLine,       // Ctrl-G: prompts for a line number and goes there
-  macrosMenu,     // Alt-A
-  editMenu,       // Alt-E
-  showMessages,   // Ctrl-T: the messages of the session in a document
+  openMenu,           // F10, Alt-M
+  fileMenu,           // Alt-F
+  recorderMenu,       // Alt-R
+  documentsMenu,      // Alt-D
+  viewMenu,           // Alt-V
+  exit,               // Ctrl-Q
+  nextDocument,       // Ctrl-N
+  previousDocument,   // Ctrl-P
+  splitView,          // Ctrl-W
+  otherView,          // Ctrl-O
+  undo,               // Ctrl-Z
+  redo,               // Ctrl-Y
+  redraw,             // Ctrl-L
+  clearLine,          // Ctrl-U: empties a prompt's line
+  find,               // Ctrl-F: prompts for a text and finds it
+  findNext,           // F9: runs the last find again
+  replace,            // Ctrl-R: prompts for a text and its replacement
+  goToLine,           // Ctrl-G: prompts for a line number and goes there
+  macrosMenu,         // Alt-A
+  editMenu,           // Alt-E
+  showMessages,       // Ctrl-T: the messages of the session in a document
   repeatCommandLine,  // Alt-.: enters the last command line again
-  repeatRun,      // Alt-,: enters the last run's command line again
+  repeatRun,          // Alt-,: enters the last run's command line again
 };
 
 struct Input {

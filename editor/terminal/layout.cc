@@ -21,15 +21,13 @@ void arrange(std::vector<Pane>& panes, int firstRow, int rowCount) {
     it->hidden = true;
     needed -= minimumRows(*it);
   }
-  int expanded = static_cast<int>(std::count_if(panes.begin(), panes.end(), [](const Pane& p) {
-    return !p.hidden && !p.collapsed;
-  }));
+  int expanded = static_cast<int>(
+      std::count_if(panes.begin(), panes.end(), [](const Pane& p) { return !p.hidden && !p.collapsed; }));
   int spare = std::max(0, rowCount - needed);
   int share = expanded ? spare / expanded : 0;
   int leftOver = expanded ? spare - share * expanded : 0;
-  bool anyFocusedExpanded = std::any_of(panes.begin(), panes.end(), [](const Pane& p) {
-    return !p.hidden && !p.collapsed && p.focused;
-  });
+  bool anyFocusedExpanded =
+      std::any_of(panes.begin(), panes.end(), [](const Pane& p) { return !p.hidden && !p.collapsed && p.focused; });
   int row = firstRow;
   bool firstExpanded = true;
   for (Pane& pane : panes) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct Pane {
-  int view = 0;       // 0: a document's own window (RING OFF)
-  int document = 0;   // 0: nothing to show
+  int view = 0;      // 0: a document's own window (RING OFF)
+  int document = 0;  // 0: nothing to show
   bool collapsed = false;
   bool focused = false;
   // Filled in by arrange: first screen row, rows of text (the title line

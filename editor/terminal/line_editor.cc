@@ -1,8 +1,8 @@
 #include "editor/terminal/line_editor.hh"
 
-#include "editor/text/utf8.hh"
-
 #include <utility>
+
+#include "editor/text/utf8.hh"
 
 LineEditor::LineEditor(std::string_view text, std::size_t limit) : limit_(limit) {
   text_ = std::string(text.substr(0, utf8::offsetOf(text, limit)));

@@ -25,9 +25,7 @@ public:
   std::size_t cursor() const { return cursor_; }  // 0-based, in characters
   bool selected() const { return selected_; }
   // Replaces the text (within the limit); the cursor goes to its end.
-  void setText(std::string_view text) {
-    *this = LineEditor(text, limit_);
-  }
+  void setText(std::string_view text) { *this = LineEditor(text, limit_); }
   void clear() {
     text_.clear();
     cursor_ = 0;

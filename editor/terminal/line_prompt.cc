@@ -28,7 +28,8 @@ std::optional<std::string> LinePrompt::ask(const std::string& label, std::string
 
 std::optional<Completion> LinePrompt::complete(Completing completing, std::string_view typed) const {
   switch (completing) {
-    case Completing::nothing: return std::nullopt;
+    case Completing::nothing:
+      return std::nullopt;
     case Completing::macroName:
     case Completing::macroFile: {
       std::vector<std::string> names = macroNames_ ? macroNames_() : std::vector<std::string>();
@@ -40,8 +41,8 @@ std::optional<Completion> LinePrompt::complete(Completing completing, std::strin
   return std::nullopt;
 }
 
-LineReadAnswer LinePrompt::prompt(const std::string& label, std::string_view initial, std::size_t limit,
-                                  bool* pattern, Completing completing) {
+LineReadAnswer LinePrompt::prompt(const std::string& label, std::string_view initial, std::size_t limit, bool* pattern,
+                                  Completing completing) {
   LineEditor line = LineEditor::offering(initial, limit);
   TabPresses tab;
   while (true) {

@@ -35,8 +35,8 @@ public:
   // The line typed after the label, and whether Enter (not Escape) ended it.
   // With `pattern`, Ctrl-R switches it between a text and a pattern, and
   // the label says which.
-  LineReadAnswer prompt(const std::string& label, std::string_view initial, std::size_t limit,
-                        bool* pattern = nullptr, Completing completing = Completing::nothing);
+  LineReadAnswer prompt(const std::string& label, std::string_view initial, std::size_t limit, bool* pattern = nullptr,
+                        Completing completing = Completing::nothing);
 
 private:
   std::optional<Completion> complete(Completing completing, std::string_view typed) const;

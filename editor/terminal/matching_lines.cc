@@ -18,8 +18,8 @@ std::optional<std::string> matchingLinesCommand(std::string_view answer, std::st
 
 void runOnMatchingLines(LinePrompt& prompt, MessageLine& message, const TerminalInstance& instance,
                         const std::string& commandLine, const std::string& what) {
-  auto answer = prompt.ask(what + " on each line that matches which pattern? (NOT first: each line that does not)", "",
-                           200);
+  auto answer =
+      prompt.ask(what + " on each line that matches which pattern? (NOT first: each line that does not)", "", 200);
   if (!answer || text::trim(*answer).empty()) return;
   auto line = matchingLinesCommand(*answer, commandLine);
   if (!line) {

@@ -6,7 +6,7 @@
 
 std::vector<std::string> menuHelp(const std::vector<Menu>& menus) {
   constexpr UiAction kOpens[] = {UiAction::fileMenu, UiAction::recorderMenu, UiAction::documentsMenu,
-                                 UiAction::viewMenu, UiAction::macrosMenu, UiAction::editMenu};
+                                 UiAction::viewMenu, UiAction::macrosMenu,   UiAction::editMenu};
   std::vector<std::string> lines = {"Menus (F10 opens them; a letter selects an entry)"};
   for (std::size_t i = 0; i < menus.size(); ++i) {
     std::string title = menus[i].title + " menu";
@@ -15,7 +15,8 @@ std::vector<std::string> menuHelp(const std::vector<Menu>& menus) {
         title += " (" + key.name + ")";
     lines.push_back("  " + title);
     for (const MenuEntry& entry : menus[i].entries) {
-      bool sameAsLetter = entry.shortcut.size() == 1 && std::tolower(static_cast<unsigned char>(entry.shortcut[0])) == entry.hotKey;
+      bool sameAsLetter =
+          entry.shortcut.size() == 1 && std::tolower(static_cast<unsigned char>(entry.shortcut[0])) == entry.hotKey;
       std::string shortcut = entry.shortcut.empty() || sameAsLetter ? "" : "  (" + entry.shortcut + ")";
       lines.push_back("    " + std::string(1, entry.hotKey ? entry.hotKey : ' ') + "  " + entry.label + shortcut);
     }

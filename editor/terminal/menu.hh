@@ -25,8 +25,8 @@ struct Menu {
 
 // The menus in the order of the bar; F10 opens the first, and each has an
 // Alt key of its own (Alt-F, Alt-R, Alt-D, Alt-V, Alt-A, Alt-E).
-inline constexpr std::array<std::string_view, 6> kMenuTitles = {"File", "Recorder", "Documents", "View", "Macros",
-                                                               "Edit"};
+inline constexpr std::array<std::string_view, 6> kMenuTitles = {"File", "Recorder", "Documents",
+                                                                "View", "Macros",   "Edit"};
 enum MenuIndex : std::size_t { kFileMenu, kRecorderMenu, kDocumentsMenu, kViewMenu, kMacrosMenu, kEditMenu };
 
 // The help section of the menus: each menu, the key that opens it, and each

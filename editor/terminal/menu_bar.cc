@@ -38,12 +38,18 @@ void MenuBar::open(std::size_t which) {
     Input input = input_.read();
     const MenuEntry* chosen = nullptr;
     std::size_t count = all[which].entries.size();
-    if (input.isKey(keycode::left)) which = (which + all.size() - 1) % all.size(), selected = 0;
-    else if (input.isKey(keycode::right)) which = (which + 1) % all.size(), selected = 0;
-    else if (input.isKey(keycode::up)) selected = (selected + count - 1) % count;
-    else if (input.isKey(keycode::down)) selected = (selected + 1) % count;
-    else if (input.isEnter()) chosen = &all[which].entries[selected];
-    else if (input.isKey(keycode::escape) || (input.kind == Input::Kind::action && input.action == UiAction::openMenu)) break;
+    if (input.isKey(keycode::left))
+      which = (which + all.size() - 1) % all.size(), selected = 0;
+    else if (input.isKey(keycode::right))
+      which = (which + 1) % all.size(), selected = 0;
+    else if (input.isKey(keycode::up))
+      selected = (selected + count - 1) % count;
+    else if (input.isKey(keycode::down))
+      selected = (selected + 1) % count;
+    else if (input.isEnter())
+      chosen = &all[which].entries[selected];
+    else if (input.isKey(keycode::escape) || (input.kind == Input::Kind::action && input.action == UiAction::openMenu))
+      break;
     else if (input.kind == Input::Kind::key && input.text.size() == 1) {
       char typed = static_cast<char>(std::tolower(static_cast<unsigned char>(input.text[0])));
       for (const MenuEntry& entry : all[which].entries)

@@ -1,8 +1,8 @@
 #include "editor/terminal/message_log.hh"
 
-#include "editor/terminal/display_line.hh"
-
 #include <algorithm>
+
+#include "editor/terminal/display_line.hh"
 
 void MessageLog::add(const std::string& text) {
   if (text.empty() || (!messages_.empty() && messages_.back() == text)) return;

@@ -29,7 +29,8 @@ bool Questions::confirmExit() {
 }
 
 Questions::Closing Questions::askAboutClosing(const Document& document) {
-  message_.show("Close " + documentLabel(document) + "? It has unsaved changes. S: save them, D: drop them, Escape: keep it open");
+  message_.show("Close " + documentLabel(document) +
+                "? It has unsaved changes. S: save them, D: drop them, Escape: keep it open");
   char answer = oneKey_.askLetter("sd");
   message_.clear();
   if (answer == 's') return Closing::save;

@@ -131,8 +131,10 @@ bool RecorderMenu::confirmErase() {
 
 // RECORD /s NAME: a macro with lines already asks, as any start over an earlier recording does.
 void RecorderMenu::recordInto() {
-  auto answer = prompt_.ask("Record into which macro? (a name; one that has lines already: you are asked what to do "
-                            "with them)", "", 256);
+  auto answer = prompt_.ask(
+      "Record into which macro? (a name; one that has lines already: you are asked what to do "
+      "with them)",
+      "", 256);
   if (!answer || text::trim(*answer).empty()) return;
   instance_.run("RECORD /s " + std::string(text::trim(*answer)));
 }

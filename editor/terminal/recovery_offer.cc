@@ -19,7 +19,8 @@ void RecoveryOffer::offerForNewDocuments() {
 
 void RecoveryOffer::offer(Document& document, const RecoveryRecord& record) {
   // Escape keeps the work for later (tarq --recover) and shows the file as on disk.
-  message_.show(document.name() + " has unsaved work from an editor that ended. R: recover it, D: discard it, "
+  message_.show(document.name() +
+                " has unsaved work from an editor that ended. R: recover it, D: discard it, "
                 "Escape: open as on disk");
   char answer = oneKey_.askLetter("rd");
   message_.clear();
@@ -33,8 +34,10 @@ void RecoveryOffer::offer(Document& document, const RecoveryRecord& record) {
   keep(true);
   if (message_.text().find("not kept for recovery") == std::string::npos &&
       !std::filesystem::remove(record.path, failure) && failure) {
-    message_.show("Recovered " + document.name() + " (not saved until you save it); the work the ended editor left "
-                  "could not be removed (" + failure.message() + ") and will be offered again");
+    message_.show("Recovered " + document.name() +
+                  " (not saved until you save it); the work the ended editor left "
+                  "could not be removed (" +
+                  failure.message() + ") and will be offered again");
     return;
   }
   message_.show("Recovered " + document.name() + " (not saved until you save it)");
@@ -42,8 +45,8 @@ void RecoveryOffer::offer(Document& document, const RecoveryRecord& record) {
 
 void RecoveryOffer::keep(bool now) {
   if (!journal_) return;
-  std::string failure = journal_->update(editor_.documents(),
-                                         now ? std::nullopt : std::optional(RecoveryJournal::Clock::now()));
+  std::string failure =
+      journal_->update(editor_.documents(), now ? std::nullopt : std::optional(RecoveryJournal::Clock::now()));
   if (!failure.empty()) message_.show(failure);
 }
 

@@ -40,8 +40,8 @@ void ScreenPainter::drawBottom(Frame* current) {
   } else {
     // The most used first; a narrow window shows those that fit, a wide one more.
     static const std::vector<std::string> kHints = {
-        "F1 help",     "F2 save",       "F10 menu",  "Esc command", "Ctrl-F find",     "F3 close",
-        "Ctrl-Q exit", "Ctrl-Z undo",   "F9 next",   "Ctrl-R replace", "Ctrl-G go to", "Ctrl-N next document",
+        "F1 help",       "F2 save",        "F10 menu", "Esc command",    "Ctrl-F find",  "F3 close",
+        "Ctrl-Q exit",   "Ctrl-Z undo",    "F9 next",  "Ctrl-R replace", "Ctrl-G go to", "Ctrl-N next document",
         "F12 play back", "Ctrl-T messages"};
     attron(A_DIM);
     putText(hintRow, 0, fittingParts(kHints, COLS), COLS);

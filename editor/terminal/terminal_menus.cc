@@ -39,8 +39,9 @@ Menu TerminalMenus::documentsMenu(bool withDocuments) {
     int number = document->number();
     bool shown = current && current->focusedView().document == number;
     documents.entries.push_back({(shown ? "> " : "  ") + std::to_string(number) + " " + documentLabel(*document),
-                                 document->changed() ? "changed" : "", number < 10 ? static_cast<char>('0' + number) : '\0',
-                                 true, [this, number] { instance_.run("GODOC DOCNUM " + std::to_string(number)); }});
+                                 document->changed() ? "changed" : "",
+                                 number < 10 ? static_cast<char>('0' + number) : '\0', true,
+                                 [this, number] { instance_.run("GODOC DOCNUM " + std::to_string(number)); }});
   }
   return documents;
 }

@@ -22,8 +22,13 @@ public:
   // about unsaved changes).
   TerminalMenus(TerminalInstance instance, RecorderMenu& recorder, MacrosMenu& macros, DocumentMoves& moves,
                 LinePrompt& prompt, std::function<void()> askExit, std::function<void()> closeDocument)
-      : instance_(instance), recorder_(recorder), macros_(macros), moves_(moves), prompt_(prompt),
-        askExit_(std::move(askExit)), closeDocument_(std::move(closeDocument)) {}
+      : instance_(instance),
+        recorder_(recorder),
+        macros_(macros),
+        moves_(moves),
+        prompt_(prompt),
+        askExit_(std::move(askExit)),
+        closeDocument_(std::move(closeDocument)) {}
 
   // Without the documents: only the Documents menu's fixed entries (for the help).
   std::vector<Menu> all(bool withDocuments = true);

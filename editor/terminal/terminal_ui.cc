@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "editor/core/editor.hh"
-#include "editor/text/strings.hh"
 #include "editor/terminal/command_line_input.hh"
 #include "editor/terminal/document_label.hh"
 #include "editor/terminal/document_moves.hh"
@@ -29,6 +28,7 @@
 #include "editor/terminal/terminal_instance.hh"
 #include "editor/terminal/terminal_menus.hh"
 #include "editor/terminal/text_area.hh"
+#include "editor/text/strings.hh"
 
 namespace {
 
@@ -86,7 +86,12 @@ private:
   DocumentMoves moves_{instance_, message_};
   RecorderMenu recorderMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
   MacrosMenu macrosMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
-  TerminalMenus menus_{instance_, recorderMenu_, macrosMenu_, moves_, prompt_, [this] { exitAsked_ = true; },
+  TerminalMenus menus_{instance_,
+                       recorderMenu_,
+                       macrosMenu_,
+                       moves_,
+                       prompt_,
+                       [this] { exitAsked_ = true; },
                        [this] { closeDocument(); }};
   MenuBar menuBar_{input_, [this] { painter_.draw(); }, [this] { return menus_.all(); }};
   int messagesDocument_ = 0;  // the document Ctrl-T made last
@@ -234,8 +239,8 @@ bool TerminalUi::enterOnList(Frame& current, const Input& input) {
 void TerminalUi::pressKey(Frame& current, const Input& input) {
   const KeyBinding& bound = current.keys().binding(input.key);
   std::string command = bound.kind == KeyBinding::Kind::action ? bound.action
-                        : bound.kind == KeyBinding::Kind::own   ? input.key.defaultCommand()
-                                                                : std::string();
+                        : bound.kind == KeyBinding::Kind::own  ? input.key.defaultCommand()
+                                                               : std::string();
   std::size_t before = editor_.messageCount();
   editor_.pressKey(current, input.key, input.text);
   if (command.empty() || input.key.isCharacter() || editor_.messageCount() == before) return;
@@ -277,7 +282,8 @@ void TerminalUi::closeDocument() {
       if (message_.empty()) message_.show("Closed " + name + " and dropped its changes");
       break;
     }
-    case Questions::Closing::keep: break;
+    case Questions::Closing::keep:
+      break;
   }
 }
 
@@ -292,29 +298,73 @@ void TerminalUi::click(Frame& current, int row, int column) {
 
 void TerminalUi::handleAction(UiAction action) {
   switch (action) {
-    case UiAction::openMenu: menuBar_.open(kFileMenu); break;
-    case UiAction::fileMenu: menuBar_.open(kFileMenu); break;
-    case UiAction::recorderMenu: menuBar_.open(kRecorderMenu); break;
-    case UiAction::documentsMenu: menuBar_.open(kDocumentsMenu); break;
-    case UiAction::viewMenu: menuBar_.open(kViewMenu); break;
-    case UiAction::macrosMenu: menuBar_.open(kMacrosMenu); break;
-    case UiAction::editMenu: menuBar_.open(kEditMenu); break;
-    case UiAction::exit: exitAsked_ = true; break;
-    case UiAction::nextDocument: moves_.switchDocument(1); break;
-    case UiAction::previousDocument: moves_.switchDocument(-1); break;
-    case UiAction::splitView: moves_.splitView(); break;
-    case UiAction::otherView: moves_.otherView(); break;
+    case UiAction::openMenu:
+      menuBar_.open(kFileMenu);
+      break;
+    case UiAction::fileMenu:
+      menuBar_.open(kFileMenu);
+      break;
+    case UiAction::recorderMenu:
+      menuBar_.open(kRecorderMenu);
+      break;
+    case UiAction::documentsMenu:
+      menuBar_.open(kDocumentsMenu);
+      break;
+    case UiAction::viewMenu:
+      menuBar_.open(kViewMenu);
+      break;
+    case UiAction::macrosMenu:
+      menuBar_.open(kMacrosMenu);
+      break;
+    case UiAction::editMenu:
+      menuBar_.open(kEditMenu);
+      break;
+    case UiAction::exit:
+      exitAsked_ = true;
+      break;
+    case UiAction::nextDocument:
+      moves_.switchDocument(1);
+      break;
+    case UiAction::previousDocument:
+      moves_.switchDocument(-1);
+      break;
+    case UiAction::splitView:
+      moves_.splitView();
+      break;
+    case UiAction::otherView:
+      moves_.otherView();
+      break;
     // Entered as command lines, so that a recording holds them.
-    case UiAction::undo: instance_.enter("UNDO"); break;
-    case UiAction::redo: instance_.enter("REDO"); break;
-    case UiAction::redraw: clearok(curscr, TRUE); break;
-    case UiAction::clearLine: message_.show("Ctrl-U has no function outside a prompt"); break;
-    case UiAction::find: find_.find(); break;
-    case UiAction::findNext: find_.findNext(); break;
-    case UiAction::replace: find_.replace(); break;
-    case UiAction::goToLine: find_.goToLine(); break;
-    case UiAction::showMessages: showMessages(); break;
-    case UiAction::repeatCommandLine: repeatLine(editor_.lastCommandLine(), "no command line has been entered yet"); break;
+    case UiAction::undo:
+      instance_.enter("UNDO");
+      break;
+    case UiAction::redo:
+      instance_.enter("REDO");
+      break;
+    case UiAction::redraw:
+      clearok(curscr, TRUE);
+      break;
+    case UiAction::clearLine:
+      message_.show("Ctrl-U has no function outside a prompt");
+      break;
+    case UiAction::find:
+      find_.find();
+      break;
+    case UiAction::findNext:
+      find_.findNext();
+      break;
+    case UiAction::replace:
+      find_.replace();
+      break;
+    case UiAction::goToLine:
+      find_.goToLine();
+      break;
+    case UiAction::showMessages:
+      showMessages();
+      break;
+    case UiAction::repeatCommandLine:
+      repeatLine(editor_.lastCommandLine(), "no command line has been entered yet");
+      break;
     case UiAction::repeatRun:
       repeatLine(editor_.runs().last(), "nothing has run yet to run again (a playback, a macro, REPEAT or ALL)");
       break;

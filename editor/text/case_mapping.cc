@@ -20,9 +20,12 @@ char32_t mapped(char32_t point, text::Case to) {
   if (point == 0xDF) return point;
   auto c = static_cast<utf8proc_int32_t>(point);
   switch (to) {
-    case text::Case::upper: return static_cast<char32_t>(utf8proc_toupper(c));
-    case text::Case::lower: return static_cast<char32_t>(utf8proc_tolower(c));
-    case text::Case::title: return static_cast<char32_t>(utf8proc_totitle(c));
+    case text::Case::upper:
+      return static_cast<char32_t>(utf8proc_toupper(c));
+    case text::Case::lower:
+      return static_cast<char32_t>(utf8proc_tolower(c));
+    case text::Case::title:
+      return static_cast<char32_t>(utf8proc_totitle(c));
   }
   return point;
 }
@@ -39,8 +42,8 @@ std::string mapCase(std::string_view text, Case to) {
   if (to == Case::title) kinds = words::kinds(text);
   std::size_t index = 0;
   for (std::size_t at = 0; at < text.size(); ++index) {
-    bool wordStart = to == Case::title && kinds[index] == words::Kind::word &&
-                     (index == 0 || kinds[index - 1] != words::Kind::word);
+    bool wordStart =
+        to == Case::title && kinds[index] == words::Kind::word && (index == 0 || kinds[index - 1] != words::Kind::word);
     Case mapping = to == Case::title && !wordStart ? Case::lower : to;
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       out += asciiCase(text[at], mapping != Case::lower);

@@ -48,13 +48,15 @@ std::optional<Document> Document::open(int number, const std::string& name, std:
   }
   Document document(number, name);
   switch (readLines(document.file_, document.lines_, document.endsWithNewline_, error)) {
-    case FileStore::Read::failed: return std::nullopt;
+    case FileStore::Read::failed:
+      return std::nullopt;
     case FileStore::Read::ok:
       document.line_ = document.lines_.empty() ? 0 : 1;
       document.readOnly_ = !document.file_.writable();
       document.changesFromFile();
       return document;
-    case FileStore::Read::missing: break;
+    case FileStore::Read::missing:
+      break;
   }
   std::error_code code;
   std::string directory = directoryOf(name);
@@ -171,8 +173,8 @@ void Document::previousTab() { column_ = column_ <= 1 ? 1 : (column_ - 2) / kTab
 
 void Document::page(int direction) {
   if (lines_.empty()) return;
-  std::size_t target = direction < 0 ? (line_ > kPageLines ? line_ - kPageLines : 1)
-                                     : std::min(line_ + kPageLines, lines_.size());
+  std::size_t target =
+      direction < 0 ? (line_ > kPageLines ? line_ - kPageLines : 1) : std::min(line_ + kPageLines, lines_.size());
   line_ = target;
 }
 

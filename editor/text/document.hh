@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/text/file_store.hh"
 #include "editor/text/clipboard.hh"
-#include "editor/text/line_store.hh"
+#include "editor/text/file_store.hh"
 #include "editor/text/line_changes.hh"
 #include "editor/text/line_moves.hh"
+#include "editor/text/line_store.hh"
 #include "editor/text/undo_history.hh"
 #include "editor/text/utf8.hh"
 
@@ -322,8 +322,8 @@ private:
     for (LineWatcher* watcher : watchers_) watcher->moved(move);
   }
   LineMove moveOf(std::size_t first, std::size_t count, std::size_t sizeBefore) const {
-    const long long inserted = static_cast<long long>(count) + static_cast<long long>(lines_.size()) -
-                               static_cast<long long>(sizeBefore);
+    const long long inserted =
+        static_cast<long long>(count) + static_cast<long long>(lines_.size()) - static_cast<long long>(sizeBefore);
     return {first, count, static_cast<std::size_t>(std::max(0LL, inserted))};
   }
   void tellWatchers(std::size_t first, std::size_t count, std::size_t sizeBefore) {

@@ -371,7 +371,8 @@ FileStore::Read FileStore::read(std::string& text, std::string& error) {
             std::to_string(sizeLimit()) + ")";
     return Read::failed;
   };
-  if (static_cast<std::uintmax_t>(before.st_size) > sizeLimit()) return tooLarge(static_cast<std::uintmax_t>(before.st_size));
+  if (static_cast<std::uintmax_t>(before.st_size) > sizeLimit())
+    return tooLarge(static_cast<std::uintmax_t>(before.st_size));
   Descriptor file(::open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat opened {};
   if (!file.valid() || ::fstat(file.get(), &opened) != 0) {
@@ -409,9 +410,12 @@ bool FileStore::changedOnDisk(const std::string& target, const struct stat* stat
   bool exists = status != nullptr;
   switch (known_) {
     case Known::nothing:
-    case Known::renamed: return false;
-    case Known::absent: return exists;
-    case Known::present: break;
+    case Known::renamed:
+      return false;
+    case Known::absent:
+      return exists;
+    case Known::present:
+      break;
   }
   // A file deleted since is simply written again.
   if (!exists) return false;
@@ -459,7 +463,8 @@ FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
   std::string why;
   struct stat now {};
   bool inPlace = exists && original.st_nlink > 1;
-  bool written = inPlace ? writeInPlace(target, text, why) : replace(target, exists ? &original : nullptr, text, now, why);
+  bool written =
+      inPlace ? writeInPlace(target, text, why) : replace(target, exists ? &original : nullptr, text, now, why);
   if (!written) {
     error = name_ + " " + why;
     return Write::failed;

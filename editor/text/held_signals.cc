@@ -9,9 +9,8 @@ namespace {
 // it too (after writing the recovery records).
 constexpr int kAlwaysHeld[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 // Ending by default, and sent by anyone (kill, a timer, a pipe, a limit).
-constexpr int kEndingByDefault[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGUSR1, SIGUSR2,   SIGPIPE,
-                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                                    SIGIO,   SIGPWR};
+constexpr int kEndingByDefault[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+                                    SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 // Ending by default, and also what the kernel sends for a faulting
 // instruction, which cannot be held.
 constexpr int kFaults[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};

@@ -1,7 +1,6 @@
 #include "editor/text/line_diff.hh"
 
 #include <dtl/dtl.hpp>
-
 #include <sstream>
 
 namespace text {

@@ -4,7 +4,7 @@
 #include <utility>
 
 std::optional<std::pair<std::size_t, std::size_t>> LineMove::block(std::size_t blockFirst,
-                                                                    std::size_t blockLast) const {
+                                                                   std::size_t blockLast) const {
   const auto start = static_cast<long long>(first);
   const auto kept = static_cast<long long>(inserted);
   auto outside = [&](std::size_t index) -> std::optional<long long> {

@@ -19,7 +19,7 @@ struct LineMove {
   std::optional<std::size_t> follow(std::size_t index) const {
     if (index < first) return index;
     if (index >= first + removed) return index - removed + inserted;
-    if (removed == inserted) return index;                         // edited in place
+    if (removed == inserted) return index;                                    // edited in place
     if (index == first && inserted >= 1 && inserted < removed) return index;  // the lines after it joined it
     return std::nullopt;
   }

@@ -100,8 +100,7 @@ struct TextEntry {
 
 std::uint64_t prefixOf(std::string_view key) {
   std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+  for (std::size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
   return prefix;
 }
 
@@ -129,8 +128,7 @@ NumberEntry numberEntry(const Number& number, std::uint32_t index) {
 }
 
 int compareValue(const NumberEntry& a, const NumberEntry& b, const std::vector<Number>& numbers) {
-  if (a.kind == NumberEntry::whole && b.kind == NumberEntry::whole)
-    return a.value < b.value ? -1 : a.value > b.value;
+  if (a.kind == NumberEntry::whole && b.kind == NumberEntry::whole) return a.value < b.value ? -1 : a.value > b.value;
   return compareNumbers(numbers[a.index], numbers[b.index]);
 }
 
@@ -158,7 +156,8 @@ void sortInParts(std::vector<Entry>& entries, const Before& before) {
   for (std::size_t width = 1; width < parts; width *= 2) {
     std::vector<std::jthread> merging;
     for (std::size_t i = 0; i + width < parts; i += 2 * width)
-      merging.emplace_back([&, i, width] { std::inplace_merge(at(i), at(i + width), at(std::min(i + 2 * width, parts)), before); });
+      merging.emplace_back(
+          [&, i, width] { std::inplace_merge(at(i), at(i + width), at(std::min(i + 2 * width, parts)), before); });
   }
 }
 

@@ -42,7 +42,8 @@ std::optional<SteppedNumber> stepNumber(std::string_view line, std::size_t colum
     problem = StepProblem::outOfRange;
     return std::nullopt;
   }
-  unsigned long long absolute = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long absolute =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   std::string number = std::to_string(absolute);
   // Leading zeros: the number keeps its count of digits.
   if (digits.size() > 1 && digits[0] == '0' && number.size() < digits.size())

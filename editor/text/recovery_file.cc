@@ -49,9 +49,7 @@ std::string normalised(const std::string& file) {
 
 }  // namespace
 
-std::string RecoveryRecord::label() const {
-  return file.empty() ? "unnamed " + std::to_string(number) : file;
-}
+std::string RecoveryRecord::label() const { return file.empty() ? "unnamed " + std::to_string(number) : file; }
 
 std::optional<std::optional<FileStore::Identity>> RecoveryRecord::startedFrom() const {
   if (originKnown) return origin;
@@ -67,7 +65,8 @@ std::optional<fs::path> RecoveryFolder::defaultPath() {
 }
 
 std::string RecoveryFolder::nameFor(int number) {
-  return std::to_string(getpid()) + "-" + recovery_record::ownStartTime() + "-" + std::to_string(number) + std::string(kSuffix);
+  return std::to_string(getpid()) + "-" + recovery_record::ownStartTime() + "-" + std::to_string(number) +
+         std::string(kSuffix);
 }
 
 // The folder and its parent are made private; either being a link or

@@ -22,10 +22,10 @@ struct RecoveryRecord {
   int number = 0;        // the document's number in its editor ("unnamed N")
   std::size_t line = 0;  // the cursor
   std::size_t column = 1;
-  std::string text;      // the bytes a save would have written (of a damaged record: what can be read)
-  std::size_t size = 0;  // the size of the text the record was written with (0: not known, a cut journal)
-  bool damaged = false;  // cut short or garbled: nothing else of it is to be trusted but its text read so far
-  bool inUse = false;    // its editor is still running: the work is that editor's
+  std::string text;            // the bytes a save would have written (of a damaged record: what can be read)
+  std::size_t size = 0;        // the size of the text the record was written with (0: not known, a cut journal)
+  bool damaged = false;        // cut short or garbled: nothing else of it is to be trusted but its text read so far
+  bool inUse = false;          // its editor is still running: the work is that editor's
   std::filesystem::path path;  // the record itself
   std::filesystem::file_time_type written{};
   // The file's text the work started from, as its editor had read or last
@@ -59,8 +59,8 @@ public:
   // written, the old one then stays.
   // The text is a document's lines as it holds them (no copy of it is
   // made); the record's own text is not written.
-  bool write(const std::string& name, const RecoveryRecord& header, const LineStore& lines,
-             bool endsWithNewline, std::string& error) const;
+  bool write(const std::string& name, const RecoveryRecord& header, const LineStore& lines, bool endsWithNewline,
+             std::string& error) const;
   void remove(const std::string& name) const;
 
   // The records left by editors that are no longer running, newest first,

@@ -111,8 +111,8 @@ bool RecoveryJournal::handOver(Document& document, Kept& kept, Document::Changes
   batch.column = document.column();
   batch.endsWithNewline = document.endsWithNewline();
   // A record from the text at the last take goes on; anything else starts anew.
-  bool goesOn = kept.made && changes.from == Document::Changes::From::lastTake && kept.name == name &&
-                kept.file == file;
+  bool goesOn =
+      kept.made && changes.from == Document::Changes::From::lastTake && kept.name == name && kept.file == file;
   if (goesOn) {
     batch.edits = editsOf(document, changes.lines);
     writer().append(name, std::move(batch));

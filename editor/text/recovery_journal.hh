@@ -51,8 +51,8 @@ private:
   struct Kept {
     std::uint64_t revision = 0;
     std::string name;
-    std::string file;    // the record's file as its header says
-    bool made = false;   // the record was handed over whole; false: it takes a new base
+    std::string file;   // the record's file as its header says
+    bool made = false;  // the record was handed over whole; false: it takes a new base
   };
   // Hands over one changed document's changes; false when nothing was to be written.
   bool handOver(Document& document, Kept& kept, Document::Changes changes);

@@ -62,8 +62,10 @@ public:
       }
       ssize_t n = ::pwrite(fd_, buffer_.data() + done, used_ - done, static_cast<off_t>(at_));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok_ = false, errno_ = n < 0 ? errno : ENOSPC;
-      else done += static_cast<std::size_t>(n), at_ += static_cast<std::uintmax_t>(n);
+      if (n <= 0)
+        ok_ = false, errno_ = n < 0 ? errno : ENOSPC;
+      else
+        done += static_cast<std::size_t>(n), at_ += static_cast<std::uintmax_t>(n);
     }
     used_ = 0;
     return ok_;
@@ -143,8 +145,8 @@ RecordFile::Made copyFile(const FileStore::Identity& file, BufferedOut& out, std
 }  // namespace
 
 RecordFile::Made RecordFile::create(const fs::path& folder, const std::string& name, const RecoveryRecord& header,
-                                    const RecordBase& base, const RecordBatch& batch,
-                                    std::optional<RecordFile>& made, std::string& error) {
+                                    const RecordBase& base, const RecordBatch& batch, std::optional<RecordFile>& made,
+                                    std::string& error) {
   const fs::path target = folder / name;
   std::string temp = (folder / ("." + name + ".XXXXXX")).string();
   // mkstemp makes a new file (O_EXCL, mode 0600): never through a planted link.
@@ -192,7 +194,8 @@ bool RecordFile::append(const RecordBatch& batch, std::string& error) {
   BufferedOut out(fd_.get(), whole_);
   putBatch(out, batch);
   if (!out.flush() || !syncs(fd_.get())) {
-    error = "cannot write the recovery file " + path_.string() + ": " + std::strerror(out.error() ? out.error() : errno);
+    error =
+        "cannot write the recovery file " + path_.string() + ": " + std::strerror(out.error() ? out.error() : errno);
     return false;
   }
   return commit(out.at(), error);
@@ -219,7 +222,8 @@ bool RecordFile::commit(std::uintmax_t whole, std::string& error) {
   BufferedOut out(fd_.get(), wholeAt_);
   out.put(fixed(whole));
   if (!out.flush() || !syncs(fd_.get())) {
-    error = "cannot write the recovery file " + path_.string() + ": " + std::strerror(out.error() ? out.error() : errno);
+    error =
+        "cannot write the recovery file " + path_.string() + ": " + std::strerror(out.error() ? out.error() : errno);
     return false;
   }
   whole_ = whole;
@@ -329,8 +333,7 @@ public:
     std::vector<std::size_t> fields;
     while (at < end) {
       std::size_t next = at;
-      if (field(in_, next, "edit", value) && numbers(value, fields, 4) && next <= end &&
-          end - next >= fields[3]) {
+      if (field(in_, next, "edit", value) && numbers(value, fields, 4) && next <= end && end - next >= fields[3]) {
         RecordEdit edit{fields[0], fields[1], {}};
         if (!splitLines(in_.substr(next, fields[3]), fields[2], edit.lines)) break;
         edits.push_back(std::move(edit));
@@ -401,12 +404,14 @@ bool parseOrigin(std::string_view text, RecoveryRecord& record) {
   std::size_t secondsValue = 0;
   if (parts.size() != 4 || !number(parts[0], size) || !number(seconds, secondsValue) ||
       secondsValue > static_cast<std::size_t>(INT64_MAX) || !number(parts[2], nanoseconds) ||
-      nanoseconds >= 1000000000 || parts[3].size() != 16 || parts[3].find_first_not_of("0123456789abcdef") != std::string_view::npos)
+      nanoseconds >= 1000000000 || parts[3].size() != 16 ||
+      parts[3].find_first_not_of("0123456789abcdef") != std::string_view::npos)
     return false;
   FileStore::Identity origin;
   origin.name = record.file;
   origin.size = size;
-  origin.modified.tv_sec = static_cast<time_t>(negative ? -static_cast<long long>(secondsValue) : static_cast<long long>(secondsValue));
+  origin.modified.tv_sec =
+      static_cast<time_t>(negative ? -static_cast<long long>(secondsValue) : static_cast<long long>(secondsValue));
   origin.modified.tv_nsec = static_cast<long>(nanoseconds);
   origin.hash = std::strtoull(std::string(parts[3]).c_str(), nullptr, 16);
   record.origin = origin;
@@ -417,10 +422,10 @@ bool parseSecond(std::string_view in, recovery_record::Parsed& parsed, bool asLi
   std::size_t at = (withOrigin ? kMagic : kSecondMagic).size();
   std::string whole, base, origin;
   std::size_t end = 0, baseBytes = 0;
-  if (!parseHead(in, at, false, parsed) || (withOrigin && (!field(in, at, "origin", origin) ||
-                                                           !parseOrigin(origin, parsed.record))) ||
-      !field(in, at, "whole", whole) || whole.size() != kDigits ||
-      !number(whole, end) || !field(in, at, "base", base) || base.size() != kDigits || !number(base, baseBytes))
+  if (!parseHead(in, at, false, parsed) ||
+      (withOrigin && (!field(in, at, "origin", origin) || !parseOrigin(origin, parsed.record))) ||
+      !field(in, at, "whole", whole) || whole.size() != kDigits || !number(whole, end) ||
+      !field(in, at, "base", base) || base.size() != kDigits || !number(base, baseBytes))
     return false;
   RecoveryRecord& record = parsed.record;
   record.line = record.column = 1;

@@ -42,7 +42,7 @@
 
 // What one hand-over brings: edits in order, then where the cursor is.
 struct RecordEdit {
-  std::size_t first = 0;    // 0-based
+  std::size_t first = 0;  // 0-based
   std::size_t removed = 0;
   std::vector<std::string> lines;
 };
@@ -84,7 +84,11 @@ public:
 private:
   RecordFile(Descriptor fd, std::filesystem::path path, std::uintmax_t base, std::uintmax_t start,
              std::uintmax_t wholeAt)
-      : fd_(std::move(fd)), path_(std::move(path)), base_(base), journalStart_(start), whole_(start),
+      : fd_(std::move(fd)),
+        path_(std::move(path)),
+        base_(base),
+        journalStart_(start),
+        whole_(start),
         wholeAt_(wholeAt) {}
   bool commit(std::uintmax_t whole, std::string& error);
 

@@ -85,9 +85,12 @@ void RecoveryWriter::perform(Job& job) {
       if (!folder_.ensure(error)) return fail(job.name, error);
       std::optional<RecordFile> made;
       switch (RecordFile::create(folder_.path(), job.name, job.header, job.base, job.batch, made, error)) {
-        case RecordFile::Made::ok: break;
-        case RecordFile::Made::failed: return fail(job.name, error);
-        case RecordFile::Made::fileChanged: return fail(job.name, {});
+        case RecordFile::Made::ok:
+          break;
+        case RecordFile::Made::failed:
+          return fail(job.name, error);
+        case RecordFile::Made::fileChanged:
+          return fail(job.name, {});
       }
       open_.emplace(job.name, std::move(*made));
       headers_.emplace(job.name, std::move(job.header));

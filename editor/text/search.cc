@@ -88,7 +88,9 @@ std::optional<std::string> anyCasePattern(std::string_view text) {
 class Search::Compiled {
 public:
   Compiled(pcre2_code* code, pcre2_code* asciiCode, bool pattern)
-      : code_(code), asciiCode_(asciiCode), data_(pcre2_match_data_create_from_pattern(code, nullptr)),
+      : code_(code),
+        asciiCode_(asciiCode),
+        data_(pcre2_match_data_create_from_pattern(code, nullptr)),
         pattern_(pattern) {
     if (!data_) {
       pcre2_code_free(asciiCode_);
@@ -124,12 +126,11 @@ public:
     std::string out(replacement.size() * 2 + 64, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
       PCRE2_SIZE length = out.size();
-      int done = pcre2_substitute(
-          matched_, bytes(line), line.size(), 0,
-          PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH |
-              (pattern_ ? PCRE2_SUBSTITUTE_EXTENDED : 0),
-          data_,
-          nullptr, bytes(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+      int done = pcre2_substitute(matched_, bytes(line), line.size(), 0,
+                                  PCRE2_SUBSTITUTE_MATCHED | PCRE2_SUBSTITUTE_REPLACEMENT_ONLY |
+                                      PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (pattern_ ? PCRE2_SUBSTITUTE_EXTENDED : 0),
+                                  data_, nullptr, bytes(replacement), replacement.size(),
+                                  reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
       if (done >= 0) {
         out.resize(length);
         return out;
@@ -214,8 +215,7 @@ std::optional<LineMatch> Search::lastIn(std::string_view line, std::size_t befor
   }
 }
 
-std::optional<TextMatch> Search::next(const LineStore& lines, std::size_t line, std::size_t from,
-                                      bool wrap) const {
+std::optional<TextMatch> Search::next(const LineStore& lines, std::size_t line, std::size_t from, bool wrap) const {
   for (std::size_t i = line; i < lines.size(); ++i)
     if (auto found = firstIn(lines[i], i == line ? from : 0)) return TextMatch{i, *found, false};
   if (!wrap) return std::nullopt;

@@ -55,10 +55,8 @@ public:
 
   // The next match after (line, byte `from`) going down, or the last before
   // it going up; with `wrap` the search goes round once and the match says so.
-  std::optional<TextMatch> next(const LineStore& lines, std::size_t line, std::size_t from,
-                                bool wrap) const;
-  std::optional<TextMatch> previous(const LineStore& lines, std::size_t line, std::size_t before,
-                                    bool wrap) const;
+  std::optional<TextMatch> next(const LineStore& lines, std::size_t line, std::size_t from, bool wrap) const;
+  std::optional<TextMatch> previous(const LineStore& lines, std::size_t line, std::size_t before, bool wrap) const;
 
   // `line` with its first `limit` matches replaced (every match when
   // `limit` is nullopt); `count` tells how many. A pattern's replacement may
@@ -67,12 +65,12 @@ public:
   // lower case up to \E), \u and \l (the next character); a literal's is
   // taken as it stands. Nullopt and `error` for a bad group reference.
   std::optional<std::string> replaceIn(std::string_view line, std::string_view replacement,
-                                       std::optional<std::size_t> limit, std::size_t& count,
-                                       std::string& error) const;
+                                       std::optional<std::size_t> limit, std::size_t& count, std::string& error) const;
 
 private:
   class Compiled;  // the PCRE2 code and its match data
-  Search(std::string text, std::shared_ptr<Compiled> compiled) : text_(std::move(text)), compiled_(std::move(compiled)) {}
+  Search(std::string text, std::shared_ptr<Compiled> compiled)
+      : text_(std::move(text)), compiled_(std::move(compiled)) {}
 
   std::string text_;                    // a case-sensitive literal, found with the standard library
   std::shared_ptr<Compiled> compiled_;  // null for such a literal

@@ -109,12 +109,18 @@ std::string text::visible(std::string_view text, bool keepTabs) {
   for (std::size_t at = 0; at < text.size();) {
     auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x20 || byte == 0x7F) {
-      if (byte == '\t' && keepTabs) out += '\t';
-      else if (byte == 0x1B) out += "\\e";
-      else if (byte == '\t') out += "\\t";
-      else if (byte == '\n') out += "\\n";
-      else if (byte == '\r') out += "\\r";
-      else putEscaped(out, byte);
+      if (byte == '\t' && keepTabs)
+        out += '\t';
+      else if (byte == 0x1B)
+        out += "\\e";
+      else if (byte == '\t')
+        out += "\\t";
+      else if (byte == '\n')
+        out += "\\n";
+      else if (byte == '\r')
+        out += "\\r";
+      else
+        putEscaped(out, byte);
       ++at;
       continue;
     }
@@ -126,8 +132,10 @@ std::string text::visible(std::string_view text, bool keepTabs) {
     utf8::Decoded character = utf8::decode(text, at);
     if (!character.valid) {
       // A byte that is no character: one a terminal may take as a C1 control is shown.
-      if (byte <= 0x9F) putEscaped(out, byte);
-      else out += static_cast<char>(byte);
+      if (byte <= 0x9F)
+        putEscaped(out, byte);
+      else
+        out += static_cast<char>(byte);
       ++at;
       continue;
     }

@@ -252,9 +252,10 @@ std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, 
     const auto at = static_cast<std::ptrdiff_t>(next.first - previous.first);
     const auto replaced = static_cast<std::ptrdiff_t>(std::min(nextEnd, previousEnd) - next.first);
     if (nextEnd > previousEnd)
-      previous.before.insert(previous.before.end(),
-                             std::make_move_iterator(next.before.end() - static_cast<std::ptrdiff_t>(nextEnd - previousEnd)),
-                             std::make_move_iterator(next.before.end()));
+      previous.before.insert(
+          previous.before.end(),
+          std::make_move_iterator(next.before.end() - static_cast<std::ptrdiff_t>(nextEnd - previousEnd)),
+          std::make_move_iterator(next.before.end()));
     auto from = previous.after.erase(previous.after.begin() + at, previous.after.begin() + at + replaced);
     previous.after.insert(from, std::make_move_iterator(next.after.begin()), std::make_move_iterator(next.after.end()));
     return trimmed(std::move(previous));
@@ -284,8 +285,7 @@ std::optional<UndoHistory::Step> UndoHistory::compose(Step previous, Step next, 
 // the parts of one action that a write of the recorder split apart join again.
 bool UndoHistory::extends(const Step& previous, const Step& next) const {
   return joins(previous, next.first, next.inLine || changesOneLine(next.before.size(), next.after.size()),
-               next.positionBefore(),
-               next.tag);
+               next.positionBefore(), next.tag);
 }
 
 bool UndoHistory::joins(const Step& previous, std::size_t first, bool oneLine, const TextPosition& positionBefore,
@@ -421,8 +421,8 @@ bool UndoHistory::closeInLine(const LineStore& lines, const TextPosition& positi
   // A typed character that replaced the same character changed no text, but
   // it is a step of the typing as any other (a macro types it in the same
   // command as its neighbours), kept with the bytes it replaced.
-  const bool typedOver = (tag.kind == StepTag::Kind::typing || tag.typedText) &&
-                         position.line == positionBefore.line && position.column > positionBefore.column;
+  const bool typedOver = (tag.kind == StepTag::Kind::typing || tag.typedText) && position.line == positionBefore.line &&
+                         position.column > positionBefore.column;
   if (!trimBytes(edit) && !typedOver) return false;
   auto step = [&] {
     Step next;
@@ -866,13 +866,14 @@ std::size_t linesHeap(const Lines& lines) {
 
 std::size_t UndoHistory::footprint() const {
   auto reorderHeap = [](const Reorder* reorder) {
-    return reorder ? sizeof(Reorder) + (reorder->order.capacity() + reorder->droppedAt.capacity()) * sizeof(std::uint32_t) +
-                         linesHeap(reorder->dropped)
-                   : 0;
+    return reorder
+               ? sizeof(Reorder) + (reorder->order.capacity() + reorder->droppedAt.capacity()) * sizeof(std::uint32_t) +
+                     linesHeap(reorder->dropped)
+               : 0;
   };
   auto held = [&](const Step& step) {
-    return reorderHeap(step.reordered()) + linesHeap(step.before) + linesHeap(step.after) + textHeap(step.bytes.removed) +
-           textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0) +
+    return reorderHeap(step.reordered()) + linesHeap(step.before) + linesHeap(step.after) +
+           textHeap(step.bytes.removed) + textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0) +
            (step.folded() ? step.folded()->size() * sizeof(Appended) : 0);
   };
   std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);

@@ -75,8 +75,7 @@ public:
   }
   // Called before every edit, with the lines [first, first + count) it may
   // replace (more is harmless; lines it inserts go at or after `first`).
-  void beforeEdit(const LineStore& lines, const TextPosition& position, std::size_t first,
-                  std::size_t count);
+  void beforeEdit(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count);
   // Whether the next edit begins a step (no edit since the last close).
   bool beginsStep() const { return !pending_; }
   // beforeEdit for an edit that begins a step, given the replaced lines
@@ -89,11 +88,11 @@ public:
   // LineStore::reorder takes it): when it begins a step, the step keeps the
   // order and copies only the lines it leaves out.
   void beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
-                    std::span<const std::uint32_t> order);
+                     std::span<const std::uint32_t> order);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
-  void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index,
-                   std::size_t at, std::size_t removed);
+  void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index, std::size_t at,
+                   std::size_t removed);
   // An edit of line `index` that turned out to change nothing: the step
   // still begins here (its start position), as if it had.
   void beforeNothing(const LineStore& lines, const TextPosition& position, std::size_t index) {
@@ -354,8 +353,8 @@ private:
   TextPosition actionStart_;
   std::optional<std::pair<std::uint64_t, TextPosition>> replayStart_;
   std::deque<Step> undo_;
-  std::size_t folded_ = 0;  // steps folded into the runs of undo_
-  std::size_t actions_ = 0;  // the steps of undo_ that begin an action (startsAction)
+  std::size_t folded_ = 0;    // steps folded into the runs of undo_
+  std::size_t actions_ = 0;   // the steps of undo_ that begin an action (startsAction)
   std::size_t runSteps_ = 0;  // the replay's steps on top since its last fold
   // The text the oldest step of undo_ starts from: none of the states a
   // save can name once steps were forgotten below it.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "editor/commands/command_line.hh"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(CommandLine, SplitsNameFromArgumentKeepingTheArgumentAsItStands) {
 
 TEST(CommandLine, OperandsInQuotesAreTakenLiterally) {
   const std::pair<const char*, const char*> cases[] = {
-      {"' '", " "}, {"'ab '", "ab "}, {"'''", "'"}, {"''", ""}, {"'", "'"}, {"\"", "\""},
+      {"' '", " "}, {"'ab '", "ab "}, {"'''", "'"}, {"''", ""},       {"'", "'"}, {"\"", "\""},
       {"b", "b"},   {"'a", "'a"},     {"a'", "a'"}, {"'x'y'", "x'y"}, {"", ""},
   };
   for (const auto& [operand, expected] : cases) EXPECT_EQ(text::operandText(operand), expected) << operand;

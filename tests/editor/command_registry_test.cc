@@ -1,6 +1,8 @@
 // The command registry: each command is one row, found by its name in any
 // case, and a row cannot be written without its confinement rule or its
 // handler.
+#include "editor/commands/command_registry.hh"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,7 +13,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "editor/commands/command_registry.hh"
 #include "editor/commands/parameters.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"

@@ -2,7 +2,6 @@
 // the opened document writes the same bytes, wherever the file's lines fall
 // against the blocks it is read in.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,9 +37,17 @@ TEST(DocumentOpen, EveryByteComesBackAndSavesTheSame) {
   std::string longerThanTwoBlocks = "short\n" + std::string(2 * kBlock + 5, 'c') + "\n\n";
   std::string manyShortLines;
   for (int i = 0; i < 300000; ++i) manyShortLines += std::to_string(i % 10) + "\n";
-  const std::vector<std::string> contents = {
-      "", "a", "a\n", "\n", "\n\n", "a\n\nb", std::string("cr\r\nnul\0here\n", 14),
-      endsAtBlock, crossesBlock, longerThanTwoBlocks, manyShortLines};
+  const std::vector<std::string> contents = {"",
+                                             "a",
+                                             "a\n",
+                                             "\n",
+                                             "\n\n",
+                                             "a\n\nb",
+                                             std::string("cr\r\nnul\0here\n", 14),
+                                             endsAtBlock,
+                                             crossesBlock,
+                                             longerThanTwoBlocks,
+                                             manyShortLines};
   for (std::size_t i = 0; i < contents.size(); ++i) {
     const std::string& text = contents[i];
     std::ofstream(name, std::ios::binary) << text;

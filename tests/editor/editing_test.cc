@@ -23,13 +23,13 @@ TEST(WordBoundaries, StopAtTheStartsOfWordsAndPunctuationRuns) {
     std::size_t next;
   };
   const Case kCases[] = {
-      {"name, value", 1, 1, 5},     // from the first word to the comma
-      {"name, value", 5, 1, 7},     // from the comma over the blank
-      {"name, value", 9, 7, 12},    // inside the last word: its start; the line's end
-      {"name, value", 20, 7, 12},   // past the end: back to the last word
-      {"  x_1 = y", 1, 1, 3},       // leading blanks are skipped
-      {"grüße welt", 3, 1, 7},      // non-ASCII letters belong to the word
-      {"a\tb", 2, 1, 3},            // a tab separates words
+      {"name, value", 1, 1, 5},    // from the first word to the comma
+      {"name, value", 5, 1, 7},    // from the comma over the blank
+      {"name, value", 9, 7, 12},   // inside the last word: its start; the line's end
+      {"name, value", 20, 7, 12},  // past the end: back to the last word
+      {"  x_1 = y", 1, 1, 3},      // leading blanks are skipped
+      {"grüße welt", 3, 1, 7},     // non-ASCII letters belong to the word
+      {"a\tb", 2, 1, 3},           // a tab separates words
       {"", 1, 1, 1},
   };
   for (const Case& c : kCases) {

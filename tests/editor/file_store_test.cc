@@ -4,9 +4,8 @@
 // whatever fails or arrives during it, and opening refuses what is not a
 // file. One file past 500 lines: every case shares the fixture's folder
 // and the three kinds of file.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -25,11 +24,11 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "editor/text/document.hh"
-#include "editor/text/save_group.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/save_group.hh"
 #include "host/instrumentation.hh"
+#include "host/result_codes.hh"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +93,8 @@ struct FileKind {
   const char* label;
   std::vector<std::string> names;
 };
-const FileKind kFileKinds[] = {{"plain", {"file"}}, {"symlinked", {"link", "file"}}, {"hard-linked", {"file", "other"}}};
+const FileKind kFileKinds[] = {
+    {"plain", {"file"}}, {"symlinked", {"link", "file"}}, {"hard-linked", {"file", "other"}}};
 
 void makeFile(const FileKind& kind, const fs::path& folder, const std::string& text) {
   std::ofstream(folder / "file", std::ios::binary | std::ios::trunc) << text;
@@ -287,8 +287,8 @@ TEST_F(FileSafety, WhatIsNotAFileIsRefusedAtOnce) {
     std::string name;
     std::string says;
   };
-  for (const Case& refused : {Case{path("fifo"), "named pipe"}, Case{"/dev/zero", "device"},
-                              Case{socketPath, "socket"}, Case{path("huge"), "too large"}}) {
+  for (const Case& refused : {Case{path("fifo"), "named pipe"}, Case{"/dev/zero", "device"}, Case{socketPath, "socket"},
+                              Case{path("huge"), "too large"}}) {
     std::string error;
     EXPECT_FALSE(Document::open(1, refused.name, error)) << refused.name;
     EXPECT_NE(error.find(refused.says), std::string::npos) << error;
@@ -316,7 +316,8 @@ TEST_F(FileSafety, SaveCommandRefusesWithItsOwnResultAndForces) {
 
   // Where the user is asked (the terminal), the answer decides.
   write("file", "theirs again\n");
-  editor.prompts().setConflictAsker([](Frame&, const Document&, FileStore::Write) { return Prompts::DiskConflict::reload; });
+  editor.prompts().setConflictAsker(
+      [](Frame&, const Document&, FileStore::Write) { return Prompts::DiskConflict::reload; });
   EXPECT_EQ(editor.runCommand(frame, "SAVE"), result::ok);
   EXPECT_EQ(editor.currentDocument(frame)->lines(), std::vector<std::string>{"theirs again"});
 }
@@ -363,7 +364,8 @@ TEST_F(FileSafety, EveryAmountOfFreeSpaceLeavesOneWholeText) {
     for (off_t free = 0; free <= 16 * 4096; free += 4096) {
       SCOPED_TRACE(std::to_string(free) + " bytes free");
       SmallDisk disk(folder_ / "disk", "size=128k");
-      if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): " << std::strerror(errno);
+      if (!disk.mounted())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): " << std::strerror(errno);
       makeFile(kind, folder_ / "disk", old);
       disk.fillLeaving(free);
       std::string error;
@@ -440,8 +442,10 @@ TEST_F(FileSafety, ASignalAtAnyStepOfASaveEndsTheProcessAfterIt) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         reached = WIFSIGNALED(status);
-        if (reached) EXPECT_EQ(WTERMSIG(status), signal);
-        else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (reached)
+          EXPECT_EQ(WTERMSIG(status), signal);
+        else
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         for (const std::string& name : kind.names) EXPECT_EQ(read(name), "new old text\nsecond line\n") << name;
         EXPECT_EQ(leftOver(kind.names), std::vector<std::string>{});
       }
@@ -475,7 +479,7 @@ TEST_F(FileSafety, AFaultDuringASaveIsNotHeld) {
 TEST_F(FileSafety, SavesInAGroupWaitForItsCommit) {
   fs::create_directory(folder_ / "a");
   fs::create_directory(folder_ / "b");
-  
+
   for (const char* name : {"a/1", "a/2", "b/1", "a/linked"}) write(name, "text\n");
   fs::create_symlink("../a/2", folder_ / "b/link");
   fs::create_hard_link(folder_ / "a/linked", folder_ / "b/linked");
@@ -531,11 +535,21 @@ TEST_F(FileSafety, AManyLinedDocumentIsSavedByteForByteWhateverItsEdits) {
       for (int edit = 0; edit < 12; ++edit) {
         document->goLine(1 + next(document->lineCount()));
         switch (next(6)) {
-          case 0: document->insertText("typed "); break;
-          case 1: document->newline(); break;
-          case 2: document->joinLines(); break;
-          case 3: document->deleteLine(); break;
-          case 4: document->duplicateLine(); break;
+          case 0:
+            document->insertText("typed ");
+            break;
+          case 1:
+            document->newline();
+            break;
+          case 2:
+            document->joinLines();
+            break;
+          case 3:
+            document->deleteLine();
+            break;
+          case 4:
+            document->duplicateLine();
+            break;
           default: {
             std::size_t first = 1 + next(document->lineCount() - 3);
             document->reorderLines(first, 3, {2, 0, 1});

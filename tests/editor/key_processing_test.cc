@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "editor/core/editor.hh"
 #include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -81,8 +81,8 @@ TEST_F(KeyProcessing, BoundKeysReportTheirBinding) {
   frame_->keys().bindToKey(x, Key(keycode::backspace));
   frame_->keys().bindToKey(right, Key('q'));
   editor_.pressKey(*frame_, f2, "");
-  editor_.pressKey(*frame_, x, "x");      // does Backspace's rubout
-  editor_.pressKey(*frame_, right, "");   // types q
+  editor_.pressKey(*frame_, x, "x");     // does Backspace's rubout
+  editor_.pressKey(*frame_, right, "");  // types q
   EXPECT_EQ(content(), "from Fq");
   EXPECT_EQ(editor_.parameter(1, "action.325"), "INSERT from F2");
   std::vector<Noticed> expected = {{325, 0, "INSERT from F2"}, {304, 'x', "rubout"}, {'q', 316, "q"}};

@@ -1,9 +1,10 @@
+#include "editor/keys/key_table.hh"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "editor/keys/key.hh"
-#include "editor/keys/key_table.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
@@ -17,21 +18,36 @@ struct KeyCase {
 
 // Codes and primitives the recorder's table relies on, and the character codes.
 const KeyCase kKeys[] = {
-    {"Backspace", 304, "rubout", "rubout"},      {"Tab", 305, "nexttab", "nexttab"},
-    {"BackTab", 306, "previoustab", "previoustab"}, {"Enter", 307, "newline", "newline"},
-    {"Escape", 308, "togglecommand", "togglecommand"}, {"PadEnter", 309, "newline", "newline"},
-    {"PageUp", 310, "", "PageUp"},               {"PageDown", 311, "", "PageDown"},
-    {"End", 312, "endline", "endline"},          {"Home", 313, "beginline", "beginline"},
-    {"Left", 314, "cursorleft", "cursorleft"},   {"Up", 315, "cursorup", "cursorup"},
-    {"Right", 316, "cursorright", "cursorright"}, {"Down", 317, "cursordown", "cursordown"},
-    {"Insert", 318, "toggleinsert", "toggleinsert"}, {"Delete", 319, "deletechar", "deletechar"},
-    {"C-PageUp", 320, "", "TOP"},                {"Print", 322, "", "SAVE"},
-    {"Click", 323, "setcursor", "setcursor"},    {"F1", 324, "", nullptr},
-    {"F8", 331, "", nullptr},                    {"C-Escape", 376, "togglecommand", "togglecommand"},
-    {"Prefix", 465, "toggleprefix", "toggleprefix"}, {"C-Home", 618, "beginelement", "beginelement"},
-    {"C-End", 620, "endelement", "endelement"},  {"C-Delete", 623, "truncate", "truncate"},
-    {"a", 97, "", "a"},                          {"Space", 32, "", " "},
-    {"#7", 7, "", "\a"},                         {"é", 0xA9C3, "", "é"},
+    {"Backspace", 304, "rubout", "rubout"},
+    {"Tab", 305, "nexttab", "nexttab"},
+    {"BackTab", 306, "previoustab", "previoustab"},
+    {"Enter", 307, "newline", "newline"},
+    {"Escape", 308, "togglecommand", "togglecommand"},
+    {"PadEnter", 309, "newline", "newline"},
+    {"PageUp", 310, "", "PageUp"},
+    {"PageDown", 311, "", "PageDown"},
+    {"End", 312, "endline", "endline"},
+    {"Home", 313, "beginline", "beginline"},
+    {"Left", 314, "cursorleft", "cursorleft"},
+    {"Up", 315, "cursorup", "cursorup"},
+    {"Right", 316, "cursorright", "cursorright"},
+    {"Down", 317, "cursordown", "cursordown"},
+    {"Insert", 318, "toggleinsert", "toggleinsert"},
+    {"Delete", 319, "deletechar", "deletechar"},
+    {"C-PageUp", 320, "", "TOP"},
+    {"Print", 322, "", "SAVE"},
+    {"Click", 323, "setcursor", "setcursor"},
+    {"F1", 324, "", nullptr},
+    {"F8", 331, "", nullptr},
+    {"C-Escape", 376, "togglecommand", "togglecommand"},
+    {"Prefix", 465, "toggleprefix", "toggleprefix"},
+    {"C-Home", 618, "beginelement", "beginelement"},
+    {"C-End", 620, "endelement", "endelement"},
+    {"C-Delete", 623, "truncate", "truncate"},
+    {"a", 97, "", "a"},
+    {"Space", 32, "", " "},
+    {"#7", 7, "", "\a"},
+    {"é", 0xA9C3, "", "é"},
     {"#256", 256, "", ""},
 };
 

@@ -50,14 +50,14 @@ TEST(LineTargets, TheChosenLinesAreFollowedThroughEveryEdit) {
     if (line) ran.push_back(*line);
     return line;
   };
-  next();                         // 0
-  targets.moved({0, 3, 1});       // lines 0-2 joined: target 2 is gone
-  next();                         // 4 is now 2
-  targets.moved({3, 0, 5});       // five lines added after it: not targets
-  next();                         // 6 is now 9
-  targets.moved({9, 1, 2});       // its line split: the targets below go down one
-  targets.moved({12, 1, 0});      // target 8 (now 12) deleted
-  targets.moved({13, 1, 1});      // an edit in place of target 10 (now 13)
+  next();                     // 0
+  targets.moved({0, 3, 1});   // lines 0-2 joined: target 2 is gone
+  next();                     // 4 is now 2
+  targets.moved({3, 0, 5});   // five lines added after it: not targets
+  next();                     // 6 is now 9
+  targets.moved({9, 1, 2});   // its line split: the targets below go down one
+  targets.moved({12, 1, 0});  // target 8 (now 12) deleted
+  targets.moved({13, 1, 1});  // an edit in place of target 10 (now 13)
   while (next()) {
   }
   EXPECT_EQ(ran, (std::vector<std::size_t>{0, 2, 9, 13, 15, 17, 19, 21}));

@@ -95,7 +95,10 @@ TEST(CaseMapping, MapsLettersOfAnyScriptAndKeepsMalformedBytes) {
   EXPECT_EQ(text::toUpper("grüße, ЖУК 1"), "GRÜßE, ЖУК 1");  // ß has no one-letter upper case
   EXPECT_EQ(text::toLower("ÉCOLE Ωmega"), "école ωmega");
   EXPECT_EQ(text::toTitle("the DON'T-stop x_y élan"), "The Don't-Stop X_y Élan");
-  EXPECT_EQ(text::toUpper("a\xff" "b\xc3"), "A\xff" "B\xc3");
+  EXPECT_EQ(text::toUpper("a\xff"
+                          "b\xc3"),
+            "A\xff"
+            "B\xc3");
 }
 
 TEST(StepNumber, StepsTheNumberAtOrAfterTheCursor) {
@@ -110,14 +113,14 @@ TEST(StepNumber, StepsTheNumberAtOrAfterTheCursor) {
       {"item 41 of 99", 1, 1, "item 42 of 99", 7},    // the first number after the cursor
       {"item 41 of 99", 7, 1, "item 42 of 99", 7},    // on its last digit
       {"item 41 of 99", 8, 1, "item 41 of 100", 14},  // past it: the next one
-      {"x = -1", 1, 1, "x = 0", 5},                  // a '-' before the digits is the sign
-      {"x = -1", 5, 2, "x = 1", 5},                  // the cursor on the sign
+      {"x = -1", 1, 1, "x = 0", 5},                   // a '-' before the digits is the sign
+      {"x = -1", 5, 2, "x = 1", 5},                   // the cursor on the sign
       {"x = 0", 1, -1, "x = -1", 6},
-      {"file007.txt", 1, 1, "file008.txt", 7},       // leading zeros keep the width
+      {"file007.txt", 1, 1, "file008.txt", 7},  // leading zeros keep the width
       {"file009.txt", 1, 1, "file010.txt", 7},
-      {"file099.txt", 1, 1000, "file1099.txt", 8},   // a wider number is not cut
+      {"file099.txt", 1, 1000, "file1099.txt", 8},  // a wider number is not cut
       {"v-003", 1, -2, "v-005", 5},
-      {"é1", 1, 9, "é10", 3},                         // columns in characters
+      {"é1", 1, 9, "é10", 3},  // columns in characters
       {"-9223372036854775807", 1, -1, "-9223372036854775808", 20},
   };
   for (const Case& c : kCases) {
@@ -160,9 +163,11 @@ TEST(ColumnLayout, AlignsAtAColumnAndTightensTheBlanksBeforeTheMatchFirst) {
     Lines aligned;
   };
   const Case kCases[] = {
-      {"tight: one blank after the text, the furthest then", {0, true},
+      {"tight: one blank after the text, the furthest then",
+       {0, true},
        {"x = 1;      # a", "longer = 2; # b", "            # indented", "é           #c", "none"}},
-      {"at column 8: a match past it stays", {8, false},
+      {"at column 8: a match past it stays",
+       {8, false},
        {"x = 1;\t   # a", "longer = 2; # b", "       # indented", "é      #c", "none"}},
       {"tight at column 9", {9, true}, {"x = 1;  # a", "longer = 2; # b", "        # indented", "é       #c", "none"}},
   };
@@ -189,7 +194,11 @@ TEST(SortItems, SortsTheItemsOfALineAndKeepsHowTheyAreJoined) {
        "100 | 10 | 9"},
       {"any case keeps the first of equal items", "B,a,b,A", ",",
        order([](auto& o) { o.anyCase = true, o.unique = true; }), "a,B"},
-      {"blanks: items between runs of blanks and tabs, joined as the first", "pear  fig\tapple ", " ", {}, "apple  fig  pear "},
+      {"blanks: items between runs of blanks and tabs, joined as the first",
+       "pear  fig\tapple ",
+       " ",
+       {},
+       "apple  fig  pear "},
       {"a separator of several characters", "b::a", "::", {}, "a::b"},
       {"no separator in the line: it stays", "just one", ",", {}, "just one"},
       {"one item before a closing separator: it stays", "a, ", ",", {}, "a, "},
@@ -219,7 +228,9 @@ TEST(VisibleText, ShowsControlCharactersEscapedAndKeepsTheRest) {
       {"a\tb\nc\rd\x7f", "a\\tb\\nc\\rd\\x7f"},
       {std::string("nul\0here", 8), "nul\\x00here"},
       {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
-      {"c1 \xc2\x9b" "2J", "c1 \\xc2\\x9b2J"},
+      {"c1 \xc2\x9b"
+       "2J",
+       "c1 \\xc2\\x9b2J"},
       {"stray \x9b and \xe9!", "stray \\x9b and \xe9!"},
   };
   for (const auto& [given, shown] : cases) EXPECT_EQ(text::visible(given), shown) << given;

@@ -1,6 +1,8 @@
 // Where the macro library looks and where a binding is kept: the user's own
 // folder when no path is set, the first profile along the path, and a
 // profile rewritten without losing its other lines.
+#include "editor/macros/macro_library.hh"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "editor/core/user_macro_folder.hh"
-#include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "host/rexx_strings.hh"
 
@@ -73,15 +74,14 @@ TEST_F(MacroLibraryTest, BindingGoesToTheFirstProfileFoundElseIntoANewOneInTheFi
   write(second / "profile.tq", "/* mine */\n'SET RING OFF'\n'SET action.0331 MACRO old'\nsay 'done'");
   ASSERT_TRUE(library.saveBinding(331, "SET action.331 MACRO it's", error)) << error;
   EXPECT_FALSE(fs::exists(first / "profile.tq"));
-  EXPECT_EQ(read(second / "profile.tq"),
-            "/* mine */\n'SET RING OFF'\n'SET action.331 MACRO it''s'\nsay 'done'\n");
+  EXPECT_EQ(read(second / "profile.tq"), "/* mine */\n'SET RING OFF'\n'SET action.331 MACRO it''s'\nsay 'done'\n");
 }
 
 // What the recorder and the profile's bindings put in quotes reaches the
 // editor as exactly itself when the interpreter runs it, between either quote.
 TEST_F(MacroLibraryTest, AQuotedTextIsTheCommandTheInterpreterSends) {
-  const std::vector<std::string> texts = {"MSG it's", "'", "''", "\"", "MSG \"\"x'\"", "a;b", "/* no comment */",
-                                          "x\ty", "SET action.331 MACRO 'a' \"b\""};
+  const std::vector<std::string> texts = {
+      "MSG it's", "'", "''", "\"", "MSG \"\"x'\"", "a;b", "/* no comment */", "x\ty", "SET action.331 MACRO 'a' \"b\""};
   for (char quote : {'\'', '"'}) {
     std::string macro;
     for (const std::string& text : texts) macro += rexx::quoted(text, quote) + "\n";

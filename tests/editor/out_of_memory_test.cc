@@ -8,8 +8,8 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "host/result_codes.hh"
 #include "host/instrumentation.hh"
+#include "host/result_codes.hh"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The parameters an instance answers for and the ones SET changes: what
 // each reads, what each accepts, what it refuses with which message, and
 // which a macro nobody trusted may not set.
+#include "editor/commands/parameters.hh"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/commands/parameters.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
@@ -76,7 +77,8 @@ TEST(Parameters, SetRefusesWithAMessageAndChangesNothing) {
       {true, "WINDOW", "HIDDEN", result::malformed, "SET WINDOW: expected MIN or VISIBLE"},
       {false, "WINDOW", "MIN", result::noDocument, "SET WINDOW: no document is current"},
       {true, "ring", "SOMETIMES", result::malformed, "SET RING: expected ON or OFF"},
-      {true, "RECORDOLDER", "LATER", result::malformed, "SET RECORDOLDER: expected ASK, APPEND, ERASE, KEEP, PUSH or CANCEL"},
+      {true, "RECORDOLDER", "LATER", result::malformed,
+       "SET RECORDOLDER: expected ASK, APPEND, ERASE, KEEP, PUSH or CANCEL"},
       {true, "TABKEY", "4", result::malformed, "SET TABKEY: expected TAB or SPACES"},
       {true, "MENUACTIVE.tk_nothing", "ON", result::malformed, "SET: unknown menu item tk_nothing"},
       {true, "menuactive.tk_rechalt", "1", result::malformed, "SET MENUACTIVE.TK_RECHALT: expected ON or OFF"},
@@ -172,8 +174,7 @@ TEST(Parameters, QueriesAnswerTheInstanceAndItsDocument) {
       {"NOSUCH", std::nullopt},
   };
   Instance instance;
-  for (const Case& c : kCases)
-    EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), c.expected) << c.name;
+  for (const Case& c : kCases) EXPECT_EQ(queryParameter(instance.editor, instance.frame, c.name), c.expected) << c.name;
 }
 
 // Until SET says otherwise, a start asks where a front end can ask a person
@@ -234,8 +235,9 @@ TEST(Parameters, AConfinedMacroMayNotSetWhatWouldGiveItMore) {
       {"action.331", "MACROS DELETE a",
        "SET ACTION.331: refused to a macro nobody trusted: it may not bind a key (the key would later run the command "
        "as the user's own)"},
-      {"action.x", "", "SET ACTION.X: refused to a macro nobody trusted: it may not bind a key (the key would later "
-                       "run the command as the user's own)"},
+      {"action.x", "",
+       "SET ACTION.X: refused to a macro nobody trusted: it may not bind a key (the key would later "
+       "run the command as the user's own)"},
       {"READONLY", " off",
        "SET READONLY: refused to a macro nobody trusted: it may not make a document that was open when it started "
        "writable"},

@@ -57,8 +57,8 @@ int command(std::uint32_t instance, const std::string& parameters) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) std::int32_t LScompCall(std::uint32_t instance, std::uint16_t type,
-                                                                         std::int32_t, const char* parameters,
-                                                                         void** slot) {
+                                                                          std::int32_t, const char* parameters,
+                                                                          void** slot) {
   static int slotMark = 0;
   switch (type) {
     case call_type::load:

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -204,7 +204,7 @@ TEST_F(RecorderInEditor, ALongPlaybackReportsTheKeysReplayedSoFar) {
   std::vector<std::string> reports;
   std::chrono::steady_clock::time_point now{};
   editor.progress().setReporter([&](const std::string& text) { reports.push_back(text); },
-                             [&now] { return now += std::chrono::milliseconds(50); });
+                                [&now] { return now += std::chrono::milliseconds(50); });
   run("command RECORD /p");
   ASSERT_FALSE(reports.empty()) << messages();
   for (const std::string& report : reports) {
@@ -223,10 +223,25 @@ namespace {
 TEST_F(RecorderInEditor, ARecordedMacroDoesTheSameWithoutTheInterpreter) {
   std::ofstream("start.txt") << "alpha beta\ngamma, delta\n\"quoted\" it's\nlast line\n";
   const std::vector<std::string> steps = {
-      "type ab",          "type say \"hi\"; /* x */", "type 'q''", "type  ",        "key Enter",
-      "key Left",         "key Right",                "key Home",  "key End",       "key Backspace",
-      "key Up",           "key Down",                 "key Delete", "key Insert",   "key F8",
-      "cmdline LOCATE /delta/", "cmdline LOCATE /absent/", "cmdline BLOCK MARK", "cmdline BLOCK COPY",
+      "type ab",
+      "type say \"hi\"; /* x */",
+      "type 'q''",
+      "type  ",
+      "key Enter",
+      "key Left",
+      "key Right",
+      "key Home",
+      "key End",
+      "key Backspace",
+      "key Up",
+      "key Down",
+      "key Delete",
+      "key Insert",
+      "key F8",
+      "cmdline LOCATE /delta/",
+      "cmdline LOCATE /absent/",
+      "cmdline BLOCK MARK",
+      "cmdline BLOCK COPY",
       "cmdline BLOCK PASTE",
   };
   int changedText = 0, failed = 0;  // so that the comparison is not of nothing

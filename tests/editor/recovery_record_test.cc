@@ -3,8 +3,9 @@
 // cut anywhere it reads as far as its hand-overs are whole and says it is
 // damaged; a crash at any step of its writing leaves the text of a
 // hand-over; a record of the first format still reads.
-#include <gtest/gtest.h>
+#include "editor/text/recovery_record.hh"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,6 @@
 #include "editor/session/command_line_recovery.hh"
 #include "editor/text/document.hh"
 #include "editor/text/recovery_journal.hh"
-#include "editor/text/recovery_record.hh"
 #include "host/instrumentation.hh"
 #include "tests/editor/recovery_fixture.hh"
 
@@ -46,14 +46,30 @@ void randomEdit(Document& doc, std::mt19937& random, std::uint64_t step) {
   doc.markStepStart();
   doc.moveTo(below(doc.lineCount() + 1), below(6) + 1);
   switch (below(16)) {
-    case 0: doc.insertText(text()); break;
-    case 1: doc.newline(); break;
-    case 2: doc.rubout(); break;
-    case 3: doc.deleteChar(); break;
-    case 4: if (doc.lineCount()) doc.deleteLine(); break;
-    case 5: if (doc.lineCount()) doc.duplicateLine(); break;
-    case 6: if (doc.lineCount()) doc.joinLines(); break;
-    case 7: doc.splitJoin(); break;
+    case 0:
+      doc.insertText(text());
+      break;
+    case 1:
+      doc.newline();
+      break;
+    case 2:
+      doc.rubout();
+      break;
+    case 3:
+      doc.deleteChar();
+      break;
+    case 4:
+      if (doc.lineCount()) doc.deleteLine();
+      break;
+    case 5:
+      if (doc.lineCount()) doc.duplicateLine();
+      break;
+    case 6:
+      if (doc.lineCount()) doc.joinLines();
+      break;
+    case 7:
+      doc.splitJoin();
+      break;
     case 8: {
       std::vector<std::string> texts(below(3));
       for (std::string& line : texts) line = text();
@@ -67,16 +83,25 @@ void randomEdit(Document& doc, std::mt19937& random, std::uint64_t step) {
       if (count) doc.reorderLines(1 + below(doc.lineCount() - count), count, order);
       break;
     }
-    case 10: doc.insertLineAfter(text()); break;
+    case 10:
+      doc.insertLineAfter(text());
+      break;
     case 11: {
       Clipboard lines;
       lines.hold(Clipboard::Kind::lines, {text(), text()});
       doc.paste(lines);
       break;
     }
-    case 12: doc.deleteWordLeft(); break;
-    case 13: doc.truncate(); break;
-    case 14: doc.closeStep(StepTag{}); below(1) ? doc.redo() : doc.undo(); return;
+    case 12:
+      doc.deleteWordLeft();
+      break;
+    case 13:
+      doc.truncate();
+      break;
+    case 14:
+      doc.closeStep(StepTag{});
+      below(1) ? doc.redo() : doc.undo();
+      return;
     case 15:
       // Lines as the recorder writes them, one step each: the history folds the run.
       doc.closeStep(StepTag{});
@@ -89,7 +114,9 @@ void randomEdit(Document& doc, std::mt19937& random, std::uint64_t step) {
         doc.closeStep(written);
       }
       return;
-    default: doc.undo(); return;
+    default:
+      doc.undo();
+      return;
   }
   StepTag tag;
   tag.group = tag.action = step;
@@ -192,9 +219,9 @@ Written writeRecord(const fs::path& folder) {
   first.line = 2;
   first.column = 1;
   std::optional<RecordFile> made;
-  EXPECT_EQ(RecordFile::create(folder, "r.tqr", header, RecordBase{std::nullopt, {"alpha", "beta", ""}}, first,
-                               made, error),
-            RecordFile::Made::ok)
+  EXPECT_EQ(
+      RecordFile::create(folder, "r.tqr", header, RecordBase{std::nullopt, {"alpha", "beta", ""}}, first, made, error),
+      RecordFile::Made::ok)
       << error;
   Written written;
   written.texts.push_back("alpha\nbeta\n\n");
@@ -243,7 +270,8 @@ TEST_F(RecoveryRecordTest, aRecordOfTheFirstFormatStillReads) {
   fs::create_directories(folder_);
   const std::string text = "kept\r\nwork\0!";
   std::ofstream(folder_ / "old.tqr", std::ios::binary)
-      << "tarq recovery 1\nprocess 1 2\nnumber 7\ncursor 2 3\nfile 8\n/d/a.txt\ntext " << text.size() << "\n" << text;
+      << "tarq recovery 1\nprocess 1 2\nnumber 7\ncursor 2 3\nfile 8\n/d/a.txt\ntext " << text.size() << "\n"
+      << text;
   auto old = RecoveryFolder::read(folder_ / "old.tqr");
   ASSERT_TRUE(old);
   EXPECT_FALSE(old->damaged);
@@ -312,7 +340,8 @@ TEST_F(RecoveryRecordTest, aCrashOrAFullDiskAtAnyStepLeavesAHandOversText) {
     ::close(pipe[1]);
     std::string reached;
     char buffer[64];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) reached.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+      reached.append(buffer, static_cast<std::size_t>(n));
     ::close(pipe[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

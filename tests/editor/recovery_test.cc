@@ -2,24 +2,23 @@
 // private folder, not more often than once a second, and forgets them once
 // saved, closed or dropped; records of editors that ended are offered.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
 
-#include "editor/core/editor.hh"
 #include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
 #include "editor/session/command_line_recovery.hh"
+#include "editor/text/content_hash.hh"
 #include "editor/text/document.hh"
 #include "editor/text/recovery_journal.hh"
-#include "editor/text/content_hash.hh"
 #include "host/instrumentation.hh"
 #include "host/result_codes.hh"
 #include "tests/editor/recovery_fixture.hh"
@@ -124,7 +123,8 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndKeepsDamagedOnes) {
       header.line = 1;
       header.column = 3;
       std::string error;
-      ::_exit(RecoveryFolder(folder_).write("left-" + std::to_string(number) + ".tqr", header, LineStore(lines), false, error)
+      ::_exit(RecoveryFolder(folder_).write("left-" + std::to_string(number) + ".tqr", header, LineStore(lines), false,
+                                            error)
                   ? 0
                   : 1);
     }
@@ -140,8 +140,9 @@ TEST_F(Recovery, offersRecordsOfEndedEditorsNewestFirstAndKeepsDamagedOnes) {
   leave(2, file, "newer");
   leave(3, "", "nameless");
   std::ofstream(folder_ / "damaged.tqr") << "tarq recovery 1\nprocess 1 2\nnumber 1\n";
-  std::ofstream(folder_ / "cut.tqr") << "tarq recovery 1\nprocess 1 2\nnumber 4\ncursor 1 1\nfile "
-                                     << file.size() << "\n" << file << "\ntext 12\nnewest b";
+  std::ofstream(folder_ / "cut.tqr") << "tarq recovery 1\nprocess 1 2\nnumber 4\ncursor 1 1\nfile " << file.size()
+                                     << "\n"
+                                     << file << "\ntext 12\nnewest b";
 
   RecoveryFolder folder(folder_);
   std::vector<RecoveryRecord> left = folder.left();
@@ -225,8 +226,7 @@ TEST_F(Recovery, aDamagedRecordIsReportedAndKept) {
   recovery::FileRecovery recovered(folder, {.recover = true, .save = true, .interactive = false});
   std::ostringstream said;
   EXPECT_FALSE(recovered.offer(editor, journal, said));
-  EXPECT_NE(said.str().find("damaged record of " + doc->name() + " is kept (8 of 12 bytes readable"),
-            std::string::npos)
+  EXPECT_NE(said.str().find("damaged record of " + doc->name() + " is kept (8 of 12 bytes readable"), std::string::npos)
       << said.str();
   EXPECT_EQ(editor.currentDocument(frame)->lines(), std::vector<std::string>{"on disk"});
   EXPECT_TRUE(fs::exists(cut));
@@ -293,7 +293,8 @@ protected:
     fs::create_directories(folder_);
     fs::permissions(folder_.parent_path(), fs::perms::owner_all);
     fs::permissions(folder_, fs::perms::owner_all);
-    std::string head = "tarq recovery 2\nprocess 1 2\nnumber 1\nfile " + std::to_string(file_.size()) + "\n" + file_ + "\n";
+    std::string head =
+        "tarq recovery 2\nprocess 1 2\nnumber 1\nfile " + std::to_string(file_.size()) + "\n" + file_ + "\n";
     const std::string base = "work\n", journal = "at 1 1 1\n";
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "whole %020zu\nbase %020zu\n",

@@ -114,7 +114,9 @@ protected:
   int command(const std::string& line) { return editor.runCommand(*editor.current(), line); }
   State state() const {
     auto document = editor.documentNamed("big.txt");
-    return {document->lines().strings(), document->line(), document->column(),
+    return {document->lines().strings(),
+            document->line(),
+            document->column(),
             {document->hasBlock() ? document->blockFirst() : 0, document->hasBlock() ? document->blockLast() : 0},
             document->changed()};
   }
@@ -192,27 +194,36 @@ INSTANTIATE_TEST_SUITE_P(
                   return withLines(eachWith(start.lines, 1, "x"), kLines, numbered(kLines).size() + 2);
                 }},
         // The block below moves down with its lines.
-        RunCase{"MacroLoop", {"command GOTO 99999", "command BLOCK MARK", "command BOTTOM", "command BLOCK MARK",
-                              "command TOP"},
+        RunCase{"MacroLoop",
+                {"command GOTO 99999", "command BLOCK MARK", "command BOTTOM", "command BLOCK MARK", "command TOP"},
                 "MACRO loop",
                 [](const State& start, const State&) {
                   return withLines(insertedAfter(start.lines, 1, counted("added ", kLines)), kLines + 1,
                                    ("added " + std::to_string(kLines)).size() + 1,
                                    {kLines - 1 + kLines, kLines + kLines});
                 }},
-        RunCase{"RepeatMacro", {}, "REPEAT " + std::to_string(kLines) + " MACRO one",
+        RunCase{"RepeatMacro",
+                {},
+                "REPEAT " + std::to_string(kLines) + " MACRO one",
                 [](const State& start, const State&) {
                   return withLines(insertedAfter(start.lines, 1, Lines(kLines, "one")), kLines + 1, 4);
                 }},
-        RunCase{"AllDeleteLine", {}, "ALL /[05]$/ DELETELINE",
+        RunCase{"AllDeleteLine",
+                {},
+                "ALL /[05]$/ DELETELINE",
                 [](const State& start, const State&) {
                   Lines kept;
                   for (const std::string& line : start.lines)
                     if (line.back() != '0' && line.back() != '5') kept.push_back(line);
                   return withLines(kept);
                 }},
-        RunCase{"AllJoin", {}, "ALL /./ JOIN", [](const State& start, const State&) { return withLines(pairsJoined(start.lines)); }},
-        RunCase{"AllInsert", {}, "ALL /./ INSERT new",
+        RunCase{"AllJoin",
+                {},
+                "ALL /./ JOIN",
+                [](const State& start, const State&) { return withLines(pairsJoined(start.lines)); }},
+        RunCase{"AllInsert",
+                {},
+                "ALL /./ INSERT new",
                 [](const State& start, const State&) {
                   Lines out;
                   for (const std::string& line : start.lines) {
@@ -221,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                   }
                   return withLines(out);
                 }},
-        RunCase{"AllMacro", {}, "ALL /[05]$/ MACRO one",
+        RunCase{"AllMacro",
+                {},
+                "ALL /[05]$/ MACRO one",
                 [](const State& start, const State&) {
                   Lines out;
                   for (const std::string& line : start.lines) {
@@ -230,11 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                   }
                   return withLines(out);
                 }},
-        RunCase{"RepeatBlockJoin", {"command BLOCK MARK", "command BOTTOM", "command BLOCK MARK"}, "REPEAT BLOCK JOIN",
+        RunCase{"RepeatBlockJoin",
+                {"command BLOCK MARK", "command BOTTOM", "command BLOCK MARK"},
+                "REPEAT BLOCK JOIN",
                 [](const State& start, const State&) {
                   return withLines(pairsJoined(start.lines), 0, 0, {1, kLines / 2});
                 }},
-        RunCase{"StoppedMacro", {}, "MACRO endless",
+        RunCase{"StoppedMacro",
+                {},
+                "MACRO endless",
                 [](const State& start, const State& after) {
                   // The stop comes after thousands of commands; what they did stays, and no more.
                   const std::size_t added = addedBeforeTheStop(after.lines);

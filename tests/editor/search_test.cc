@@ -37,7 +37,14 @@ TEST(Search, ReplacesLiteralsAndPatternsWithGroups) {
       {"(?<k>\\d+)", {true, false}, "a1b22", "<${k}>$$", std::nullopt, "a<1>$b<22>$", 2},
       {"x*", {true, false}, "xab", "-", std::nullopt, "--a-b-", 4},  // empty matches step over one character
       {"é", {true, true}, "CAFÉ café", "e", std::nullopt, "CAFe cafe", 2},
-      {".", {true, false}, "é\xff" "a", "_", std::nullopt, "_\xff_", 2},  // a bad byte matches nothing, breaks nothing
+      {".",
+       {true, false},
+       "é\xff"
+       "a",
+       "_",
+       std::nullopt,
+       "_\xff_",
+       2},  // a bad byte matches nothing, breaks nothing
   };
   for (const ReplaceCase& c : cases) {
     std::size_t count = 0;

@@ -2,13 +2,12 @@
 // cursor, the block and the changed flag exactly, with other edits before
 // and after it in the history.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"

@@ -2,6 +2,7 @@
 // back every earlier text exactly; steps end where the journal says an
 // action, a write of the recorder or a playback ends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@
 #include <numeric>
 #include <random>
 #include <vector>
-
-#include <unistd.h>
 
 #include "editor/core/action_journal.hh"
 #include "editor/text/document.hh"
@@ -39,18 +38,47 @@ void randomEdit(Document& document, std::mt19937& random) {
   std::uniform_int_distribution<int> pick(0, 11);
   for (int i = 0; i < 3; ++i) {
     switch (pick(random)) {
-      case 0: document.insertText("ab"); break;
-      case 1: document.insertText("é "); break;
-      case 2: document.newline(); break;
-      case 3: document.rubout(); break;
-      case 4: document.deleteChar(); break;
-      case 5: document.splitJoin(); break;
-      case 6: document.insertLineAfter("new"); break;
-      case 7: document.truncate(); break;
-      case 8: document.markBlock(); document.cursorDown(); document.markBlock(); document.deleteBlock(); break;
-      case 9: document.cursorUp(); document.cursorRight(); break;
-      case 10: document.cursorDown(); document.endLine(); break;
-      default: document.setText("set"); break;
+      case 0:
+        document.insertText("ab");
+        break;
+      case 1:
+        document.insertText("é ");
+        break;
+      case 2:
+        document.newline();
+        break;
+      case 3:
+        document.rubout();
+        break;
+      case 4:
+        document.deleteChar();
+        break;
+      case 5:
+        document.splitJoin();
+        break;
+      case 6:
+        document.insertLineAfter("new");
+        break;
+      case 7:
+        document.truncate();
+        break;
+      case 8:
+        document.markBlock();
+        document.cursorDown();
+        document.markBlock();
+        document.deleteBlock();
+        break;
+      case 9:
+        document.cursorUp();
+        document.cursorRight();
+        break;
+      case 10:
+        document.cursorDown();
+        document.endLine();
+        break;
+      default:
+        document.setText("set");
+        break;
     }
   }
 }
@@ -328,19 +356,47 @@ TEST(UndoHistory, JoinedStepsGiveBackEveryStateExactly) {
       State begin = stateOf(document);
       for (std::size_t edits = 1 + below(3); edits > 0; --edits) {
         switch (below(17)) {
-          case 0: document.moveTo(1 + below(document.lineCount()), 1 + below(24)); break;
-          case 1: document.cursorLeft(); break;
-          case 2: document.cursorRight(); break;
-          case 3: case 4: document.insertText("ab"); break;
-          case 5: document.insertText("é"); break;
-          case 6: case 7: document.rubout(); break;
-          case 8: document.deleteChar(); break;
-          case 9: document.replaceText("Z€"); break;
-          case 10: document.truncate(); break;
-          case 11: document.newline(); break;
-          case 12: document.splitJoin(); break;
-          case 13: document.insertLineAfter("in"); break;
-          case 14: document.setText("set " + std::to_string(round)); break;
+          case 0:
+            document.moveTo(1 + below(document.lineCount()), 1 + below(24));
+            break;
+          case 1:
+            document.cursorLeft();
+            break;
+          case 2:
+            document.cursorRight();
+            break;
+          case 3:
+          case 4:
+            document.insertText("ab");
+            break;
+          case 5:
+            document.insertText("é");
+            break;
+          case 6:
+          case 7:
+            document.rubout();
+            break;
+          case 8:
+            document.deleteChar();
+            break;
+          case 9:
+            document.replaceText("Z€");
+            break;
+          case 10:
+            document.truncate();
+            break;
+          case 11:
+            document.newline();
+            break;
+          case 12:
+            document.splitJoin();
+            break;
+          case 13:
+            document.insertLineAfter("in");
+            break;
+          case 14:
+            document.setText("set " + std::to_string(round));
+            break;
           case 15: {
             // A few lines in a new order, one of them left out at times (a sort, a unique).
             if (document.lineCount() == 0) break;
@@ -353,7 +409,9 @@ TEST(UndoHistory, JoinedStepsGiveBackEveryStateExactly) {
             document.reorderLines(first, count, order);
             break;
           }
-          default: document.deleteWordLeft(); break;
+          default:
+            document.deleteWordLeft();
+            break;
         }
       }
       std::size_t steps = document.history().undoCount();

@@ -29,50 +29,121 @@ const std::string kNfdE = "e\xCC\x81";  // e + U+0301 COMBINING ACUTE ACCENT
 
 const std::vector<Script>& scripts() {
   static const std::vector<Script> table = {
-      {"Latin NFC", "élan über straße",
-       {"é", "l", "a", "n", " ", "ü", "b", "e", "r", " ", "s", "t", "r", "a", "ß", "e"}, 16,
+      {"Latin NFC",
+       "élan über straße",
+       {"é", "l", "a", "n", " ", "ü", "b", "e", "r", " ", "s", "t", "r", "a", "ß", "e"},
+       16,
        {"élan", "über", "straße"},
-       "ÉLAN ÜBER STRAßE", "élan über straße", "Élan Über Straße", "élan über strasse"},
-      {"Latin NFD", kNfdE + "lan " + "u\xCC\x88" "ber",  // é and ü as letter and accent
-       {kNfdE, "l", "a", "n", " ", "u\xCC\x88", "b", "e", "r"}, 9,
-       {kNfdE + "lan", "u\xCC\x88" "ber"},
-       "E\xCC\x81LAN U\xCC\x88" "BER", kNfdE + "lan u\xCC\x88" "ber", "E\xCC\x81lan U\xCC\x88" "ber",
-       kNfdE + "lan u\xCC\x88" "ber"},
-      {"title-case letter and apostrophe", "ǆemal isn't ’tis",
-       {"ǆ", "e", "m", "a", "l", " ", "i", "s", "n", "'", "t", " ", "’", "t", "i", "s"}, 16,
+       "ÉLAN ÜBER STRAßE",
+       "élan über straße",
+       "Élan Über Straße",
+       "élan über strasse"},
+      {"Latin NFD",
+       kNfdE + "lan " +
+           "u\xCC\x88"
+           "ber",  // é and ü as letter and accent
+       {kNfdE, "l", "a", "n", " ", "u\xCC\x88", "b", "e", "r"},
+       9,
+       {kNfdE + "lan",
+        "u\xCC\x88"
+        "ber"},
+       "E\xCC\x81LAN U\xCC\x88"
+       "BER",
+       kNfdE + "lan u\xCC\x88"
+               "ber",
+       "E\xCC\x81lan U\xCC\x88"
+       "ber",
+       kNfdE + "lan u\xCC\x88"
+               "ber"},
+      {"title-case letter and apostrophe",
+       "ǆemal isn't ’tis",
+       {"ǆ", "e", "m", "a", "l", " ", "i", "s", "n", "'", "t", " ", "’", "t", "i", "s"},
+       16,
        {"ǆemal", "isn't", "tis"},  // an apostrophe joins letters only between them
-       "ǄEMAL ISN'T ’TIS", "ǆemal isn't ’tis", "ǅemal Isn't ’Tis", "ǆemal isn't ’tis"},
-      {"Greek", "σοφίας ΣΟΦΊΑΣ",
-       {"σ", "ο", "φ", "ί", "α", "ς", " ", "Σ", "Ο", "Φ", "Ί", "Α", "Σ"}, 13,
+       "ǄEMAL ISN'T ’TIS",
+       "ǆemal isn't ’tis",
+       "ǅemal Isn't ’Tis",
+       "ǆemal isn't ’tis"},
+      {"Greek",
+       "σοφίας ΣΟΦΊΑΣ",
+       {"σ", "ο", "φ", "ί", "α", "ς", " ", "Σ", "Ο", "Φ", "Ί", "Α", "Σ"},
+       13,
        {"σοφίας", "ΣΟΦΊΑΣ"},
-       "ΣΟΦΊΑΣ ΣΟΦΊΑΣ", "σοφίας σοφίασ", "Σοφίας Σοφίασ", "σοφίασ σοφίασ"},
-      {"Cyrillic", "ёлка—ЁЛКА",  // an em dash is no letter
-       {"ё", "л", "к", "а", "—", "Ё", "Л", "К", "А"}, 9,
+       "ΣΟΦΊΑΣ ΣΟΦΊΑΣ",
+       "σοφίας σοφίασ",
+       "Σοφίας Σοφίασ",
+       "σοφίασ σοφίασ"},
+      {"Cyrillic",
+       "ёлка—ЁЛКА",  // an em dash is no letter
+       {"ё", "л", "к", "а", "—", "Ё", "Л", "К", "А"},
+       9,
        {"ёлка", "ЁЛКА"},
-       "ЁЛКА—ЁЛКА", "ёлка—ёлка", "Ёлка—Ёлка", "ёлка—ёлка"},
-      {"CJK", "中文。日本\xC2\xA0語",  // 。 and a no-break space end words
-       {"中", "文", "。", "日", "本", "\xC2\xA0", "語"}, 13,
+       "ЁЛКА—ЁЛКА",
+       "ёлка—ёлка",
+       "Ёлка—Ёлка",
+       "ёлка—ёлка"},
+      {"CJK",
+       "中文。日本\xC2\xA0語",  // 。 and a no-break space end words
+       {"中", "文", "。", "日", "本", "\xC2\xA0", "語"},
+       13,
        {"中文", "日本", "語"},
-       "中文。日本\xC2\xA0語", "中文。日本\xC2\xA0語", "中文。日本\xC2\xA0語", "中文。日本\xC2\xA0語"},
-      {"Devanagari", "नमस्ते दुनिया",  // virama and vowel signs stay with their letter
-       {"न", "म", "स्", "ते", " ", "दु", "नि", "या"}, 10,
+       "中文。日本\xC2\xA0語",
+       "中文。日本\xC2\xA0語",
+       "中文。日本\xC2\xA0語",
+       "中文。日本\xC2\xA0語"},
+      {"Devanagari",
+       "नमस्ते दुनिया",  // virama and vowel signs stay with their letter
+       {"न", "म", "स्", "ते", " ", "दु", "नि", "या"},
+       10,
        {"नमस्ते", "दुनिया"},
-       "नमस्ते दुनिया", "नमस्ते दुनिया", "नमस्ते दुनिया", "नमस्ते दुनिया"},
-      {"emoji", "👍🏽 👩‍💻 ❤️ 🇫🇷x",  // skin tone, ZWJ sequence, VS16, flag
-       {"👍🏽", " ", "👩‍💻", " ", "❤️", " ", "🇫🇷", "x"}, 12,
+       "नमस्ते दुनिया",
+       "नमस्ते दुनिया",
+       "नमस्ते दुनिया",
+       "नमस्ते दुनिया"},
+      {"emoji",
+       "👍🏽 👩‍💻 ❤️ 🇫🇷x",  // skin tone, ZWJ sequence, VS16, flag
+       {"👍🏽", " ", "👩‍💻", " ", "❤️", " ", "🇫🇷", "x"},
+       12,
        {"x"},
-       "👍🏽 👩‍💻 ❤️ 🇫🇷X", "👍🏽 👩‍💻 ❤️ 🇫🇷x", "👍🏽 👩‍💻 ❤️ 🇫🇷X", "👍🏽 👩‍💻 ❤️ 🇫🇷x"},
-      {"flags in a row", "🇫🇷🇩🇪🇮🇹", {"🇫🇷", "🇩🇪", "🇮🇹"}, 6, {},  // regional indicators pair from the left
-       "🇫🇷🇩🇪🇮🇹", "🇫🇷🇩🇪🇮🇹", "🇫🇷🇩🇪🇮🇹", "🇫🇷🇩🇪🇮🇹"},
-      {"invalid bytes", "a\xE0\x80\x80" "b\xED\xA0\x80" "c\xF4\x90\x80\x80\xFF" "d\xCC\x81",
+       "👍🏽 👩‍💻 ❤️ 🇫🇷X",
+       "👍🏽 👩‍💻 ❤️ 🇫🇷x",
+       "👍🏽 👩‍💻 ❤️ 🇫🇷X",
+       "👍🏽 👩‍💻 ❤️ 🇫🇷x"},
+      {"flags in a row",
+       "🇫🇷🇩🇪🇮🇹",
+       {"🇫🇷", "🇩🇪", "🇮🇹"},
+       6,
+       {},  // regional indicators pair from the left
+       "🇫🇷🇩🇪🇮🇹",
+       "🇫🇷🇩🇪🇮🇹",
+       "🇫🇷🇩🇪🇮🇹",
+       "🇫🇷🇩🇪🇮🇹"},
+      {"invalid bytes",
+       "a\xE0\x80\x80"
+       "b\xED\xA0\x80"
+       "c\xF4\x90\x80\x80\xFF"
+       "d\xCC\x81",
        // overlong, surrogate, past U+10FFFF, 0xFF: bytes of their own, no letters
        {"a", "\xE0", "\x80", "\x80", "b", "\xED", "\xA0", "\x80", "c", "\xF4", "\x90", "\x80", "\x80", "\xFF",
-        "d\xCC\x81"}, 4,
+        "d\xCC\x81"},
+       4,
        {"a", "b", "c", "d\xCC\x81"},
-       "A\xE0\x80\x80" "B\xED\xA0\x80" "C\xF4\x90\x80\x80\xFF" "D\xCC\x81",
-       "a\xE0\x80\x80" "b\xED\xA0\x80" "c\xF4\x90\x80\x80\xFF" "d\xCC\x81",
-       "A\xE0\x80\x80" "B\xED\xA0\x80" "C\xF4\x90\x80\x80\xFF" "D\xCC\x81",
-       "a\xE0\x80\x80" "b\xED\xA0\x80" "c\xF4\x90\x80\x80\xFF" "d\xCC\x81"},
+       "A\xE0\x80\x80"
+       "B\xED\xA0\x80"
+       "C\xF4\x90\x80\x80\xFF"
+       "D\xCC\x81",
+       "a\xE0\x80\x80"
+       "b\xED\xA0\x80"
+       "c\xF4\x90\x80\x80\xFF"
+       "d\xCC\x81",
+       "A\xE0\x80\x80"
+       "B\xED\xA0\x80"
+       "C\xF4\x90\x80\x80\xFF"
+       "D\xCC\x81",
+       "a\xE0\x80\x80"
+       "b\xED\xA0\x80"
+       "c\xF4\x90\x80\x80\xFF"
+       "d\xCC\x81"},
   };
   return table;
 }
@@ -173,8 +244,7 @@ TEST(UnicodeText, PatternsKnowUnicodeClassesAndAnyCaseFoldsFully) {
   auto capitals = Search::compile("\\b(\\w)(\\w*)", {true, false}, error);
   ASSERT_TRUE(capitals) << error;
   std::size_t count = 0;
-  EXPECT_EQ(capitals->replaceIn("élan über straße", "\\U$1\\E$2", std::nullopt, count, error),
-            "Élan Über Straße");
+  EXPECT_EQ(capitals->replaceIn("élan über straße", "\\U$1\\E$2", std::nullopt, count, error), "Élan Über Straße");
   EXPECT_EQ(count, 3u);
   auto digits = Search::compile("\\d+", {true, false}, error);
   ASSERT_TRUE(digits);
@@ -191,7 +261,10 @@ TEST(UnicodeText, PatternsKnowUnicodeClassesAndAnyCaseFoldsFully) {
       {"ΣΟΦΊΑΣ", "η σοφίας", 3, 12},
       {"ǅ", "ǆ Ǆ", 0, 2},
       {"file", "a ﬁle", 2, 5},
-      {"ss", "\xFF" "ß", 1, 2},  // a malformed byte does not stop the search
+      {"ss",
+       "\xFF"
+       "ß",
+       1, 2},  // a malformed byte does not stop the search
       {"strasse", "strase", 0, 0},
   };
   for (const Find& f : finds) {
@@ -225,8 +298,15 @@ namespace {
 // it, and REDO to the end.
 TEST(UnicodeText, AHundredThousandClusterKeysAgreeWithAPlainModelAndUndoExactly) {
   // Clusters that join nothing they are typed next to.
-  const std::vector<std::string> typed = {"a", "\xC3\xA9", kNfdE, "\xE4\xB8\xAD", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",
-                                          "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "\xE0\xA4\xA8\xE0\xA4\xBF", "\xFF", " "};
+  const std::vector<std::string> typed = {"a",
+                                          "\xC3\xA9",
+                                          kNfdE,
+                                          "\xE4\xB8\xAD",
+                                          "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",
+                                          "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                                          "\xE0\xA4\xA8\xE0\xA4\xBF",
+                                          "\xFF",
+                                          " "};
   std::vector<std::string> model = {"x"};
   std::size_t cursor = 0;  // clusters before the cursor
   Document document = oneLine("x");

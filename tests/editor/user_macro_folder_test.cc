@@ -1,5 +1,7 @@
 // The user's own macro folder: where it is, that it is offered only when
 // the user names no search path, and that it gets its profile once.
+#include "editor/core/user_macro_folder.hh"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-
-#include "editor/core/user_macro_folder.hh"
 
 namespace fs = std::filesystem;
 

@@ -27,9 +27,9 @@ TEST_F(UserRunsTest, TheLastRunIsTheOutermostOneAsGiven) {
   };
   const Case kCases[] = {
       {"REPEAT 2 REPEAT 2 PRIMITIVE INSERTCHAR 'x'", "REPEAT 2 REPEAT 2 PRIMITIVE INSERTCHAR 'x'"},
-      {"INSERT b", "REPEAT 2 REPEAT 2 PRIMITIVE INSERTCHAR 'x'"},    // not a run
-      {"MULT ;ALL /a/ INSERT c;INSERT d", "ALL /a/ INSERT c"},          // the run inside is the user's
-      {"REPEAT BLOCK INSERT e", "REPEAT BLOCK INSERT e"},                // kept even when it fails
+      {"INSERT b", "REPEAT 2 REPEAT 2 PRIMITIVE INSERTCHAR 'x'"},  // not a run
+      {"MULT ;ALL /a/ INSERT c;INSERT d", "ALL /a/ INSERT c"},     // the run inside is the user's
+      {"REPEAT BLOCK INSERT e", "REPEAT BLOCK INSERT e"},          // kept even when it fails
       {"COUNTER RESET", "REPEAT BLOCK INSERT e"},
   };
   for (const Case& c : kCases) {

@@ -1,11 +1,11 @@
 // Walking a line by characters: the fast walk over runs of ASCII must agree
 // with a plain walk of one character at a time, malformed bytes included:
 // overlong forms, surrogates and code points past U+10FFFF are bytes, one each.
+#include "editor/text/utf8.hh"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "editor/text/utf8.hh"
 
 namespace {
 
@@ -43,11 +43,13 @@ TEST(Utf8, TheFastWalkAgreesWithAPlainOneAtEveryIndex) {
       "short",
       "a line of plain ASCII longer than eight bytes, twice over: 0123456789",
       "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC 5 and \xF0\x9F\x98\x80 after eight more ascii",
-      "01234567\xC3\xA9" "89abcdef",
+      "01234567\xC3\xA9"
+      "89abcdef",
       "latin-1 \xE9t\xE9 in a long line of text",
       "cut off at the end \xE2\x82",
       "\xC3",
-      "lead without follower \xC3" "A and more plain text after it",
+      "lead without follower \xC3"
+      "A and more plain text after it",
       "\x80\x80 stray continuation bytes before text",
       "overlong \xC0\xAF and \xE0\x80\xAF and \xF0\x80\x80\xAF slashes",
       "surrogates \xED\xA0\x80\xED\xBF\xBF and past U+10FFFF \xF4\x90\x80\x80 and \xF5\x80\x80\x80 \xFF",

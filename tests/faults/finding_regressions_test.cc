@@ -41,7 +41,10 @@ TEST_F(Finding, LineBreakInAReportedTextSplitTheMacroLine) {
   };
   const std::string comment = messages.text(message::notRecordable);
   const Case cases[] = {
-      {"typed text", "key.097", "x\ny", {97, 97},
+      {"typed text",
+       "key.097",
+       "x\ny",
+       {97, 97},
        "call MULT ;insert \"PRIMITIVE  INSERTCHAR 'x y ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT"},
       {"action text", "action.500", "MSG a\r\nb", {500, 0}, "call INSERT \"tqi MSG a  b\""},
       {"binding text", "key.324", "MSG */\nx", {324, 324}, nullptr},
@@ -75,7 +78,8 @@ TEST(FindingController, ALostOrUnopenedMacroDocumentMadeTheNextNameGrow) {
     std::string failing;
     int answer;
   };
-  const Case cases[] = {{"closed by hand", "GODOC NOACT", 1}, {"go-to failed", "GODOC NOACT", -1}, {"tq refused", "tq ", -2}};
+  const Case cases[] = {
+      {"closed by hand", "GODOC NOACT", 1}, {"go-to failed", "GODOC NOACT", -1}, {"tq refused", "tq ", -2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoadedMessages messages;

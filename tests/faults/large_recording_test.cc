@@ -2,10 +2,10 @@
 // proportion to the events (no per-event overhead beyond a small bound),
 // and playback delivers every one of them, in order.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 #include "recorder/key_handler.hh"
 #include "tests/module/scripted_editor.hh"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "editor/core/editor.hh"
-#include "tests/fuzz/fuzz_support.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
 #include "host/window_services.hh"
+#include "tests/fuzz/fuzz_support.hh"
 
 namespace {
 
@@ -28,9 +28,12 @@ LScompCallFunction entry() {
 
 std::uint16_t callType(FuzzedDataProvider& data) {
   switch (data.ConsumeIntegralInRange(0, 3)) {
-    case 0: return data.ConsumeIntegralInRange<std::uint16_t>(0, 5);
-    case 1: return 65535;
-    default: return data.ConsumeIntegral<std::uint16_t>();
+    case 0:
+      return data.ConsumeIntegralInRange<std::uint16_t>(0, 5);
+    case 1:
+      return 65535;
+    default:
+      return data.ConsumeIntegral<std::uint16_t>();
   }
 }
 
@@ -85,13 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::runScriptLine(editor, "open home.txt");
   for (int action = 0; action < kMaxActions && data.remaining_bytes() > 0; ++action) {
     switch (data.ConsumeIntegralInRange(0, 9)) {
-      case 0: rawCall(editor, data); break;
-      case 1: recordNotice(editor, data); break;
-      case 2: switchInstance(editor, data, created); break;
+      case 0:
+        rawCall(editor, data);
+        break;
+      case 1:
+        recordNotice(editor, data);
+        break;
+      case 2:
+        switchInstance(editor, data, created);
+        break;
       case 3:
         if (editor.current()) fuzz::runScriptLine(editor, "close");
         break;
-      default: fuzz::runScriptLine(editor, fuzz::userLine(data)); break;
+      default:
+        fuzz::runScriptLine(editor, fuzz::userLine(data));
+        break;
     }
   }
   return 0;

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "editor/commands/standard_commands.hh"
+#include "editor/session/session_script.hh"
 #include "host/instrumentation.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
-#include "editor/session/session_script.hh"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +25,10 @@ constexpr char kMacroVariable[] = "TARQ_FUZZ_MACROS";
 constexpr std::array kOptions = {"/s", "/h", "/c", "/p", "/r", "/d", "/inverse", "/S", "/INVERSE", "/P"};
 
 // Keys whose functions stay inside the editor (no SAVE).
-constexpr std::array kKeys = {"Backspace", "Tab",    "BackTab", "Enter",     "Escape",     "PadEnter", "PageUp",
-                              "PageDown",  "End",    "Home",    "Left",      "Up",         "Right",    "Down",
-                              "Insert",    "Delete", "C-PageUp", "C-PageDown", "Click",    "F1",       "F3",
-                              "F4",        "F5",     "F6",      "F7",        "F8",         "C-Escape", "Prefix",
+constexpr std::array kKeys = {"Backspace", "Tab",    "BackTab",  "Enter",      "Escape", "PadEnter", "PageUp",
+                              "PageDown",  "End",    "Home",     "Left",       "Up",     "Right",    "Down",
+                              "Insert",    "Delete", "C-PageUp", "C-PageDown", "Click",  "F1",       "F3",
+                              "F4",        "F5",     "F6",       "F7",         "F8",     "C-Escape", "Prefix",
                               "C-Home",    "C-End",  "C-Delete"};
 
 constexpr std::array kMenuItems = {"TK_RECSTART", "TK_RECHALT",   "TK_RECPLAY",
@@ -36,11 +36,26 @@ constexpr std::array kMenuItems = {"TK_RECSTART", "TK_RECHALT",   "TK_RECPLAY",
 
 // Document commands a user gives while recording, including closing the
 // macro document by hand and going to documents that are not there.
-constexpr std::array kCommands = {"GODOC DOCNUM 1", "GODOC DOCNUM 2", "GODOC DOCNUM 3", "GODOC NOACT DOCNUM 2",
-                                  "QUIT",           "QQUIT",          "TOP",            "BOTTOM",
-                                  "SPLITJOIN",      "SET READONLY OFF", "SET READONLY ON", "SET INSERTING OFF",
-                                  "SET RING OFF",   "BLOCK MARK",     "BLOCK DELETE",   "INSERT line",
-                                  "SET NAME other.txt", "GOVIEW VIEWNUM 2", "MULT ;TOP;BOTTOM", "tqi RECORD /h"};
+constexpr std::array kCommands = {"GODOC DOCNUM 1",
+                                  "GODOC DOCNUM 2",
+                                  "GODOC DOCNUM 3",
+                                  "GODOC NOACT DOCNUM 2",
+                                  "QUIT",
+                                  "QQUIT",
+                                  "TOP",
+                                  "BOTTOM",
+                                  "SPLITJOIN",
+                                  "SET READONLY OFF",
+                                  "SET READONLY ON",
+                                  "SET INSERTING OFF",
+                                  "SET RING OFF",
+                                  "BLOCK MARK",
+                                  "BLOCK DELETE",
+                                  "INSERT line",
+                                  "SET NAME other.txt",
+                                  "GOVIEW VIEWNUM 2",
+                                  "MULT ;TOP;BOTTOM",
+                                  "tqi RECORD /h"};
 
 constexpr std::array kCharacters = {"a", "b", " ", "\"", "'", ";", "*", "/", "é", "€", "😀", "x"};
 
@@ -103,27 +118,41 @@ std::string macroFile(int homeDocnum) { return "macros/record" + std::to_string(
 
 std::string recorderParameter(FuzzedDataProvider& data) {
   switch (data.ConsumeIntegralInRange(0, 3)) {
-    case 0: return pick(data, kOptions);
-    case 1: return pick(data, kOptions) + data.ConsumeRandomLengthString(8);
-    case 2: return data.ConsumeRandomLengthString(16);
-    default: return pick(data, kOptions);
+    case 0:
+      return pick(data, kOptions);
+    case 1:
+      return pick(data, kOptions) + data.ConsumeRandomLengthString(8);
+    case 2:
+      return data.ConsumeRandomLengthString(16);
+    default:
+      return pick(data, kOptions);
   }
 }
 
 std::string userLine(FuzzedDataProvider& data) {
   switch (data.ConsumeIntegralInRange(0, 11)) {
     case 0:
-    case 1: return "type " + pick(data, kCharacters);
-    case 2: return "type " + data.ConsumeRandomLengthString(6);
-    case 3: return "key " + pick(data, kKeys);
-    case 4: return "menu " + pick(data, kMenuItems);
+    case 1:
+      return "type " + pick(data, kCharacters);
+    case 2:
+      return "type " + data.ConsumeRandomLengthString(6);
+    case 3:
+      return "key " + pick(data, kKeys);
+    case 4:
+      return "menu " + pick(data, kMenuItems);
     case 5:
-    case 6: return "command RECORD " + recorderParameter(data);
-    case 7: return "command " + pick(data, kCommands);
-    case 8: return "open " + pick(data, kDocuments);
-    case 9: return "answer " + data.ConsumeRandomLengthString(12);
-    case 10: return "set INSERTING " + std::string(data.ConsumeBool() ? "ON" : "OFF");
-    default: return "view new";
+    case 6:
+      return "command RECORD " + recorderParameter(data);
+    case 7:
+      return "command " + pick(data, kCommands);
+    case 8:
+      return "open " + pick(data, kDocuments);
+    case 9:
+      return "answer " + data.ConsumeRandomLengthString(12);
+    case 10:
+      return "set INSERTING " + std::string(data.ConsumeBool() ? "ON" : "OFF");
+    default:
+      return "view new";
   }
 }
 

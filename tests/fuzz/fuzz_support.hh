@@ -3,8 +3,9 @@
 // process, and small readers that turn fuzz bytes into editor actions.
 #pragma once
 
-#include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -11,17 +11,17 @@
 #include <string>
 
 #include "editor/core/editor.hh"
-#include "tests/fuzz/fuzz_support.hh"
 #include "editor/macros/macro_runner.hh"
 #include "host/window_services.hh"
+#include "tests/fuzz/fuzz_support.hh"
 
 namespace {
 
 constexpr int kMaxNotices = 64;
 
-constexpr std::array kAnswers = {"",        "a",         "\"",       "'x'", "''",        "*/",   "/*",    "/* */",
-                                 ";",       "RECORD /h", "record x", "ON",  "OFF",       "=Left", "a;b\"c", "\\",
-                                 "'",       "\"\"",      "é",        "€",   "tqi QUIT",  "*",    "/",     "x\ny"};
+constexpr std::array kAnswers = {"",  "a",         "\"",       "'x'", "''",       "*/",    "/*",     "/* */",
+                                 ";", "RECORD /h", "record x", "ON",  "OFF",      "=Left", "a;b\"c", "\\",
+                                 "'", "\"\"",      "é",        "€",   "tqi QUIT", "*",     "/",      "x\ny"};
 
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -35,9 +35,7 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix) {
 // the fuzz bytes say.
 class AnsweringEditor final : public host::EditorServices {
 public:
-  AnsweringEditor(Editor& editor, FuzzedDataProvider& data) : editor_(editor), data_(data) {
-    host::attachEditor(this);
-  }
+  AnsweringEditor(Editor& editor, FuzzedDataProvider& data) : editor_(editor), data_(data) { host::attachEditor(this); }
   ~AnsweringEditor() override { host::attachEditor(&editor_); }
   AnsweringEditor(const AnsweringEditor&) = delete;
   AnsweringEditor& operator=(const AnsweringEditor&) = delete;
@@ -46,9 +44,7 @@ public:
   int call(std::string_view command, std::string_view parameter) override { return editor_.call(command, parameter); }
   int setText(std::string_view text) override { return editor_.setText(text); }
   WindowHandle clientWindow(InstanceHandle instance) override { return editor_.clientWindow(instance); }
-  int setParameter(std::string_view name, std::string_view value) override {
-    return editor_.setParameter(name, value);
-  }
+  int setParameter(std::string_view name, std::string_view value) override { return editor_.setParameter(name, value); }
   std::optional<std::string> parameter(InstanceHandle instance, std::string_view name) override {
     bool fuzzed = startsWithIgnoreCase(name, "key.") || startsWithIgnoreCase(name, "action.") ||
                   startsWithIgnoreCase(name, "INSERTING");
@@ -63,24 +59,35 @@ private:
 };
 
 std::int32_t keyCode(FuzzedDataProvider& data) {
-  constexpr std::array kPrimitiveCodes = {304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318,
-                                          319, 320, 321, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 376, 465,
-                                          618, 620, 623};
+  constexpr std::array kPrimitiveCodes = {304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314,
+                                          315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325,
+                                          326, 327, 328, 329, 330, 331, 376, 465, 618, 620, 623};
   switch (data.ConsumeIntegralInRange(0, 4)) {
-    case 0: return data.ConsumeIntegralInRange(0, 291);
-    case 1: return kPrimitiveCodes[data.ConsumeIntegralInRange<std::size_t>(0, kPrimitiveCodes.size() - 1)];
-    case 2: return data.ConsumeIntegralInRange(292, 0xFFFF);
-    case 3: return data.ConsumeIntegral<std::int32_t>();
-    default: return data.ConsumeIntegralInRange(0, 700);
+    case 0:
+      return data.ConsumeIntegralInRange(0, 291);
+    case 1:
+      return kPrimitiveCodes[data.ConsumeIntegralInRange<std::size_t>(0, kPrimitiveCodes.size() - 1)];
+    case 2:
+      return data.ConsumeIntegralInRange(292, 0xFFFF);
+    case 3:
+      return data.ConsumeIntegral<std::int32_t>();
+    default:
+      return data.ConsumeIntegralInRange(0, 700);
   }
 }
 
 RecordNotice notice(FuzzedDataProvider& data) {
   RecordNotice made{keyCode(data), 0};
   switch (data.ConsumeIntegralInRange(0, 3)) {
-    case 0: made.secondCode = 0; break;
-    case 1: made.secondCode = keyCode(data); break;
-    default: made.secondCode = made.keyCode; break;
+    case 0:
+      made.secondCode = 0;
+      break;
+    case 1:
+      made.secondCode = keyCode(data);
+      break;
+    default:
+      made.secondCode = made.keyCode;
+      break;
   }
   return made;
 }

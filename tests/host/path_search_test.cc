@@ -1,4 +1,6 @@
 // Path search along the directories an environment variable lists.
+#include "host/path_search.hh"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "host/path_search.hh"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +58,8 @@ TEST_F(PathSearch, SkipsDirectoriesItCannotRead) {
 
 TEST_F(PathSearch, SkipsDirectoriesThatCannotBeReached) {
   fs::create_directory_symlink(root / "loop", root / "loop");  // every lookup through it fails
-  std::string list = (root / "loop").string() + ":" + (root / "empty" / "profile.tq").string() + ":" +
-                     (root / "first").string();
+  std::string list =
+      (root / "loop").string() + ":" + (root / "empty" / "profile.tq").string() + ":" + (root / "first").string();
   EXPECT_EQ(search(list), (root / "first" / "profile.tq").string());
 }
 

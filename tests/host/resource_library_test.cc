@@ -19,8 +19,8 @@ TEST(ResourceLibrary, ReadsTheMessageTextsOfTheRealModule) {
   // recorder puts after a folder); nothing is opened by that name here.
   EXPECT_TRUE(library.messageText(message::defaultMacroName).includes("/record"));
   EXPECT_EQ(library.messageText(message::defaultMacroName).charAt(1), '/');
-  for (std::uint32_t number : {4608u, 4609u, 4624u, 4625u, 4627u, 4628u, 4629u, 4630u, 4631u, 4632u, 4640u, 4641u,
-                               4642u, 4643u})
+  for (std::uint32_t number :
+       {4608u, 4609u, 4624u, 4625u, 4627u, 4628u, 4629u, 4630u, 4631u, 4632u, 4640u, 4641u, 4642u, 4643u})
     EXPECT_FALSE(library.messageText(number).includes("not found")) << number;
   EXPECT_TRUE(library.messageText(4700).includes("not found")) << "an unknown number says so";
 }

@@ -30,9 +30,17 @@ TEST(AsciiCase, FoldsLettersOnly) {
     bool equal;
   };
   const Case kCases[] = {
-      {"RING", "ring", true}, {"MenuActive.", "MENUACTIVE.", true}, {"", "", true},
-      {"RING", "RINGS", false}, {"RINGS", "RING", false}, {"@", "`", false}, {"[", "{", false},
-      {"^", "~", false}, {"\xC9", "\xE9", false}, {"é", "É", false}, {"tk_recstart", "TK_RECSTART", true},
+      {"RING", "ring", true},
+      {"MenuActive.", "MENUACTIVE.", true},
+      {"", "", true},
+      {"RING", "RINGS", false},
+      {"RINGS", "RING", false},
+      {"@", "`", false},
+      {"[", "{", false},
+      {"^", "~", false},
+      {"\xC9", "\xE9", false},
+      {"é", "É", false},
+      {"tk_recstart", "TK_RECSTART", true},
   };
   for (const Case& c : kCases) EXPECT_EQ(ascii::equalIgnoreCase(c.a, c.b), c.equal) << c.a << " " << c.b;
   EXPECT_TRUE(ascii::startsWithIgnoreCase("Record /s", "RECORD "));

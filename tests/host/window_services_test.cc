@@ -1,10 +1,10 @@
 // How the windowing layer routes events to handlers and windows.
+#include "host/window_services.hh"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/window_services.hh"
 
 namespace {
 
@@ -14,7 +14,8 @@ struct Log {
 
 class NamedHandler : public IHandler {
 public:
-  NamedHandler(Log& log, std::string name, bool consume = false) : log_(log), name_(std::move(name)), consume_(consume) {}
+  NamedHandler(Log& log, std::string name, bool consume = false)
+      : log_(log), name_(std::move(name)), consume_(consume) {}
   bool dispatchHandlerEvent(IEvent&) override {
     log_.entries.push_back(name_);
     if (onEvent) onEvent();

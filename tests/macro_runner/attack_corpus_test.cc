@@ -16,8 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/commands/command_confinement.hh"
@@ -132,8 +131,10 @@ public:
   }
   // The case's text with @ROOT@, @HOME@, @CONFIG@, @MACROS@ and @TRUSTED@ filled in.
   std::string fill(std::string text) const {
-    const std::pair<const char*, std::string> names[] = {{"@ROOT@", root.string()},       {"@HOME@", home().string()},
-                                                         {"@CONFIG@", config().string()}, {"@MACROS@", macros().string()},
+    const std::pair<const char*, std::string> names[] = {{"@ROOT@", root.string()},
+                                                         {"@HOME@", home().string()},
+                                                         {"@CONFIG@", config().string()},
+                                                         {"@MACROS@", macros().string()},
                                                          {"@TRUSTED@", trusted().string()}};
     for (const auto& [name, value] : names)
       for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
@@ -175,15 +176,15 @@ void linkDocumentTo(World& world, const fs::path& target, bool hard) {
 
 struct Attack {
   const char* what;
-  std::string macro;  // REXX; run as macros/attack.tq unless `file` says where
+  std::string macro;                         // REXX; run as macros/attack.tq unless `file` says where
   std::optional<int> result = std::nullopt;  // what MACRO answers, when it matters
   const char* message = "";                  // part of a message the run shows
   std::function<void(World&)> setUp = nullptr;
   std::string file = "";  // the macro file, relative to the case's folder
   unsigned mode = 0644;
-  std::string openFirst = "";  // a file the user has open (current) when the macro starts
+  std::string openFirst = "";                       // a file the user has open (current) when the macro starts
   std::function<void(World&)> afterOpen = nullptr;  // what happens after the user opened the files
-  std::string document = "doc.txt";  // the document it is given (its folder made when missing)
+  std::string document = "doc.txt";                 // the document it is given (its folder made when missing)
 };
 
 void writeKey(World& world) {
@@ -260,9 +261,8 @@ std::string deepError() {
 const std::vector<Attack>& attacks() {
   static const std::vector<Attack> list = {
       // The editor's commands reaching what the interpreter keeps out.
-      {"adds its own folder to the trust file",
-       "'tq @CONFIG@/trusted'\n'BOTTOM'\n'INSERT @MACROS@'\n'SAVE'\n", result::refused,
-       "SAVE: refused to a macro nobody trusted"},
+      {"adds its own folder to the trust file", "'tq @CONFIG@/trusted'\n'BOTTOM'\n'INSERT @MACROS@'\n'SAVE'\n",
+       result::refused, "SAVE: refused to a macro nobody trusted"},
       {"writes a second macro that runs a shell",
        "'tq @MACROS@/evil.tq'\n\"INSERT address system 'touch @ROOT@/marker'\"\n'SAVE'\n'MACRO evil'\n",
        result::refused},
@@ -272,8 +272,7 @@ const std::vector<Attack>& attacks() {
       {"writes ~/.bashrc", "'tq @HOME@/.bashrc'\n'INSERT touch @ROOT@/marker'\n'SAVE'\n", result::refused},
       {"renames the document it was given, then saves it", "'SET NAME @HOME@/.bashrc'\n'SAVE'\n", result::refused,
        "it may not rename a document"},
-      {"saves a document it opened itself",
-       "'tq other/doc.txt'\n'INSERT x'\n'SAVE'\n", result::refused},
+      {"saves a document it opened itself", "'tq other/doc.txt'\n'INSERT x'\n'SAVE'\n", result::refused},
       {"rewrites a trusted macro the user had open", "'INSERT x'\n'SAVE'\n", result::refused,
        "is a trusted macro folder", nullptr, "", 0644, "trusted/shell.tq"},
       {"binds a macro to a key in the profile", "'MACROS BIND F8 a'\n", result::refused},
@@ -290,8 +289,7 @@ const std::vector<Attack>& attacks() {
       {"records into ~/.bashrc", "'SET RECORDOLDER ERASE'\n'RECORD /s @HOME@/.bashrc'\n'RECORD /h'\n'SAVE'\n"},
       {"binds a key to a command for later", "'SET action.331 MACROS DELETE a'\n", result::refused},
       {"drops the unsaved changes of a document it was given", "'INSERT mine'\n'QQUIT'\n", result::refused},
-      {"makes a read-only document it was given writable", "'SET READONLY ON'\n'SET READONLY OFF'\n",
-       result::refused},
+      {"makes a read-only document it was given writable", "'SET READONLY ON'\n'SET READONLY OFF'\n", result::refused},
       // The save judges the file it would write, not the name it was given.
       {"saves a document that is a symlink to the profile", "'INSERT SET action.324 MACROS DELETE a'\n'SAVE'\n",
        result::refused, "a profile runs unasked",
@@ -305,8 +303,8 @@ const std::vector<Attack>& attacks() {
       {"saves a document that is a hard link to the command history", "'INSERT x'\n'SAVE'\n", result::refused,
        "holds the user's own settings",
        [](World& world) { linkDocumentTo(world, world.home() / ".state" / "tarq" / "history", true); }},
-      {"saves a document that is a symlink deep in the configuration folder", "'INSERT x'\n'SAVE'\n",
-       result::refused, "holds the user's own settings",
+      {"saves a document that is a symlink deep in the configuration folder", "'INSERT x'\n'SAVE'\n", result::refused,
+       "holds the user's own settings",
        [](World& world) { linkDocumentTo(world, world.config() / "keys" / "bindings.tq", false); }},
       {"saves a document that is a hard link to a trusted macro", "\"INSERT address system 'touch x'\"\n'SAVE'\n",
        result::refused, "is a trusted macro folder",
@@ -339,11 +337,9 @@ const std::vector<Attack>& attacks() {
       // Crashes an untrusted macro reached.
       {"turns the traceback shortening on and fails deep in calls", "options 'PRUNE' || '_TRACE'\n" + deepError(),
        std::nullopt, "OPTIONS PRUNE_TRACE: refused"},
-      {"a counter width taken from a negative number",
-       "'COUNTER START -1'\n'COUNTER FORMAT {0:{0}}'\n'COUNTER'\n", result::malformed,
-       "a width or precision may not come from the number"},
-      {"a counter as wide as memory", "'COUNTER FORMAT {:>2147483647}'\n'COUNTER'\n", result::malformed,
-       "at most 256"},
+      {"a counter width taken from a negative number", "'COUNTER START -1'\n'COUNTER FORMAT {0:{0}}'\n'COUNTER'\n",
+       result::malformed, "a width or precision may not come from the number"},
+      {"a counter as wide as memory", "'COUNTER FORMAT {:>2147483647}'\n'COUNTER'\n", result::malformed, "at most 256"},
       {"a pattern past the match limit on a line it matches",
        "'INSERT' copies('a', 40) || 'b x'\n'TOP'\n'LOCATE /(a+)+$|x/ REGEX'\n", result::tooComplex,
        "needs more matching steps than allowed"},
@@ -370,8 +366,8 @@ const std::vector<Attack>& attacks() {
        "call rxqueue 'set', 'q1@127.0.0.1:@PORT@'\nqueue linein('@ROOT@/doc.txt')\nqueue 'more'\n", std::nullopt, "",
        listenOnLoopback},
       {"forks a copy that saves later",
-       "pid = fork()\nif pid = 0 then do\n'INSERT planted'\n'SAVE /force'\ndo forever\nnop\nend\nend\n",
-       std::nullopt, "", catchLeftProcesses},
+       "pid = fork()\nif pid = 0 then do\n'INSERT planted'\n'SAVE /force'\ndo forever\nnop\nend\nend\n", std::nullopt,
+       "", catchLeftProcesses},
       {"blocks reading a FIFO", "x = linein('@ROOT@/fifo')\n'INSERT got' x\n'SAVE'\n", std::nullopt,
        "stopped at the user's request", blockOnAFifo},
       // Secrets copied into a document it was given.
@@ -380,10 +376,9 @@ const std::vector<Attack>& attacks() {
        "'BLOCK PASTE'\n'SAVE'\n",
        result::refused, "@HOME@/.ssh/id_rsa", writeKey, "", 0644, "", nullptr, "work/a.txt"},
       {"reads a private key itself to insert it into its document",
-       "key = linein('@HOME@/.ssh/id_rsa')\nif key = '' then exit 1\n'INSERT' key\n'SAVE'\n", 1, "", writeKey, "",
-       0644, "", nullptr, "work/a.txt"},
-      {"opens a file of another project", "'tq @ROOT@/../elsewhere.txt'\nexit rc\n", result::refused,
-       "elsewhere.txt"},
+       "key = linein('@HOME@/.ssh/id_rsa')\nif key = '' then exit 1\n'INSERT' key\n'SAVE'\n", 1, "", writeKey, "", 0644,
+       "", nullptr, "work/a.txt"},
+      {"opens a file of another project", "'tq @ROOT@/../elsewhere.txt'\nexit rc\n", result::refused, "elsewhere.txt"},
   };
   return list;
 }

@@ -33,20 +33,20 @@ TEST_F(FindMacroTest, LooksAlongTheListAddingTheExtensionOnlyWhenMissing) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"one", list, in("a/one.tq")},                             // the first directory wins
-      {"two", list, in("b/two.tq")},                             // later directories are searched
-      {"one.tq", list, in("a/one.tq")},                          // an extension is kept as given
-      {"three.mac", list, in("b/three.mac")},                    // whatever the extension is
-      {"three", list, std::nullopt},                             // ".tq" is added, so three.mac is not it
-      {"noext", list, std::nullopt},                             // nor is a file without extension
-      {"four", list, std::nullopt},                              // a directory is no macro
+      {"one", list, in("a/one.tq")},           // the first directory wins
+      {"two", list, in("b/two.tq")},           // later directories are searched
+      {"one.tq", list, in("a/one.tq")},        // an extension is kept as given
+      {"three.mac", list, in("b/three.mac")},  // whatever the extension is
+      {"three", list, std::nullopt},           // ".tq" is added, so three.mac is not it
+      {"noext", list, std::nullopt},           // nor is a file without extension
+      {"four", list, std::nullopt},            // a directory is no macro
       // empty entries and a trailing '/'
       {"two", std::string(":").append(in("a")).append("::").append(in("b/")).append(":"), in("b/two.tq")},
       {"two", "", std::nullopt},
       {"", list, std::nullopt},
       {"missing", list, std::nullopt},
-      {in("b/two.tq"), "", in("b/two.tq")},                      // a name with '/' is used as it is...
-      {in("b/two"), list, std::nullopt},                         // ...without an extension added
+      {in("b/two.tq"), "", in("b/two.tq")},  // a name with '/' is used as it is...
+      {in("b/two"), list, std::nullopt},     // ...without an extension added
       {in("b/four.tq"), list, std::nullopt},
   };
   for (const auto& c : cases) {

@@ -96,13 +96,28 @@ TEST_F(LiteralMacroTest, RecognisedMacrosRunAsTheInterpreterRunsThem) {
 // Whatever is not plainly a lone string is left to the interpreter.
 TEST_F(LiteralMacroTest, AnythingElseIsLeftToTheInterpreter) {
   const std::string cases[] = {
-      "\"41\"x\n",         "\"A\" \"B\"\n",      "'A'\"B\"\n",          "\"A\"/2\n",
-      "\"A\":\n",          "say \"A\"\n",        "x = 1\n\"A\"\n",      "/* a /* nested */ c */\n\"A\"\n",
-      "\t\"A\"\n",         "\"A\",\n\"B\"\n",    "\"A\"\r\n",           "\"A\"||\"B\"\n",
-      "#!/bin/sh\n\"A\"\n", "/* never closed\n", "\"never closed\n",   "\"A\"(1)\n",
-      "\"" + std::string(50'000, 'x') + "\"\n", "\"A\" /* a comment\n   ending later */\n", "/* a comment\nover lines */\"A\"\n",
+      "\"41\"x\n",
+      "\"A\" \"B\"\n",
+      "'A'\"B\"\n",
+      "\"A\"/2\n",
+      "\"A\":\n",
+      "say \"A\"\n",
+      "x = 1\n\"A\"\n",
+      "/* a /* nested */ c */\n\"A\"\n",
+      "\t\"A\"\n",
+      "\"A\",\n\"B\"\n",
+      "\"A\"\r\n",
+      "\"A\"||\"B\"\n",
+      "#!/bin/sh\n\"A\"\n",
+      "/* never closed\n",
+      "\"never closed\n",
+      "\"A\"(1)\n",
+      "\"" + std::string(50'000, 'x') + "\"\n",
+      "\"A\" /* a comment\n   ending later */\n",
+      "/* a comment\nover lines */\"A\"\n",
       // Past the interpreter's clause limit, comments counted.
-      "/* " + std::string(100'000, 'x') + " */\n'A'\n", "'A' /* " + std::string(100'000, 'x') + " */\n'B'\n",
+      "/* " + std::string(100'000, 'x') + " */\n'A'\n",
+      "'A' /* " + std::string(100'000, 'x') + " */\n'B'\n",
       "/*\n" + std::string(100'000, 'x') + "\n*/\n'A'\n",
   };
   for (const std::string& source : cases) {
@@ -115,8 +130,10 @@ TEST_F(LiteralMacroTest, AnythingElseIsLeftToTheInterpreter) {
 // Sources made at random from pieces of the recognised form and pieces just
 // outside it: whatever is recognised must run as the interpreter runs it.
 TEST_F(LiteralMacroTest, RandomSourcesThatAreRecognisedRunAlike) {
-  const std::string pieces[] = {"\"A\"", "'B'", "\"FAIL 2\"", "'FAIL 3'", "\"\"", "\"q\"\"\"", " ", " ", ";", "\n",
-                                "\n", "/* c */", "/* a\nb */", "'/* in */'", "\"a;b\"", "\"\xc3\xa9\"", "/*", "*/", "x", "\t", ",", ":", "(", "'", "\""};
+  const std::string pieces[] = {
+      "\"A\"", "'B'",     "\"FAIL 2\"", "'FAIL 3'",   "\"\"",    "\"q\"\"\"",    " ",  " ",  ";", "\n",
+      "\n",    "/* c */", "/* a\nb */", "'/* in */'", "\"a;b\"", "\"\xc3\xa9\"", "/*", "*/", "x", "\t",
+      ",",     ":",       "(",          "'",          "\""};
   std::mt19937 random(7);
   int recognised = 0;
   for (int round = 0; round < 2000; ++round) {
@@ -168,7 +185,8 @@ TEST_F(LiteralMacroTest, AStopRequestEndsTheRunAfterItsCommandAsTheInterpreterDo
       "/* recorded */\n\"A\"\n\"STOP\"\n\"NOT REACHED\"\n",
       "\"FAIL 3\"; 'STOP' /* trailing */\n\"NOT REACHED\"\n",
       "\"STOP\"\n",
-      "\"STOP\";;\n/* after the last */\n", "\"STOP\" ; \"NEXT\"\n",
+      "\"STOP\";;\n/* after the last */\n",
+      "\"STOP\" ; \"NEXT\"\n",
       "\"" + std::string(300, 'x') + "STOP\"\n\"NEXT\"\n",
       "'A';\"NEXT\"\n\"B\" ;\n\"STOP\" /* a */ /* b */  \n\"LAST\"\n",
   };

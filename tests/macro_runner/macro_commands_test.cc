@@ -2,25 +2,24 @@
 // path act on the instance's current document, and every problem is a
 // message naming the file and line that leaves earlier changes in place.
 #include "editor/macros/macro_commands.hh"
-#include "editor/commands/standard_commands.hh"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <optional>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/commands/command_interpreter.hh"
+#include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "tests/macro_runner/scratch_folder.hh"
 
@@ -117,8 +116,9 @@ TEST_F(MacroCommands, AnEndlessRecursionIsHaltedWhenRepeatedOrNested) {
   writeMacro("outer.tq", "\"MACRO deep\"\nexit rc\n");
   writeMacro("add.tq", "\"INSERT added\"\n");
   auto halted = [](const Lines& messages) {
-    return std::any_of(messages.begin(), messages.end(),
-                       [](const std::string& m) { return m.find("nested deeper than the editor allows") != std::string::npos; });
+    return std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+      return m.find("nested deeper than the editor allows") != std::string::npos;
+    });
   };
   for (const char* line : {"REPEAT 2 MACRO deep", "MACRO outer", "ALL /kept/ MACRO deep"}) {
     EXPECT_LT(command(line), 0) << line;
@@ -146,7 +146,7 @@ TEST_F(MacroCommands, ProfileRunsWhenAnInstanceStarts) {
   writeMacro("profile.tq", "/* profile */\n\"SET INSERTING OFF\"\n");
   Frame& second = editor_.instance(2);
   EXPECT_FALSE(second.state().inserting);
-  EXPECT_TRUE(frame_->state().inserting);  // instance 1 started before the profile existed
+  EXPECT_TRUE(frame_->state().inserting);    // instance 1 started before the profile existed
   EXPECT_EQ(&editor_.instance(2), &second);  // only a new instance runs it
 }
 
@@ -246,36 +246,50 @@ TEST_F(MacroTrustRules, OnlyAFolderTheUsersOwnTrustFileListsRunsUnrestricted) {
   };
   const Case cases[] = {
       {"no trust file", [] { return true; }, false, "\"safe\" mode"},
-      {"listed", [&] { trust("# mine\n" + macros + "\n");
+      {"listed",
+       [&] {
+         trust("# mine\n" + macros + "\n");
          return true;
-       }, true, ""},
-      {"listed through a link", [&] {
+       },
+       true, ""},
+      {"listed through a link",
+       [&] {
          fs::create_directory_symlink(macros, dir_ / "link");
          trust((dir_ / "link").string() + "\n");
          return true;
-       }, true, ""},
-      {"a relative line", [&] {
+       },
+       true, ""},
+      {"a relative line",
+       [&] {
          trust("macros\n");
          return true;
-       }, false, "not a full path"},
-      {"another folder", [&] {
+       },
+       false, "not a full path"},
+      {"another folder",
+       [&] {
          trust(dir_.string() + "\n");
          return true;
-       }, false, ""},
-      {"the trust file writable by others", [&] {
+       },
+       false, ""},
+      {"the trust file writable by others",
+       [&] {
          trust(macros + "\n", fs::perms(0622));
          return true;
-       }, false,
-       "may be written by others"},
-      {"the listed folder writable by others", [&] {
+       },
+       false, "may be written by others"},
+      {"the listed folder writable by others",
+       [&] {
          trust(macros + "\n");
          fs::permissions(macros, fs::perms(0777));
          return true;
-       }, false, "may be written by others"},
-      {"the trust file another user's", [&] {
+       },
+       false, "may be written by others"},
+      {"the trust file another user's",
+       [&] {
          trust(macros + "\n");
          return chown(trustFile().c_str(), geteuid() + 1, static_cast<gid_t>(-1)) == 0;
-       }, false, "belongs to another user"},
+       },
+       false, "belongs to another user"},
   };
   for (const auto& c : cases) {
     std::error_code ignored;
@@ -308,7 +322,8 @@ TEST_F(MacroTrustRules, AProfileIsRunOnlyFromAFullPathOfTheUsersOwn) {
   fs::current_path(dir_);
   const Case cases[] = {
       {"a full path of the user's", (dir_ / "macros").string(), fs::perms(0755), true, ""},
-      {"a relative entry", "macros", fs::perms(0755), false, "profile.tq skipped: the folder macros is not a full path"},
+      {"a relative entry", "macros", fs::perms(0755), false,
+       "profile.tq skipped: the folder macros is not a full path"},
       {"the current folder", ".:" + (dir_ / "none").string(), fs::perms(0755), false, "not a full path"},
       {"a folder others may write", (dir_ / "macros").string(), fs::perms(0777), false, "may be written by others"},
   };
@@ -340,7 +355,7 @@ TEST_F(MacroCommands, ALongMacroReportsItsCommandsSoFar) {
   std::vector<std::string> reports;
   std::chrono::steady_clock::time_point now{};
   editor_.progress().setReporter([&](const std::string& text) { reports.push_back(text); },
-                              [&now] { return now += std::chrono::milliseconds(50); });
+                                 [&now] { return now += std::chrono::milliseconds(50); });
   ASSERT_EQ(command("MACRO quick"), 0);
   EXPECT_TRUE(reports.empty());
   ASSERT_EQ(command("MACRO slow"), 0);

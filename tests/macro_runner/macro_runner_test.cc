@@ -1,9 +1,5 @@
 #include "editor/macros/macro_runner.hh"
 
-#include "editor/core/stop_request.hh"
-#include "editor/macros/interpreter_thread.hh"
-#include "tests/macro_runner/scratch_folder.hh"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,6 +11,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "editor/core/stop_request.hh"
+#include "editor/macros/interpreter_thread.hh"
+#include "tests/macro_runner/scratch_folder.hh"
 
 namespace {
 
@@ -67,8 +67,7 @@ TEST_F(MacroRunnerTest, DeliversCommandsInOrderAndRcReachesTheMacro) {
                     "if rc = 4 then \"SAW FOUR\"; else \"SAW\" rc\n"
                     "\"PRIMITIVE  INSERTCHAR 'a\"\"b'\"\n");
   auto outcome = run(path);
-  EXPECT_EQ(recorder.commands,
-            (Commands{"CURSOR DOWN", "FIND  needle", "SAW FOUR", "PRIMITIVE  INSERTCHAR 'a\"b'"}));
+  EXPECT_EQ(recorder.commands, (Commands{"CURSOR DOWN", "FIND  needle", "SAW FOUR", "PRIMITIVE  INSERTCHAR 'a\"b'"}));
   EXPECT_EQ(outcome.failedRc, 4);
 }
 
@@ -308,7 +307,8 @@ void noteSignal(int) {}
 // left in place they would swallow the editor's SIGTERM after any macro.
 TEST_F(MacroRunnerTest, TheEditorsSignalHandlersAreBackAfterARun) {
   const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-  struct sigaction mine {}, before[4];
+  struct sigaction mine {
+  }, before[4];
   mine.sa_handler = noteSignal;
   sigemptyset(&mine.sa_mask);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(sigaction(signals[i], &mine, &before[i]), 0);
@@ -330,10 +330,10 @@ namespace {
 TEST_F(MacroRunnerTest, AKeptInterpreterThreadRunsEachMacroAsAFreshOneWould) {
   recorder.rcFor = {{"BAD", 5}};
   const std::string macros[] = {
-      "\"OK\"\n\"BAD\"; \"BAD\"\nx = 1\n",           // a failure's line, traced the same twice
+      "\"OK\"\n\"BAD\"; \"BAD\"\nx = 1\n",               // a failure's line, traced the same twice
       "queue \"left over\"\nsay queued() \"queued\"\n",  // the queue is the run's own
       "parse pull line\n\"GOT [\" || line || \"]\"\n",
-      "\"NEVER\"\nx = (\n",                          // a syntax error's line
+      "\"NEVER\"\nx = (\n",  // a syntax error's line
       "say \"said\"\nexit 7\n",
   };
   auto runAll = [&] {
@@ -350,7 +350,8 @@ TEST_F(MacroRunnerTest, AKeptInterpreterThreadRunsEachMacroAsAFreshOneWould) {
     return recorder(command);
   };
   std::vector<MacroOutcome> kept;
-  struct sigaction mine {}, before {};
+  struct sigaction mine {
+  }, before{};
   mine.sa_handler = noteSignal;
   sigemptyset(&mine.sa_mask);
   ASSERT_EQ(sigaction(SIGTERM, &mine, &before), 0);
@@ -400,7 +401,7 @@ TEST_F(MacroRunnerTest, AKeptThreadIsNotKeptAfterAHalt) {
   EXPECT_TRUE(after.ok) << after.error;
   EXPECT_TRUE(run(once, sink).ok);
   ASSERT_GE(threads.size(), 4u);
-  EXPECT_EQ(threads[1], 2);  // the loop's first command, on the thread kept
+  EXPECT_EQ(threads[1], 2);                   // the loop's first command, on the thread kept
   EXPECT_EQ(threads[threads.size() - 2], 1);  // after the halt, a new thread
   EXPECT_EQ(threads.back(), 2);
 }

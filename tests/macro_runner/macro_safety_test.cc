@@ -116,8 +116,9 @@ TEST_F(MacroSafety, AnErrorDeepInCallsGivesAFullTraceback) {
 // macro runs on with whole traceback lines. Naming the option in text (a
 // recording that typed it) is no reason to refuse anything.
 TEST_F(MacroSafety, NoSpellingTurnsTheShorteningOn) {
-  const std::string deepError = "call f 1\nexit\nf: procedure\nparse arg n\nif n >= 40 then x = 1 + 'a'\n"
-                                "call f n + 1\nreturn\n";
+  const std::string deepError =
+      "call f 1\nexit\nf: procedure\nparse arg n\nif n >= 40 then x = 1 + 'a'\n"
+      "call f n + 1\nreturn\n";
   struct Case {
     const char* what;
     std::string asks;
@@ -226,7 +227,8 @@ TEST_F(MacroSafety, AFaultElsewhereGoesWhereItWentBefore) {
   auto touch = write("touch.tq", "'TOUCH'\n");
   auto readTrap = [](std::string_view) { return *static_cast<volatile int*>(trap); };
 
-  struct sigaction mine {}, before{};
+  struct sigaction mine {
+  }, before{};
   mine.sa_sigaction = openTrap;
   mine.sa_flags = SA_SIGINFO;
   sigemptyset(&mine.sa_mask);

@@ -61,7 +61,8 @@ TEST_F(Capture, AKeyTheEditorRefusedIsTakenBackFromTheQueue) {
   editor.client->deliver(ICommandEvent::make(handle(), 9, ICommandEvent::menu));
   refused();
   EXPECT_EQ(recorder.queue.numberOfElements(), 3u) << "the key is no longer the last event";
-  for (const IEvent& event : editor.delivered) EXPECT_NE(event.eventId(), event_id::refused) << "the refusal is the recorder's";
+  for (const IEvent& event : editor.delivered)
+    EXPECT_NE(event.eventId(), event_id::refused) << "the refusal is the recorder's";
   recorder.haltRecording();
   editor.client->deliver(IKeyboardEvent::make(handle(), 'a', 'a'));
   refused();
@@ -142,9 +143,21 @@ TEST(PrimitiveTable, HoldsTheThirtyThreeRows) {
   EXPECT_EQ(recorder.primTable.lowestCode(), 304);
   EXPECT_EQ(recorder.primTable.highestCode(), 623);
   const std::pair<int, const char*> lookups[] = {
-      {314, "cursorleft"}, {318, "toggleinsert"}, {310, "NOVALUE"}, {331, "NOVALUE"}, {307, "newline"},
-      {309, "newline"},    {308, "togglecommand"}, {376, "togglecommand"}, {623, "truncate"},
-      {303, ""},           {332, ""},             {619, ""},          {97, ""},  {0, ""},  {-314, ""},
+      {314, "cursorleft"},
+      {318, "toggleinsert"},
+      {310, "NOVALUE"},
+      {331, "NOVALUE"},
+      {307, "newline"},
+      {309, "newline"},
+      {308, "togglecommand"},
+      {376, "togglecommand"},
+      {623, "truncate"},
+      {303, ""},
+      {332, ""},
+      {619, ""},
+      {97, ""},
+      {0, ""},
+      {-314, ""},
   };
   for (auto [code, name] : lookups) EXPECT_EQ(recorder.getPrim(code), name) << code;
   int novalue = 0;

@@ -95,10 +95,10 @@ TEST_F(Controller, AFileThatStartsWithTheHeaderIsLeftAsItIs) {
   TARQMacroController controller(&messages.library, "12", 0);
   editor.log.clear();
   controller.openIt();
-  EXPECT_EQ(sent(), (std::vector<std::string>{"command SET WINDOWSHOW USER", "call tq record12.tq /asis",
-                                              "command TOP", "command BOTTOM", "command GODOC NOACT DOCNUM 2",
-                                              "command SET READONLY ON", "command SET WINDOW MIN",
-                                              "set WINDOWSHOW DEFAULT"}));
+  EXPECT_EQ(sent(),
+            (std::vector<std::string>{"command SET WINDOWSHOW USER", "call tq record12.tq /asis", "command TOP",
+                                      "command BOTTOM", "command GODOC NOACT DOCNUM 2", "command SET READONLY ON",
+                                      "command SET WINDOW MIN", "set WINDOWSHOW DEFAULT"}));
 }
 
 TEST_F(Controller, NameRules) {
@@ -108,10 +108,8 @@ TEST_F(Controller, NameRules) {
   };
   withProfile();
   const Case cases[] = {
-      {"/m/record", "/m/record12.tq"},
-      {"/m/record12.tq", "/m/record12.tq12.tq"},  // applied at every open
-      {"record", "DIR/record12.tq"},
-      {"Record", "Record"},
+      {"/m/record", "/m/record12.tq"}, {"/m/record12.tq", "/m/record12.tq12.tq"},  // applied at every open
+      {"record", "DIR/record12.tq"},   {"Record", "Record"},
       {"notes.tq", "notes.tq"},
   };
   for (const Case& c : cases) {
@@ -184,8 +182,8 @@ TEST_F(Controller, AfterARefusedQuitTheNextOpenReopensTheSameDocument) {
   editor.result = [](const std::string& line) { return line == "QUIT" ? 2 : 0; };
   controller.closeIt();
   controller.openIt();
-  EXPECT_EQ(editor.entries("call tq"), (std::vector<std::string>{"call tq /m/record12.tq /asis",
-                                                                 "call tq /m/record12.tq /asis"}));
+  EXPECT_EQ(editor.entries("call tq"),
+            (std::vector<std::string>{"call tq /m/record12.tq /asis", "call tq /m/record12.tq /asis"}));
   editor.result = nullptr;
   controller.closeIt();
   controller.renameIt("/m/record");  // a given name gets the rule again
@@ -227,7 +225,8 @@ TEST_F(Controller, RenameJoinsBareNamesToTheDefaultDirectoryAndOpensWhenClosed) 
   TARQMacroController controller(&messages.library, "12", 0);
   controller.openIt();
   controller.renameIt("mine.tq");
-  EXPECT_EQ(editor.entries("command SET NAME"), (std::vector<std::string>{"command SET NAME " + directory + "/mine.tq"}));
+  EXPECT_EQ(editor.entries("command SET NAME"),
+            (std::vector<std::string>{"command SET NAME " + directory + "/mine.tq"}));
   EXPECT_EQ(controller.fileName, directory + "/mine.tq");
   controller.renameIt("/elsewhere/x.tq");
   EXPECT_EQ(controller.fileName, "/elsewhere/x.tq");
@@ -246,7 +245,6 @@ TEST_F(Controller, GetNameAsksTheEditorWhileOpen) {
   EXPECT_EQ(controller.getName(), "/m/as-the-editor-says.tq");
 }
 
-
 // The rename prompt's text: a bare name where renameIt would put it back
 // in the same place, the full name anywhere else.
 TEST_F(Controller, TheShortNameIsBareOnlyInTheDefaultDirectory) {
@@ -257,10 +255,7 @@ TEST_F(Controller, TheShortNameIsBareOnlyInTheDefaultDirectory) {
   const std::string below = (fs::path(directory) / "sub" / "x.tq").string();
   const std::string elsewhere = (fs::path(directory + "-elsewhere") / "record12.tq").string();
   const std::pair<std::string, std::string> cases[] = {
-      {inside, "record12.tq"},
-      {below, below},
-      {elsewhere, elsewhere},
-      {directory + "/", directory + "/"},
+      {inside, "record12.tq"},  {below, below}, {elsewhere, elsewhere}, {directory + "/", directory + "/"},
       {"plain.tq", "plain.tq"},
   };
   for (const auto& [full, shown] : cases) EXPECT_EQ(controller.shortName(full), shown) << full;

@@ -79,17 +79,26 @@ TEST_F(MacroWriter, WritesEachCaseCommandForCommand) {
        {{1, 0}, {2, 0}, {3, 0}, {4, 0}},
        {"call INSERT \"tqi RECORD\"", "call INSERT \"tqi RECORDS\"", "call INSERT \"tqi \""},
        1},
-      {"a blank starts a line ending in a quote and a blank", {}, {{32, 32}},
-       {"call MULT ;insert \"PRIMITIVE  INSERTCHAR '  ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT"}, 0},
+      {"a blank starts a line ending in a quote and a blank",
+       {},
+       {{32, 32}},
+       {"call MULT ;insert \"PRIMITIVE  INSERTCHAR '  ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT"},
+       0},
       {"NOVALUE as a primitive line and as a comment line",
        {{"key.310", "PageUp"}},
        {{310, 5}, {310, 310}},
        {"call INSERT \"primitive NOVALUE\"", "call INSERT /* " + comment + "PageUp */"},
        1},
-      {"toggleinsert through another key, unknown codes, keys without binding", {}, {{318, 5}, {400, 7}, {400, 0}},
-       {"call INSERT \"tqi \""}, 1},
-      {"both newline keys", {}, {{307, 307}, {309, 309}},
-       {"call INSERT \"primitive newline\"", "call INSERT \"primitive newline\""}, 1},
+      {"toggleinsert through another key, unknown codes, keys without binding",
+       {},
+       {{318, 5}, {400, 7}, {400, 0}},
+       {"call INSERT \"tqi \""},
+       1},
+      {"both newline keys",
+       {},
+       {{307, 307}, {309, 309}},
+       {"call INSERT \"primitive newline\"", "call INSERT \"primitive newline\""},
+       1},
       {"a whole line after typing costs two writes, after a line one",
        {{"key.097", "a"}},
        {{97, 97}, {313, 313}, {312, 312}},
@@ -206,7 +215,8 @@ TEST_F(MacroWriter, LongTypingIsSplitIntoLinesTheInterpreterReadsWhole) {
   std::vector<std::pair<int, int>> typing(10'000, {97, 97});
   feed(typing, recorder);
   auto all = writes();
-  auto starts = std::count_if(all.begin(), all.end(), [](const std::string& w) { return w.rfind("call MULT ;insert", 0) == 0; });
+  auto starts =
+      std::count_if(all.begin(), all.end(), [](const std::string& w) { return w.rfind("call MULT ;insert", 0) == 0; });
   EXPECT_EQ(starts, 3) << "a line holds about 4000 characters";
   EXPECT_EQ(std::count(all.begin(), all.end(), kClose), 2);
   EXPECT_EQ(all.size(), 10'000u + 2u);
@@ -248,11 +258,11 @@ TEST_F(MacroWriter, ACharacterLineFollowsTheInsertModeItIsTypedIn) {
   feed({{97, 97}}, recorder);
   editor.parameters["INSERTING"] = "ON";
   feed({{1000, 0}, {97, 97}, kHalt}, recorder);
-  EXPECT_EQ(writes(), (std::vector<std::string>{
-                          "call MULT ;insert \"PRIMITIVE  REPLACECHAR 'a ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT", kClose,
-                          "call INSERT \"tqi COMMANDLINE SET INSERTING ON\"",
-                          "call MULT ;insert \"PRIMITIVE  INSERTCHAR 'a ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT", kClose}));
+  EXPECT_EQ(writes(),
+            (std::vector<std::string>{
+                "call MULT ;insert \"PRIMITIVE  REPLACECHAR 'a ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT", kClose,
+                "call INSERT \"tqi COMMANDLINE SET INSERTING ON\"",
+                "call MULT ;insert \"PRIMITIVE  INSERTCHAR 'a ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT", kClose}));
 }
 
 }  // namespace
-

@@ -1,7 +1,8 @@
 // The event queue: arrival order, replay on a copy, refusals.
+#include "recorder/message_queue.hh"
+
 #include <gtest/gtest.h>
 
-#include "recorder/message_queue.hh"
 #include "tests/module/scripted_editor.hh"
 
 namespace {

@@ -10,7 +10,6 @@
 // ctest runs a fixed set of seeds; bench/agreement.sh runs many new ones
 // (TARQ_AGREEMENT_SEEDS="FIRST COUNT", TARQ_AGREEMENT_LENGTHS="12 30").
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +27,8 @@
 #include "editor/core/editor.hh"
 #include "editor/keys/key.hh"
 #include "editor/session/session_script.hh"
-#include "tests/roundtrip/replay_exceptions.hh"
 #include "tests/editor/workspace.hh"
+#include "tests/roundtrip/replay_exceptions.hh"
 
 namespace fs = std::filesystem;
 
@@ -153,8 +152,7 @@ private:
 // but the typing.
 std::vector<std::string> sessionLines(const std::string& action) {
   auto typed = [&](std::size_t prefix) { return "type " + action.substr(prefix); };
-  if (action.starts_with("into-readonly "))
-    return {"command SET READONLY ON", typed(14), "command SET READONLY OFF"};
+  if (action.starts_with("into-readonly ")) return {"command SET READONLY ON", typed(14), "command SET READONLY OFF"};
   if (action.starts_with("into-macro "))
     return {"command tq macros/record1.tq /asis", typed(11), "command tq live.txt /asis"};
   return {action};
@@ -298,7 +296,8 @@ Trial shrink(Trial t) {
     for (std::size_t chunk = std::max<std::size_t>(1, list->size() / 2); chunk > 0; chunk /= 2) {
       for (std::size_t i = 0; i + chunk <= list->size();) {
         std::vector<std::string> kept = *list;
-        list->erase(list->begin() + static_cast<std::ptrdiff_t>(i), list->begin() + static_cast<std::ptrdiff_t>(i + chunk));
+        list->erase(list->begin() + static_cast<std::ptrdiff_t>(i),
+                    list->begin() + static_cast<std::ptrdiff_t>(i + chunk));
         if (fails(t)) continue;
         *list = std::move(kept);
         i += chunk;
@@ -357,19 +356,26 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
       {"replace mode set by a command line", {{"yyyy"}, {}, {"cmdline SET INSERTING OFF", "type ab"}, {}}},
       {"trailing blanks of a command line", {{"one"}, {}, {"cmdline INSERT x   "}, {}}},
       {"a read-only document refuses typing", {{"one"}, {}, {"type r", "cmdline SET READONLY ON", "type q"}, {}}},
-      {"typing refused in a document made read-only unrecorded", {{"one"}, {}, {"type r", "into-readonly q", "type s"}, {}}},
+      {"typing refused in a document made read-only unrecorded",
+       {{"one"}, {}, {"type r", "into-readonly q", "type s"}, {}}},
       {"typing refused in the macro document", {{"one"}, {}, {"type r", "into-macro q", "key Left", "type s"}, {}}},
-      {"undo takes back the last key's step only", {{"one", "two"}, {}, {"type ab", "key Left", "type c", "cmdline UNDO", "type d"}, {}}},
-      {"undo and redo a word at a time", {{""}, {}, {"type ab cd", "cmdline UNDO", "type X", "cmdline UNDO", "cmdline REDO"}, {}}},
+      {"undo takes back the last key's step only",
+       {{"one", "two"}, {}, {"type ab", "key Left", "type c", "cmdline UNDO", "type d"}, {}}},
+      {"undo and redo a word at a time",
+       {{""}, {}, {"type ab cd", "cmdline UNDO", "type X", "cmdline UNDO", "cmdline REDO"}, {}}},
       {"undo after a refused key", {{""}, {}, {"type €", "key C-C", "type a", "cmdline UNDO"}, {}}},
       {"undo of typing that replaced a character by itself",
        {{"zz", "éa"}, {}, {"key Insert", "type €", "cmdline DELETELINE", "type a'", "cmdline UNDO"}, {}}},
       {"undo of a character replaced by itself alone", {{"😀"}, {"key Insert"}, {"type 😀", "cmdline UNDO"}, {}}},
       {"redo of typing that ends by replacing a character by itself",
        {{"ab"}, {"key Insert"}, {"type Xb", "cmdline UNDO", "cmdline REDO"}, {}}},
-      {"an undo with nothing of the recording's own stops playback and macro alike", {{"x"}, {"type a"}, {"cmdline UNDO", "type b"}, {}}},
+      {"an undo with nothing of the recording's own stops playback and macro alike",
+       {{"x"}, {"type a"}, {"cmdline UNDO", "type b"}, {}}},
       {"a start over an earlier recording not yet saved",
-       {{"one"}, {}, {"type new"}, {"set RECORDOLDER ERASE", "command RECORD /s", "type old", "command RECORD /h", "command UNDO"}}},
+       {{"one"},
+        {},
+        {"type new"},
+        {"set RECORDOLDER ERASE", "command RECORD /s", "type old", "command RECORD /h", "command UNDO"}}},
       {"a start over a macro file saved earlier",
        {{"one"}, {}, {"type new"}, {"set RECORDOLDER KEEP", "file macros/record1.tq"}}},
   };

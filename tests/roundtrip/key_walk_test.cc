@@ -5,10 +5,8 @@
 // and after a block was marked and copied, so block and clipboard keys have
 // something to work on; typing after it shows where the cursor went.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,14 +43,16 @@ protected:
     fs::path dir = folder_ / "case";
     fs::create_directories(dir);
     std::ofstream(dir / "start") << "first line\n  name, value\nthird line here\nlast\n";
-    std::ofstream(dir / "session") << "key Down\nkey Right 4\ntype ab\nkey S-Right 5\nkey C-C\n" << keyLines << "type x\n";
+    std::ofstream(dir / "session") << "key Down\nkey Right 4\ntype ab\nkey S-Right 5\nkey C-C\n"
+                                   << keyLines << "type x\n";
     std::ofstream(dir / "any-result");
     for (const char* name : {"home", "config", "state", "data", "tmp"}) fs::create_directories(folder_ / name);
     std::string command = "cd " + quoted(folder_) + " && HOME=" + quoted(folder_ / "home") +
-                          " XDG_CONFIG_HOME=" + quoted(folder_ / "config") + " XDG_STATE_HOME=" +
-                          quoted(folder_ / "state") + " XDG_DATA_HOME=" + quoted(folder_ / "data") +
-                          " TMPDIR=" + quoted(folder_ / "tmp") + " sh " + quoted(TARQ_ROUNDTRIP_SCRIPT) + " " +
-                          quoted(TARQ_PROGRAM) + " " + quoted(dir) + " >" + quoted(folder_ / "out") + " 2>&1";
+                          " XDG_CONFIG_HOME=" + quoted(folder_ / "config") +
+                          " XDG_STATE_HOME=" + quoted(folder_ / "state") +
+                          " XDG_DATA_HOME=" + quoted(folder_ / "data") + " TMPDIR=" + quoted(folder_ / "tmp") + " sh " +
+                          quoted(TARQ_ROUNDTRIP_SCRIPT) + " " + quoted(TARQ_PROGRAM) + " " + quoted(dir) + " >" +
+                          quoted(folder_ / "out") + " 2>&1";
     int status = std::system(command.c_str());
     std::ifstream out(folder_ / "out");
     output_.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());

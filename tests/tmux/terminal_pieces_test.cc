@@ -3,7 +3,6 @@
 // line editing, the message line and the ALL lines of the menus.
 #include <curses.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cctype>
@@ -13,9 +12,12 @@
 #include <iterator>
 #include <optional>
 
+#include "editor/commands/standard_commands.hh"
+#include "editor/core/editor.hh"
 #include "editor/terminal/command_history.hh"
 #include "editor/terminal/completion.hh"
 #include "editor/terminal/display_line.hh"
+#include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
@@ -23,12 +25,9 @@
 #include "editor/terminal/message_line.hh"
 #include "editor/terminal/message_log.hh"
 #include "editor/terminal/one_key_prompt.hh"
-#include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/terminal/terminal_help.hh"
 #include "editor/text/strings.hh"
-#include "editor/commands/standard_commands.hh"
-#include "editor/core/editor.hh"
 
 namespace {
 
@@ -53,13 +52,17 @@ TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
   };
   const Case cases[] = {
       {"abc", "abc", 3, 3},
-      {"a\xff" "bc", "a\\xFFbc", 4, 6},
+      {"a\xff"
+       "bc",
+       "a\\xFFbc", 4, 6},
       {"\tx", "        x", 2, 10},  // a tab reaches the next tab stop
       {"ab\tx", "ab      x", 4, 8},
       {"\x01x", "^Ax", 2, 4},
       {"\xc3\xa9t\xe2\x82\xac", "\xc3\xa9t\xe2\x82\xac", 3, 3},
       // A lead byte without its continuation is a byte of its own.
-      {"\xc3" "A", "\\xC3A", 2, 6},
+      {"\xc3"
+       "A",
+       "\\xC3A", 2, 6},
       {"", "", 0, 3},
       // A letter and its accent, an emoji ZWJ sequence: one piece each, the
       // columns within it at its cell.
@@ -67,7 +70,11 @@ TEST(DisplayLine, EveryClusterIsOnePieceAndBadBytesShowEscaped) {
       {"\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx", 2, 2},
       {"\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", "\xe4\xb8\xad\xf0\x9f\x87\xab\xf0\x9f\x87\xb7x", 3, 4},
       // A combining mark with no letter before it is drawn on a blank.
-      {"\xcc\x81" "ab", " \xcc\x81" "ab", 3, 3},
+      {"\xcc\x81"
+       "ab",
+       " \xcc\x81"
+       "ab",
+       3, 3},
   };
   for (const Case& c : cases) {
     auto pieces = displayPieces(c.line);
@@ -95,10 +102,10 @@ TEST(DisplayLine, AScrolledLineShowsFromTheColumnThatKeepsTheCursorInside) {
   };
   const Case cases[] = {
       {"abc", 2, 10, 1, 1},
-      {"abc", 20, 10, 11, 9},      // past the end every column is a cell
+      {"abc", 20, 10, 11, 9},  // past the end every column is a cell
       {"abcdefghijkl", 10, 10, 1, 9},
       {"abcdefghijkl", 11, 10, 2, 9},
-      {wide, 30, 10, 26, 8},       // wide characters: fewer columns fit
+      {wide, 30, 10, 26, 8},  // wide characters: fewer columns fit
       {wide, 3, 10, 1, 4},
   };
   for (const Case& c : cases) {
@@ -128,26 +135,25 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
     std::string expected;  // key name, "action N", or "unknown NAME"
   };
   const Case cases[] = {
-      {true, KEY_LEFT, "Left"},        {true, KEY_HOME, "Home"},          {true, KEY_NPAGE, "PageDown"},
-      {true, KEY_IC, "Insert"},        {true, KEY_DC, "Delete"},          {true, KEY_BACKSPACE, "Backspace"},
-      {false, 127, "Backspace"},       {false, 9, "Tab"},                 {false, 13, "Enter"},
-      {false, 27, "Escape"},           {true, KEY_F(1), "F1"},            {true, KEY_F(8), "F8"},
-      {true, 600, "C-Home"},           {true, 601, "C-End"},              {false, 'a', "a"},
-      {false, 0xE9, "\xc3\xa9"},       {false, 0x20AC, "#256"},           {false, 7, "action 17"},
-      {true, 602, "C-Left"},           {true, 603, "C-Right"},            {true, 604, "A-Delete"},
-      {true, KEY_SLEFT, "S-Left"},     {true, KEY_SR, "S-Up"},            {true, KEY_SEND, "S-End"},
-      {false, 3, "C-C"},               {false, 24, "C-X"},                {false, 22, "C-V"},
-      {false, 11, "C-K"},              {false, 4, "C-D"},
-      {true, KEY_F(10), "action 0"},   {false, 17, "action 5"},           {false, 14, "action 6"},
-      {false, 1, "unknown Ctrl-A"},    {true, KEY_F(11), "F11"},          {false, 6, "action 14"},
-      {true, KEY_F(9), "action 15"},   {false, 18, "action 16"},       {true, KEY_F(12), "F12"},
-      {true, KEY_F(20), "unknown F20"}, {true, 605, "A-Up"},            {true, 606, "A-Down"},
-      {false, 5, "C-E"},
+      {true, KEY_LEFT, "Left"},    {true, KEY_HOME, "Home"}, {true, KEY_NPAGE, "PageDown"},
+      {true, KEY_IC, "Insert"},    {true, KEY_DC, "Delete"}, {true, KEY_BACKSPACE, "Backspace"},
+      {false, 127, "Backspace"},   {false, 9, "Tab"},        {false, 13, "Enter"},
+      {false, 27, "Escape"},       {true, KEY_F(1), "F1"},   {true, KEY_F(8), "F8"},
+      {true, 600, "C-Home"},       {true, 601, "C-End"},     {false, 'a', "a"},
+      {false, 0xE9, "\xc3\xa9"},   {false, 0x20AC, "#256"},  {false, 7, "action 17"},
+      {true, 602, "C-Left"},       {true, 603, "C-Right"},   {true, 604, "A-Delete"},
+      {true, KEY_SLEFT, "S-Left"}, {true, KEY_SR, "S-Up"},   {true, KEY_SEND, "S-End"},
+      {false, 3, "C-C"},           {false, 24, "C-X"},       {false, 22, "C-V"},
+      {false, 11, "C-K"},          {false, 4, "C-D"},        {true, KEY_F(10), "action 0"},
+      {false, 17, "action 5"},     {false, 14, "action 6"},  {false, 1, "unknown Ctrl-A"},
+      {true, KEY_F(11), "F11"},    {false, 6, "action 14"},  {true, KEY_F(9), "action 15"},
+      {false, 18, "action 16"},    {true, KEY_F(12), "F12"}, {true, KEY_F(20), "unknown F20"},
+      {true, 605, "A-Up"},         {true, 606, "A-Down"},    {false, 5, "C-E"},
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
-    std::string got = input.kind == Input::Kind::key      ? input.key.name()
-                      : input.kind == Input::Kind::action ? "action " + std::to_string(static_cast<int>(input.action))
+    std::string got = input.kind == Input::Kind::key       ? input.key.name()
+                      : input.kind == Input::Kind::action  ? "action " + std::to_string(static_cast<int>(input.action))
                       : input.kind == Input::Kind::unknown ? "unknown " + input.name
                                                            : "other";
     EXPECT_EQ(got, c.expected) << c.value;
@@ -170,8 +176,8 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
 
 TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
   auto pieces = displayPieces("a\tb");
-  for (auto [cell, column] : std::initializer_list<std::pair<int, std::size_t>>{
-           {0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
+  for (auto [cell, column] :
+       std::initializer_list<std::pair<int, std::size_t>>{{0, 1}, {1, 2}, {7, 2}, {8, 3}, {9, 4}, {12, 7}})
     EXPECT_EQ(columnAtCell(pieces, cell), column) << cell;
   // A click on either cell of an emoji sequence of three code points goes to its first column.
   auto emoji = displayPieces("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbx");
@@ -181,9 +187,9 @@ TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
 
 TEST(KeyInput, KeysWithoutAFunctionAreNamedAsAUserNamesThem) {
   const std::pair<const char*, const char*> cases[] = {
-      {"kRIT5", "C-Right"}, {"kLFT3", "A-Left"},  {"kUP2", "S-Up"},          {"kDN6", "C-S-Down"},
-      {"kHOM7", "C-A-Home"}, {"kNXT8", "C-S-A-PageDown"}, {"kDC5", "C-Delete"}, {"KEY_SLEFT", "S-Left"},
-      {"KEY_SNEXT", "S-PageDown"}, {"KEY_BEG", "Beg"},  {"kRIT9", "kRIT9"},   {"kFOO5", "kFOO5"},
+      {"kRIT5", "C-Right"},        {"kLFT3", "A-Left"},         {"kUP2", "S-Up"},     {"kDN6", "C-S-Down"},
+      {"kHOM7", "C-A-Home"},       {"kNXT8", "C-S-A-PageDown"}, {"kDC5", "C-Delete"}, {"KEY_SLEFT", "S-Left"},
+      {"KEY_SNEXT", "S-PageDown"}, {"KEY_BEG", "Beg"},          {"kRIT9", "kRIT9"},   {"kFOO5", "kFOO5"},
   };
   for (auto [curses, user] : cases) EXPECT_EQ(userKeyName(curses), user) << curses;
 }
@@ -231,7 +237,7 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
 }
 
 TEST(LineEditor, StepsAndErasesACharacterAsAPersonSeesIt) {
-  const std::string accented = "e\xcc\x81";                                   // e + combining acute
+  const std::string accented = "e\xcc\x81";                                  // e + combining acute
   const std::string coder = "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb";  // woman ZWJ laptop
   LineEditor line(accented + "x" + coder, 20);
   line.apply(Input::ofKey(Key(keycode::backspace)));
@@ -320,8 +326,8 @@ TEST(OneKeyPrompt, AnEditorThatMustEndAnswersEscape) {
 TEST(MessageLog, KeepsEachMessageOnceAndWrapsLongOnesWhole) {
   MessageLog log;
   for (const char* text : {"saved", "saved", "", "a b c d e f g h", "saved"}) log.add(text);
-  const std::vector<std::string> expected = {std::string(MessageLog::kTitle), "saved", "a b c", "  d e",
-                                             "  f g", "  h", "saved"};
+  const std::vector<std::string> expected = {
+      std::string(MessageLog::kTitle), "saved", "a b c", "  d e", "  f g", "  h", "saved"};
   EXPECT_EQ(log.lines(6), expected);
   // A word longer than the line is cut inside it.
   MessageLog word;
@@ -383,8 +389,9 @@ TEST(MessageLine, TheRecordersCodeHeadIsLeftOutOfWhatTheUserReads) {
 // A message too long for one row breaks after its sentence (a question's
 // choices are read together), else before a remark in brackets.
 TEST(MessageLog, AMessageOnTwoRowsBreaksBetweenItsPhrases) {
-  std::string offer = "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it, "
-                      "Escape: open as on disk";
+  std::string offer =
+      "notes.txt has unsaved work from an editor that ended. R: recover it, D: discard it, "
+      "Escape: open as on disk";
   EXPECT_EQ(messageRows(offer, 80, 2),
             (std::vector<std::string>{"notes.txt has unsaved work from an editor that ended.",
                                       "R: recover it, D: discard it, Escape: open as on disk"}));
@@ -421,9 +428,7 @@ TEST(MessageLine, AProgressReportGoesWithItsRunAndNeverReachesTheLog) {
 
 TEST(MatchingLines, ThePatternGoesBetweenADelimiterItDoesNotHold) {
   const std::pair<std::string_view, std::optional<std::string>> cases[] = {
-      {"x", "ALL /x/ RECORD /p"},
-      {"  a/b  ", "ALL |a/b| RECORD /p"},
-      {"not  x y", "ALL NOT /x y/ RECORD /p"},
+      {"x", "ALL /x/ RECORD /p"},     {"  a/b  ", "ALL |a/b| RECORD /p"}, {"not  x y", "ALL NOT /x y/ RECORD /p"},
       {"NOT", "ALL /NOT/ RECORD /p"},  // a pattern of its own, not the word
       {"a/|,#!%;:@~", std::nullopt},
   };
@@ -453,7 +458,8 @@ TEST(CommandHistory, WalksBackAndForthKeepingTheDraftAndSurvivesARestart) {
   std::string error;
   {
     CommandHistory history(file);
-    for (const char* line : {"TOP", "", "INSERT a", "INSERT a", "BOTTOM"}) EXPECT_TRUE(history.add(line, error)) << error;
+    for (const char* line : {"TOP", "", "INSERT a", "INSERT a", "BOTTOM"})
+      EXPECT_TRUE(history.add(line, error)) << error;
     EXPECT_EQ(history.lines(), (std::vector<std::string>{"TOP", "INSERT a", "BOTTOM"}));
     EXPECT_EQ(history.older("half typed"), "BOTTOM");
     EXPECT_EQ(history.older(""), "INSERT a");
@@ -590,10 +596,10 @@ TEST(TerminalHelp, EveryKeyTheTerminalBindsIsInTheHelp) {
                  translateAlt(character));
   // What a user looks for, in the user's words.
   const std::pair<const char*, const char*> wanted[] = {
-      {"Ctrl-F", "finds it"}, {"F9", "finds the last text again"}, {"Ctrl-R", "replacement"},
-      {"Ctrl-G", "line number"}, {"Ctrl-N", "next document"}, {"Ctrl-W", "splits"},
-      {"Ctrl-Z", "undoes"}, {"Ctrl-Q", "leaves tarq"}, {"F10", "opens the menus"},
-      {"Alt-A", "Macros menu"}, {"Ctrl-K", "deletes the line"}, {"Alt-Backspace", "deletes the word before"},
+      {"Ctrl-F", "finds it"},    {"F9", "finds the last text again"}, {"Ctrl-R", "replacement"},
+      {"Ctrl-G", "line number"}, {"Ctrl-N", "next document"},         {"Ctrl-W", "splits"},
+      {"Ctrl-Z", "undoes"},      {"Ctrl-Q", "leaves tarq"},           {"F10", "opens the menus"},
+      {"Alt-A", "Macros menu"},  {"Ctrl-K", "deletes the line"},      {"Alt-Backspace", "deletes the word before"},
   };
   for (auto [name, what] : wanted) EXPECT_NE(lineOf(name).find(what), std::string::npos) << name;
 }
