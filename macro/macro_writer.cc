@@ -25,6 +25,13 @@ namespace {
 // one clause.
 constexpr std::size_t kMaxCharacterLine = 4000;
 
+// An action text past this many characters is built up in a variable over
+// several lines, for the same reason: the interpreter refuses a clause past
+// 100,000 characters, and a piece at most doubles when quoted. Each piece
+// copies what was built so far, so pieces are as long as fits.
+constexpr std::size_t kMaxActionPiece = 40'000;
+const IString kActionVariable = "tqiAction";
+
 const IString kCloseLine = ";primitive insertchar ';primitive insertchar \"";
 const IString kStartLineTail = " ;PRIMITIVE ENDLINE ;PRIMITIVE RUBOUT";
 
@@ -99,6 +106,25 @@ void MacroWriter::writeLine(const IString& line) {
   lineClosed_ = 1;
 }
 
+// A bound action or a command line the user ran can be of any length; the
+// command the macro sends is the same.
+void MacroWriter::writeAction(const IString& action) {
+  std::string_view text = action.view();
+  if (text.size() <= kMaxActionPiece) {
+    writeLine("\"tqi " + quoted(action) + "\"");
+    return;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(at + kMaxActionPiece, text.size());
+    // Each line holds whole characters.
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    IString piece = "\"" + quoted(IString(std::string(text.substr(at, end - at)))) + "\"";
+    writeLine(kActionVariable + (at == 0 ? " = " : " = " + kActionVariable + " || ") + piece);
+    at = end;
+  }
+  writeLine("\"tqi \"" + kActionVariable);
+}
+
 void MacroWriter::startCharacterLine(const IString& lineStart) {
   if (lineStart.includes(";")) {
     // "MULT" would split the line start at the ";".
@@ -149,7 +175,7 @@ int MacroWriter::writeValue(unsigned long notice, int halt) {
 
   if (second == 0) {
     IString action = parameter("action." + digits);
-    if (!action.leftChars(7).isEqualIgnoreCase("RECORD ")) writeLine("\"tqi " + quoted(action) + "\"");
+    if (!action.leftChars(7).isEqualIgnoreCase("RECORD ")) writeAction(action);
     return rc_;
   }
 

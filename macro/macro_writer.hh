@@ -31,6 +31,7 @@ public:
 
 private:
   void writeLine(const IString& line);
+  void writeAction(const IString& action);
   void startCharacterLine(const IString& lineStart);
   void typeCharacter(const IString& operand);
   void send(const IString& command, const IString& text);

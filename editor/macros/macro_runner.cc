@@ -144,10 +144,16 @@ std::string_view trimLeft(std::string_view text) {
   return text;
 }
 
+const std::string kClauseTooLong =
+    "a clause (a line, with what continues it) is longer than the 100,000 characters the macro interpreter "
+    "reads as one: split it into several commands";
+
 // "Error 36 running "file", line 3: message", or without the line
 // ("Error 64 running "file": message") when the detail names it.
 bool takeErrorHeadline(RunState& run, std::string_view text) {
-  if (!consume(text, "Error ") || takeDigits(text).empty() || !consume(text, " running \"")) return false;
+  if (!consume(text, "Error ")) return false;
+  std::string_view error = takeDigits(text);
+  if (error.empty() || !consume(text, " running \"")) return false;
   std::optional<int> line;
   if (auto lineAt = text.find("\", line "); lineAt != std::string_view::npos) {
     text.remove_prefix(lineAt + 8);
@@ -161,7 +167,8 @@ bool takeErrorHeadline(RunState& run, std::string_view text) {
   if (!run.stopped) {
     run.stopped = true;
     run.errorLine = line.value_or(0);
-    run.errorMessage = text;
+    // The interpreter's own text for it names a limit it does not have.
+    run.errorMessage = error == "12" ? kClauseTooLong : std::string(text);
   }
   return true;
 }

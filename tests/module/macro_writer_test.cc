@@ -223,6 +223,31 @@ TEST_F(MacroWriter, LongTypingIsSplitIntoLinesTheInterpreterReadsWhole) {
   recorder.writeValue(0, 1);
 }
 
+TEST_F(MacroWriter, ALongActionIsBuiltOverLinesTheInterpreterReadsWhole) {
+  // Double quotes double when quoted; the "é"s must not be cut in two.
+  std::string action = "INSERT " + std::string(50'000, '"') + std::string(40'000, 'a');
+  for (int i = 0; i < 5'000; ++i) action += "\xC3\xA9";
+  editor.parameters["action.7"] = action;
+  feed({{7, 0}}, recorder);
+  auto all = writes();
+  ASSERT_EQ(all.size(), 4u);
+  std::string built;
+  for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+    const std::string& line = all[i];
+    EXPECT_LT(line.size(), 100'000u);
+    std::string head = i == 0 ? "call INSERT tqiAction = \"" : "call INSERT tqiAction = tqiAction || \"";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line.substr(0, 60);
+    std::string piece = line.substr(head.size(), line.size() - head.size() - 1);
+    EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0, 0x80) << "line " << i;
+    for (std::size_t at = 0; at < piece.size(); ++at) {
+      built += piece[at];
+      if (piece[at] == '"') ++at;  // a doubled quote stands for one
+    }
+  }
+  EXPECT_EQ(built, action);
+  EXPECT_EQ(all.back(), "call INSERT \"tqi \"tqiAction");
+}
+
 TEST_F(MacroWriter, RecordNotificationsAreConsumedWithOrWithoutAMacroDocument) {
   RecordNotice notice{314, 314};
   IEvent event(editor.client->handle(), event_id::record, reinterpret_cast<EventParameter>(&notice));

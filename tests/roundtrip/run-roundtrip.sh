@@ -41,13 +41,19 @@ echo ==macro-repeated
 show doc macro.txt'
 fi
 
+# A session that begins with "#!/bin/sh" makes its lines when it runs (a
+# text too long to keep in the case folder).
+session_lines() {
+  if [ "$(head -c 9 "$case_dir/session")" = '#!/bin/sh' ]; then sh "$case_dir/session"; else cat "$case_dir/session"; fi
+}
+
 # The macro document is named after the home document, which is number 1.
 cat >record.session <<SESSION
 env TARQ_TEST_MACROS macros
 set TQPATH TARQ_TEST_MACROS
 open live.txt
 command RECORD /s
-$(cat "$case_dir/session")
+$(session_lines)
 command RECORD /h
 echo ==live
 show doc live.txt
