@@ -1,3 +1,7 @@
+// The recovery record's format, written and read in one file just past 500
+// lines: the writer and the reader of each field (the head, the origin, the
+// journal's entries, the hand-over's end) must change together, and reading
+// the three formats still found on disk is one rule beside the writing.
 #include "editor/text/recovery_record.hh"
 
 #include <fcntl.h>
