@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "editor/commands/asking_runs.hh"
 #include "editor/commands/basic_commands.hh"
 #include "editor/commands/block_commands.hh"
 #include "editor/commands/case_command.hh"
@@ -45,8 +46,9 @@ std::vector<CommandRow> rows() {
        alignCommand},
       // Each line's command line is judged as it runs, as REPEAT's are.
       {"ALL",
-       {"ALL /pattern/ command", "ALL NOT /pattern/ command"},
-       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step",
+       {"ALL /pattern/ command", "ALL NOT /pattern/ command", "ALL [NOT] /pattern/ ASK command"},
+       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step; ASK: shows "
+       "each changed line and asks y (keep), n (take it back), ! (the rest without asking), q or Escape (stop)",
        allowed,
        userRun<"ALL", allCommand>},
       {"BLOCK",
@@ -177,6 +179,12 @@ std::vector<CommandRow> rows() {
        "closes the current document, dropping its changes",
        droppingChanges,
        quitDroppingChangesCommand},
+      {"QUERY",
+       {"QUERY"},
+       "a query point (A-Q): a playback or macro run shows the document there and asks: Space or y go on, n skip the "
+       "rest of this repetition, q stop, e edit by hand and A-Q to go on; live, and where nobody answers, it goes on",
+       allowed,
+       queryCommand},
       {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
        {"RECORD /s [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /older [n]", "RECORD /r", "RECORD /d",
@@ -187,8 +195,9 @@ std::vector<CommandRow> rows() {
        userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT",
-       {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},
-       "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block",
+       {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command", "REPEAT n|*|BLOCK ASK command"},
+       "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block; "
+       "ASK: asks after each place, as ALL ... ASK does",
        allowed,
        userRun<"REPEAT", repeatCommand>},
       {"SAVE",

@@ -205,6 +205,9 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
     said.remove_prefix(end == std::string_view::npos ? said.size() : end + 1);
   }
   if (outcome.ok) return outcome.result;
+  // A query point answered n or q (or a run the user stopped) said so itself.
+  if (outcome.errorIsCommand && (outcome.failedRc == result::skipped || outcome.failedRc == result::stopped))
+    return outcome.failedRc;
   // The message line keeps the last message: for a refused command it says
   // which rule, not only the result.
   const auto& refusal = editor.confinement().firstRefusal();
@@ -383,6 +386,13 @@ int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {
   int code = editor.runCommand(frame, line);
   if (code != result::ok && !abandoned.empty() && !abandoned.back()) abandoned.back() = code;
   return code;
+}
+
+void abandonRunning(int code, bool everyMacro) {
+  for (auto level = abandoned.rbegin(); level != abandoned.rend(); ++level) {
+    if (!*level) *level = code;
+    if (!everyMacro) return;
+  }
 }
 
 // A profile runs unasked whenever an instance starts, so it is taken only

@@ -255,6 +255,9 @@ Input translateAlt(std::uint32_t character) {
     case 'n':
     case 'N':
       return Input::ofKey(Key(keycode::altN));  // the counter, not stepped
+    case 'q':
+    case 'Q':
+      return Input::ofKey(Key(keycode::altQ));  // a query point
     case '1':
       return Input::ofKey(Key(keycode::alt1));  // the earlier recording, the second newest
     case '.':

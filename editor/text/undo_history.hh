@@ -139,6 +139,8 @@ public:
     return std::pair(step.first, step.inLine ? std::size_t{1} : reorder ? reorder->count : step.before.size());
   }
   std::size_t redoCount() const { return redo_.size(); }
+  // Forgets what redo would do again (a place of a run the user refused).
+  void dropRedo() { redo_.clear(); }
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending
   // edit must have been closed first.
