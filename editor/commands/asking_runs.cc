@@ -76,8 +76,7 @@ private:
                                  ": y keep, n take back, ! the rest without asking, q stop";
     std::optional<char> answer = editor_.prompts().readKey(frame, question, "yn!q");
     if (!answer) {
-      tellOnce(editor_, toldAskingRuns,
-               name_ + " ... ASK: nobody is here to answer; it does every place, as ! does");
+      tellOnce(editor_, toldAskingRuns, name_ + " ... ASK: nobody is here to answer; it does every place, as ! does");
       return '!';
     }
     return *answer == 0 ? 'q' : *answer;
@@ -128,6 +127,32 @@ private:
   std::size_t stepsBefore_ = 0;
 };
 
+// Inside a playback or a macro, each place is a step of its own while the
+// run asks; once it is over they are made one, as the run is live (where
+// the user's action is one step however many it holds).
+class PlacesAsOneStep {
+public:
+  PlacesAsOneStep(Editor& editor, Document& document)
+      : editor_(editor), document_(document), nested_(editor.journal().replay() != 0) {
+    editor_.journal().breakStep();
+    before_ = document_.history().undoCount();
+  }
+  ~PlacesAsOneStep() {
+    if (!nested_) return;
+    editor_.journal().breakStep();
+    const std::size_t now = document_.history().undoCount();
+    if (now > before_) document_.foldLastSteps(now - before_);
+  }
+  PlacesAsOneStep(const PlacesAsOneStep&) = delete;
+  PlacesAsOneStep& operator=(const PlacesAsOneStep&) = delete;
+
+private:
+  Editor& editor_;
+  Document& document_;
+  bool nested_;
+  std::size_t before_ = 0;
+};
+
 std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
@@ -149,8 +174,8 @@ void recordAnswers(Editor& editor, Frame& frame, const std::string& head, const 
     return out;
   };
   if (!text::equalIgnoreCase(squeezed(typed.argument), squeezed(expected))) return;
-  editor.answeredCommandLine(frame, head + " ANSWERS " + (answers.given().empty() ? "q" : answers.given()) + " " +
-                                        asking.commandLine);
+  editor.answeredCommandLine(
+      frame, head + " ANSWERS " + (answers.given().empty() ? "q" : answers.given()) + " " + asking.commandLine);
 }
 
 struct Outcome {
@@ -246,6 +271,7 @@ int repeatAsking(Editor& editor, Frame& frame, const std::string& head, std::opt
     return result::noDocument;
   }
   macro::HeldMacros heldMacros;
+  PlacesAsOneStep oneStep(editor, *document);
   Answers answers(editor, head, asking.answers);
   Outcome outcome;
   auto done = [&](std::string why) {
@@ -277,9 +303,10 @@ int repeatAsking(Editor& editor, Frame& frame, const std::string& head, std::opt
     if (!place.changed() && !moved && document->revision() == revision) return done("it changed nothing");
     auto [first, last] = place.lines();
     Highlight shown(frame, *document, first, last);
-    switch (answers.at(frame, "repetition " + std::to_string(repetition) + ", " +
-                                  (first == last ? "line " + std::to_string(first)
-                                                 : "lines " + std::to_string(first) + "-" + std::to_string(last)),
+    switch (answers.at(frame,
+                       "repetition " + std::to_string(repetition) + ", " +
+                           (first == last ? "line " + std::to_string(first)
+                                          : "lines " + std::to_string(first) + "-" + std::to_string(last)),
                        "")) {
       case Answers::Answer::keep:
         ++outcome.kept;
@@ -328,6 +355,7 @@ int askingOnLines(Editor& editor, Frame& frame, const std::string& head, const s
   for (std::size_t line : lines) chosen.push_back(line - 1);
   LineTargets targets(std::move(chosen));
   Watched watched(*document, targets);
+  PlacesAsOneStep oneStep(editor, *document);
   Answers answers(editor, head, asking.answers);
   Outcome outcome;
   std::size_t ran = 0;
