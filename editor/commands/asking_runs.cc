@@ -97,6 +97,7 @@ public:
   Place(Editor& editor, Document& document) : editor_(editor), document_(document) {
     editor_.journal().breakStep();
     stepsBefore_ = document_.history().undoCount();
+    revisionBefore_ = document_.revision();
   }
   int run(Frame& frame, std::string_view commandLine) {
     int code = 0;
@@ -107,50 +108,72 @@ public:
     editor_.journal().breakStep();
     return code;
   }
-  bool changed() const { return document_.history().undoCount() > stepsBefore_; }
+  bool changed() const {
+    return document_.revision() != revisionBefore_ || document_.history().undoCount() > stepsBefore_;
+  }
   // The lines (1-based) the place changed, else the cursor's line.
   std::pair<std::size_t, std::size_t> lines() const {
-    if (auto region = document_.history().undoRegion(); region && changed())
+    if (auto region = document_.history().undoRegion(); region && document_.history().undoCount() > stepsBefore_)
       return {region->first + 1, region->first + std::max<std::size_t>(region->second, 1)};
     return {document_.line(), document_.line()};
   }
-  // Its steps undone, and forgotten: a REDO must not bring back what the user refused.
-  void takeBack() {
+  // Its steps undone, and forgotten: a REDO must not bring back what the
+  // user refused. False when its steps are no longer apart from those
+  // before it (a place of tens of thousands of steps, folded with them as
+  // a long run is): it stays then.
+  bool takeBack() {
+    if (document_.history().undoCount() <= stepsBefore_) return document_.revision() == revisionBefore_;
     while (document_.history().undoCount() > stepsBefore_ && document_.undo()) {
     }
     document_.dropRedo();
+    return true;
   }
 
 private:
   Editor& editor_;
   Document& document_;
   std::size_t stepsBefore_ = 0;
+  std::uint64_t revisionBefore_ = 0;
 };
 
-// Inside a playback or a macro, each place is a step of its own while the
-// run asks; once it is over they are made one, as the run is live (where
-// the user's action is one step however many it holds).
+// The places kept are made one step every so often, so that the run's
+// steps never grow to the count where a long run folds them itself (which
+// could fold a place with those before it, and n could not take it back
+// alone). Inside a playback or a macro they are made one when the run is
+// over as well, as the run is one step live.
 class PlacesAsOneStep {
 public:
+  static constexpr std::size_t kFoldEvery = 1000;
+
   PlacesAsOneStep(Editor& editor, Document& document)
       : editor_(editor), document_(document), nested_(editor.journal().replay() != 0) {
     editor_.journal().breakStep();
-    before_ = document_.history().undoCount();
+    before_ = lastFold_ = document_.history().undoCount();
   }
   ~PlacesAsOneStep() {
-    if (!nested_) return;
-    editor_.journal().breakStep();
-    const std::size_t now = document_.history().undoCount();
-    if (now > before_) document_.foldLastSteps(now - before_);
+    if (nested_) fold(before_);
+  }
+  // After each place.
+  void settle() {
+    if (document_.history().undoCount() >= lastFold_ + kFoldEvery) lastFold_ = fold(lastFold_);
   }
   PlacesAsOneStep(const PlacesAsOneStep&) = delete;
   PlacesAsOneStep& operator=(const PlacesAsOneStep&) = delete;
 
 private:
+  // The steps above `from` made one; the count after.
+  std::size_t fold(std::size_t from) {
+    editor_.journal().breakStep();
+    const std::size_t now = document_.history().undoCount();
+    if (now > from) document_.foldLastSteps(now - from);
+    return document_.history().undoCount();
+  }
+
   Editor& editor_;
   Document& document_;
   bool nested_;
   std::size_t before_ = 0;
+  std::size_t lastFold_ = 0;
 };
 
 std::string plural(std::size_t count, std::string_view word) {
@@ -183,6 +206,16 @@ struct Outcome {
   std::size_t takenBack = 0;
   bool stopped = false;
 };
+
+bool takeBack(Editor& editor, const std::string& head, Place& place, Outcome& outcome) {
+  if (!place.takeBack()) {
+    ++outcome.kept;
+    editor.message(head + ": this place took too many steps to be taken back alone; it stays");
+    return false;
+  }
+  ++outcome.takenBack;
+  return true;
+}
 
 std::string summary(const std::string& head, const std::string& what, const Outcome& outcome) {
   return head + ": " + what + ": kept " + std::to_string(outcome.kept) + ", took back " +
@@ -315,17 +348,16 @@ int repeatAsking(Editor& editor, Frame& frame, const std::string& head, std::opt
         // The next repetition goes on from where this one left the cursor.
         const std::size_t leftLine = document->line();
         const std::size_t leftColumn = document->column();
-        place.takeBack();
-        document->moveTo(leftLine, leftColumn);
-        ++outcome.takenBack;
+        if (takeBack(editor, head, place, outcome)) document->moveTo(leftLine, leftColumn);
         break;
       }
       case Answers::Answer::stop:
         // As a query-replace's q: this place is not done either.
-        place.takeBack();
+        takeBack(editor, head, place, outcome);
         outcome.stopped = true;
         return done("stopped at repetition " + std::to_string(repetition));
     }
+    oneStep.settle();
     if (editor.journal().blockedMoves() != blocked) return done("the cursor found no line further up or down");
   }
   return done("ran " + plural(static_cast<std::size_t>(*count), "repetition"));
@@ -392,14 +424,14 @@ int askingOnLines(Editor& editor, Frame& frame, const std::string& head, const s
         ++outcome.kept;
         break;
       case Answers::Answer::takeBack:
-        place.takeBack();
-        ++outcome.takenBack;
+        takeBack(editor, head, place, outcome);
         break;
       case Answers::Answer::stop:
-        place.takeBack();
+        takeBack(editor, head, place, outcome);
         outcome.stopped = true;
         return done("stopped at line " + std::to_string(at));
     }
+    oneStep.settle();
   }
   return done("ran on " + plural(ran, "line"));
 }
