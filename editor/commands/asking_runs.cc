@@ -239,6 +239,8 @@ struct Watched {
 
 }  // namespace
 
+bool wentOnUnanswered() { return toldQueryPoints || toldAskingRuns; }
+
 int queryCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (!text::trim(argument).empty()) {
     editor.message("QUERY: takes no argument");

@@ -22,6 +22,9 @@ class Editor;
 class Frame;
 
 int queryCommand(Editor& editor, Frame& frame, std::string_view argument);
+// Whether a query point or a run that asks has gone on in this process with
+// nobody to answer (`--run` says so once, for all its files).
+bool wentOnUnanswered();
 
 // The command line of REPEAT or ALL after its count, pattern or BLOCK, when
 // it asks: `ASK command` asks the user; `ANSWERS yn!q command` takes the
