@@ -297,7 +297,6 @@ void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
   RecordNotice notice{keycode::commandLine, 0};
   frame.window().deliver(IEvent(frame.windowHandle(), event_id::record, reinterpret_cast<EventParameter>(&notice)));
   frame.state().processingCommand.clear();
-  frame.state().processingNumber = 0;
 }
 
 int Editor::keyFunction(Frame& frame, Key key, const std::string& text) {

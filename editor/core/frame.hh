@@ -65,7 +65,7 @@ public:
     std::string processingCharacter;
     // The command line the command-line key being processed runs, for "action.1000".
     std::string processingCommand;
-    std::uint32_t processingNumber = 0;  // its number (EnteredCommands)
+    std::uint32_t processingNumber = 0;  // its number (EnteredCommands), while the text is set
     SearchState search;
     // SET TABKEY SPACES: the Tab key types blanks up to the next tab stop.
     bool tabBlanks = false;
