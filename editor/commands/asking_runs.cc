@@ -250,7 +250,7 @@ int queryCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (editor.journal().replay() == 0) return result::ok;
   auto document = editor.currentDocument(frame);
   const std::string question =
-      "query point: Space or y go on, n skip the rest of this repetition, q stop, e edit by hand (A-Q goes on)";
+      "query point: Space or y go on, n skip the rest of this repetition, q stop, e edit by hand";
   std::optional<char> answer;
   if (document) {
     Highlight shown(frame, *document, document->line(), document->line());

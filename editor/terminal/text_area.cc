@@ -88,6 +88,12 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
         cell += piece.width;
         column += piece.characters;
       }
+      // An empty line asked about shows as one underlined blank.
+      if (askedRow && cell == 0) {
+        attron(A_UNDERLINE);
+        mvaddch(row, 0, ' ');
+        attroff(A_UNDERLINE);
+      }
       // A column block shows past the end of a short line too, as blanks.
       for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)
         if (document->inBlock(first + r, column)) {

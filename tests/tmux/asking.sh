@@ -109,6 +109,27 @@ keys q
 wait_for "stopped at a query point (q)"
 check "q stops: the rest of the playback is not played" line_on_screen "<ITEM 3"
 
+# The Recorder menu's asking item: the recording on each matching line, asked about at each.
+sleep 1
+menu_entry M-r "Play back on matching lines, asking..." a
+wait_for "on each line that matches which pattern?"
+sleep 1
+text "ITEM 1[0-9]"
+keys Enter
+# The recording's query point asks first at each line, then the run.
+for answer in n y Escape; do
+  wait_for "query point: Space or y go on"
+  sleep 1
+  keys Space
+  wait_for "ALL /ITEM 1[0-9]/: line"
+  sleep 1
+  keys "$answer"
+  sleep 1
+done
+wait_for "ALL /ITEM 1[0-9]/: stopped at line 12: kept 1, took back 2; stopped (q)"
+check "n took line 10 back, y kept line 11, Escape stopped at line 12" \
+  eval 'line_on_screen "ITEM 10" && line_on_screen "<>ITEM 11" && line_on_screen "ITEM 12"'
+
 keys C-q
 wait_for "Exit?"
 keys d
