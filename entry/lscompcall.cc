@@ -10,14 +10,18 @@
 
 namespace {
 
-enum class Option { play, inverse, halt, cont, start, erase, rename, older };
+enum class Option { play, inverse, halt, cont, start, erase, rename, older, cycle, swap, name, bind };
 
 struct OptionEntry {
   std::string_view text;
   Option option;
 };
 
+// An option is matched by its beginning, so the longer ones that begin as
+// a shorter one does ("/cycle" as "/c") come first.
 constexpr std::array kFullOptions = {
+    OptionEntry{"/cycle", Option::cycle}, OptionEntry{"/swap", Option::swap},
+    OptionEntry{"/name", Option::name},   OptionEntry{"/bind", Option::bind},
     OptionEntry{"/p", Option::play},   OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
     OptionEntry{"/c", Option::cont},   OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
     OptionEntry{"/r", Option::rename}, OptionEntry{"/older", Option::older},
@@ -64,6 +68,14 @@ int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHand
       return rename(recorder, instance);
     case Option::older:
       return playEarlier(recorder, client, operand);
+    case Option::cycle:
+      return recentRecordings(recorder, instance, RingOperation::cycle, operand);
+    case Option::swap:
+      return recentRecordings(recorder, instance, RingOperation::swap, operand);
+    case Option::name:
+      return recentRecordings(recorder, instance, RingOperation::name, operand);
+    case Option::bind:
+      return recentRecordings(recorder, instance, RingOperation::bind, operand);
   }
   return 1;
 }
