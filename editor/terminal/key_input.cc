@@ -257,6 +257,8 @@ Input translateAlt(std::uint32_t character) {
       return Input::ofKey(Key(keycode::altN));  // the counter, not stepped
     case '1':
       return Input::ofKey(Key(keycode::alt1));  // the earlier recording, the second newest
+    case '2':
+      return Input::ofKey(Key(keycode::alt2));  // the next recent recording becomes the current one
     case '.':
       return Input::ofAction(UiAction::repeatCommandLine);
     case ',':

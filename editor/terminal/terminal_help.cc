@@ -29,7 +29,7 @@ std::vector<TerminalKey> terminalKeys() {
                translateKey(true, static_cast<std::uint32_t>(KEY_F(number)), {}));
   for (std::uint32_t letter = 'A'; letter <= 'Z'; ++letter)
     addIfMeant(keys, "Alt-" + std::string(1, static_cast<char>(letter)), translateAlt(letter));
-  for (char sign : {'+', '=', '-', '.', ',', '1'})
+  for (char sign : {'+', '=', '-', '.', ',', '1', '2'})
     addIfMeant(keys, "Alt-" + std::string(1, sign), translateAlt(static_cast<std::uint32_t>(sign)));
   addIfMeant(keys, "Alt-Backspace", translateAlt(127));
   if (auto altDelete = translateAltKeyCode(KEY_DC)) addIfMeant(keys, "Alt-Delete", *altDelete);
