@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Option { play, inverse, halt, cont, start, erase, rename, older, cycle, swap, name, bind };
+enum class Option { play, inverse, halt, cont, start, erase, rename, older, cycle, swap, name, bind, append };
 
 struct OptionEntry {
   std::string_view text;
@@ -22,11 +22,14 @@ struct OptionEntry {
 constexpr std::array kFullOptions = {
     OptionEntry{"/cycle", Option::cycle}, OptionEntry{"/swap", Option::swap},
     OptionEntry{"/name", Option::name},   OptionEntry{"/bind", Option::bind},
+    OptionEntry{"/a", Option::append},
     OptionEntry{"/p", Option::play},   OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
     OptionEntry{"/c", Option::cont},   OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
     OptionEntry{"/r", Option::rename}, OptionEntry{"/older", Option::older},
 };
-constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start}};
+// Before the first start, only what starts one (a start that appends is one).
+constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start},
+                                         OptionEntry{"/a", Option::append}};
 
 bool matches(std::string_view parameters, std::string_view option) {
   return parameters.size() >= option.size() && IString(parameters.substr(0, option.size())).isEqualIgnoreCase(option);
@@ -61,6 +64,7 @@ int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHand
     case Option::cont:
       return continueRecording(recorder, instance, client);
     case Option::start:
+    case Option::append:
       return start(recorder, instance, client);
     case Option::erase:
       return erase(recorder, instance);
@@ -111,7 +115,8 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   const OptionEntry* entry = recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
   if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
   const IString given = operand(text, entry->text);
-  if (entry->option == Option::start) recorder->recordInto = given;
+  if (entry->option == Option::start || entry->option == Option::append) recorder->recordInto = given;
+  recorder->appendInto = entry->option == Option::append;
   return runOption(entry->option, recorder, slot, instance, client, given);
 }
 

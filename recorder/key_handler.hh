@@ -105,6 +105,9 @@ public:
   // The macro the next start records into (RECORD /s NAME); empty: the
   // default macro file. The start takes it.
   IString recordInto;
+  // The next start adds the new recording after the lines its macro has,
+  // without asking (RECORD /a NAME). The start takes it.
+  bool appendInto = false;
 
   // The recordings a start pushed down (P, or RECORDOLDER PUSH), newest
   // first: the queue to play back and the lines of its macro, kept here
@@ -128,7 +131,8 @@ private:
   // `earlierName`: for a start into a named macro, the macro file open
   // before it, which a cancel opens again; empty for a start into the
   // default file.
-  bool settleOlderLines(bool wasOpen, const IString& earlierName);
+  // `append`: the start was asked to add to them, and nobody is asked.
+  bool settleOlderLines(bool wasOpen, const IString& earlierName, bool append);
   void cancelStart(bool wasOpen, const IString& earlierName);
   // The list the earlier-recording messages show: "1: name, 2: 3 keys".
   IString earlierList() const;

@@ -66,9 +66,9 @@ IString asMacroName(const IString& typed) {
 // start, or a file saved before) is added to, erased or kept under another
 // name, as the user or RECORDOLDER says; false when the start is
 // cancelled, which leaves the recorder as it was.
-bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) {
+bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName, bool append) {
   const IString name = controller->getName();
-  OlderLines choice = olderLinesChoice(errorHandler.library, controller->shortName(name));
+  OlderLines choice = append ? OlderLines::append : olderLinesChoice(errorHandler.library, controller->shortName(name));
   if (choice == OlderLines::append) {
     showPlain(message::followsEarlier, name);
     return true;
@@ -130,6 +130,7 @@ void TARQKeyHandler::cancelStart(bool wasOpen, const IString& earlierName) {
 int TARQKeyHandler::startRecording() {
   rc = 0;
   const IString into = std::exchange(recordInto, IString());
+  const bool append = std::exchange(appendInto, false);
   if (controller) {
     const bool wasOpen = controller->isOpen == 1;
     const IString earlierName = into.empty() ? IString() : controller->getName();
@@ -148,7 +149,7 @@ int TARQKeyHandler::startRecording() {
     // last one was lost with its document.
     if (controller->isOpen == 1) lineClosed = 1;
     if (controller->isOpen == 1 && controller->olderLines() > 0) {
-      if (!settleOlderLines(wasOpen, earlierName)) return errorHandler.returnCode(rc);
+      if (!settleOlderLines(wasOpen, earlierName, append)) return errorHandler.returnCode(rc);
     } else if (quitRefused && into.empty()) {
       // The unsaved macro document stays open, and the recording goes on in it.
       showPlain(message::recordingGoesInto, controller->getName());
