@@ -144,6 +144,10 @@ private:
   // The number typed for recording `which`, 1 up to `last` (0 too where
   // `withCurrent`); none, with the list shown, for anything else.
   std::optional<std::size_t> recordingNumber(const IString& which, bool withCurrent);
+  // The recording a name or a bind is for: the number given, or the one the
+  // user answers; none when the user cancels (rc stays) or the number is
+  // not there (rc says so).
+  std::optional<std::size_t> chosenRecording(IString which);
   // Recording n as it stands (0: the current one, its lines read from the
   // macro document).
   EarlierRecording recordingAt(std::size_t n);

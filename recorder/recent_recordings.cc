@@ -164,16 +164,22 @@ std::optional<IString> TARQKeyHandler::saveRecording(std::size_t n, IString name
   return saved;
 }
 
-int TARQKeyHandler::nameRecording(const IString& operand) {
-  rc = 0;
-  auto [which, name] = firstAndRest(operand);
+std::optional<std::size_t> TARQKeyHandler::chosenRecording(IString which) {
   if (which.empty()) {
     auto typed = askLine(message::recordingsTitle, whichPrompt(), 4, IString("1"));
-    if (!typed) return errorHandler.returnCode(rc);
+    if (!typed) return std::nullopt;
     which = *typed;
   }
   auto number = recordingNumber(which, true);
-  if (!number) return errorHandler.returnCode(rc = recorder_result::notSaved);
+  if (!number) rc = recorder_result::notSaved;
+  return number;
+}
+
+int TARQKeyHandler::nameRecording(const IString& operand) {
+  rc = 0;
+  auto [which, name] = firstAndRest(operand);
+  auto number = chosenRecording(which);
+  if (!number) return errorHandler.returnCode(rc);
   auto saved = saveRecording(*number, name);
   if (!saved) {
     rc = recorder_result::notSaved;
@@ -187,13 +193,8 @@ int TARQKeyHandler::bindRecording(const IString& operand) {
   rc = 0;
   auto [which, rest] = firstAndRest(operand);
   auto [key, name] = firstAndRest(rest);
-  if (which.empty()) {
-    auto typed = askLine(message::recordingsTitle, whichPrompt(), 4, IString("1"));
-    if (!typed) return errorHandler.returnCode(rc);
-    which = *typed;
-  }
-  auto number = recordingNumber(which, true);
-  if (!number) return errorHandler.returnCode(rc = recorder_result::notSaved);
+  auto number = chosenRecording(which);
+  if (!number) return errorHandler.returnCode(rc);
   if (key.empty()) {
     auto typed = askLine(message::recordingsTitle, messageText(errorHandler.library, message::keyFor), 24, IString());
     if (!typed) return errorHandler.returnCode(rc);
