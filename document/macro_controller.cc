@@ -318,6 +318,14 @@ void TARQMacroController::sayAbout(std::uint32_t msgId, const IString& name) {
   TarqCall("MSG", messageText(errorHandler.library, msgId) + name);
 }
 
+bool TARQMacroController::stillOpen() {
+  if (isOpen == 0) return false;
+  TARQValue open;
+  if (open.query("DOCOPEN." + macroDocnum.value()) != "OFF") return true;
+  forgetDocument();
+  return false;
+}
+
 std::vector<IString> TARQMacroController::recordedLines() {
   std::vector<IString> lines;
   const std::int32_t count = olderLines();

@@ -45,6 +45,9 @@ public:
   // that no file and no other document has; that name, or empty when it
   // could not (the document keeps its name then).
   IString keepUnderFreeName();
+  // Whether the macro document is still open in the editor, asked without a
+  // message; one the user closed is forgotten (its file name kept).
+  bool stillOpen();
   // The recorded lines (all but the header line) as the document holds
   // them now, hand edits included; none when it is closed.
   std::vector<IString> recordedLines();

@@ -47,5 +47,6 @@ enum Id : std::uint32_t {
   unknownOption = 4643,          // a recorder command parameter that is none of the options
   currentRecording = 4644,       // the current recording in the list of recordings
   earlierOnes = 4645,            // after madeCurrent's description, before the list of the earlier recordings
+  oneKeyCounted = 4646,          // after the number 1: a recording of one key
 };
 }  // namespace message

@@ -151,6 +151,7 @@ private:
   // Recording n as it stands (0: the current one, its lines read from the
   // macro document).
   EarlierRecording recordingAt(std::size_t n);
+  std::vector<IString> currentLines();
   void pushDown(EarlierRecording recording);
   // The recording becomes the current one: its queue plays back, its lines
   // are the macro document's.

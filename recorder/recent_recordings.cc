@@ -46,8 +46,10 @@ IString typedPreview(const std::vector<IString>& lines) {
 IString TARQKeyHandler::describe(const EarlierRecording& recording) const {
   if (!recording.macroFile.empty())
     return controller ? controller->shortName(recording.macroFile) : recording.macroFile;
-  return IString(static_cast<long long>(recording.queue.numberOfElements())) +
-         messageText(errorHandler.library, message::keysCounted) + typedPreview(recording.lines);
+  const std::size_t keys = recording.queue.numberOfElements();
+  return IString(static_cast<long long>(keys)) +
+         messageText(errorHandler.library, keys == 1 ? message::oneKeyCounted : message::keysCounted) +
+         typedPreview(recording.lines);
 }
 
 IString TARQKeyHandler::earlierList() const {
@@ -89,7 +91,21 @@ std::optional<std::size_t> TARQKeyHandler::recordingNumber(const IString& which,
 TARQKeyHandler::EarlierRecording TARQKeyHandler::recordingAt(std::size_t n) {
   if (n > 0) return earlier[n - 1];
   if (recording == 1) haltRecording();
-  return {queue, controller ? controller->recordedLines() : std::vector<IString>(), currentSavedAs_};
+  return {queue, currentLines(), currentSavedAs_};
+}
+
+std::vector<IString> TARQKeyHandler::currentLines() {
+  if (!controller) return {};
+  if (!controller->stillOpen()) {
+    // A macro document the user closed was saved first: its file holds the
+    // lines, when it is the file the queue was recorded into.
+    if (queue.empty != 0) return {};
+    controller->openIt();
+    // Opened again for a halted recording: writable, as the halt left it.
+    controller->setReadonly(0);
+    if (controller->isOpen == 0 || controller->fileName != queueMacro_) return {};
+  }
+  return controller->recordedLines();
 }
 
 void TARQKeyHandler::pushDown(EarlierRecording recording) {
@@ -103,6 +119,8 @@ void TARQKeyHandler::makeCurrent(EarlierRecording recording) {
   currentSavedAs_ = recording.macroFile;
   if (!controller) return;
   controller->replaceLines(recording.lines);
+  // The recorder is halted here; a document the replace had to open again is writable, as a halt leaves it.
+  controller->setReadonly(0);
   // Its lines are the macro document's now, closed, and its queue goes with them.
   lineClosed = 1;
   queueMacro_ = controller->fileName;

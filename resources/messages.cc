@@ -46,6 +46,7 @@ constexpr Message kMessages[] = {
     {message::macroNameFor, "Name of its macro: "},
     {message::keyFor, "Key to bind it to (as F1 names keys, say F8): "},
     {message::keysCounted, " keys"},
+    {message::oneKeyCounted, " key"},
     {message::currentRecording, "the current one"},
     {message::earlierErased, "The earlier recording was erased; recording into "},
     {message::earlierKept, "The earlier recording was kept as "},
