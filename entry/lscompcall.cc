@@ -20,12 +20,11 @@ struct OptionEntry {
 // An option is matched by its beginning, so the longer ones that begin as
 // a shorter one does ("/cycle" as "/c") come first.
 constexpr std::array kFullOptions = {
-    OptionEntry{"/cycle", Option::cycle}, OptionEntry{"/swap", Option::swap},
-    OptionEntry{"/name", Option::name},   OptionEntry{"/bind", Option::bind},
-    OptionEntry{"/a", Option::append},
-    OptionEntry{"/p", Option::play},   OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
-    OptionEntry{"/c", Option::cont},   OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
-    OptionEntry{"/r", Option::rename}, OptionEntry{"/older", Option::older},
+    OptionEntry{"/cycle", Option::cycle},     OptionEntry{"/swap", Option::swap}, OptionEntry{"/name", Option::name},
+    OptionEntry{"/bind", Option::bind},       OptionEntry{"/a", Option::append},  OptionEntry{"/p", Option::play},
+    OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},    OptionEntry{"/c", Option::cont},
+    OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},   OptionEntry{"/r", Option::rename},
+    OptionEntry{"/older", Option::older},
 };
 // Before the first start, only what starts one (a start that appends is one).
 constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start},

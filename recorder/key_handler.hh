@@ -138,7 +138,9 @@ private:
   IString earlierList() const;
   IString describe(const EarlierRecording& recording) const;
   // A one-line prompt; the line the user ended it with Enter, or none.
-  // The question for which recording, the current one (0) in its list.
+  // The earlier list with the current recording (0) first, and the
+  // question for which recording that shows it.
+  IString listWithCurrent() const;
   IString whichPrompt() const;
   std::optional<IString> askLine(std::uint32_t title, const IString& prompt, int width, const IString& offered);
   // The number typed for recording `which`, 1 up to `last` (0 too where

@@ -81,9 +81,7 @@ std::optional<std::size_t> TARQKeyHandler::recordingNumber(const IString& which,
     number = number * 10 + static_cast<std::size_t>(c - '0');
   }
   if (digits && number <= earlier.size() && (number > 0 || withCurrent)) return number;
-  IString list = earlierList();
-  if (withCurrent)
-    list = "0: " + messageText(errorHandler.library, message::currentRecording) + (list.empty() ? "" : ", ") + list;
+  IString list = withCurrent ? listWithCurrent() : earlierList();
   showPlain(message::noEarlierRecording, list.empty() ? IString("none") : list);
   return std::nullopt;
 }
@@ -119,7 +117,8 @@ void TARQKeyHandler::makeCurrent(EarlierRecording recording) {
   currentSavedAs_ = recording.macroFile;
   if (!controller) return;
   controller->replaceLines(recording.lines);
-  // The recorder is halted here; a document the replace had to open again is writable, as a halt leaves it.
+  // The recorder is halted here: a document the replace had to open again
+  // is writable, as a halt leaves it.
   controller->setReadonly(0);
   // Its lines are the macro document's now, closed, and its queue goes with them.
   lineClosed = 1;
@@ -164,8 +163,8 @@ std::optional<IString> TARQKeyHandler::saveRecording(std::size_t n, IString name
     return std::nullopt;
   }
   if (name.empty()) {
-    auto typed = askLine(message::recordingsTitle, messageText(errorHandler.library, message::macroNameFor), 256,
-                         IString());
+    auto typed =
+        askLine(message::recordingsTitle, messageText(errorHandler.library, message::macroNameFor), 256, IString());
     if (!typed) return std::nullopt;
     name = *typed;
   }
@@ -232,8 +231,11 @@ int TARQKeyHandler::bindRecording(const IString& operand) {
   return errorHandler.returnCode(rc);
 }
 
-IString TARQKeyHandler::whichPrompt() const {
+IString TARQKeyHandler::listWithCurrent() const {
   IString list = earlierList();
-  return messageText(errorHandler.library, message::playWhichEarlier) + "0: " +
-         messageText(errorHandler.library, message::currentRecording) + (list.empty() ? "" : ", ") + list;
+  return "0: " + messageText(errorHandler.library, message::currentRecording) + (list.empty() ? "" : ", ") + list;
+}
+
+IString TARQKeyHandler::whichPrompt() const {
+  return messageText(errorHandler.library, message::playWhichEarlier) + listWithCurrent();
 }

@@ -210,8 +210,8 @@ int TARQKeyHandler::playEarlier(const IString& which) {
   rc = 0;
   IString answer = which;
   if (answer.empty() && !earlier.empty()) {
-    auto typed = askLine(message::playEarlierTitle, messageText(errorHandler.library, message::playWhichEarlier) +
-                                                      earlierList(), 4, IString("1"));
+    auto typed = askLine(message::playEarlierTitle,
+                         messageText(errorHandler.library, message::playWhichEarlier) + earlierList(), 4, IString("1"));
     if (!typed) return errorHandler.returnCode(rc);
     answer = *typed;
   }

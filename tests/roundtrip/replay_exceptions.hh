@@ -7,5 +7,5 @@
 #include <set>
 #include <string>
 
-inline const std::set<std::string> kKeysThatReplayDifferently = {"PageUp", "PageDown", "Click", "F11", "F12", "A-1",
-                                                             "A-2"};
+inline const std::set<std::string> kKeysThatReplayDifferently = {"PageUp", "PageDown", "Click", "F11",
+                                                                 "F12",    "A-1",      "A-2"};
