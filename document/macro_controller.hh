@@ -62,6 +62,8 @@ public:
   // The name as the rename prompt offers it: without the default directory
   // when the file is in it, as renameIt puts a bare name back there.
   IString shortName(const IString& name) const;
+  // A name without a separator of its own, in the default directory.
+  IString inDefaultDirectory(const IString& name) const;
 
   TARQErrorHandler errorHandler;
   TARQValue macroDocnum;
@@ -87,7 +89,6 @@ private:
 
   void lookUpDefaultDirectory();
   IString defaultName() const;
-  IString inDefaultDirectory(const IString& name) const;
   std::int32_t returnHomeAndReport(std::uint32_t msgId);
   // A plain message about a file, in the home document.
   void sayAbout(std::uint32_t msgId, const IString& name);

@@ -48,5 +48,6 @@ enum Id : std::uint32_t {
   currentRecording = 4644,       // the current recording in the list of recordings
   earlierOnes = 4645,            // after madeCurrent's description, before the list of the earlier recordings
   oneKeyCounted = 4646,          // after the number 1: a recording of one key
+  oldestSaved = 4647,  // the oldest earlier recording went off the list; followed by the macro it was saved as
 };
 }  // namespace message

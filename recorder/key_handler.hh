@@ -118,6 +118,9 @@ public:
     IString macroFile;
   };
   static constexpr std::size_t kEarlierKept = 8;
+  // How many free names record<doc>-N.tq the oldest recording is offered
+  // when it goes off the list.
+  static constexpr int kFreeNameTries = 999;
   std::deque<EarlierRecording> earlier;
 
 private:

@@ -108,7 +108,20 @@ std::vector<IString> TARQKeyHandler::currentLines() {
 
 void TARQKeyHandler::pushDown(EarlierRecording recording) {
   earlier.push_front(std::move(recording));
-  if (earlier.size() > kEarlierKept) earlier.pop_back();
+  if (earlier.size() <= kEarlierKept) return;
+  // The oldest goes off the list; one never named is saved, not lost.
+  if (earlier.back().macroFile.empty() && controller) {
+    const IString stem = "record" + homeDocnum + "-";
+    for (int n = 1; n <= kFreeNameTries; ++n) {
+      const IString candidate = stem + IString(n) + ".tq";
+      TARQValue exists;
+      if (exists.query("EXISTS." + controller->inDefaultDirectory(candidate)) != "OFF") continue;
+      const IString saved = controller->saveAsNewMacro(candidate, earlier.back().lines);
+      if (!saved.empty()) showPlain(message::oldestSaved, controller->shortName(saved));
+      break;
+    }
+  }
+  earlier.pop_back();
 }
 
 void TARQKeyHandler::makeCurrent(EarlierRecording recording) {

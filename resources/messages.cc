@@ -47,6 +47,7 @@ constexpr Message kMessages[] = {
     {message::keyFor, "Key to bind it to (as F1 names keys, say F8): "},
     {message::keysCounted, " keys"},
     {message::oneKeyCounted, " key"},
+    {message::oldestSaved, "The oldest earlier recording went off the list, saved as the macro "},
     {message::currentRecording, "the current one"},
     {message::earlierErased, "The earlier recording was erased; recording into "},
     {message::earlierKept, "The earlier recording was kept as "},
