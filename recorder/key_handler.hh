@@ -158,6 +158,9 @@ private:
   EarlierRecording recordingAt(std::size_t n);
   std::vector<IString> currentLines();
   void pushDown(EarlierRecording recording);
+  // Saved as the first free record<doc>-N.tq in the macro folder: that
+  // file, or empty (with the message why).
+  IString saveUnderFreeName(const EarlierRecording& recording);
   // The recording becomes the current one: its queue plays back, its lines
   // are the macro document's.
   void makeCurrent(EarlierRecording recording);

@@ -109,19 +109,24 @@ std::vector<IString> TARQKeyHandler::currentLines() {
 void TARQKeyHandler::pushDown(EarlierRecording recording) {
   earlier.push_front(std::move(recording));
   if (earlier.size() <= kEarlierKept) return;
-  // The oldest goes off the list; one never named is saved, not lost.
-  if (earlier.back().macroFile.empty() && controller) {
-    const IString stem = "record" + homeDocnum + "-";
-    for (int n = 1; n <= kFreeNameTries; ++n) {
-      const IString candidate = stem + IString(n) + ".tq";
-      TARQValue exists;
-      if (exists.query("EXISTS." + controller->inDefaultDirectory(candidate)) != "OFF") continue;
-      const IString saved = controller->saveAsNewMacro(candidate, earlier.back().lines);
-      if (!saved.empty()) showPlain(message::oldestSaved, controller->shortName(saved));
-      break;
-    }
-  }
+  // The oldest goes off the list; one never named is saved first, and one
+  // that cannot be saved stays (the message said why).
+  if (earlier.back().macroFile.empty() && saveUnderFreeName(earlier.back()).empty()) return;
   earlier.pop_back();
+}
+
+IString TARQKeyHandler::saveUnderFreeName(const EarlierRecording& recording) {
+  if (!controller) return IString();
+  const IString stem = "record" + homeDocnum + "-";
+  for (int n = 1; n <= kFreeNameTries; ++n) {
+    const IString candidate = stem + IString(n) + ".tq";
+    TARQValue exists;
+    if (exists.query("EXISTS." + controller->inDefaultDirectory(candidate)) != "OFF") continue;
+    const IString saved = controller->saveAsNewMacro(candidate, recording.lines);
+    if (!saved.empty()) showPlain(message::oldestSaved, controller->shortName(saved));
+    return saved;
+  }
+  return IString();
 }
 
 void TARQKeyHandler::makeCurrent(EarlierRecording recording) {
