@@ -377,9 +377,12 @@ IString TARQMacroController::saveAsNewMacro(const IString& name, const std::vect
   bool wasOpen = false;
   for (IString list = documents.value(); !list.isWhiteSpace(); list = list.removeFirstWord())
     wasOpen = wasOpen || list.firstWord() == opened.value();
-  if (rc < 0 || wasOpen) {
-    if (wasOpen) TarqCall("GODOC", "DOCNUM " + homeDocnum);
-    if (rc >= 0) rc = result::gone;
+  if (rc < 0) {
+    sayAbout(message::macroNotWritten, full);
+    return IString();
+  }
+  if (wasOpen) {
+    rc = result::gone;
     sayAbout(message::macroNameTaken, full);
     return IString();
   }
