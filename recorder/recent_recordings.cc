@@ -126,6 +126,7 @@ IString TARQKeyHandler::saveUnderFreeName(const EarlierRecording& recording) {
     if (!saved.empty()) showPlain(message::oldestSaved, controller->shortName(saved));
     return saved;
   }
+  showPlain(message::macroNameTaken, stem + IString(kFreeNameTries) + ".tq");
   return IString();
 }
 
