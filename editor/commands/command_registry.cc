@@ -179,10 +179,14 @@ std::vector<CommandRow> rows() {
        quitDroppingChangesCommand},
       {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
-       {"RECORD /s [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /older [n]", "RECORD /r", "RECORD /d",
-        "RECORD /inverse"},
-       "the recorder: start (into the macro name: Record into...), halt, continue, play back (n times, or * to the "
-       "end), play earlier recording n (pushed down by a start), rename, erase, toggle",
+       {"RECORD /s [name]", "RECORD /a [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /older [n]",
+        "RECORD /cycle", "RECORD /swap", "RECORD /name [n [name]]", "RECORD /bind [n [key [name]]]", "RECORD /r",
+        "RECORD /d", "RECORD /inverse"},
+       "the recorder: start (into the macro name: Record into...; /a: after the lines it has, without asking), halt, "
+       "continue, play back (n times, or * to the "
+       "end), play earlier recording n (pushed down by a start), make earlier recording 1 the current one (the "
+       "current one goes last; /swap: they change places), save recording n (0: the current one) as the macro name "
+       "or bind a key to it, rename, erase, toggle",
        allowed,
        userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
