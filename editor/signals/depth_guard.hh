@@ -11,8 +11,9 @@ namespace editor {
 
 // Pages of the stack at the mark are made inaccessible; the first touch
 // faults, and the fault handler opens them again and calls `halt`, which
-// asks the interpreter to halt at its next clause. The thread goes on past the mark by what it
-// needs until then, so the stack must reach well beyond the guard.
+// asks the interpreter to halt at its next clause. The thread goes on past
+// the mark by what it needs until then, so the stack must reach well
+// beyond the guard.
 class DepthGuard {
 public:
   // Takes the faults in the guards while it lives; every other fault goes
