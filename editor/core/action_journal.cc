@@ -20,7 +20,10 @@ void ActionJournal::enterOuterAction() {
 // (and a run of typing) of its own.
 void ActionJournal::enterReplayed() {
   if (replayedDepth_++ > 0) return;
-  closeSteps(currentTag(), true);
+  if (replay_ != 0)
+    markEvents(currentTag());
+  else
+    closeSteps(currentTag(), true);
   if (replay_ == 0) {
     replay_ = nextGroup_++;
     for (const auto& document : documents_) document->markReplayStart(replay_);
@@ -34,14 +37,17 @@ void ActionJournal::enterReplayed() {
 }
 
 void ActionJournal::breakStep() {
-  closeSteps(currentTag(), true);
+  if (replay() != 0)
+    markEvents(currentTag());
+  else
+    closeSteps(currentTag(), true);
   ++action_;
   actionGroup_ = nextGroup_++;
 }
 
 void ActionJournal::leaveReplayed() {
   if (replayedDepth_ == 1) {
-    closeSteps(currentTag(), true);
+    markEvents(currentTag());
     takeBackRefused();
   }
   --replayedDepth_;
@@ -57,7 +63,8 @@ ActionJournal::Guard ActionJournal::replayedCommand(bool typesText) {
 void ActionJournal::leaveAction() {
   settled_ = false;
   if (--actionDepth_ > 0) return;
-  closeSteps(currentTag(), false);
+  const StepTag tag = currentTag();
+  for (const auto& document : documents_) document->closeStep(tag, replay_ != 0);
   takeBackRefused();
   if (replay_ != 0)
     for (const auto& document : documents_) document->markReplayEnd(replay_);
@@ -128,6 +135,10 @@ StepTag ActionJournal::currentTag() const {
 void ActionJournal::closeSteps(const StepTag& tag, bool goOn) {
   for (const auto& document : documents_) document->closeStep(tag);
   if (goOn) markStarts();
+}
+
+void ActionJournal::markEvents(const StepTag& tag) {
+  for (const auto& document : documents_) document->markEvent(tag);
 }
 
 void ActionJournal::markStarts() {

@@ -109,6 +109,8 @@ private:
   // the next steps start from the positions now.
   void closeSteps(const StepTag& tag, bool goOn);
   void markStarts();
+  // Inside a run, where a key or command ends: marks, not steps (see UndoHistory::mark).
+  void markEvents(const StepTag& tag);
   void enterOuterAction();
   void leaveHostCall();
   void leaveModuleCall() { --moduleDepth_; }

@@ -28,14 +28,172 @@ void UndoHistory::beforeEdit(const LineStore& lines, const TextPosition& positio
                              std::size_t count) {
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
+  if (run_) eventLines(lines, first, count);
+  wholeLines(lines, position, first, count);
+}
+
+void UndoHistory::wholeLines(const LineStore& lines, const TextPosition& position, std::size_t first,
+                             std::size_t count) {
   if (pending_ && pending_->inLine) pendingToLines(lines);
   if (pending_ && pending_->reorder) reorderToLines(lines);
   if (!pending_) {
     beginWith(lines.size(), position, first, copyOf(lines, first, count));
     return;
   }
-  settle(lines);
-  Pending& region = *pending_;
+  widen(*pending_, lines, first, count);
+}
+
+void UndoHistory::eventLines(const LineStore& lines, std::size_t first, std::size_t count) {
+  RunMarks& run = *run_;
+  if (run.currentIsWhole) return;
+  if (!run.current) {
+    Pending change;
+    change.first = first;
+    change.count = count;
+    change.original = lines.copy(first, first + count);
+    change.position = run.nextStart;
+    change.sizeBeforeLastEdit = lines.size();
+    run.current = std::move(change);
+    return;
+  }
+  if (run.current->inLine) inLineToLines(*run.current, lines);
+  widen(*run.current, lines, first, count);
+}
+
+void UndoHistory::eventBytes(const LineStore& lines, std::size_t index, std::size_t at, std::size_t removed) {
+  RunMarks& run = *run_;
+  if (run.currentIsWhole) return;
+  if (!run.current) {
+    Pending change;
+    change.first = index;
+    change.count = 1;
+    change.position = run.nextStart;
+    change.sizeBeforeLastEdit = lines.size();
+    change.inLine = true;
+    run.current = std::move(change);
+  } else if (!run.current->inLine || run.current->first != index) {
+    eventLines(lines, index, 1);
+    return;
+  }
+  widenBytes(*run.current, lines[index], at, removed);
+}
+
+void UndoHistory::endEvent(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  RunMarks& run = *run_;
+  if (run.current) settleRegion(*run.current, lines);
+  if (run.current || run.currentIsWhole) {
+    run.events.push_back({run.current ? std::move(*run.current) : Pending{}, position, tag, run.currentIsWhole});
+    if (run.events.size() > kMarkedEvents) {
+      // Its edits stay in the pending change; an UNDO inside the run takes them back with the others forgotten.
+      run.forgotten = std::pair(run.events.front().tag, run.events.front().after);
+      run.events.pop_front();
+    }
+  }
+  run.current.reset();
+  run.currentIsWhole = false;
+  run.nextStart = position;
+}
+
+void UndoHistory::mark(LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  if (!pending_) {
+    start_ = position;
+    // Steps an UNDO inside the run made of its marks are folded as they were closed.
+    compactRun(lines);
+    return;
+  }
+  if (!run_) {
+    run_ = std::make_unique<RunMarks>();
+    run_->currentIsWhole = true;
+  }
+  endEvent(lines, position, tag);
+}
+
+// The marked events become the steps that closing each would have made: the
+// text is taken back event by event to before the oldest one kept (what
+// each put there kept on the way), then each is done again and closed.
+bool UndoHistory::closeMarked(LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  endEvent(lines, position, tag);
+  const std::unique_ptr<RunMarks> run = std::move(run_);
+  std::deque<MarkedEvent>& events = run->events;
+  if (events.empty()) return closePending(lines, position, tag);
+  if (events.size() == 1 && events.front().isWhole && !run->forgotten)
+    return closePending(lines, events.front().after, events.front().tag);
+  Pending whole = std::move(*pending_);
+  pending_.reset();
+  if (whole.inLine) {
+    inLineToLines(whole, lines);
+  } else {
+    settleRegion(whole, lines);
+    if (whole.reorder) {
+      whole.original = whole.reorder->original([&](std::size_t i) { return lines[whole.first + i]; });
+      whole.reorder.reset();
+    }
+  }
+  // Walked back, newest first; the lines the event with the whole's lines began with are those.
+  auto grownBy = [](const MarkedEvent& event) {
+    const Pending& change = event.change;
+    return event.isWhole || change.inLine
+               ? 0LL
+               : static_cast<long long>(change.count) - static_cast<long long>(change.original.size());
+  };
+  long long grown = 0;
+  std::vector<Lines> put(events.size());
+  for (std::size_t i = events.size(); i-- > 0;) {
+    Pending& change = events[i].change;
+    if (events[i].isWhole) {
+      const auto count = static_cast<std::size_t>(static_cast<long long>(whole.count) - grown);
+      put[i] = lines.copy(whole.first, whole.first + count);
+      lines.replace(whole.first, count, std::span<const std::string>(whole.original));
+    } else if (change.inLine) {
+      if (!change.changedBytes) continue;
+      std::string_view line = lines[change.first];
+      put[i].emplace_back(line.substr(change.offset, line.size() - change.tail - change.offset));
+      lines.edit(change.first).replace(change.offset, put[i].front().size(), change.was);
+    } else {
+      put[i] = lines.copy(change.first, change.first + change.count);
+      lines.replace(change.first, change.count, std::span<const std::string>(change.original));
+    }
+    grown += grownBy(events[i]);
+  }
+  bool recorded = false;
+  if (run->forgotten) {
+    // What the events before those did, as one step.
+    Step older;
+    older.first = whole.first;
+    older.before = std::move(whole.original);
+    older.after =
+        lines.copy(whole.first, whole.first + static_cast<std::size_t>(static_cast<long long>(whole.count) - grown));
+    if (std::optional<Step> step = trimmed(std::move(older))) {
+      step->setPositionBefore(whole.position);
+      step->setPositionAfter(run->forgotten->second);
+      step->tag = run->forgotten->first;
+      push(std::move(*step));
+      recorded = true;
+    }
+  }
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    MarkedEvent& event = events[i];
+    Pending change = std::move(event.change);
+    if (event.isWhole) {
+      lines.replace(whole.first, whole.original.size(), std::span<const std::string>(put[i]));
+      change.first = whole.first;
+      change.count = put[i].size();
+      change.original = std::move(whole.original);
+      change.position = whole.position;
+    } else if (change.inLine) {
+      if (change.changedBytes) lines.edit(change.first).replace(change.offset, change.was.size(), put[i].front());
+    } else {
+      lines.replace(change.first, change.original.size(), std::span<const std::string>(put[i]));
+    }
+    change.sizeBeforeLastEdit = lines.size();
+    pending_ = std::move(change);
+    recorded = closePending(lines, event.after, event.tag) || recorded;
+  }
+  return recorded;
+}
+
+void UndoHistory::widen(Pending& region, const LineStore& lines, std::size_t first, std::size_t count) {
+  settleRegion(region, lines);
   // Inside the region already (a playback typing along its lines): nothing new to keep.
   if (first >= region.first && first + count <= region.first + region.count) return;
   // Widen the region to cover the new edit; lines outside it are still as
@@ -72,13 +230,18 @@ void UndoHistory::beforeBytes(const LineStore& lines, const TextPosition& positi
     region.sizeBeforeLastEdit = lines.size();
     region.inLine = true;
     pending_ = std::move(region);
-  } else if (!pending_->inLine || pending_->first != index) {
-    // Another line, or lines copied whole already: the line-wise region covers it.
-    beforeEdit(lines, position, index, 1);
-    return;
+  } else {
+    if (run_) eventBytes(lines, index, at, removed);
+    if (!pending_->inLine || pending_->first != index) {
+      // Another line, or lines copied whole already: the line-wise region covers it.
+      wholeLines(lines, position, index, 1);
+      return;
+    }
   }
-  Pending& region = *pending_;
-  std::string_view line = lines[index];
+  widenBytes(*pending_, lines[index], at, removed);
+}
+
+void UndoHistory::widenBytes(Pending& region, std::string_view line, std::size_t at, std::size_t removed) {
   if (!region.changedBytes) {
     region.changedBytes = true;
     region.offset = at;
@@ -100,8 +263,9 @@ void UndoHistory::beforeBytes(const LineStore& lines, const TextPosition& positi
   }
 }
 
-void UndoHistory::pendingToLines(const LineStore& lines) {
-  Pending& region = *pending_;
+void UndoHistory::pendingToLines(const LineStore& lines) { inLineToLines(*pending_, lines); }
+
+void UndoHistory::inLineToLines(Pending& region, const LineStore& lines) {
   std::string_view line = lines[region.first];
   std::string original;
   if (region.changedBytes) {
@@ -205,8 +369,9 @@ UndoHistory::Lines UndoHistory::copyOf(const LineStore& lines, std::size_t first
   return std::move(spare_);
 }
 
-void UndoHistory::settle(const LineStore& lines) {
-  Pending& region = *pending_;
+void UndoHistory::settle(const LineStore& lines) { settleRegion(*pending_, lines); }
+
+void UndoHistory::settleRegion(Pending& region, const LineStore& lines) {
   // Whatever the last edit inserted or removed happened inside the region.
   auto grown = static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(region.sizeBeforeLastEdit);
   region.count = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(region.count) + grown);
@@ -737,7 +902,11 @@ UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
 }
 
 void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
-  if (pending_ || replay == 0 || undo_.empty() || undo_.back().tag.replay != replay) return;
+  if (replay == 0) return;
+  // What the run undid of its own is part of it, not a step a REDO after it
+  // could do again (nor one that the REDO of the whole run would add).
+  while (!redo_.empty() && redo_.back().tag.replay == replay) redo_.pop_back();
+  if (pending_ || undo_.empty() || undo_.back().tag.replay != replay) return;
   foldRun(lines);
 }
 
@@ -879,7 +1048,15 @@ std::size_t UndoHistory::footprint() const {
   std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);
   for (const Step& step : undo_) bytes += held(step);
   for (const Step& step : redo_) bytes += held(step);
-  if (pending_) bytes += linesHeap(pending_->original) + textHeap(pending_->was) + reorderHeap(pending_->reorder.get());
+  auto pendingHeap = [&](const Pending& change) {
+    return linesHeap(change.original) + textHeap(change.was) + reorderHeap(change.reorder.get());
+  };
+  if (pending_) bytes += pendingHeap(*pending_);
+  if (run_) {
+    bytes += sizeof(RunMarks) + run_->events.size() * sizeof(MarkedEvent);
+    for (const MarkedEvent& event : run_->events) bytes += pendingHeap(event.change);
+    if (run_->current) bytes += pendingHeap(*run_->current);
+  }
   return bytes;
 }
 
