@@ -3,6 +3,7 @@
 #include "editor/text/document.hh"
 
 void ActionJournal::enterOuterAction() {
+  endMarked_ = false;
   if (actionDepth_++ > 0) return;
   ++action_;
   actionGroup_ = nextGroup_++;
@@ -20,10 +21,11 @@ void ActionJournal::enterOuterAction() {
 // (and a run of typing) of its own.
 void ActionJournal::enterReplayed() {
   if (replayedDepth_++ > 0) return;
-  if (replay_ != 0)
-    markEvents(currentTag());
-  else
+  // The item before marked its end, and nothing ran since that could edit (it would have entered here or called in).
+  if (replay_ == 0)
     closeSteps(currentTag(), true);
+  else if (!std::exchange(endMarked_, false))
+    markEvents(currentTag());
   if (replay_ == 0) {
     replay_ = nextGroup_++;
     for (const auto& document : documents_) document->markReplayStart(replay_);
@@ -48,6 +50,7 @@ void ActionJournal::breakStep() {
 void ActionJournal::leaveReplayed() {
   if (replayedDepth_ == 1) {
     markEvents(currentTag());
+    endMarked_ = true;
     takeBackRefused();
   }
   --replayedDepth_;
@@ -71,6 +74,7 @@ void ActionJournal::leaveAction() {
 }
 
 ActionJournal::Guard ActionJournal::hostCall() {
+  endMarked_ = false;
   if (hostDepth_ == 0 && replayDepth_ == 0) {
     // What the action edited so far stays the action's; the write starts its own step.
     if (!settled_) closeSteps(currentTag(), true);
@@ -90,6 +94,7 @@ void ActionJournal::leaveHostCall() {
 
 ActionJournal::Guard ActionJournal::moduleCall() {
   settled_ = false;
+  endMarked_ = false;
   ++moduleDepth_;
   return Guard(*this, &ActionJournal::leaveModuleCall);
 }
@@ -133,6 +138,7 @@ StepTag ActionJournal::currentTag() const {
 }
 
 void ActionJournal::closeSteps(const StepTag& tag, bool goOn) {
+  endMarked_ = false;
   for (const auto& document : documents_) document->closeStep(tag);
   if (goOn) markStarts();
 }

@@ -149,4 +149,6 @@ private:
   // the editor has run nothing since (all it runs enters an action): the
   // next write finds nothing to close, so it closes nothing.
   bool settled_ = false;
+  // The last replayed item marked its end in every document, and nothing has run since.
+  bool endMarked_ = false;
 };

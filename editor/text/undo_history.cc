@@ -46,50 +46,81 @@ void UndoHistory::wholeLines(const LineStore& lines, const TextPosition& positio
 void UndoHistory::eventLines(const LineStore& lines, std::size_t first, std::size_t count) {
   RunMarks& run = *run_;
   if (run.currentIsWhole) return;
-  if (!run.current) {
-    Pending change;
+  if (!run.currentBegun) {
+    Pending& change = run.begin().change;
     change.first = first;
     change.count = count;
     change.original = lines.copy(first, first + count);
     change.position = run.nextStart;
     change.sizeBeforeLastEdit = lines.size();
-    run.current = std::move(change);
     return;
   }
-  if (run.current->inLine) inLineToLines(*run.current, lines);
-  widen(*run.current, lines, first, count);
+  Pending& change = run.at(run.ended).change;
+  if (change.inLine) inLineToLines(change, lines);
+  widen(change, lines, first, count);
 }
 
 void UndoHistory::eventBytes(const LineStore& lines, std::size_t index, std::size_t at, std::size_t removed) {
   RunMarks& run = *run_;
   if (run.currentIsWhole) return;
-  if (!run.current) {
-    Pending change;
+  if (!run.currentBegun) {
+    Pending& change = run.begin().change;
     change.first = index;
     change.count = 1;
     change.position = run.nextStart;
     change.sizeBeforeLastEdit = lines.size();
     change.inLine = true;
-    run.current = std::move(change);
-  } else if (!run.current->inLine || run.current->first != index) {
+  } else if (Pending& change = run.at(run.ended).change; !change.inLine || change.first != index) {
     eventLines(lines, index, 1);
     return;
   }
-  widenBytes(*run.current, lines[index], at, removed);
+  widenBytes(run.at(run.ended).change, lines[index], at, removed);
+}
+
+void UndoHistory::endMarks() {
+  spareSlots_ = std::move(run_->slots);
+  run_.reset();
+  // What the events kept is in the steps now, or gone with the run.
+  for (MarkedEvent& slot : spareSlots_) {
+    Lines().swap(slot.change.original);
+    std::string().swap(slot.change.was);
+  }
+}
+
+UndoHistory::MarkedEvent& UndoHistory::RunMarks::begin() {
+  if (ended == kMarkedEvents) {
+    // Its edits stay in the pending change; an UNDO inside the run takes them back with the others forgotten.
+    forgotten = std::pair(at(0).tag, at(0).after);
+    oldest = (oldest + 1) & (kMarkedEvents - 1);
+    --ended;
+  }
+  const std::size_t index = (oldest + ended) & (kMarkedEvents - 1);
+  if (index == slots.size()) slots.emplace_back();
+  MarkedEvent& slot = slots[index];
+  Pending& change = slot.change;
+  change.original.clear();
+  change.was.clear();
+  change.reorder.reset();
+  change.inLine = false;
+  change.changedBytes = false;
+  change.offset = 0;
+  change.tail = 0;
+  slot.isWhole = false;
+  currentBegun = true;
+  return slot;
 }
 
 void UndoHistory::endEvent(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
   RunMarks& run = *run_;
-  if (run.current) settleRegion(*run.current, lines);
-  if (run.current || run.currentIsWhole) {
-    run.events.push_back({run.current ? std::move(*run.current) : Pending{}, position, tag, run.currentIsWhole});
-    if (run.events.size() > kMarkedEvents) {
-      // Its edits stay in the pending change; an UNDO inside the run takes them back with the others forgotten.
-      run.forgotten = std::pair(run.events.front().tag, run.events.front().after);
-      run.events.pop_front();
-    }
+  if (run.currentIsWhole) run.begin().isWhole = true;
+  if (run.currentBegun) {
+    MarkedEvent& event = run.at(run.ended);
+    if (!event.isWhole) settleRegion(event.change, lines);
+    event.after = position;
+    event.tag = tag;
+    ++run.ended;
   }
-  run.current.reset();
+  run.currentBegun = false;
   run.currentIsWhole = false;
   run.nextStart = position;
 }
@@ -103,6 +134,7 @@ void UndoHistory::mark(LineStore& lines, const TextPosition& position, const Ste
   }
   if (!run_) {
     run_ = std::make_unique<RunMarks>();
+    run_->slots = std::move(spareSlots_);
     run_->currentIsWhole = true;
   }
   endEvent(lines, position, tag);
@@ -113,11 +145,18 @@ void UndoHistory::mark(LineStore& lines, const TextPosition& position, const Ste
 // each put there kept on the way), then each is done again and closed.
 bool UndoHistory::closeMarked(LineStore& lines, const TextPosition& position, const StepTag& tag) {
   endEvent(lines, position, tag);
-  const std::unique_ptr<RunMarks> run = std::move(run_);
-  std::deque<MarkedEvent>& events = run->events;
-  if (events.empty()) return closePending(lines, position, tag);
-  if (events.size() == 1 && events.front().isWhole && !run->forgotten)
-    return closePending(lines, events.front().after, events.front().tag);
+  std::unique_ptr<RunMarks> run = std::move(run_);
+  struct GiveBack {
+    UndoHistory& history;
+    std::unique_ptr<RunMarks>& run;
+    ~GiveBack() {
+      history.run_ = std::move(run);
+      history.endMarks();
+    }
+  } giveBack{*this, run};
+  const std::size_t ended = run->ended;
+  if (ended == 0) return closePending(lines, position, tag);
+  if (ended == 1 && run->at(0).isWhole && !run->forgotten) return closePending(lines, run->at(0).after, run->at(0).tag);
   Pending whole = std::move(*pending_);
   pending_.reset();
   if (whole.inLine) {
@@ -137,10 +176,11 @@ bool UndoHistory::closeMarked(LineStore& lines, const TextPosition& position, co
                : static_cast<long long>(change.count) - static_cast<long long>(change.original.size());
   };
   long long grown = 0;
-  std::vector<Lines> put(events.size());
-  for (std::size_t i = events.size(); i-- > 0;) {
-    Pending& change = events[i].change;
-    if (events[i].isWhole) {
+  std::vector<Lines> put(ended);
+  for (std::size_t i = ended; i-- > 0;) {
+    const MarkedEvent& event = run->at(i);
+    const Pending& change = event.change;
+    if (event.isWhole) {
       const auto count = static_cast<std::size_t>(static_cast<long long>(whole.count) - grown);
       put[i] = lines.copy(whole.first, whole.first + count);
       lines.replace(whole.first, count, std::span<const std::string>(whole.original));
@@ -153,7 +193,7 @@ bool UndoHistory::closeMarked(LineStore& lines, const TextPosition& position, co
       put[i] = lines.copy(change.first, change.first + change.count);
       lines.replace(change.first, change.count, std::span<const std::string>(change.original));
     }
-    grown += grownBy(events[i]);
+    grown += grownBy(event);
   }
   bool recorded = false;
   if (run->forgotten) {
@@ -171,8 +211,8 @@ bool UndoHistory::closeMarked(LineStore& lines, const TextPosition& position, co
       recorded = true;
     }
   }
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    MarkedEvent& event = events[i];
+  for (std::size_t i = 0; i < ended; ++i) {
+    MarkedEvent& event = run->at(i);
     Pending change = std::move(event.change);
     if (event.isWhole) {
       lines.replace(whole.first, whole.original.size(), std::span<const std::string>(put[i]));
@@ -1045,7 +1085,8 @@ std::size_t UndoHistory::footprint() const {
            textHeap(step.bytes.removed) + textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0) +
            (step.folded() ? step.folded()->size() * sizeof(Appended) : 0);
   };
-  std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);
+  std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_) +
+                      spareSlots_.capacity() * sizeof(MarkedEvent);
   for (const Step& step : undo_) bytes += held(step);
   for (const Step& step : redo_) bytes += held(step);
   auto pendingHeap = [&](const Pending& change) {
@@ -1053,9 +1094,8 @@ std::size_t UndoHistory::footprint() const {
   };
   if (pending_) bytes += pendingHeap(*pending_);
   if (run_) {
-    bytes += sizeof(RunMarks) + run_->events.size() * sizeof(MarkedEvent);
-    for (const MarkedEvent& event : run_->events) bytes += pendingHeap(event.change);
-    if (run_->current) bytes += pendingHeap(*run_->current);
+    bytes += sizeof(RunMarks) + run_->slots.capacity() * sizeof(MarkedEvent);
+    for (const MarkedEvent& event : run_->slots) bytes += pendingHeap(event.change);
   }
   return bytes;
 }

@@ -98,7 +98,7 @@ public:
   void beforeNothing(const LineStore& lines, const TextPosition& position, std::size_t index) {
     if (!pending_)
       beforeBytes(lines, position, index, 0, 0);
-    else if (run_ && !run_->current && !run_->currentIsWhole)
+    else if (run_ && !run_->currentBegun && !run_->currentIsWhole)
       eventBytes(lines, index, 0, 0);
   }
   bool pending() const { return pending_.has_value(); }
@@ -122,10 +122,10 @@ public:
   // same steps closing each would have made; older events are one step
   // then. The run's end (closeRun) makes one step of all it changed.
   void mark(LineStore& lines, const TextPosition& position, const StepTag& tag);
-  static constexpr std::size_t kMarkedEvents = 10000;
+  static constexpr std::size_t kMarkedEvents = 8192;  // a power of two: the ring's index is a mask
   // The run has ended: what it changed is one step, its marks are forgotten.
   bool closeRun(LineStore& lines, const TextPosition& position, const StepTag& tag) {
-    run_.reset();
+    if (run_) endMarks();
     return close(lines, position, tag);
   }
 
@@ -316,13 +316,22 @@ private:
     bool isWhole = false;  // it began the run's pending change: `change` is empty, the whole holds its lines
   };
   struct RunMarks {
-    std::deque<MarkedEvent> events;  // ended, oldest first
-    // The event running now, from its first edit; none while it edited nothing.
-    std::optional<Pending> current;
+    // The ended events, oldest first, in a ring of at most kMarkedEvents
+    // slots: a slot is used again, its buffers kept, as events come and go
+    // (and the slots go on to the next run, see spareSlots_).
+    std::vector<MarkedEvent> slots;
+    std::size_t oldest = 0;
+    std::size_t ended = 0;
+    // The slot after the ended ones holds the event running now, from its first edit.
+    bool currentBegun = false;
     bool currentIsWhole = false;  // it began the pending change: what that keeps is its own
     TextPosition nextStart;       // where the next event began
-    // The newest event forgotten from the front of `events`: its tag and end.
+    // The newest event forgotten from the ring: its tag and end.
     std::optional<std::pair<StepTag, TextPosition>> forgotten;
+    // The i-th ended event (i == ended: the one running now).
+    MarkedEvent& at(std::size_t i) { return slots[(oldest + i) & (kMarkedEvents - 1)]; }
+    // A cleared slot for the event running now, the oldest forgotten when all are taken.
+    MarkedEvent& begin();
   };
   // The marks' side of an announced edit: the event running now keeps the
   // lines (bytes) it replaces, once each, as the pending change does.
@@ -403,6 +412,8 @@ private:
   std::optional<Pending> pending_;
   // While a run marks its events and has an edit pending (see mark).
   std::unique_ptr<RunMarks> run_;
+  std::vector<MarkedEvent> spareSlots_;
+  void endMarks();  // run_ goes, its slots kept for the next
   // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
   Lines spare_;
   std::optional<TextPosition> start_;
