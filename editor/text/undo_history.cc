@@ -80,7 +80,12 @@ void UndoHistory::eventBytes(const LineStore& lines, std::size_t index, std::siz
 void UndoHistory::endMarks() {
   spareSlots_ = std::move(run_->slots);
   run_.reset();
-  // What the events kept is in the steps now, or gone with the run.
+  // What the events kept is in the steps now, or gone with the run; a few
+  // slots stay for the next run, not the whole ring a long run filled.
+  if (spareSlots_.size() > kSpareSlots) {
+    spareSlots_.resize(kSpareSlots);
+    spareSlots_.shrink_to_fit();
+  }
   for (MarkedEvent& slot : spareSlots_) {
     Lines().swap(slot.change.original);
     std::string().swap(slot.change.was);

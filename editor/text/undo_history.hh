@@ -413,6 +413,7 @@ private:
   // While a run marks its events and has an edit pending (see mark).
   std::unique_ptr<RunMarks> run_;
   std::vector<MarkedEvent> spareSlots_;
+  static constexpr std::size_t kSpareSlots = 64;
   void endMarks();  // run_ goes, its slots kept for the next
   // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
   Lines spare_;
