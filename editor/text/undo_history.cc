@@ -1,9 +1,10 @@
 // The undo history's steps, in one file past 500 lines: line steps, in-line
 // byte steps, reorder steps (the order and the dropped lines only), the
 // recorder's lines folded into small notes, the folding of an edit into
-// the step before it, and a run's steps folded into one all work on the
-// same private notes of a step; a rule for one kind is only right beside
-// the rules for the others.
+// the step before it, a run's steps folded into one, and a run's marks
+// made into the steps closing each event would have made all work on the
+// same private notes of a step and of the pending change; a rule for one
+// kind is only right beside the rules for the others.
 #include "editor/text/undo_history.hh"
 
 #include <algorithm>
