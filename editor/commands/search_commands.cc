@@ -130,26 +130,6 @@ std::string plural(std::size_t count, std::string_view word) {
 
 }  // namespace
 
-std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count) {
-  std::string_view line = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
-  if (line.empty() || !std::ispunct(static_cast<unsigned char>(line[0]))) return std::nullopt;
-  char delimiter = line[0];
-  line.remove_prefix(1);
-  Delimited split;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t end = line.find(delimiter);
-    split.texts.push_back(line.substr(0, end));
-    if (end == std::string_view::npos) {
-      if (i + 1 < count) return std::nullopt;
-      line = {};
-    } else {
-      line.remove_prefix(end + 1);
-    }
-  }
-  split.rest = line;
-  return split;
-}
-
 int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   const Failing fail{editor, "LOCATE"};
   auto request = parseLocate(argument);

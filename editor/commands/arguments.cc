@@ -1,0 +1,367 @@
+#include "editor/commands/arguments.hh"
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+#include <utility>
+
+#include "editor/commands/command_registry.hh"
+#include "editor/commands/parameters.hh"
+#include "editor/text/strings.hh"
+
+std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count) {
+  std::string_view line = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
+  if (line.empty() || !std::ispunct(static_cast<unsigned char>(line[0]))) return std::nullopt;
+  char delimiter = line[0];
+  line.remove_prefix(1);
+  Delimited split;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t end = line.find(delimiter);
+    split.texts.push_back(line.substr(0, end));
+    if (end == std::string_view::npos) {
+      if (i + 1 < count) return std::nullopt;
+      line = {};
+    } else {
+      line.remove_prefix(end + 1);
+    }
+  }
+  split.rest = line;
+  return split;
+}
+
+namespace arguments {
+
+namespace {
+
+Element made(Element::Kind kind, std::string_view label = {}) {
+  Element element;
+  element.kind = kind;
+  element.label = label;
+  return element;
+}
+
+}  // namespace
+
+Element keyword(std::initializer_list<std::string_view> spellings, std::initializer_list<std::string_view> unlisted) {
+  Element element = made(Element::Kind::keyword, *spellings.begin());
+  element.spellings = spellings;
+  element.unlisted = unlisted;
+  return element;
+}
+Element keyword(std::string_view spelling) { return keyword({spelling}); }
+Element oneOf(std::initializer_list<Element> choices) {
+  Element element = made(Element::Kind::oneOf);
+  element.inner = choices;
+  return element;
+}
+Element delimited(std::string_view label, std::size_t parts) {
+  Element element = made(Element::Kind::delimited, label);
+  element.parts = parts;
+  return element;
+}
+Element number(std::string_view label, long long low, long long high) {
+  Element element = made(Element::Kind::number, label);
+  element.low = low;
+  element.high = high;
+  return element;
+}
+Element star() { return made(Element::Kind::star, "*"); }
+Element word(std::string_view label, Names names) {
+  Element element = made(Element::Kind::word, label);
+  element.names = names;
+  return element;
+}
+Element rest(std::string_view label, Names names) {
+  Element element = made(Element::Kind::rest, label);
+  element.names = names;
+  return element;
+}
+Element optional(std::initializer_list<Element> inner) {
+  Element element = made(Element::Kind::optional);
+  element.inner = inner;
+  return element;
+}
+Element anyOrder(std::initializer_list<Element> inner) {
+  Element element = made(Element::Kind::anyOrder);
+  element.inner = inner;
+  return element;
+}
+
+Syntax none() { return {Form{}}; }
+
+namespace {
+
+std::string elementText(const Element& element);
+
+std::string sequenceText(const std::vector<Element>& elements, std::string_view between) {
+  std::string shown;
+  for (const Element& element : elements) shown += text::concat({shown.empty() ? "" : between, elementText(element)});
+  return shown;
+}
+
+std::string elementText(const Element& element) {
+  switch (element.kind) {
+    case Element::Kind::keyword: {
+      std::string shown;
+      for (std::string_view spelling : element.spellings) shown += text::concat({shown.empty() ? "" : "|", spelling});
+      return shown;
+    }
+    case Element::Kind::oneOf:
+      return sequenceText(element.inner, "|");
+    case Element::Kind::optional:
+      return "[" + sequenceText(element.inner, " ") + "]";
+    case Element::Kind::anyOrder: {
+      std::string shown;
+      for (const Element& option : element.inner) {
+        std::string one = elementText(option);
+        if (option.kind != Element::Kind::optional) one = "[" + one + "]";
+        shown += text::concat({shown.empty() ? "" : " ", one});
+      }
+      return shown;
+    }
+    default:
+      return std::string(element.label);
+  }
+}
+
+}  // namespace
+
+std::string formText(std::string_view command, const Form& form) {
+  return form.elements.empty() ? std::string(command) : text::concat({command, " ", sequenceText(form.elements, " ")});
+}
+
+const Value* Parsed::find(std::string_view key) const {
+  for (auto it = values_.rbegin(); it != values_.rend(); ++it)
+    if (it->key == key) return &*it;
+  return nullptr;
+}
+
+std::string_view Parsed::word(std::string_view key) const {
+  const Value* value = find(key);
+  return value ? value->word : std::string_view();
+}
+
+long long Parsed::number(std::string_view key, long long otherwise) const {
+  const Value* value = find(key);
+  return value ? value->number : otherwise;
+}
+
+const std::vector<std::string_view>& Parsed::texts(std::string_view key) const {
+  static const std::vector<std::string_view> kNone;
+  const Value* value = find(key);
+  return value ? value->texts : kNone;
+}
+
+namespace {
+
+// A callable taken by reference: the matcher's continuations, without an allocation each.
+template <typename Signature>
+class FunctionRef;
+template <typename Result, typename... Arguments>
+class FunctionRef<Result(Arguments...)> {
+public:
+  template <typename Callable>
+  FunctionRef(const Callable& callable)
+      : object_(&callable), call_([](const void* object, Arguments... arguments) {
+          return (*static_cast<const Callable*>(object))(std::forward<Arguments>(arguments)...);
+        }) {}
+  Result operator()(Arguments... arguments) const { return call_(object_, std::forward<Arguments>(arguments)...); }
+
+private:
+  const void* object_;
+  Result (*call_)(const void*, Arguments...);
+};
+
+using Next = FunctionRef<bool(std::string_view rest)>;
+
+// Reads elements from a line, trying each way a form allows (an optional
+// part given or not, a choice's each element) until one takes all of it.
+// Completing, it stops at the end of what was typed and notes what each
+// way would read there instead.
+class Matcher {
+public:
+  Matcher(std::vector<Value>& values, ExpectedWords* expected) : values_(values), expected_(expected) {}
+
+  bool sequence(std::span<const Element> elements, std::string_view rest, Next done) {
+    if (elements.empty()) return done(rest);
+    return one(elements.front(), rest,
+               [&](std::string_view after) { return sequence(elements.subspan(1), after, done); });
+  }
+
+private:
+  bool one(const Element& element, std::string_view rest, Next next) {
+    if (expected_ && text::trim(rest).empty() && element.kind != Element::Kind::optional &&
+        element.kind != Element::Kind::anyOrder && element.kind != Element::Kind::oneOf) {
+      offer(element);
+      return false;
+    }
+    std::size_t kept = values_.size();
+    bool taken = take(element, rest, next);
+    if (!taken) values_.resize(kept);
+    return taken;
+  }
+
+  bool take(const Element& element, std::string_view rest, Next next) {
+    using Kind = Element::Kind;
+    std::string_view after = rest;
+    std::string_view word = text::nextWord(after);
+    switch (element.kind) {
+      case Kind::keyword:
+        if (!spells(element, word)) return false;
+        values_.push_back({element.label, word, {}, 0});
+        return next(after);
+      case Kind::oneOf:
+        for (const Element& choice : element.inner)
+          if (one(choice, rest, next)) return true;
+        return false;
+      case Kind::delimited:
+        return delimitedText(element, rest, next);
+      case Kind::number: {
+        auto number = text::parseNumber(word, element.low, element.high);
+        if (!number) return false;
+        values_.push_back({element.label, word, {}, *number});
+        return next(after);
+      }
+      case Kind::star:
+        if (word != "*") return false;
+        values_.push_back({element.label, word, {}, 0});
+        return next(after);
+      case Kind::word:
+        if (word.empty()) return false;
+        values_.push_back({element.label, word, {}, 0});
+        return next(after);
+      case Kind::rest:
+        return restOfLine(element, rest, next);
+      case Kind::optional:
+        return sequence(element.inner, rest, next) || next(rest);
+      case Kind::anyOrder:
+        return options(element, rest, next);
+    }
+    return false;
+  }
+
+  static bool spells(const Element& element, std::string_view word) {
+    auto is = [&](std::string_view spelling) { return text::equalIgnoreCase(word, spelling); };
+    return std::any_of(element.spellings.begin(), element.spellings.end(), is) ||
+           std::any_of(element.unlisted.begin(), element.unlisted.end(), is);
+  }
+
+  bool delimitedText(const Element& element, std::string_view rest, Next next) {
+    auto split = splitDelimited(rest, element.parts);
+    if (!split) return false;
+    // While completing, a text still open takes the word being typed (what
+    // was typed ends in a blank, so a closed one leaves at least that).
+    if (expected_ && split->rest.empty()) return false;
+    values_.push_back({element.label, {}, std::move(split->texts), 0});
+    return next(split->rest);
+  }
+
+  bool restOfLine(const Element& element, std::string_view rest, Next next) {
+    std::string_view line = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (line.empty()) return false;
+    if (expected_ && element.names == Names::command) {
+      // The command line it runs is completed by that command's row.
+      std::string_view after = line;
+      std::string_view name = text::nextWord(after);
+      if (after.empty()) return false;
+      if (const CommandRow* row = findCommand(text::upper(name))) expectedAfter(row->syntax, after, *expected_);
+      return false;
+    }
+    values_.push_back({element.label, line, {}, 0});
+    return next({});
+  }
+
+  // Each option as often as wanted, in any order, as long as each reads something.
+  bool options(const Element& element, std::string_view rest, Next next) {
+    for (const Element& option : element.inner) {
+      // An option written [FIELD n [SEPARATOR c]] is its elements in order.
+      std::span<const Element> part =
+          option.kind == Element::Kind::optional ? std::span<const Element>(option.inner) : std::span(&option, 1);
+      std::size_t kept = values_.size();
+      if (sequence(part, rest,
+                   [&](std::string_view after) { return after.size() < rest.size() && options(element, after, next); }))
+        return true;
+      values_.resize(kept);
+    }
+    return next(rest);
+  }
+
+  void offer(const Element& element) {
+    switch (element.kind) {
+      case Element::Kind::keyword:
+        expected_->words.emplace_back(element.spellings.front());
+        break;
+      case Element::Kind::star:
+        expected_->words.emplace_back("*");
+        break;
+      case Element::Kind::word:
+      case Element::Kind::rest:
+        offerNames(element.names);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void offerNames(Names names) {
+    switch (names) {
+      case Names::command:
+        for (const CommandRow& row : commandRows()) expected_->words.emplace_back(row.name);
+        break;
+      case Names::parameter:
+        for (const ParameterRow& row : parameterRows()) expected_->words.emplace_back(row.name);
+        break;
+      case Names::macro:
+        expected_->macroName = true;
+        break;
+      case Names::file:
+        expected_->fileName = true;
+        break;
+      case Names::none:
+        break;
+    }
+  }
+
+  std::vector<Value>& values_;
+  ExpectedWords* expected_;
+};
+
+}  // namespace
+
+Parsed parseArguments(const Syntax& syntax, std::string_view argument) {
+  Parsed parsed(argument);
+  Matcher matcher(parsed.values(), nullptr);
+  for (std::size_t form = 0; form < syntax.forms().size(); ++form) {
+    parsed.values().clear();
+    if (matcher.sequence(syntax.forms()[form].elements, argument,
+                         [](std::string_view rest) { return text::trim(rest).empty(); })) {
+      parsed.setForm(form);
+      return parsed;
+    }
+  }
+  parsed.values().clear();
+  return parsed;
+}
+
+void expectedAfter(const Syntax& syntax, std::string_view typed, ExpectedWords& expected) {
+  std::vector<Value> values;
+  Matcher matcher(values, &expected);
+  for (const Form& form : syntax.forms())
+    matcher.sequence(form.elements, typed, [](std::string_view) { return false; });
+}
+
+ExpectedWords expectedWords(std::string_view head) {
+  ExpectedWords expected;
+  std::string_view rest = head;
+  std::string_view name = text::nextWord(rest);
+  if (name.empty()) {
+    for (const CommandRow& row : commandRows()) expected.words.emplace_back(row.name);
+  } else if (const CommandRow* row = rest.empty() ? nullptr : findCommand(text::upper(name))) {
+    expectedAfter(row->syntax, rest, expected);
+  }
+  std::sort(expected.words.begin(), expected.words.end());
+  expected.words.erase(std::unique(expected.words.begin(), expected.words.end()), expected.words.end());
+  return expected;
+}
+
+}  // namespace arguments
