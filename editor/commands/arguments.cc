@@ -180,7 +180,13 @@ using Next = FunctionRef<bool(std::string_view rest)>;
 // way would read there instead.
 class Matcher {
 public:
-  Matcher(std::vector<Value>& values, ExpectedWords* expected) : values_(values), expected_(expected) {}
+  Matcher(std::string_view line, std::vector<Value>& values, ExpectedWords* expected)
+      : line_(line), values_(values), expected_(expected) {}
+
+  // How far into the line the furthest way got (since the last reset).
+  std::size_t furthest() const { return furthest_; }
+  void resetFurthest() { furthest_ = 0; }
+  void reached(std::string_view rest) { furthest_ = std::max(furthest_, line_.size() - rest.size()); }
 
   bool sequence(std::span<const Element> elements, std::string_view rest, Next done) {
     if (elements.empty()) return done(rest);
@@ -190,6 +196,7 @@ public:
 
 private:
   bool one(const Element& element, std::string_view rest, Next next) {
+    reached(rest);
     if (expected_ && text::trim(rest).empty() && element.kind != Element::Kind::optional &&
         element.kind != Element::Kind::anyOrder && element.kind != Element::Kind::oneOf) {
       offer(element);
@@ -257,9 +264,8 @@ private:
   }
 
   bool restOfLine(const Element& element, std::string_view rest, Next next) {
-    std::string_view line = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
-    if (line.empty()) return false;
     if (expected_ && element.names == Names::command) {
+      std::string_view line = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
       // The command line it runs is completed by that command's row.
       std::string_view after = line;
       std::string_view name = text::nextWord(after);
@@ -267,8 +273,10 @@ private:
       if (const CommandRow* row = findCommand(text::upper(name))) expectedAfter(row->syntax, after, *expected_);
       return false;
     }
-    values_.push_back({element.label, line, {}, 0});
-    return next({});
+    // As a command's own argument: after one blank, the blanks in it kept.
+    if (rest.size() != line_.size() && rest.starts_with(' ')) rest.remove_prefix(1);
+    values_.push_back({element.label, rest, {}, 0});
+    return next(rest.substr(rest.size()));
   }
 
   // Each option as often as wanted, in any order, as long as each reads something.
@@ -322,21 +330,33 @@ private:
     }
   }
 
+  std::string_view line_;
   std::vector<Value>& values_;
   ExpectedWords* expected_;
+  std::size_t furthest_ = 0;
 };
 
 }  // namespace
 
 Parsed parseArguments(const Syntax& syntax, std::string_view argument) {
   Parsed parsed(argument);
-  Matcher matcher(parsed.values(), nullptr);
+  parsed.values().reserve(8);
+  Matcher matcher(argument, parsed.values(), nullptr);
+  std::size_t furthest = 0;
   for (std::size_t form = 0; form < syntax.forms().size(); ++form) {
     parsed.values().clear();
-    if (matcher.sequence(syntax.forms()[form].elements, argument,
-                         [](std::string_view rest) { return text::trim(rest).empty(); })) {
+    matcher.resetFurthest();
+    auto atTheEnd = [&](std::string_view rest) {
+      matcher.reached(rest);
+      return text::trim(rest).empty();
+    };
+    if (matcher.sequence(syntax.forms()[form].elements, argument, atTheEnd)) {
       parsed.setForm(form);
       return parsed;
+    }
+    if (matcher.furthest() > furthest) {
+      furthest = matcher.furthest();
+      parsed.setBegan(form);
     }
   }
   parsed.values().clear();
@@ -345,7 +365,7 @@ Parsed parseArguments(const Syntax& syntax, std::string_view argument) {
 
 void expectedAfter(const Syntax& syntax, std::string_view typed, ExpectedWords& expected) {
   std::vector<Value> values;
-  Matcher matcher(values, &expected);
+  Matcher matcher(typed, values, &expected);
   for (const Form& form : syntax.forms())
     matcher.sequence(form.elements, typed, [](std::string_view) { return false; });
 }

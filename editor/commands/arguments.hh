@@ -12,7 +12,7 @@
 //   number("n", low, high)                    a whole number in a range
 //   star()                                    the word "*"
 //   word("name", Names::macro)                any one word (what Tab offers for it)
-//   rest("command", Names::command)           the rest of the line
+//   rest("command", Names::command)           the rest of the line after one blank, blanks kept (may be empty)
 //   optional(...)                             elements that may be left out
 //   anyOrder(...)                             optional elements in any order, each as often as wanted
 // An element's label is what HELP shows for it and the key its value is
@@ -107,6 +107,10 @@ public:
   std::string_view text() const { return text_; }
   // Which form it is written in (from 0, in the row's order).
   std::size_t form() const { return *form_; }
+  // When no form takes it: the form that read furthest into it (BLOCK MARK
+  // with a word MARK does not take), for a message about that form;
+  // nullopt when none read anything.
+  std::optional<std::size_t> began() const { return began_; }
   // Whether the keyword (any spelling: its first) or element was given.
   bool has(std::string_view key) const { return find(key) != nullptr; }
   // The word, number or delimited texts an element read (empty, 0 when not given).
@@ -115,12 +119,14 @@ public:
   const std::vector<std::string_view>& texts(std::string_view key) const;
 
   void setForm(std::size_t form) { form_ = form; }
+  void setBegan(std::size_t form) { began_ = form; }
   std::vector<Value>& values() { return values_; }
 
 private:
   const Value* find(std::string_view key) const;
   std::string_view text_;
   std::optional<std::size_t> form_;
+  std::optional<std::size_t> began_;
   std::vector<Value> values_;
 };
 

@@ -46,20 +46,9 @@ struct GoArguments {
   long long number = 0;
 };
 
-// The recorder sends one of these for every line it writes, so the words
-// are taken one by one rather than collected.
-std::optional<GoArguments> parseGo(std::string_view argument, std::string_view keyword) {
-  GoArguments parsed;
-  std::string_view word = text::nextWord(argument);
-  if (equalIgnoreCase(word, "NOACT")) {
-    parsed.noact = true;
-    word = text::nextWord(argument);
-  }
-  if (!equalIgnoreCase(word, keyword)) return std::nullopt;
-  auto number = text::parseNumber(text::nextWord(argument), LLONG_MIN, LLONG_MAX);
-  if (!number || !text::nextWord(argument).empty()) return std::nullopt;
-  parsed.number = *number;
-  return parsed;
+std::optional<GoArguments> parseGo(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
+  return GoArguments{argument.has("NOACT"), argument.number("n")};
 }
 
 int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
@@ -74,8 +63,8 @@ int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
 
 }  // namespace
 
-int goDocumentCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto parsed = parseGo(argument, "DOCNUM");
+int goDocumentCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto parsed = parseGo(argument);
   if (!parsed) return fail(editor, result::malformed, "GODOC: expected [NOACT] DOCNUM number");
   if (parsed->number <= 0 || parsed->number > INT_MAX || !editor.document(static_cast<int>(parsed->number)))
     return fail(editor, result::gone, "GODOC: no document " + std::to_string(parsed->number) + " is open");
@@ -87,8 +76,8 @@ int goDocumentCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return result::ok;
 }
 
-int goViewCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto parsed = parseGo(argument, "VIEWNUM");
+int goViewCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto parsed = parseGo(argument);
   if (!parsed) return fail(editor, result::malformed, "GOVIEW: expected [NOACT] VIEWNUM number");
   if (parsed->number <= 0 || parsed->number > INT_MAX || !frame.view(static_cast<int>(parsed->number)))
     return fail(editor, result::gone, "GOVIEW: there is no view " + std::to_string(parsed->number));
@@ -203,11 +192,10 @@ int runTextCommand(Editor& editor, Frame& frame, std::string_view argument) {
 
 // SAVE [/force]: /force writes even over a file changed on disk since it was
 // read, or over another file that has the name the document was given.
-int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int saveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   editor.journal().closeSteps();
-  std::string_view option = text::trim(argument);
-  bool force = equalIgnoreCase(option, "/force");
-  if (!force && !option.empty()) return fail(editor, result::malformed, "SAVE: expected nothing or /force");
+  bool force = argument.has("/force");
+  if (!argument) return fail(editor, result::malformed, "SAVE: expected nothing or /force");
   auto document = editor.currentDocument(frame);
   if (!document) return fail(editor, result::noDocument, "SAVE: no document is current");
   // The macro goes on as it would in the real run, so the diff shows what that run saves.

@@ -6,11 +6,13 @@
 
 #include <string_view>
 
+#include "editor/commands/arguments.hh"
+
 class Editor;
 class Frame;
 
-int goDocumentCommand(Editor& editor, Frame& frame, std::string_view argument);
-int goViewCommand(Editor& editor, Frame& frame, std::string_view argument);
+int goDocumentCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
+int goViewCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int setCommand(Editor& editor, Frame& frame, std::string_view argument);
 int quitCommand(Editor& editor, Frame& frame, std::string_view argument);
 int quitDroppingChangesCommand(Editor& editor, Frame& frame, std::string_view argument);
@@ -27,5 +29,5 @@ int openFileCommand(Editor& editor, Frame& frame, std::string_view argument);
 // The file TQ's argument names (its /asis taken off).
 std::string_view openedFileName(std::string_view argument);
 int runTextCommand(Editor& editor, Frame& frame, std::string_view argument);
-int saveCommand(Editor& editor, Frame& frame, std::string_view argument);
+int saveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int closeCommand(Editor& editor, Frame& frame, std::string_view argument);

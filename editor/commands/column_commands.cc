@@ -54,14 +54,14 @@ std::size_t changeBlockColumns(Document& document,
   return changed;
 }
 
-int columnCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto column = positive(argument);
-  if (!column || *column > text::kWidestColumn) {
+int columnCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto column = static_cast<std::size_t>(argument.number("n"));
+  if (!argument || column > text::kWidestColumn) {
     editor.message("COLUMN: expected a column number from 1 to " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "COLUMN", Touches::cursor, [&](Document& document) {
-    document.moveTo(document.line(), *column);
+    document.moveTo(document.line(), column);
     return result::ok;
   });
 }
@@ -145,15 +145,14 @@ int alignOnLines(Editor& editor, Frame& frame, std::string_view argument, const 
   });
 }
 
-int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto words = text::words(argument);
-  auto width = words.empty() ? std::nullopt : positive(words[0]);
-  bool right = words.size() == 2 && text::equalIgnoreCase(words[1], "RIGHT");
-  if (!width || words.size() > 2 || (words.size() == 2 && !right)) {
+int padCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("PAD: expected a width, and RIGHT to right-align");
     return result::malformed;
   }
-  if (*width > text::kWidestColumn) {
+  auto width = static_cast<std::size_t>(argument.number("width"));
+  bool right = argument.has("RIGHT");
+  if (width > text::kWidestColumn) {
     editor.message("PAD: the width may be at most " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
@@ -165,13 +164,13 @@ int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
         std::string_view kept = text::trim(part);
         if (kept.empty()) return std::nullopt;
         std::string leading = right ? "" : std::string(part.substr(0, part.find_first_not_of(' ')));
-        return text::padTo(leading + std::string(kept), *width, right);
+        return text::padTo(leading + std::string(kept), width, right);
       });
       return result::ok;
     }
     Lines range = linesOf(document);
     std::vector<std::string> lines = copyLines(document, range);
-    for (std::string& line : lines) line = text::padTo(std::move(line), *width, right);
+    for (std::string& line : lines) line = text::padTo(std::move(line), width, right);
     document.replaceLines(range.first, std::move(lines));
     return result::ok;
   });

@@ -135,8 +135,8 @@ std::vector<std::string> helpLines(const Frame& frame) {
   return lines;
 }
 
-int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (!text::trim(argument).empty()) {
+int helpCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("HELP: takes no argument");
     return result::malformed;
   }
