@@ -89,10 +89,9 @@ int goViewCommand(Editor& editor, Frame& frame, const arguments::Parsed& argumen
   return result::ok;
 }
 
-int setCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLineView assignment = CommandLineView::parse(argument);
-  if (assignment.name.empty()) return fail(editor, result::malformed, "SET: expected a parameter name and value");
-  return assignParameter(editor, frame, assignment.name, assignment.argument);
+int setCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) return fail(editor, result::malformed, "SET: expected a parameter name and value");
+  return assignParameter(editor, frame, argument.word("name"), argument.word("value"));
 }
 
 int quitCommand(Editor& editor, Frame& frame, std::string_view) { return quitDocument(editor, frame, true); }
@@ -128,33 +127,34 @@ int primitiveCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return runPrimitive(editor, frame, named.name, named.argument);
 }
 
-int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
-  auto limit = text::parseNumber(parsed.name, 1, INT_MAX);
-  if (!limit) return fail(editor, result::malformed, "LINEREAD: expected a length and the initial text");
+int lineReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) return fail(editor, result::malformed, "LINEREAD: expected a length and the initial text");
+  auto limit = static_cast<std::size_t>(argument.number("n"));
+  const std::string initial(argument.word("text"));
   auto& state = frame.state();
-  auto answer = editor.prompts().readLine(frame, parsed.argument, static_cast<std::size_t>(*limit));
+  auto answer = editor.prompts().readLine(frame, initial, limit);
   if (!answer) {
     editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" + state.lineReadPrompt +
                    "\"; taken as ESC");
     answer = LineReadAnswer{std::nullopt, false};
   }
-  std::string line = answer->text.value_or(parsed.argument);
-  line.resize(utf8::offsetOf(line, static_cast<std::size_t>(*limit)));
+  std::string line = answer->text.value_or(initial);
+  line.resize(utf8::offsetOf(line, limit));
   state.lastKey = answer->enter ? "ENTER" : "ESC";
   state.lastLine = line;
   return result::ok;
 }
 
-int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
+int keyReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  std::string_view letters = argument.word("letters");
+  std::string_view question = argument.word("question");
   std::string choices;
-  for (char c : parsed.name)
+  for (char c : letters)
     if (std::isalpha(static_cast<unsigned char>(c)))
       choices += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (choices.size() != parsed.name.size() || choices.empty() || parsed.argument.empty())
+  if (!argument || choices.size() != letters.size() || question.empty())
     return fail(editor, result::malformed, "KEYREAD: expected the answering letters and the question");
-  auto answer = editor.prompts().readKey(frame, parsed.argument, choices);
+  auto answer = editor.prompts().readKey(frame, question, choices);
   std::string& lastKey = frame.state().lastKey;
   if (!answer)
     lastKey = "NONE";

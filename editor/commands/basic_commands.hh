@@ -13,7 +13,7 @@ class Frame;
 
 int goDocumentCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int goViewCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
-int setCommand(Editor& editor, Frame& frame, std::string_view argument);
+int setCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int quitCommand(Editor& editor, Frame& frame, std::string_view argument);
 int quitDroppingChangesCommand(Editor& editor, Frame& frame, std::string_view argument);
 int topCommand(Editor& editor, Frame& frame, std::string_view argument);
@@ -22,8 +22,8 @@ int splitJoinCommand(Editor& editor, Frame& frame, std::string_view argument);
 int insertCommand(Editor& editor, Frame& frame, std::string_view argument);
 int multCommand(Editor& editor, Frame& frame, std::string_view argument);
 int primitiveCommand(Editor& editor, Frame& frame, std::string_view argument);
-int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument);
-int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument);
+int lineReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
+int keyReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int messageCommand(Editor& editor, Frame& frame, std::string_view argument);
 int openFileCommand(Editor& editor, Frame& frame, std::string_view argument);
 // The file TQ's argument names (its /asis taken off).

@@ -144,8 +144,8 @@ std::vector<CommandRow> rows() {
        "asks a question answered by one of the letters or Escape (LASTKEY: the letter, ESC, or NONE when nobody "
        "can answer)",
        allowed, keyReadCommand},
-      {"LINEREAD", Syntax{{{word("n"), rest("text")}}}, "asks for a line of at most n characters (LASTKEY, LASTLINE)",
-       allowed, lineReadCommand},
+      {"LINEREAD", Syntax{{{number("n", 1, INT_MAX), rest("text")}}},
+       "asks for a line of at most n characters (LASTKEY, LASTLINE)", allowed, lineReadCommand},
       {"LOCATE", Syntax{{{delimited("/text/", 1), anyOrder({regex, anyCase, keyword("BACK"), keyword("WRAP")})}}},
        "goes to the next occurrence of a text or pattern; 4 when there is none", allowed, locateCommand},
       {"MACRO", Syntax{{{rest("name", Names::macro)}}},
