@@ -160,7 +160,7 @@ std::vector<CommandRow> rows() {
               {{keyword("DELETE"), rest("name", Names::macro)}}},
        "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one",
        listingMacros, userRun<"MACROS", macrosCommand, runsMacro>},
-      {"MOVE", Syntax{{{oneOf({keyword("UP"), keyword("DOWN")}), optional({word("n")})}}},
+      {"MOVE", Syntax{{{oneOf({keyword("UP"), keyword("DOWN")}), optional({number("n", 1, kMost)})}}},
        "moves the current line, or the block the cursor is in, n lines up or down (Alt-Up, "
        "Alt-Down); the cursor and the block go with them",
        allowed, moveCommand},
