@@ -65,6 +65,11 @@ Element number(std::string_view label, long long low, long long high) {
   element.high = high;
   return element;
 }
+Element signedNumber(std::string_view label, long long low, long long high) {
+  Element element = number(label, low, high);
+  element.plus = true;
+  return element;
+}
 Element star() { return made(Element::Kind::star, "*"); }
 Element word(std::string_view label, Names names) {
   Element element = made(Element::Kind::word, label);
@@ -224,7 +229,9 @@ private:
       case Kind::delimited:
         return delimitedText(element, rest, next);
       case Kind::number: {
-        auto number = text::parseNumber(word, element.low, element.high);
+        // "+5" reads as 5 where a '+' is allowed: parseNumber takes a sign of '-' only.
+        std::string_view digits = element.plus && word.size() > 1 && word[0] == '+' ? word.substr(1) : word;
+        auto number = text::parseNumber(digits, element.low, element.high);
         if (!number) return false;
         values_.push_back({element.label, word, {}, *number});
         return next(after);

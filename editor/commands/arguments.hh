@@ -10,6 +10,7 @@
 //   oneOf(a, b, ...)                          one of the elements (UPPER|LOWER|TITLE, n|*)
 //   delimited("/old/new/", 2)                 texts between a delimiter the user picks
 //   number("n", low, high)                    a whole number in a range
+//   signedNumber("+n|-n", low, high)          the same, also written with a plus sign
 //   star()                                    the word "*"
 //   word("name", Names::macro)                any one word (what Tab offers for it)
 //   rest("command", Names::command)           the rest of the line after one blank, blanks kept (may be empty)
@@ -52,6 +53,7 @@ struct Element {
   std::size_t parts = 0;                    // delimited
   long long low = 0;                        // number: its range
   long long high = 0;
+  bool plus = false;  // number: may be written with a '+'
   Names names = Names::none;
 };
 
@@ -61,6 +63,7 @@ Element keyword(std::string_view spelling);
 Element oneOf(std::initializer_list<Element> choices);
 Element delimited(std::string_view label, std::size_t parts);
 Element number(std::string_view label, long long low, long long high);
+Element signedNumber(std::string_view label, long long low, long long high);
 Element star();
 Element word(std::string_view label, Names names = Names::none);
 Element rest(std::string_view label, Names names = Names::none);

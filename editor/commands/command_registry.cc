@@ -43,6 +43,7 @@ using arguments::number;
 using arguments::oneOf;
 using arguments::optional;
 using arguments::rest;
+using arguments::signedNumber;
 using arguments::star;
 using arguments::Syntax;
 using arguments::word;
@@ -167,7 +168,7 @@ std::vector<CommandRow> rows() {
       {"MSG", Syntax{{{rest("text")}}}, "shows text on the message line", allowed, messageCommand},
       {"MULT", Syntax{{{rest(";command;command...")}}}, "runs several command lines, stopping at the first that fails",
        allowed, multCommand},
-      {"NUMBER", Syntax{{{optional({word("+n|-n")})}}},
+      {"NUMBER", Syntax{{{optional({signedNumber("+n|-n", kLeast, kMost)})}}},
        "adds n (1 when not given) to the number at or after the cursor, or in each line of a column block, "
        "keeping leading zeros (Alt-+, Alt--)",
        allowed, numberCommand},

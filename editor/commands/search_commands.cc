@@ -45,20 +45,12 @@ struct Locate {
   bool wrap = false;
 };
 
-std::optional<Locate> parseLocate(std::string_view argument) {
-  auto split = splitDelimited(argument, 1);
-  if (!split) return std::nullopt;
-  Locate request{split->texts[0], {}, false, false};
-  for (std::string_view word : text::words(split->rest)) {
-    if (takeSearchOption(word, request.options)) continue;
-    if (text::equalIgnoreCase(word, "BACK"))
-      request.back = true;
-    else if (text::equalIgnoreCase(word, "WRAP"))
-      request.wrap = true;
-    else
-      return std::nullopt;
-  }
-  return request;
+std::optional<Locate> parseLocate(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
+  SearchOptions options;
+  options.pattern = argument.has("REGEX");
+  options.anyCase = argument.has("ANYCASE");
+  return Locate{argument.texts("/text/")[0], options, argument.has("BACK"), argument.has("WRAP")};
 }
 
 // Searching down starts at the cursor's character, or after it when the
@@ -130,7 +122,7 @@ std::string plural(std::size_t count, std::string_view word) {
 
 }  // namespace
 
-int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int locateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   const Failing fail{editor, "LOCATE"};
   auto request = parseLocate(argument);
   if (!request) return fail(result::malformed, "expected /text/ and any of REGEX (R) ANYCASE (I) BACK WRAP");
@@ -142,7 +134,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   const SearchState::Place leftAt = state.leftAt;
   const bool leftHere = document && onLastFoundMatch(state, *document);
   state = SearchState{};
-  state.lastLocate = "LOCATE " + std::string(text::trim(argument));
+  state.lastLocate = "LOCATE " + std::string(text::trim(argument.text()));
   state.leftAt = leftAt;
   if (!document) return fail(result::noDocument, "no document is current");
   bool roundRefused = request->wrap && editor.journal().repeatingToTheEnd();

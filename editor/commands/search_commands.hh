@@ -19,7 +19,7 @@
 class Editor;
 class Frame;
 
-int locateCommand(Editor& editor, Frame& frame, std::string_view argument);
+int locateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int changeCommand(Editor& editor, Frame& frame, std::string_view argument);
 
 // "/text/ [REGEX] [ANYCASE]" compiled; nullopt with `error` empty when the
