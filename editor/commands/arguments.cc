@@ -286,17 +286,27 @@ private:
     return next(rest.substr(rest.size()));
   }
 
-  // Each option as often as wanted, in any order, as long as each reads something.
+  // Each option as often as wanted, in any order: the first option that
+  // reads the next words takes them. A loop, not a call per option given,
+  // so that a line of a million options is read as one of two.
   bool options(const Element& element, std::string_view rest, Next next) {
-    for (const Element& option : element.inner) {
-      // An option written [FIELD n [SEPARATOR c]] is its elements in order.
-      std::span<const Element> part =
-          option.kind == Element::Kind::optional ? std::span<const Element>(option.inner) : std::span(&option, 1);
-      std::size_t kept = values_.size();
-      if (sequence(part, rest,
-                   [&](std::string_view after) { return after.size() < rest.size() && options(element, after, next); }))
-        return true;
-      values_.resize(kept);
+    for (bool took = true; took;) {
+      took = false;
+      for (const Element& option : element.inner) {
+        // An option written [FIELD n [SEPARATOR c]] is its elements in order.
+        std::span<const Element> part =
+            option.kind == Element::Kind::optional ? std::span<const Element>(option.inner) : std::span(&option, 1);
+        std::string_view after = rest;
+        auto readSomething = [&](std::string_view end) {
+          after = end;
+          return end.size() < rest.size();
+        };
+        if (sequence(part, rest, readSomething)) {
+          rest = after;
+          took = true;
+          break;
+        }
+      }
     }
     return next(rest);
   }

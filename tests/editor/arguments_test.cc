@@ -106,6 +106,19 @@ TEST(Arguments, AWrongArgumentIsTakenByNoFormAndSaysWhereItWentAstray) {
   }
 }
 
+// Options are read in a loop: a line of a million of them (a macro can
+// build one) is read, or refused, without a call for each.
+TEST(Arguments, AMillionOptionsAreReadAsTwoAre) {
+  std::string many = "/a/";
+  for (int i = 0; i < 1'000'000; ++i) many += i % 2 ? " back" : " R";
+  auto parsed = arguments::parseArguments(syntaxOf("LOCATE"), many);
+  ASSERT_TRUE(parsed);
+  EXPECT_TRUE(parsed.has("BACK"));
+  EXPECT_FALSE(arguments::parseArguments(syntaxOf("LOCATE"), many + " sideways"));
+  ExpectedWords expected = arguments::expectedWords("LOCATE " + many + " ");
+  EXPECT_EQ(expected.words, (std::vector<std::string>{"ANYCASE", "BACK", "REGEX", "WRAP"}));
+}
+
 // What Tab is offered after the words typed so far.
 TEST(Arguments, TabIsOfferedWhatTheFormsAllowAtThatPlace) {
   struct Case {
