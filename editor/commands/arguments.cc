@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 #include "editor/commands/command_registry.hh"
@@ -179,14 +180,22 @@ private:
 
 using Next = FunctionRef<bool(std::string_view rest)>;
 
+// A command line within the one being completed (REPEAT 3 CASE ...): its
+// row's forms, and its argument typed so far.
+struct Nested {
+  const Syntax* syntax;
+  std::string_view typed;
+};
+
 // Reads elements from a line, trying each way a form allows (an optional
 // part given or not, a choice's each element) until one takes all of it.
 // Completing, it stops at the end of what was typed and notes what each
 // way would read there instead.
 class Matcher {
 public:
-  Matcher(std::string_view line, std::vector<Value>& values, ExpectedWords* expected)
-      : line_(line), values_(values), expected_(expected) {}
+  Matcher(std::string_view line, std::vector<Value>& values, ExpectedWords* expected = nullptr,
+          std::vector<Nested>* nested = nullptr)
+      : line_(line), values_(values), expected_(expected), nested_(nested) {}
 
   // How far into the line the furthest way got (since the last reset).
   std::size_t furthest() const { return furthest_; }
@@ -273,11 +282,12 @@ private:
   bool restOfLine(const Element& element, std::string_view rest, Next next) {
     if (expected_ && element.names == Names::command) {
       std::string_view line = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
-      // The command line it runs is completed by that command's row.
+      // The command line it runs is completed by that command's row, once
+      // this line's ways are all tried (two of them may reach it).
       std::string_view after = line;
       std::string_view name = text::nextWord(after);
       if (after.empty()) return false;
-      if (const CommandRow* row = findCommand(text::upper(name))) expectedAfter(row->syntax, after, *expected_);
+      if (const CommandRow* row = findCommand(text::upper(name))) nested_->push_back({&row->syntax, after});
       return false;
     }
     // As a command's own argument: after one blank, the blanks in it kept.
@@ -350,6 +360,7 @@ private:
   std::string_view line_;
   std::vector<Value>& values_;
   ExpectedWords* expected_;
+  std::vector<Nested>* nested_;
   std::size_t furthest_ = 0;
 };
 
@@ -358,7 +369,7 @@ private:
 Parsed parseArguments(const Syntax& syntax, std::string_view argument) {
   Parsed parsed(argument);
   parsed.values().reserve(8);
-  Matcher matcher(argument, parsed.values(), nullptr);
+  Matcher matcher(argument, parsed.values());
   std::size_t furthest = 0;
   for (std::size_t form = 0; form < syntax.forms().size(); ++form) {
     parsed.values().clear();
@@ -380,21 +391,27 @@ Parsed parseArguments(const Syntax& syntax, std::string_view argument) {
   return parsed;
 }
 
-void expectedAfter(const Syntax& syntax, std::string_view typed, ExpectedWords& expected) {
-  std::vector<Value> values;
-  Matcher matcher(typed, values, &expected);
-  for (const Form& form : syntax.forms())
-    matcher.sequence(form.elements, typed, [](std::string_view) { return false; });
-}
-
 ExpectedWords expectedWords(std::string_view head) {
   ExpectedWords expected;
   std::string_view rest = head;
   std::string_view name = text::nextWord(rest);
+  const CommandRow* row = rest.empty() ? nullptr : findCommand(text::upper(name));
   if (name.empty()) {
-    for (const CommandRow& row : commandRows()) expected.words.emplace_back(row.name);
-  } else if (const CommandRow* row = rest.empty() ? nullptr : findCommand(text::upper(name))) {
-    expectedAfter(row->syntax, rest, expected);
+    for (const CommandRow& command : commandRows()) expected.words.emplace_back(command.name);
+  }
+  // Command lines within command lines are followed one after another, each
+  // place once: REPEAT BLOCK REPEAT BLOCK ... is as quick as it is long.
+  std::vector<Nested> todo;
+  if (row) todo.push_back({&row->syntax, rest});
+  std::unordered_set<const char*> done;
+  std::vector<Value> values;
+  while (!todo.empty()) {
+    Nested next = todo.back();
+    todo.pop_back();
+    if (!done.insert(next.typed.data()).second) continue;
+    Matcher matcher(next.typed, values, &expected, &todo);
+    for (const Form& form : next.syntax->forms())
+      matcher.sequence(form.elements, next.typed, [](std::string_view) { return false; });
   }
   std::sort(expected.words.begin(), expected.words.end());
   expected.words.erase(std::unique(expected.words.begin(), expected.words.end()), expected.words.end());

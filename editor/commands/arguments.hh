@@ -2,7 +2,7 @@
 // row as the forms it may be written in. From that one declaration the
 // command line is read into typed values for the handler (`parseArguments`),
 // HELP shows the forms (`formText`), and Tab in the command line learns what
-// may be typed next (`expectedAfter`: keywords, parameter, macro or file
+// may be typed next (`expectedWords`: keywords, parameter, macro or file
 // names, or another command line).
 //
 // A form is a sequence of elements:
@@ -142,7 +142,5 @@ Parsed parseArguments(const Syntax& syntax, std::string_view argument);
 // kinds of names; a rest that is a command line is followed into that
 // command's row.
 ExpectedWords expectedWords(std::string_view head);
-// The same within one command's argument (`typed`: its words so far).
-void expectedAfter(const Syntax& syntax, std::string_view typed, ExpectedWords& expected);
 
 }  // namespace arguments

@@ -157,6 +157,10 @@ TEST(Arguments, TabIsOfferedWhatTheFormsAllowAtThatPlace) {
   }
   ExpectedWords first = arguments::expectedWords("");
   EXPECT_EQ(first.words.size(), commandRows().size());
+  // Each place is looked at once, however many ways reach it.
+  std::string nested = "REPEAT 2 ";
+  for (int i = 0; i < 100'000; ++i) nested += "REPEAT BLOCK ";
+  EXPECT_EQ(arguments::expectedWords(nested + "CASE ").words, (std::vector<std::string>{"LOWER", "TITLE", "UPPER"}));
   ExpectedWords set = arguments::expectedWords("SET ");
   EXPECT_NE(std::find(set.words.begin(), set.words.end(), "RING"), set.words.end());
   EXPECT_NE(std::find(set.words.begin(), set.words.end(), "ACTION."), set.words.end());
