@@ -13,7 +13,8 @@
 //   signedNumber("+n|-n", low, high)          the same, also written with a plus sign
 //   star()                                    the word "*"
 //   word("name", Names::macro)                any one word (what Tab offers for it)
-//   rest("command", Names::command)           the rest of the line after one blank, blanks kept (may be empty)
+//   rest("command", Names::command)           the rest of the line (after the blank that ends the word
+//                                             before it), blanks kept; may be empty
 //   optional(...)                             elements that may be left out
 //   anyOrder(...)                             optional elements in any order, each as often as wanted
 // An element's label is what HELP shows for it and the key its value is

@@ -111,12 +111,12 @@ int splitJoinCommand(Editor& editor, Frame& frame, std::string_view) {
   return edit(editor, frame, "SPLITJOIN", [](Document& document) { document.splitJoin(); });
 }
 
-int insertCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return edit(editor, frame, "INSERT", [&](Document& document) { document.insertLineAfter(argument); });
+int insertCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  return edit(editor, frame, "INSERT", [&](Document& document) { document.insertLineAfter(argument.word("text")); });
 }
 
-int multCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  for (std::string_view piece : text::multPieces(argument))
+int multCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  for (std::string_view piece : text::multPieces(argument.word(";command;command...")))
     if (int code = runCommandLine(editor, frame, piece); code != result::ok) return code;
   return result::ok;
 }
@@ -165,8 +165,8 @@ int keyReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argume
   return result::ok;
 }
 
-int messageCommand(Editor& editor, Frame&, std::string_view argument) {
-  editor.message(std::string(argument));
+int messageCommand(Editor& editor, Frame&, const arguments::Parsed& argument) {
+  editor.message(std::string(argument.word("text")));
   return result::ok;
 }
 
@@ -180,14 +180,15 @@ std::string_view openedFileName(std::string_view argument) {
   return name;
 }
 
-int openFileCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  std::string_view name = openedFileName(argument);
+int openFileCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  // The name may hold blanks: the rest of the line is the name, less a /asis at its end.
+  std::string_view name = openedFileName(argument.word("file"));
   if (name.empty()) return fail(editor, result::cannotOpen, "tq: expected a file name");
   return editor.openDocument(frame, std::string(name));
 }
 
-int runTextCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return runCommandLine(editor, frame, argument);
+int runTextCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  return runCommandLine(editor, frame, argument.word("command"));
 }
 
 // SAVE [/force]: /force writes even over a file changed on disk since it was
