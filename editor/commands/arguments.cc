@@ -251,6 +251,7 @@ private:
         return next(after);
       case Kind::word:
         if (word.empty()) return false;
+        if (element.names == Names::parameter) parameter_ = word;
         values_.push_back({element.label, word, {}, 0});
         return next(after);
       case Kind::rest:
@@ -344,7 +345,14 @@ private:
         for (const CommandRow& row : commandRows()) expected_->words.emplace_back(row.name);
         break;
       case Names::parameter:
-        for (const ParameterRow& row : parameterRows()) expected_->words.emplace_back(row.name);
+        // Those SET can change.
+        for (const ParameterRow& row : parameterRows())
+          if (row.set) expected_->words.emplace_back(row.name);
+        break;
+      case Names::parameterValue:
+        for (const ParameterRow& row : parameterRows())
+          if (row.set && text::equalIgnoreCase(row.name, parameter_))
+            expected_->words.insert(expected_->words.end(), row.values.begin(), row.values.end());
         break;
       case Names::macro:
         expected_->macroName = true;
@@ -362,6 +370,7 @@ private:
   ExpectedWords* expected_;
   std::vector<Nested>* nested_;
   std::size_t furthest_ = 0;
+  std::string_view parameter_;  // the parameter a word named, for its values
 };
 
 }  // namespace

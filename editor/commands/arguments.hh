@@ -42,7 +42,8 @@ std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t c
 namespace arguments {
 
 // What Tab completes for a word or the rest of the line.
-enum class Names { none, command, parameter, macro, file };
+// (`parameterValue`: the values of the parameter a `parameter` word named.)
+enum class Names { none, command, parameter, parameterValue, macro, file };
 
 struct Element {
   enum class Kind { keyword, oneOf, delimited, number, star, word, rest, optional, anyOrder };

@@ -204,7 +204,7 @@ std::vector<CommandRow> rows() {
        "writes the current document to its file; /force even over a file changed on disk, or another file its new name "
        "names",
        saving, saveCommand},
-      {"SET", Syntax{{{word("name", Names::parameter), rest("value")}}},
+      {"SET", Syntax{{{word("name", Names::parameter), rest("value", Names::parameterValue)}}},
        "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)", allowed, setCommand},
       {"SORT",
        Syntax{{{anyOrder({keyword({"DESCENDING", "D"}), anyCase, keyword({"NUMERIC", "N"}), keyword({"UNIQUE", "U"}),

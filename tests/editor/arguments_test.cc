@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/commands/command_registry.hh"
+#include "editor/commands/parameters.hh"
 #include "editor/text/strings.hh"
 
 namespace {
@@ -164,4 +165,9 @@ TEST(Arguments, TabIsOfferedWhatTheFormsAllowAtThatPlace) {
   ExpectedWords set = arguments::expectedWords("SET ");
   EXPECT_NE(std::find(set.words.begin(), set.words.end(), "RING"), set.words.end());
   EXPECT_NE(std::find(set.words.begin(), set.words.end(), "ACTION."), set.words.end());
+  for (const ParameterRow& row : parameterRows())  // only those SET can change
+    EXPECT_EQ(std::find(set.words.begin(), set.words.end(), row.name) != set.words.end(), row.set.has_value())
+        << row.name;
+  EXPECT_EQ(arguments::expectedWords("SET ring ").words, (std::vector<std::string>{"OFF", "ON"}));
+  EXPECT_EQ(arguments::expectedWords("SET ring on ").words, std::vector<std::string>{});
 }

@@ -604,7 +604,8 @@ TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
       {"block m", "block MARK ", 1},
       {"block mark c", "block mark C", 2},  // CHAR, COLUMN
       {"set rin", "set RING ", 1},
-      {"set ring o", std::nullopt, 0},  // a value, not a name
+      {"set ring o", "set ring O", 2},  // its values: ON, OFF
+      {"set ring of", "set ring OFF ", 1},
       {"repeat 3 to", "repeat 3 TOP ", 1},
       {"top x", std::nullopt, 0},
       {"nosuch x", std::nullopt, 0},
