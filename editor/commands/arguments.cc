@@ -301,9 +301,11 @@ private:
   // reads the next words takes them. A loop, not a call per option given,
   // so that a line of a million options is read as one of two.
   bool options(const Element& element, std::string_view rest, Next next) {
+    const std::size_t start = values_.size();
     for (bool took = true; took;) {
       took = false;
       for (const Element& option : element.inner) {
+        const std::size_t before = values_.size();
         // An option written [FIELD n [SEPARATOR c]] is its elements in order.
         std::span<const Element> part =
             option.kind == Element::Kind::optional ? std::span<const Element>(option.inner) : std::span(&option, 1);
@@ -313,6 +315,7 @@ private:
           return end.size() < rest.size();
         };
         if (sequence(part, rest, readSomething)) {
+          keepLatest(start, before);
           rest = after;
           took = true;
           break;
@@ -320,6 +323,22 @@ private:
       }
     }
     return next(rest);
+  }
+
+  // The values an option read again, from `added` on, replace what it read
+  // before (since `start`): a line of a million options keeps a few values.
+  void keepLatest(std::size_t start, std::size_t added) {
+    for (std::size_t i = added; i < values_.size();) {
+      auto from = values_.begin() + static_cast<std::ptrdiff_t>(start);
+      auto to = values_.begin() + static_cast<std::ptrdiff_t>(added);
+      auto earlier = std::find_if(from, to, [&](const Value& value) { return value.key == values_[i].key; });
+      if (earlier == to) {
+        ++i;
+        continue;
+      }
+      *earlier = std::move(values_[i]);
+      values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
 
   void offer(const Element& element) {

@@ -57,6 +57,7 @@ TEST(Arguments, EachFormReadsItsValues) {
       {"SAVE", " /FORCE ", 1, "/force", "yes"},
       {"SORT", "items d separator /, / u", 1, "/text/", "[, ]"},
       {"SORT", "field 2 separator ; u", 0, "c", ";"},
+      {"SORT", "field 2 u field 3", 0, "n", "3"},  // the last of an option given twice
   };
   for (const Case& c : cases) {
     auto parsed = arguments::parseArguments(syntaxOf(c.command), c.argument);
