@@ -30,6 +30,19 @@ std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t c
   return split;
 }
 
+std::optional<SeparatorView> separatorView(std::string_view argument) {
+  std::string_view rest = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
+  if (rest.empty()) return std::nullopt;
+  if (std::ispunct(static_cast<unsigned char>(rest[0])) && rest.find(rest[0], 1) != std::string_view::npos) {
+    auto split = splitDelimited(rest, 1);
+    return SeparatorView{split->texts[0], split->rest};
+  }
+  std::string_view word = text::nextWord(rest);
+  if (text::equalIgnoreCase(word, "TAB")) return SeparatorView{"\t", rest};
+  if (text::equalIgnoreCase(word, "BLANK")) return SeparatorView{" ", rest};
+  return SeparatorView{word, rest};
+}
+
 namespace arguments {
 
 namespace {
@@ -70,6 +83,15 @@ Element signedNumber(std::string_view label, long long low, long long high) {
   Element element = number(label, low, high);
   element.plus = true;
   return element;
+}
+Element separator(std::string_view label) { return made(Element::Kind::separator, label); }
+Element unlisted(Element option) {
+  option.shown = false;
+  return option;
+}
+Element checked(Element word, bool (*accepts)(std::string_view word)) {
+  word.accepts = accepts;
+  return word;
 }
 Element star() { return made(Element::Kind::star, "*"); }
 Element word(std::string_view label, Names names) {
@@ -119,6 +141,7 @@ std::string elementText(const Element& element) {
     case Element::Kind::anyOrder: {
       std::string shown;
       for (const Element& option : element.inner) {
+        if (!option.shown) continue;
         std::string one = elementText(option);
         if (option.kind != Element::Kind::optional) one = "[" + one + "]";
         shown += text::concat({shown.empty() ? "" : " ", one});
@@ -150,6 +173,12 @@ std::string_view Parsed::word(std::string_view key) const {
 long long Parsed::number(std::string_view key, long long otherwise) const {
   const Value* value = find(key);
   return value ? value->number : otherwise;
+}
+
+bool Parsed::later(std::string_view key, std::string_view other) const {
+  const Value* given = find(key);
+  const Value* before = find(other);
+  return given && (!before || given > before);
 }
 
 const std::vector<std::string_view>& Parsed::texts(std::string_view key) const {
@@ -237,6 +266,12 @@ private:
         return false;
       case Kind::delimited:
         return delimitedText(element, rest, next);
+      case Kind::separator: {
+        auto separator = separatorView(rest);
+        if (!separator) return false;
+        values_.push_back({element.label, separator->text, {}, 0});
+        return next(separator->rest);
+      }
       case Kind::number: {
         // "+5" reads as 5 where a '+' is allowed: parseNumber takes a sign of '-' only.
         std::string_view digits = element.plus && word.size() > 1 && word[0] == '+' ? word.substr(1) : word;
@@ -250,7 +285,7 @@ private:
         values_.push_back({element.label, word, {}, 0});
         return next(after);
       case Kind::word:
-        if (word.empty()) return false;
+        if (word.empty() || (element.accepts && !element.accepts(word))) return false;
         if (element.names == Names::parameter) parameter_ = word;
         values_.push_back({element.label, word, {}, 0});
         return next(after);
@@ -314,7 +349,11 @@ private:
           after = end;
           return end.size() < rest.size();
         };
-        if (sequence(part, rest, readSomething)) {
+        // Tab offers what HELP shows: an unlisted option is read, not offered.
+        const bool quiet = std::exchange(quiet_, quiet_ || !option.shown);
+        const bool read = sequence(part, rest, readSomething);
+        quiet_ = quiet;
+        if (read) {
           keepLatest(start, before);
           rest = after;
           took = true;
@@ -336,12 +375,14 @@ private:
         ++i;
         continue;
       }
-      *earlier = std::move(values_[i]);
-      values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(i));
+      // The earlier one goes: the values stay in the order they were last given.
+      values_.erase(earlier);
+      --added;
     }
   }
 
   void offer(const Element& element) {
+    if (quiet_) return;
     switch (element.kind) {
       case Element::Kind::keyword:
         expected_->words.emplace_back(element.spellings.front());
@@ -390,6 +431,7 @@ private:
   std::vector<Nested>* nested_;
   std::size_t furthest_ = 0;
   std::string_view parameter_;  // the parameter a word named, for its values
+  bool quiet_ = false;          // within an unlisted option
 };
 
 }  // namespace

@@ -11,12 +11,15 @@
 //   delimited("/old/new/", 2)                 texts between a delimiter the user picks
 //   number("n", low, high)                    a whole number in a range
 //   signedNumber("+n|-n", low, high)          the same, also written with a plus sign
+//   separator("/text/|word")                  a separator: a delimited text, else a word (TAB, BLANK)
 //   star()                                    the word "*"
 //   word("name", Names::macro)                any one word (what Tab offers for it)
 //   rest("command", Names::command)           the rest of the line (after the blank that ends the word
 //                                             before it), blanks kept; may be empty
 //   optional(...)                             elements that may be left out
 //   anyOrder(...)                             optional elements in any order, each as often as wanted
+//   unlisted(element)                         an option accepted but not shown (an old spelling)
+//   checked(word(...), accepts)               a word `accepts` takes (a separator character)
 // An element's label is what HELP shows for it and the key its value is
 // found under (a keyword's first spelling for a keyword).
 #pragma once
@@ -39,6 +42,15 @@ struct Delimited {
 };
 std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count);
 
+// The text after a SEPARATOR: between a punctuation delimiter and its next
+// occurrence ("/, /"; "//" for none), else one word (TAB and BLANK for the
+// invisible ones); and the rest of the line after it.
+struct SeparatorView {
+  std::string_view text;
+  std::string_view rest;
+};
+std::optional<SeparatorView> separatorView(std::string_view argument);
+
 namespace arguments {
 
 // What Tab completes for a word or the rest of the line.
@@ -46,7 +58,7 @@ namespace arguments {
 enum class Names { none, command, parameter, parameterValue, macro, file };
 
 struct Element {
-  enum class Kind { keyword, oneOf, delimited, number, star, word, rest, optional, anyOrder };
+  enum class Kind { keyword, oneOf, delimited, separator, number, star, word, rest, optional, anyOrder };
   Kind kind = Kind::keyword;
   std::string_view label;
   std::vector<std::string_view> spellings;  // keyword: shown in help, the first is its key
@@ -55,7 +67,9 @@ struct Element {
   std::size_t parts = 0;                    // delimited
   long long low = 0;                        // number: its range
   long long high = 0;
-  bool plus = false;  // number: may be written with a '+'
+  bool plus = false;                                 // number: may be written with a '+'
+  bool shown = true;                                 // an option of anyOrder: HELP shows it
+  bool (*accepts)(std::string_view word) = nullptr;  // word: the words it takes, when not any
   Names names = Names::none;
 };
 
@@ -66,7 +80,10 @@ Element oneOf(std::initializer_list<Element> choices);
 Element delimited(std::string_view label, std::size_t parts);
 Element number(std::string_view label, long long low, long long high);
 Element signedNumber(std::string_view label, long long low, long long high);
+Element separator(std::string_view label);
 Element star();
+Element unlisted(Element option);
+Element checked(Element word, bool (*accepts)(std::string_view word));
 Element word(std::string_view label, Names names = Names::none);
 Element rest(std::string_view label, Names names = Names::none);
 Element optional(std::initializer_list<Element> inner);
@@ -122,6 +139,8 @@ public:
   std::string_view word(std::string_view key) const;
   long long number(std::string_view key, long long otherwise = 0) const;
   const std::vector<std::string_view>& texts(std::string_view key) const;
+  // Whether `key` was given after `other` (or `other` not at all).
+  bool later(std::string_view key, std::string_view other) const;
 
   void setForm(std::size_t form) { form_ = form; }
   void setBegan(std::size_t form) { began_ = form; }

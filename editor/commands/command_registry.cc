@@ -35,6 +35,7 @@ using confinement_rules::readingDocument;
 using confinement_rules::saving;
 
 using arguments::anyOrder;
+using arguments::checked;
 using arguments::delimited;
 using arguments::keyword;
 using arguments::Names;
@@ -43,9 +44,11 @@ using arguments::number;
 using arguments::oneOf;
 using arguments::optional;
 using arguments::rest;
+using arguments::separator;
 using arguments::signedNumber;
 using arguments::star;
 using arguments::Syntax;
+using arguments::unlisted;
 using arguments::word;
 
 constexpr long long kLeast = LLONG_MIN;
@@ -53,6 +56,8 @@ constexpr long long kMost = LLONG_MAX;
 // The search options LOCATE, CHANGE and ALIGN share.
 const arguments::Element regex = keyword({"REGEX", "R"});
 const arguments::Element anyCase = keyword({"ANYCASE", "I"});
+// SORT's separator character and its columns.
+const arguments::Element sortSeparator = checked(word("c"), isSortSeparator);
 
 // Name, the forms it is written in (its arguments: parsing, HELP and Tab
 // follow them), what it does (for HELP), the confinement rule, the handler.
@@ -135,9 +140,7 @@ std::vector<CommandRow> rows() {
        "makes view n current", allowed, goViewCommand},
       {"HELP", none(), "opens this help: every key, command and menu item", allowed, helpCommand},
       {"INSERT", Syntax{{{rest("text")}}}, "adds text as a new line after the current one", allowed, insertCommand},
-      {"JOIN",
-       Syntax{{},
-              {{keyword("BLOCK"), optional({keyword("SEPARATOR"), oneOf({delimited("/text/", 1), word("word")})})}}},
+      {"JOIN", Syntax{{}, {{keyword("BLOCK"), optional({keyword("SEPARATOR"), separator("/text/|word")})}}},
        "adds the next line to the end of the current one (Alt-J); BLOCK: every line of the block into one, with the "
        "separator (a blank unless named; // for none) between them (Alt-G)",
        allowed, joinCommand},
@@ -207,12 +210,15 @@ std::vector<CommandRow> rows() {
       {"SET", Syntax{{{word("name", Names::parameter), rest("value", Names::parameterValue)}}},
        "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)", allowed, setCommand},
       {"SORT",
-       Syntax{{{anyOrder({keyword({"DESCENDING", "D"}), anyCase, keyword({"NUMERIC", "N"}), keyword({"UNIQUE", "U"}),
-                          optional({keyword("FIELD"), word("n"), optional({keyword("SEPARATOR"), word("c")})}),
-                          optional({keyword("COLUMNS"), word("first-last")})})}},
+       Syntax{{{anyOrder(
+                  {keyword({"DESCENDING", "D"}), anyCase, keyword({"NUMERIC", "N"}), keyword({"UNIQUE", "U"}),
+                   optional({keyword("FIELD"), number("n", 1, kMost), optional({keyword("SEPARATOR"), sortSeparator})}),
+                   optional({keyword("COLUMNS"), checked(word("first-last"), isSortColumns)}),
+                   unlisted(keyword({"ASCENDING", "A"})), unlisted(optional({keyword("SEPARATOR"), sortSeparator}))})}},
               {{keyword("ITEMS"),
-                anyOrder({optional({keyword("SEPARATOR"), oneOf({delimited("/text/", 1), word("word")})}), keyword("D"),
-                          keyword("I"), keyword("N"), keyword("U")})}}},
+                anyOrder({optional({keyword("SEPARATOR"), separator("/text/|word")}), keyword({"D"}, {"DESCENDING"}),
+                          keyword({"I"}, {"ANYCASE"}), keyword({"N"}, {"NUMERIC"}), keyword({"U"}, {"UNIQUE"}),
+                          unlisted(keyword({"ASCENDING", "A"}))})}}},
        "sorts the block's lines, or the whole document's; UNIQUE drops repeated lines; ITEMS: the items of the "
        "current line (of each line of the block), separated by commas unless named",
        allowed, sortCommand},

@@ -54,16 +54,6 @@ int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, 
 }
 
 // JOIN BLOCK [SEPARATOR text]: the separator, a blank when none is named.
-std::optional<std::string> joinSeparator(std::string_view argument) {
-  std::string_view rest = argument;
-  if (!text::equalIgnoreCase(text::nextWord(rest), "BLOCK")) return std::nullopt;
-  if (text::trim(rest).empty()) return " ";
-  if (!text::equalIgnoreCase(text::nextWord(rest), "SEPARATOR")) return std::nullopt;
-  auto separator = separatorText(rest);
-  if (!separator || !text::trim(separator->rest).empty()) return std::nullopt;
-  return separator->text;
-}
-
 // Every line of the block into its first, joined as JOIN joins two; the
 // cursor goes to the last join, a line block holds the one line left.
 int joinBlock(Editor& editor, Frame& frame, const std::string& separator) {
@@ -126,18 +116,17 @@ int duplicateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argu
   return plainEdit(editor, frame, "DUPLICATE", argument, [](Document& document) { document.duplicateLine(); });
 }
 
-int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (text::trim(argument).empty())
+int joinCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
+    editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
+    return result::malformed;
+  }
+  if (argument.form() == 0)
     return onCurrentDocument(editor, frame, "JOIN", Touches::text, [](Document& document) {
       document.joinLines();
       return result::ok;
     });
-  auto separator = joinSeparator(argument);
-  if (!separator) {
-    editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
-    return result::malformed;
-  }
-  return joinBlock(editor, frame, *separator);
+  return joinBlock(editor, frame, argument.has("SEPARATOR") ? std::string(argument.word("/text/|word")) : " ");
 }
 
 int moveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {

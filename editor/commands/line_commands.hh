@@ -14,7 +14,7 @@ int deleteWordCommand(Editor& editor, Frame& frame, const arguments::Parsed& arg
 int deleteLineCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int duplicateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 // JOIN joins the next line; JOIN BLOCK [SEPARATOR text] every line of the block.
-int joinCommand(Editor& editor, Frame& frame, std::string_view argument);
+int joinCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 // MOVE UP|DOWN [n]: the current line, or the block the cursor is in, n lines.
 int moveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 // COPYCHAR ABOVE|BELOW: types the character above (below) the cursor.

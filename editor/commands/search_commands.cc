@@ -250,16 +250,9 @@ std::optional<Search> compileDelimitedSearch(std::string_view argument, std::str
 }
 
 std::optional<SeparatorText> separatorText(std::string_view argument) {
-  std::string_view rest = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
-  if (rest.empty()) return std::nullopt;
-  if (std::ispunct(static_cast<unsigned char>(rest[0])) && rest.find(rest[0], 1) != std::string_view::npos) {
-    auto split = splitDelimited(rest, 1);
-    return SeparatorText{std::string(split->texts[0]), split->rest};
-  }
-  std::string_view word = text::nextWord(rest);
-  if (text::equalIgnoreCase(word, "TAB")) return SeparatorText{"\t", rest};
-  if (text::equalIgnoreCase(word, "BLANK")) return SeparatorText{" ", rest};
-  return SeparatorText{std::string(word), rest};
+  auto separator = separatorView(argument);
+  if (!separator) return std::nullopt;
+  return SeparatorText{std::string(separator->text), separator->rest};
 }
 
 bool onLastFoundMatch(const SearchState& state, const Document& document) {

@@ -55,9 +55,13 @@ TEST(Arguments, EachFormReadsItsValues) {
       {"COUNTER", "set 5 2 3", 2, "width", "3"},
       {"COUNTER", "format {:03}", 5, "text", "{:03}"},
       {"SAVE", " /FORCE ", 1, "/force", "yes"},
-      {"SORT", "items d separator /, / u", 1, "/text/", "[, ]"},
+      {"SORT", "items d separator /, / u", 1, "/text/|word", ", "},
       {"SORT", "field 2 separator ; u", 0, "c", ";"},
-      {"SORT", "field 2 u field 3", 0, "n", "3"},  // the last of an option given twice
+      {"SORT", "field 2 u field 3", 0, "n", "3"},              // the last of an option given twice
+      {"SORT", "separator tab", 0, "c", "tab"},                // an unlisted option
+      {"SORT", "items separator /a", 1, "/text/|word", "/a"},  // not closed: a word
+      {"SORT", "items separator tab", 1, "/text/|word", "\t"},
+      {"JOIN", "block separator |, |", 1, "/text/|word", ", "},
   };
   for (const Case& c : cases) {
     auto parsed = arguments::parseArguments(syntaxOf(c.command), c.argument);
@@ -99,6 +103,7 @@ TEST(Arguments, AWrongArgumentIsTakenByNoFormAndSaysWhereItWentAstray) {
       {"COUNTER", "show now", 1},
       {"HELP", "me", -1},
       {"SAVE", "/force now", 1},
+      {"SORT", "separator xx", 0},  // a separator is one character
   };
   for (const Case& c : cases) {
     auto parsed = arguments::parseArguments(syntaxOf(c.command), c.argument);
@@ -159,6 +164,9 @@ TEST(Arguments, TabIsOfferedWhatTheFormsAllowAtThatPlace) {
   }
   ExpectedWords first = arguments::expectedWords("");
   EXPECT_EQ(first.words.size(), commandRows().size());
+  // Where a flag and ASCENDING are both given, the later counts.
+  EXPECT_TRUE(arguments::parseArguments(syntaxOf("SORT"), "a d").later("DESCENDING", "ASCENDING"));
+  EXPECT_FALSE(arguments::parseArguments(syntaxOf("SORT"), "d u a").later("DESCENDING", "ASCENDING"));
   // Each place is looked at once, however many ways reach it.
   std::string nested = "REPEAT 2 ";
   for (int i = 0; i < 100'000; ++i) nested += "REPEAT BLOCK ";
