@@ -1,22 +1,15 @@
 #include "editor/commands/column_commands.hh"
 
-#include <climits>
 #include <string>
 #include <vector>
 
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/document_command.hh"
-#include "editor/commands/search_commands.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
-
-std::optional<std::size_t> positive(std::string_view word) {
-  auto number = text::parseNumber(text::trim(word), 1, LLONG_MAX);
-  if (!number) return std::nullopt;
-  return static_cast<std::size_t>(*number);
-}
 
 // The lines a layout command works on: the block's, else the current one.
 struct Lines {
@@ -75,27 +68,29 @@ struct AlignRequest {
   bool everyLine = false;
 };
 
+// Read by ALIGN's row, for the command and for ALL's run of it on each
+// chosen line alike (which hands over the argument as written).
 std::optional<AlignRequest> parseAlign(Editor& editor, std::string_view argument) {
+  static const arguments::Syntax& syntax = findCommand("ALIGN")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
   text::AlignOptions options;
-  bool everyLine = false;
-  auto other = [&](std::string_view word, std::string_view& rest) {
-    if (text::equalIgnoreCase(word, "TIGHT")) return options.tight = true;
-    if (text::equalIgnoreCase(word, "ALL")) return everyLine = true;
-    if (!text::equalIgnoreCase(word, "COLUMN")) return false;
-    auto column = positive(text::nextWord(rest));
-    if (!column || *column > text::kWidestColumn) return false;
-    options.column = *column;
-    return true;
-  };
+  options.tight = parsed.has("TIGHT");
+  if (parsed.has("COLUMN")) options.column = static_cast<std::size_t>(parsed.number("n"));
   std::string error;
-  auto separator = compileDelimitedSearch(argument, error, other);
+  std::optional<Search> separator;
+  if (parsed && options.column <= text::kWidestColumn) {
+    SearchOptions search;
+    search.pattern = parsed.has("REGEX");
+    search.anyCase = parsed.has("ANYCASE");
+    separator = Search::compile(parsed.texts("/text/")[0], search, error);
+  }
   if (!separator) {
     editor.message("ALIGN: " + (error.empty() ? "expected /text/ and any of REGEX ANYCASE, COLUMN n (1 to " +
                                                     std::to_string(text::kWidestColumn) + "), TIGHT, ALL"
                                               : error));
     return std::nullopt;
   }
-  return AlignRequest{std::move(*separator), options, everyLine};
+  return AlignRequest{std::move(*separator), options, parsed.has("ALL")};
 }
 
 // The lines `chosen` (ascending) lined up together, in one undo region; lines already in line are not touched.
