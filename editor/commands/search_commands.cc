@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/command_registry.hh"
 #include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "editor/text/search.hh"
@@ -80,23 +81,23 @@ struct Change {
   enum class Where { line, block, all } where = Where::line;
 };
 
+// Read by CHANGE's row, for the command and for a run of it on each chosen
+// line alike; of N and *, and of BLOCK and ALL, the later counts.
 std::optional<Change> parseChange(std::string_view argument) {
-  auto split = splitDelimited(argument, 2);
-  if (!split) return std::nullopt;
-  Change request{split->texts[0], split->texts[1], {}};
-  for (std::string_view word : text::words(split->rest)) {
-    if (takeSearchOption(word, request.options)) continue;
-    if (word == "*")
-      request.perLine = std::nullopt;
-    else if (text::equalIgnoreCase(word, "BLOCK") || text::equalIgnoreCase(word, "B"))
-      request.where = Change::Where::block;
-    else if (text::equalIgnoreCase(word, "ALL") || text::equalIgnoreCase(word, "A"))
-      request.where = Change::Where::all;
-    else if (auto count = text::parseNumber(word, 1, LLONG_MAX))
-      request.perLine = static_cast<std::size_t>(*count);
-    else
-      return std::nullopt;
-  }
+  static const arguments::Syntax& syntax = findCommand("CHANGE")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
+  if (!parsed) return std::nullopt;
+  Change request{parsed.texts("/old/new/")[0], parsed.texts("/old/new/")[1], {}};
+  request.options.pattern = parsed.has("REGEX");
+  request.options.anyCase = parsed.has("ANYCASE");
+  if (parsed.later("*", "N"))
+    request.perLine = std::nullopt;
+  else if (parsed.has("N"))
+    request.perLine = static_cast<std::size_t>(parsed.number("N"));
+  if (parsed.later("ALL", "BLOCK"))
+    request.where = Change::Where::all;
+  else if (parsed.has("BLOCK"))
+    request.where = Change::Where::block;
   return request;
 }
 
