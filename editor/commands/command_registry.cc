@@ -185,16 +185,25 @@ std::vector<CommandRow> rows() {
        quitDroppingChangesCommand},
       {"QUIT", none(), "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
-       Syntax{{{keyword("/s"), optional({rest("name", Names::macro)})}},
-              {{keyword("/h")}},
-              {{keyword("/c")}},
-              {{keyword("/p"), optional({oneOf({word("n"), star()})})}},
-              {{keyword("/older"), optional({word("n")})}},
-              {{keyword("/r")}},
-              {{keyword("/d")}},
-              {{keyword("/inverse")}}},
-       "the recorder: start (into the macro name: Record into...), halt, continue, play back (n times, or * to the "
-       "end), play earlier recording n (pushed down by a start), rename, erase, toggle",
+       Syntax{
+           {{keyword("/s"), optional({rest("name", Names::macro)})}},
+           {{keyword("/a"), optional({rest("name", Names::macro)})}},
+           {{keyword("/h")}},
+           {{keyword("/c")}},
+           {{keyword("/p"), optional({oneOf({word("n"), star()})})}},
+           {{keyword("/older"), optional({word("n")})}},
+           {{keyword("/cycle")}},
+           {{keyword("/swap")}},
+           {{keyword("/name"), optional({word("n"), optional({rest("name", Names::macro)})})}},
+           {{keyword("/bind"), optional({word("n"), optional({word("key"), optional({rest("name", Names::macro)})})})}},
+           {{keyword("/r")}},
+           {{keyword("/d")}},
+           {{keyword("/inverse")}}},
+       "the recorder: start (into the macro name: Record into...; /a: after the lines it has, without asking), halt, "
+       "continue, play back (n times, or * to the "
+       "end), play earlier recording n (pushed down by a start), make earlier recording 1 the current one (the "
+       "current one goes last; /swap: they change places), save recording n (0: the current one) as the macro name "
+       "or bind a key to it, rename, erase, toggle",
        allowed, userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", none(), "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT",

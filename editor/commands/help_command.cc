@@ -87,6 +87,10 @@ void addMenus(std::vector<std::string>& lines) {
     lines.push_back("  " + padded(std::string(MenuItems::kPlayMatchingLabel), 20) + "ALL /PATTERN/ RECORD /p");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) +
                     std::string(MenuItems::kPlayEarlierCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kCycleLabel), 20) + std::string(MenuItems::kCycleCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kSwapLabel), 20) + std::string(MenuItems::kSwapCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kNameRecordingLabel), 20) + "RECORD /name N NAME");
+    lines.push_back("  " + padded(std::string(MenuItems::kBindRecordingLabel), 20) + "RECORD /bind N KEY [NAME]");
   }
 }
 

@@ -122,6 +122,7 @@ constexpr KeyRow kKeys[] = {
          "runs the last playback, macro, REPEAT or ALL again, with its count or its lines (recorded as its command "
          "line)"),
     sends(alt('1'), keycode::alt1),                           // the earlier recording, the second newest
+    sends(alt('2'), keycode::alt2),                           // the next recent recording becomes the current one
     sends(alt(127, "Alt-Backspace"), keycode::altBackspace),  // delete the word before
     sends(alt(8), keycode::altBackspace),
     // Escape and a key curses has a code for: Alt with it, where Alt sends Escape.

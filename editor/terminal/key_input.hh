@@ -81,12 +81,13 @@ constexpr KeyArrival ctrl(char letter) {
 constexpr KeyArrival controlCharacter(std::uint32_t value) {
   return {KeyArrival::Kind::control, value, nullptr, false, {}};
 }
-// Alt with a character (it arrives as Escape and the character): a letter
-// in either case, a sign as it is. Printable ones are named "Alt-X".
+// Alt with a character (it arrives as Escape and the character): a letter,
+// written as a capital, means the same in either case; a sign is as it is.
+// Printable ones are named "Alt-X".
 constexpr KeyArrival alt(std::uint32_t character, std::string_view name = {}) {
   return {KeyArrival::Kind::alt, character, nullptr, !name.empty() || (character > ' ' && character < 127), name};
 }
-// Function key number `n`: fn(9) is F9.
+// A function key by its number: fn(9) is F9.
 constexpr KeyArrival fn(int number) {
   return {KeyArrival::Kind::function, static_cast<std::uint32_t>(number), nullptr, true, {}};
 }
