@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
           names.push_back(entry.name);
         return names;
       };
-      return runTerminalEditor(editor, first.handle(), commandNames(), macroNames, &journal);
+      return runTerminalEditor(editor, first.handle(), macroNames, &journal);
     } catch (const std::runtime_error& error) {
       std::cerr << "tarq: " << error.what() << "\n";
       return 2;

@@ -35,8 +35,7 @@ namespace {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, NameList macroNames,
-             RecoveryJournal* journal);
+  TerminalUi(Editor& editor, InstanceHandle handle, NameList macroNames, RecoveryJournal* journal);
   ~TerminalUi();
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -97,13 +96,12 @@ private:
   bool outOfMemory_ = false;
 };
 
-TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames,
-                       NameList macroNames, RecoveryJournal* journal)
+TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, NameList macroNames, RecoveryJournal* journal)
     : editor_(editor),
       instance_(editor, handle),
       input_([this] { recovery_.keep(false); }),
       recovery_(editor, journal, oneKey_, message_),
-      commandLine_(editor, message_, std::move(commandNames), macroNames),
+      commandLine_(editor, message_, macroNames),
       prompt_(editor_, input_, painter_, message_, std::move(macroNames)) {
   editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
     return prompt_.readLine(frame, initial, limit);
@@ -306,8 +304,7 @@ void TerminalUi::drawNow() {
 
 }  // namespace
 
-int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames,
-                      NameList macroNames, RecoveryJournal* journal) {
-  TerminalUi ui(editor, instance, std::move(commandNames), std::move(macroNames), journal);
+int runTerminalEditor(Editor& editor, InstanceHandle instance, NameList macroNames, RecoveryJournal* journal) {
+  TerminalUi ui(editor, instance, std::move(macroNames), journal);
   return ui.run();
 }
