@@ -95,7 +95,7 @@ private:
 class Place {
 public:
   Place(Editor& editor, Document& document) : editor_(editor), document_(document) {
-    editor_.journal().breakStep();
+    closeHere();
     stepsBefore_ = document_.history().undoCount();
     revisionBefore_ = document_.revision();
   }
@@ -105,7 +105,7 @@ public:
       auto own = editor_.journal().replayedCommand(false);
       code = runCommandLine(editor_, frame, commandLine);
     }
-    editor_.journal().breakStep();
+    closeHere();
     return code;
   }
   bool changed() const {
@@ -130,6 +130,13 @@ public:
   }
 
 private:
+  // What ran so far ends here and is made steps, as an UNDO inside a run
+  // makes them (a run otherwise only marks where each command ended).
+  void closeHere() {
+    editor_.journal().breakStep();
+    editor_.journal().closeSteps();
+  }
+
   Editor& editor_;
   Document& document_;
   std::size_t stepsBefore_ = 0;
@@ -148,6 +155,7 @@ public:
   PlacesAsOneStep(Editor& editor, Document& document)
       : editor_(editor), document_(document), nested_(editor.journal().replay() != 0) {
     editor_.journal().breakStep();
+    editor_.journal().closeSteps();
     before_ = lastFold_ = document_.history().undoCount();
   }
   ~PlacesAsOneStep() {
@@ -164,6 +172,7 @@ private:
   // The steps above `from` made one; the count after.
   std::size_t fold(std::size_t from) {
     editor_.journal().breakStep();
+    editor_.journal().closeSteps();
     const std::size_t now = document_.history().undoCount();
     if (now > from) document_.foldLastSteps(now - from);
     return document_.history().undoCount();

@@ -25,6 +25,7 @@
 #include "editor/core/stop_request.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/macro_variables.hh"
+#include "editor/signals/signals.hh"
 
 namespace editor::sandbox {
 namespace {
@@ -238,18 +239,8 @@ public:
 private:
   static void passOn(int signal, siginfo_t* info, void* context) {
     if (::getpid() != editorPid) return;
-    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i) {
-      if (kEditorsSignals[i] != signal) continue;
-      const struct sigaction& before = previous[i];
-      if (before.sa_flags & SA_SIGINFO) {
-        before.sa_sigaction(signal, info, context);
-      } else if (before.sa_handler == SIG_DFL) {
-        ::sigaction(signal, &before, nullptr);
-        ::raise(signal);
-      } else if (before.sa_handler != SIG_IGN) {
-        before.sa_handler(signal);
-      }
-    }
+    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i)
+      if (kEditorsSignals[i] == signal) actAsBefore(previous[i], signal, info, context);
   }
 
   static inline pid_t editorPid = 0;

@@ -111,7 +111,7 @@ check "q stops: the rest of the playback is not played" line_on_screen "<ITEM 3"
 
 # The Recorder menu's asking item: the recording on each matching line, asked about at each.
 sleep 1
-menu_entry M-r "Play back on matching lines, asking..." a
+menu_entry M-r "Play back on matching lines, asking..." g
 wait_for "on each line that matches which pattern?"
 sleep 1
 text "ITEM 1[0-9]"
