@@ -633,6 +633,52 @@ void Document::duplicateLine() {
   touch();
 }
 
+void Document::eraseEachLine(std::span<const std::size_t> lines) {
+  if (lines.empty()) return;
+  const std::size_t first = lines.front();
+  const std::size_t count = lines.back() - first + 1;
+  // As a reorder that leaves them out, the history keeps only the lines erased.
+  std::vector<std::uint32_t> kept;
+  kept.reserve(count - lines.size());
+  for (std::size_t k = 0, next = 0; k < count; ++k) {
+    if (next < lines.size() && lines[next] == first + k)
+      ++next;
+    else
+      kept.push_back(static_cast<std::uint32_t>(k));
+  }
+  const std::size_t sizeBefore = lines_.size();
+  beforeBulkEdit(first, count);
+  history_.beforeReorder(lines_, position(), first, count, kept);
+  lines_.eraseEach(lines);
+  followEachLine(lines, false, sizeBefore);
+  line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+  touch();
+}
+
+void Document::addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text) {
+  if (lines.empty()) return;
+  // What stands between the first line added and the last goes along in the history's copy.
+  const std::size_t first = lines.front() + 1;
+  const std::size_t count = lines.back() + 1 - first;
+  const std::size_t sizeBefore = lines_.size();
+  beforeBulkEdit(first, count);
+  history_.beforeEdit(lines_, position(), first, count);
+  lines_.addAfterEach(lines, text);
+  followEachLine(lines, true, sizeBefore);
+  touch();
+}
+
+void Document::followEachLine(std::span<const std::size_t> lines, bool added, std::size_t sizeBefore) {
+  if (!hasBlock() && watchers_.empty()) return;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    // Where the line stands after the edits on the lines before it.
+    const std::size_t at = added ? lines[k] + k : lines[k] - k;
+    const LineMove move = added ? LineMove{at + 1, 0, 1} : LineMove{at, 1, 0};
+    followBlock(move, added ? sizeBefore + k + 1 : sizeBefore - k - 1);
+    for (LineWatcher* watcher : watchers_) watcher->moved(move);
+  }
+}
+
 void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
@@ -722,12 +768,12 @@ void Document::recover(std::string_view text, std::size_t line, std::size_t colu
   touch();
 }
 
-void Document::followBlock(const LineMove& move) {
+void Document::followBlock(const LineMove& move, std::size_t size) {
   if (!hasBlock()) return;
   // The block's ends are 1-based and either may be the first mark.
   const bool inOrder = blockFirst_ <= blockLast_;
   auto lines = move.block(blockFirst() - 1, blockLast() - 1);
-  if (!lines || lines->second >= lines_.size()) {
+  if (!lines || lines->second >= size) {
     unmarkBlock();
     return;
   }

@@ -64,6 +64,12 @@ public:
   // the range or named again is left out).
   void reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order);
   void pushBack(std::string text) { insert(size(), std::move(text)); }
+  // Edits of many lines in one pass, for a command run on each of them
+  // (`lines`: indexes, ascending, each once): each of the lines goes; or
+  // each gets a new line after it, `text` or, when none is given, a copy of
+  // it, whose bytes all go into one buffer (one allocation for them all).
+  void eraseEach(std::span<const std::size_t> lines);
+  void addAfterEach(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
 
   // Copies of lines [first, end).
   Lines copy(std::size_t first, std::size_t end) const;

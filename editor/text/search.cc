@@ -184,11 +184,19 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
     ascii = pcre2_compile(bytes(text), text.size(), flags & ~PCRE2_UCP, &code, &at, nullptr);
     if (ascii) pcre2_jit_compile(ascii, PCRE2_JIT_COMPLETE);
   }
-  return Search(std::string(), std::make_shared<Compiled>(compiled, ascii, options.pattern));
+  Search search(std::string(), std::make_shared<Compiled>(compiled, ascii, options.pattern));
+  // Matched by the engine a call costs more than the line's scan; ASCII
+  // alone, so that what the engine makes of other bytes cannot differ.
+  if (options.pattern && !options.anyCase && utf8::isAscii(text) &&
+      text.find_first_of("\\^$.|?*+()[]{}") == std::string_view::npos) {
+    search.text_ = std::string(text);
+    search.plainPattern_ = true;
+  }
+  return search;
 }
 
 std::optional<LineMatch> Search::firstIn(std::string_view line, std::size_t from) const {
-  if (compiled_) return compiled_->match(line, from);
+  if (compiled_ && !plainPattern_) return compiled_->match(line, from);
   std::size_t at = line.find(text_, from);
   if (at == std::string_view::npos) return std::nullopt;
   return LineMatch{at, text_.size()};
@@ -248,7 +256,8 @@ std::optional<std::string> Search::replaceIn(std::string_view line, std::string_
   std::size_t copied = 0;  // line[0, copied) is in `out` already
   std::size_t from = 0;
   while (!limit || count < *limit) {
-    auto found = firstIn(line, from);
+    // The engine's own match: the replacement's groups come from it.
+    auto found = compiled_ ? compiled_->match(line, from) : firstIn(line, from);
     if (!found) break;
     out.append(line.substr(copied, found->offset - copied));
     if (compiled_) {

@@ -74,4 +74,8 @@ private:
 
   std::string text_;                    // a case-sensitive literal, found with the standard library
   std::shared_ptr<Compiled> compiled_;  // null for such a literal
+  // A pattern with no character that means anything but itself (ALL /5/):
+  // its first match on a line is found as a literal's is, in `text_`; the
+  // engine still makes the replacements, which may name its groups.
+  bool plainPattern_ = false;
 };

@@ -282,3 +282,81 @@ TEST_F(LineCommands, JoiningABlockOfALargeFileIsOneLineAndOneStep) {
 }
 
 }  // namespace
+
+// DELETELINE, DUPLICATE and INSERT run on many lines (ALL, ALL NOT, REPEAT
+// BLOCK) are made in one pass; MULT around the same command runs it line by
+// line. Both must leave the same text, cursor, block, changed flag and
+// message, and UNDO and REDO must take both back and make them again alike.
+TEST_F(LineCommands, ARunOnManyLinesInOnePassLeavesWhatItsRunLineByLineLeaves) {
+  struct Each {
+    const char* what;
+    Lines start;
+    const char* setUp;
+    const char* bulk;
+    const char* lineByLine;
+  };
+  const Lines text = {"a1", "b", "a2", "b", "c", "a3"};
+  const Each cases[] = {
+      {"delete, the block across the deleted lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 5;BLOCK MARK",
+       "ALL /a/ DELETELINE", "ALL /a/ MULT DELETELINE"},
+      {"delete the block's own lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 2;BLOCK MARK", "ALL /b/ DELETELINE",
+       "ALL /b/ MULT DELETELINE"},
+      {"delete every line", text, "GOTO 3", "ALL /./ DELETELINE", "ALL /./ MULT DELETELINE"},
+      {"delete those that do not match", text, "BOTTOM", "ALL NOT /a/ DELETELINE", "ALL NOT /a/ MULT DELETELINE"},
+      {"insert after, the block across them", text, "MULT GOTO 1;BLOCK MARK;GOTO 3;BLOCK MARK", "ALL /a/ INSERT  x é ",
+       "ALL /a/ MULT INSERT  x é "},
+      {"insert an empty line", text, "TOP", "ALL /b/ INSERT", "ALL /b/ MULT INSERT"},
+      {"duplicate those that do not match", text, "TOP", "ALL NOT /a/ DUPLICATE", "ALL NOT /a/ MULT DUPLICATE"},
+      {"duplicate the block's lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 4;BLOCK MARK", "REPEAT BLOCK DUPLICATE",
+       "REPEAT BLOCK MULT DUPLICATE"},
+      {"delete the block's lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 4;BLOCK MARK", "REPEAT BLOCK DELETELINE",
+       "REPEAT BLOCK MULT DELETELINE"},
+      // A line being typed on, and lines added before, among those edited.
+      {"duplicate, a line typed on", text, "MULT GOTO 3;PRIMITIVE insertchar z;INSERT new;GOTO 1", "ALL /a/ DUPLICATE",
+       "ALL /a/ MULT DUPLICATE"},
+      {"delete, a line typed on", text, "MULT GOTO 4;PRIMITIVE insertchar z;INSERT new;GOTO 1", "ALL /b/ DELETELINE",
+       "ALL /b/ MULT DELETELINE"},
+      // The outer run follows its lines through the inner run's edits.
+      {"a run in a run", text, "TOP", "ALL /a/ ALL /b/ DELETELINE", "ALL /a/ ALL /b/ MULT DELETELINE"},
+      {"an argument DELETELINE refuses", text, "TOP", "ALL /a/ DELETELINE 2", "ALL /a/ MULT DELETELINE 2"},
+  };
+  for (const Each& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Outcome {
+      int result;
+      std::string message;
+      State after, undone, redone;
+    };
+    auto outcome = [&](const char* command) {
+      Document& document = open(c.start);
+      EXPECT_EQ(run(c.setUp), result::ok);
+      Outcome seen;
+      seen.result = run(command);
+      seen.message = message();
+      seen.after = stateOf(document);
+      run("UNDO");
+      seen.undone = stateOf(document);
+      run("REDO");
+      seen.redone = stateOf(document);
+      EXPECT_EQ(run("QQUIT"), result::ok);
+      return seen;
+    };
+    const Outcome bulk = outcome(c.bulk);
+    const Outcome lineByLine = outcome(c.lineByLine);
+    EXPECT_EQ(bulk.result, lineByLine.result);
+    EXPECT_EQ(bulk.message, lineByLine.message);
+    EXPECT_EQ(bulk.after, lineByLine.after);
+    EXPECT_EQ(bulk.undone, lineByLine.undone);
+    EXPECT_EQ(bulk.redone, lineByLine.redone);
+  }
+}
+
+// A read-only document refuses the run's command as it did line by line.
+TEST_F(LineCommands, ARunOnManyLinesOfAReadOnlyDocumentIsRefusedAtItsFirstLine) {
+  Document& document = open({"a", "b", "a"});
+  document.setReadOnly(true);
+  EXPECT_NE(run("ALL /a/ DELETELINE"), result::ok);
+  EXPECT_NE(message().find("the command failed on line 1 (0 lines done before it)"), std::string::npos);
+  EXPECT_EQ(document.lines().strings(), (Lines{"a", "b", "a"}));
+  EXPECT_FALSE(document.changed());
+}

@@ -45,6 +45,9 @@ TEST(Search, ReplacesLiteralsAndPatternsWithGroups) {
        std::nullopt,
        "_\xff_",
        2},  // a bad byte matches nothing, breaks nothing
+      // A pattern of plain characters is found as a literal, replaced as a pattern.
+      {", ", {true, false}, "a, b, c", "[$0]\\t", 1, "a[, ]\tb, c", 1},
+      {"aa", {true, false}, "aaa\xff aa", "-$0", std::nullopt, "-aaa\xff -aa", 2},
   };
   for (const ReplaceCase& c : cases) {
     std::size_t count = 0;
@@ -107,4 +110,22 @@ TEST(Search, AMatchThatHitsTheLimitThrowsInsteadOfFindingNothing) {
   auto easy = search.firstIn("aab x");
   ASSERT_TRUE(easy);
   EXPECT_EQ(easy->offset, 4u);
+}
+
+// A pattern of plain characters finds what the engine finds for it, from any byte and past bad bytes.
+TEST(Search, APatternOfPlainCharactersFindsWhatTheEngineFinds) {
+  const Search plain = compiled("5 ", {true, false});
+  const Search engine = compiled("5[ ]", {true, false});
+  for (std::string_view line : {"5 5 ",
+                                "x\xff"
+                                "5 y",
+                                "55", "", "a5 b5 c"})
+    for (std::size_t from = 0; from <= line.size() + 1; ++from) {
+      auto found = plain.firstIn(line, from);
+      auto expected = engine.firstIn(line, from);
+      ASSERT_EQ(found.has_value(), expected.has_value()) << line << " from " << from;
+      if (found) {
+        EXPECT_EQ(found->offset, expected->offset) << line << " from " << from;
+      }
+    }
 }
