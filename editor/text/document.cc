@@ -657,12 +657,11 @@ void Document::eraseEachLine(std::span<const std::size_t> lines) {
 
 void Document::addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text) {
   if (lines.empty()) return;
-  // What stands between the first line added and the last goes along in the history's copy.
+  // From the first line added to the last: the history keeps where they went.
   const std::size_t first = lines.front() + 1;
-  const std::size_t count = lines.back() + 1 - first;
   const std::size_t sizeBefore = lines_.size();
-  beforeBulkEdit(first, count);
-  history_.beforeEdit(lines_, position(), first, count);
+  beforeBulkEdit(first, lines.back() + 1 - first);
+  history_.beforeAdding(lines_, position(), lines);
   lines_.addAfterEach(lines, text);
   followEachLine(lines, true, sizeBefore);
   touch();

@@ -169,7 +169,7 @@ public:
   // after it (`text`, or a copy of it when none is given). The text, the
   // block and the watchers end as that edit made on each line in turn,
   // from the first, would leave them; the history keeps it as one edit:
-  // the lines removed, or the lines between the first and the last added.
+  // the lines removed, or where the lines added went.
   // The cursor stays on its line number (clamped) and column.
   void eraseEachLine(std::span<const std::size_t> lines);
   void addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);

@@ -160,17 +160,47 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
   pending_ = std::move(region);
 }
 
+void UndoHistory::beforeAdding(const LineStore& lines, const TextPosition& position,
+                               std::span<const std::size_t> after) {
+  if (after.empty()) return;
+  // The range runs from the first line added up to the last: the lines between go along in their places.
+  const std::size_t first = after.front() + 1;
+  const std::size_t count = after.back() + 1 - first;
+  if (pending_) {
+    beforeEdit(lines, position, first, count);
+    return;
+  }
+  auto reorder = std::make_unique<Reorder>();
+  reorder->count = count;
+  reorder->order.reserve(count + after.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    reorder->order.push_back(static_cast<std::uint32_t>(count + k));
+    const std::size_t end = k + 1 < after.size() ? after[k + 1] + 1 - first : 0;
+    for (std::size_t line = after[k] + 1 - first; line < end; ++line)
+      reorder->order.push_back(static_cast<std::uint32_t>(line));
+  }
+  Pending region;
+  region.first = first;
+  region.count = count;
+  region.position = start_.value_or(position);
+  region.sizeBeforeLastEdit = lines.size();
+  region.reorder = std::move(reorder);
+  pending_ = std::move(region);
+}
+
 template <typename After>
 UndoHistory::Lines UndoHistory::Reorder::original(After after) const {
   Lines lines(count);
-  for (std::size_t i = 0; i < order.size(); ++i) lines[order[i]] = std::string(after(i));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] < count) lines[order[i]] = std::string(after(i));
   for (std::size_t j = 0; j < droppedAt.size(); ++j) lines[droppedAt[j]] = dropped[j];
   return lines;
 }
 
 std::vector<std::uint32_t> UndoHistory::Reorder::inverse() const {
   std::vector<std::uint32_t> back(count);
-  for (std::size_t i = 0; i < order.size(); ++i) back[order[i]] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] < count) back[order[i]] = static_cast<std::uint32_t>(i);
   for (std::size_t j = 0; j < droppedAt.size(); ++j) back[droppedAt[j]] = static_cast<std::uint32_t>(order.size() + j);
   return back;
 }
@@ -186,7 +216,7 @@ bool UndoHistory::closeReorder(const TextPosition& position, const StepTag& tag)
   Pending region = std::move(*pending_);
   pending_.reset();
   const Reorder& reorder = *region.reorder;
-  bool same = reorder.dropped.empty();
+  bool same = reorder.dropped.empty() && reorder.addedCount() == 0;
   for (std::size_t i = 0; same && i < reorder.order.size(); ++i) same = reorder.order[i] == i;
   if (same) return false;
   Step step;
@@ -704,12 +734,21 @@ std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay
 void UndoHistory::applyBackwards(Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
-  } else if (const Reorder* reorder = step.reordered()) {
-    // The lines it left out go back after the rest, and the inverse order puts every line in its place.
+  } else if (step.reordered()) {
+    Reorder* reorder = step.rare->reorder.get();
+    // The lines it added leave the document for the redo to bring back.
+    if (reorder->added.empty() && reorder->addedCount() > 0) {
+      reorder->added.resize(reorder->addedCount());
+      for (std::size_t i = 0; i < reorder->order.size(); ++i)
+        if (reorder->order[i] >= reorder->count)
+          reorder->added[reorder->order[i] - reorder->count] = std::string(lines[step.first + i]);
+    }
+    // The lines it left out go back after the rest, and the inverse order
+    // puts every line in its place, leaving out those it added.
     if (!reorder->dropped.empty())
       lines.insert(step.first + reorder->order.size(), std::span<const std::string>(reorder->dropped));
     const std::vector<std::uint32_t> back = reorder->inverse();
-    lines.reorder(step.first, reorder->count, back);
+    lines.reorder(step.first, reorder->order.size() + reorder->dropped.size(), back);
   } else {
     if (step.inserted) {
       // The line it put in leaves the document for the redo to bring back.
@@ -724,7 +763,10 @@ void UndoHistory::applyForwards(const Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
   } else if (const Reorder* reorder = step.reordered()) {
-    lines.reorder(step.first, reorder->count, reorder->order);
+    // The lines it added go in after the range, for the order to put them in their places.
+    if (!reorder->added.empty())
+      lines.insert(step.first + reorder->count, std::span<const std::string>(reorder->added));
+    lines.reorder(step.first, reorder->count + reorder->added.size(), reorder->order);
   } else {
     lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
   }
@@ -868,7 +910,7 @@ std::size_t UndoHistory::footprint() const {
   auto reorderHeap = [](const Reorder* reorder) {
     return reorder
                ? sizeof(Reorder) + (reorder->order.capacity() + reorder->droppedAt.capacity()) * sizeof(std::uint32_t) +
-                     linesHeap(reorder->dropped)
+                     linesHeap(reorder->dropped) + linesHeap(reorder->added)
                : 0;
   };
   auto held = [&](const Step& step) {

@@ -89,6 +89,10 @@ public:
   // order and copies only the lines it leaves out.
   void beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
                      std::span<const std::uint32_t> order);
+  // beforeEdit for an edit that only adds a line after each of `lines`
+  // (indexes, ascending, each once): when it begins a step, the step keeps
+  // where the new lines went, and their text only once undone.
+  void beforeAdding(const LineStore& lines, const TextPosition& position, std::span<const std::size_t> after);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
   void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index, std::size_t at,
@@ -202,12 +206,16 @@ private:
   };
   // The lines [first, first + count) went in `order`: line i of them after
   // it was line order[i] before. The lines it left out were `dropped`, at
-  // `droppedAt` of the range, ascending.
+  // `droppedAt` of the range, ascending. An index from `count` on names a
+  // line it added, `count` the first of them: their text is `added` once
+  // the step was undone (before, the document holds them).
   struct Reorder {
     std::size_t count = 0;
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> droppedAt;
     std::vector<std::string> dropped;
+    std::vector<std::string> added;
+    std::size_t addedCount() const { return order.size() + dropped.size() - count; }
     // The range's lines before it, given its lines after it (`after(i)`, i < order.size()).
     template <typename After>
     std::vector<std::string> original(After after) const;

@@ -316,6 +316,10 @@ TEST_F(LineCommands, ARunOnManyLinesInOnePassLeavesWhatItsRunLineByLineLeaves) {
        "ALL /a/ MULT DUPLICATE"},
       {"delete, a line typed on", text, "MULT GOTO 4;PRIMITIVE insertchar z;INSERT new;GOTO 1", "ALL /b/ DELETELINE",
        "ALL /b/ MULT DELETELINE"},
+      // Lines added before it in the same action: one step for both.
+      {"insert after an insert", text, "TOP", "MULT INSERT q;ALL /a/ INSERT x", "MULT INSERT q;ALL /a/ MULT INSERT x"},
+      {"delete after an insert", text, "TOP", "MULT INSERT q;ALL /a/ DELETELINE",
+       "MULT INSERT q;ALL /a/ MULT DELETELINE"},
       // The outer run follows its lines through the inner run's edits.
       {"a run in a run", text, "TOP", "ALL /a/ ALL /b/ DELETELINE", "ALL /a/ ALL /b/ MULT DELETELINE"},
       {"an argument DELETELINE refuses", text, "TOP", "ALL /a/ DELETELINE 2", "ALL /a/ MULT DELETELINE 2"},
@@ -325,7 +329,7 @@ TEST_F(LineCommands, ARunOnManyLinesInOnePassLeavesWhatItsRunLineByLineLeaves) {
     struct Outcome {
       int result;
       std::string message;
-      State after, undone, redone;
+      State after, undone, redone, undoneAgain, redoneAgain;
     };
     auto outcome = [&](const char* command) {
       Document& document = open(c.start);
@@ -338,6 +342,10 @@ TEST_F(LineCommands, ARunOnManyLinesInOnePassLeavesWhatItsRunLineByLineLeaves) {
       seen.undone = stateOf(document);
       run("REDO");
       seen.redone = stateOf(document);
+      run("UNDO");
+      seen.undoneAgain = stateOf(document);
+      run("REDO");
+      seen.redoneAgain = stateOf(document);
       EXPECT_EQ(run("QQUIT"), result::ok);
       return seen;
     };
@@ -348,6 +356,8 @@ TEST_F(LineCommands, ARunOnManyLinesInOnePassLeavesWhatItsRunLineByLineLeaves) {
     EXPECT_EQ(bulk.after, lineByLine.after);
     EXPECT_EQ(bulk.undone, lineByLine.undone);
     EXPECT_EQ(bulk.redone, lineByLine.redone);
+    EXPECT_EQ(bulk.undoneAgain, lineByLine.undone);
+    EXPECT_EQ(bulk.redoneAgain, lineByLine.redone);
   }
 }
 
