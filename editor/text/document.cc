@@ -655,6 +655,14 @@ void Document::eraseEachLine(std::span<const std::size_t> lines) {
   touch();
 }
 
+void Document::replaceEachLine(std::span<const std::size_t> lines, std::string texts,
+                               std::span<const std::size_t> ends) {
+  if (lines.empty()) return;
+  beforeEdit(lines.front(), lines.back() - lines.front() + 1);
+  lines_.replaceEach(lines, std::move(texts), ends);
+  touch();
+}
+
 void Document::addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text) {
   if (lines.empty()) return;
   // From the first line added to the last: the history keeps where they went.

@@ -172,6 +172,10 @@ public:
   // the lines removed, or where the lines added went.
   // The cursor stays on its line number (clamped) and column.
   void eraseEachLine(std::span<const std::size_t> lines);
+  // Each of `lines` (0-based, ascending, each once) gets its new text, as
+  // LineStore::replaceEach takes them, one undo region from the first to
+  // the last; the lines between keep theirs as they are. The cursor stays.
+  void replaceEachLine(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
   void addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
   // A tab character at the cursor, or as `blanks` the blanks up to the next
   // tab stop.

@@ -255,6 +255,17 @@ void LineStore::addAfterEach(std::span<const std::size_t> lines, const std::opti
   buffers_.push_back(std::move(buffer));
 }
 
+void LineStore::replaceEach(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends) {
+  if (lines.empty()) return;
+  closeOpen();
+  auto buffer = std::make_unique<const std::string>(std::move(texts));
+  const char* bytes = buffer->data();
+  for (std::size_t k = 0, start = 0; k < lines.size(); start = ends[k++])
+    entry(lines[k]) = Entry::view({bytes + start, ends[k] - start});
+  bufferBytes_ += buffer->size();
+  buffers_.push_back(std::move(buffer));
+}
+
 void LineStore::reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order) {
   closeOpen();
   // With the gap just before them, the range's entries are together.

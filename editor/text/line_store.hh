@@ -70,6 +70,10 @@ public:
   // it, whose bytes all go into one buffer (one allocation for them all).
   void eraseEach(std::span<const std::size_t> lines);
   void addAfterEach(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
+  // Each of `lines` (ascending, each once) gets its new text, line k the
+  // bytes of `texts` from ends[k - 1] (0 for the first) up to ends[k]; the
+  // store keeps `texts` as the buffer they refer into.
+  void replaceEach(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
 
   // Copies of lines [first, end).
   Lines copy(std::size_t first, std::size_t end) const;

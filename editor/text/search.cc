@@ -251,18 +251,33 @@ std::optional<TextMatch> Search::previous(const LineStore& lines, std::size_t li
 std::optional<std::string> Search::replaceIn(std::string_view line, std::string_view replacement,
                                              std::optional<std::size_t> limit, std::size_t& count,
                                              std::string& error) const {
-  count = 0;
   std::string out;
+  if (!appendReplaced(out, line, replacement, limit, count, error)) return std::nullopt;
+  return count == 0 ? std::string(line) : out;
+}
+
+bool Search::appendReplaced(std::string& out, std::string_view line, std::string_view replacement,
+                            std::optional<std::size_t> limit, std::size_t& count, std::string& error) const {
+  count = 0;
+  const std::size_t start = out.size();
   std::size_t copied = 0;  // line[0, copied) is in `out` already
   std::size_t from = 0;
   while (!limit || count < *limit) {
     // The engine's own match: the replacement's groups come from it.
-    auto found = compiled_ ? compiled_->match(line, from) : firstIn(line, from);
+    // A plain pattern's first match is looked for as a literal's, the
+    // engine then matching just there, so that a line without one costs a scan.
+    auto found = compiled_ && (count > 0 || !plainPattern_) ? compiled_->match(line, from) : firstIn(line, from);
+    if (found && count == 0 && compiled_ && plainPattern_) found = compiled_->match(line, found->offset);
+    // A line that holds none is not copied.
+    if (!found && count == 0) return true;
     if (!found) break;
     out.append(line.substr(copied, found->offset - copied));
     if (compiled_) {
       auto expanded = compiled_->expand(line, replacement, error);
-      if (!expanded) return std::nullopt;
+      if (!expanded) {
+        out.resize(start);
+        return false;
+      }
       out += *expanded;
     } else {
       out += replacement;
@@ -278,5 +293,5 @@ std::optional<std::string> Search::replaceIn(std::string_view line, std::string_
     }
   }
   out.append(line.substr(std::min(copied, line.size())));
-  return out;
+  return true;
 }

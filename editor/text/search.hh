@@ -66,6 +66,11 @@ public:
   // taken as it stands. Nullopt and `error` for a bad group reference.
   std::optional<std::string> replaceIn(std::string_view line, std::string_view replacement,
                                        std::optional<std::size_t> limit, std::size_t& count, std::string& error) const;
+  // The same, the line's new text appended to `out` (which many lines may
+  // share), nothing when nothing matched; false and `error` for a bad group
+  // reference, `out` then as it was.
+  bool appendReplaced(std::string& out, std::string_view line, std::string_view replacement,
+                      std::optional<std::size_t> limit, std::size_t& count, std::string& error) const;
 
 private:
   class Compiled;  // the PCRE2 code and its match data

@@ -66,6 +66,13 @@ TEST(Search, RefusesEmptyTextsBadPatternsAndBadGroupReferences) {
   EXPECT_NE(error.find("character 2"), std::string::npos) << error;
   std::size_t count = 0;
   EXPECT_FALSE(compiled("(a)", {true, false}).replaceIn("a", "$7", std::nullopt, count, error));
+  // A plain pattern has no group 1; what went into the shared text before stays, and no more.
+  std::string out = "kept";
+  EXPECT_FALSE(compiled("a", {true, false}).appendReplaced(out, "bab", "$1", std::nullopt, count, error));
+  EXPECT_EQ(out, "kept");
+  EXPECT_TRUE(compiled("a", {true, false}).appendReplaced(out, "bbb", "$1", std::nullopt, count, error));
+  EXPECT_EQ(out, "kept");
+  EXPECT_EQ(count, 0u);
 }
 
 TEST(Search, FindsForwardAndBackAcrossLinesAndWrapsOnlyWhenAsked) {
