@@ -248,8 +248,10 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
   std::vector<std::size_t> changed;  // 0-based
   std::vector<std::size_t> ends;     // of each one's text in `made`
   std::size_t occurrences = 0;
+  std::size_t linesChanged = 0;
   const auto& lines = document->lines();
   for (std::size_t number = std::max<std::size_t>(first, 1); number <= last && number <= lines.size(); ++number) {
+    const std::size_t start = made.size();
     std::size_t count = 0;
     try {
       // Most lines of a large document hold nothing to change: nothing is made for them.
@@ -260,17 +262,24 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
                                           limit.what() + "; nothing was changed");
     }
     if (count == 0) continue;
+    occurrences += count;
+    ++linesChanged;
+    // A line changed into itself is counted, not edited: the text stays the file's.
+    if (std::string_view(made).substr(start) == lines[number - 1]) {
+      made.resize(start);
+      continue;
+    }
     changed.push_back(number - 1);
     ends.push_back(made.size());
-    occurrences += count;
   }
   if (occurrences == 0) return fail(result::notFound, quoted(request->from) + " not found");
-  if (made.find('\n') == std::string::npos)
+  // Nothing to edit when every match was replaced by itself.
+  if (!changed.empty() && made.find('\n') == std::string::npos)
     document->replaceEachLine(changed, std::move(made), ends);
-  else
+  else if (!changed.empty())
     replaceSplitting(*document, changed, made, ends);
   state.found = true;
-  editor.message("CHANGE: " + plural(occurrences, "occurrence") + " changed in " + plural(changed.size(), "line"));
+  editor.message("CHANGE: " + plural(occurrences, "occurrence") + " changed in " + plural(linesChanged, "line"));
   return result::ok;
 }
 

@@ -658,18 +658,35 @@ void Document::eraseEachLine(std::span<const std::size_t> lines) {
 void Document::replaceEachLine(std::span<const std::size_t> lines, std::string texts,
                                std::span<const std::size_t> ends) {
   if (lines.empty()) return;
-  beforeEdit(lines.front(), lines.back() - lines.front() + 1);
+  // As lines added in the place of those they change: the history keeps a
+  // copy of the lines changed only, the lines between in their places.
+  const std::size_t first = lines.front();
+  const std::size_t count = lines.back() + 1 - first;
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t k = 0, next = 0; k < count; ++k)
+    order[k] = static_cast<std::uint32_t>(next < lines.size() && lines[next] == first + k ? count + next++ : k);
+  beforeBulkEdit(first, count);
+  history_.beforeRecomposing(lines_, position(), first, count, order);
   lines_.replaceEach(lines, std::move(texts), ends);
   touch();
 }
 
 void Document::addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text) {
   if (lines.empty()) return;
-  // From the first line added to the last: the history keeps where they went.
+  // From the first line added to the last: the history keeps where they
+  // went, the lines between in their places.
   const std::size_t first = lines.front() + 1;
+  const std::size_t count = lines.back() + 1 - first;
+  std::vector<std::uint32_t> order;
+  order.reserve(count + lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    order.push_back(static_cast<std::uint32_t>(count + k));
+    const std::size_t end = k + 1 < lines.size() ? lines[k + 1] + 1 - first : 0;
+    for (std::size_t line = lines[k] + 1 - first; line < end; ++line) order.push_back(static_cast<std::uint32_t>(line));
+  }
   const std::size_t sizeBefore = lines_.size();
-  beforeBulkEdit(first, lines.back() + 1 - first);
-  history_.beforeAdding(lines_, position(), lines);
+  beforeBulkEdit(first, count);
+  history_.beforeRecomposing(lines_, position(), first, count, order);
   lines_.addAfterEach(lines, text);
   followEachLine(lines, true, sizeBefore);
   touch();

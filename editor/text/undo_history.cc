@@ -160,24 +160,22 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
   pending_ = std::move(region);
 }
 
-void UndoHistory::beforeAdding(const LineStore& lines, const TextPosition& position,
-                               std::span<const std::size_t> after) {
-  if (after.empty()) return;
-  // The range runs from the first line added up to the last: the lines between go along in their places.
-  const std::size_t first = after.front() + 1;
-  const std::size_t count = after.back() + 1 - first;
+void UndoHistory::beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first,
+                                    std::size_t count, std::span<const std::uint32_t> order) {
   if (pending_) {
     beforeEdit(lines, position, first, count);
     return;
   }
   auto reorder = std::make_unique<Reorder>();
   reorder->count = count;
-  reorder->order.reserve(count + after.size());
-  for (std::size_t k = 0; k < after.size(); ++k) {
-    reorder->order.push_back(static_cast<std::uint32_t>(count + k));
-    const std::size_t end = k + 1 < after.size() ? after[k + 1] + 1 - first : 0;
-    for (std::size_t line = after[k] + 1 - first; line < end; ++line)
-      reorder->order.push_back(static_cast<std::uint32_t>(line));
+  reorder->order.assign(order.begin(), order.end());
+  std::vector<bool> taken(count);
+  for (std::uint32_t index : order)
+    if (index < count) taken[index] = true;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (taken[k]) continue;
+    reorder->droppedAt.push_back(static_cast<std::uint32_t>(k));
+    reorder->dropped.emplace_back(lines[first + k]);
   }
   Pending region;
   region.first = first;

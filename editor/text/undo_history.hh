@@ -89,10 +89,13 @@ public:
   // order and copies only the lines it leaves out.
   void beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
                      std::span<const std::uint32_t> order);
-  // beforeEdit for an edit that only adds a line after each of `lines`
-  // (indexes, ascending, each once): when it begins a step, the step keeps
-  // where the new lines went, and their text only once undone.
-  void beforeAdding(const LineStore& lines, const TextPosition& position, std::span<const std::size_t> after);
+  // beforeEdit for an edit after which lines [first, first + count) are,
+  // in turn, those `order` names: an index below `count` one of them (each
+  // at most once; those not named go), one from `count` on a line the edit
+  // adds. When it begins a step, the step keeps the order, a copy of the
+  // lines that went, and the added lines' text only once undone.
+  void beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
+                         std::span<const std::uint32_t> order);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
   void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index, std::size_t at,

@@ -370,3 +370,33 @@ TEST_F(LineCommands, ARunOnManyLinesOfAReadOnlyDocumentIsRefusedAtItsFirstLine) 
   EXPECT_EQ(document.lines().strings(), (Lines{"a", "b", "a"}));
   EXPECT_FALSE(document.changed());
 }
+
+// CHANGE ... ALL edits the lines it changes and leaves those between; its
+// step takes them back and makes them again, twice over. A match replaced
+// by itself is counted but edits nothing: the text stays the file's.
+TEST_F(LineCommands, ChangeAllIsOneStepOverTheLinesItChangedAndNoneWhereNothingDiffers) {
+  const Lines start = {"a, 1", "b", "a, 2", "c, a"};
+  const Lines changed = {"a = 1", "b", "a = 2", "c = a"};
+  Document& document = open(start);
+  ASSERT_EQ(run("GOTO 2:2"), result::ok);
+  EXPECT_EQ(run("CHANGE /, / = / ALL"), result::ok);
+  EXPECT_EQ(message(), "CHANGE: 3 occurrences changed in 3 lines");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(document.lines().strings(), changed);
+    EXPECT_TRUE(document.changed());
+    EXPECT_EQ(document.line(), 2u);
+    EXPECT_EQ(document.column(), 2u);
+    ASSERT_EQ(run("UNDO"), result::ok);
+    EXPECT_EQ(document.lines().strings(), start);
+    EXPECT_FALSE(document.changed());
+    ASSERT_EQ(run("REDO"), result::ok);
+  }
+  EXPECT_EQ(run("CHANGE /a/a/ * ALL"), result::ok);
+  EXPECT_EQ(message(), "CHANGE: 3 occurrences changed in 3 lines");
+  EXPECT_EQ(document.lines().strings(), changed);
+  ASSERT_EQ(run("UNDO"), result::ok);  // the first CHANGE: the second made no step
+  EXPECT_EQ(document.lines().strings(), start);
+  EXPECT_NE(run("UNDO"), result::ok);
+  EXPECT_EQ(run("CHANGE /a/a/ ALL"), result::ok);
+  EXPECT_FALSE(document.changed());
+}
