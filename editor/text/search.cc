@@ -262,17 +262,21 @@ bool Search::appendReplaced(std::string& out, std::string_view line, std::string
   const std::size_t start = out.size();
   std::size_t copied = 0;  // line[0, copied) is in `out` already
   std::size_t from = 0;
+  // Without a group reference or an escape a pattern's replacement is its
+  // own text: a plain pattern then needs no engine at all.
+  const bool asWritten = !compiled_ || replacement.find_first_of("$\\") == std::string_view::npos;
   while (!limit || count < *limit) {
-    // The engine's own match: the replacement's groups come from it.
-    // A plain pattern's first match is looked for as a literal's, the
+    // The engine's own match where the replacement takes its groups from
+    // it. A plain pattern's first match is looked for as a literal's, the
     // engine then matching just there, so that a line without one costs a scan.
-    auto found = compiled_ && (count > 0 || !plainPattern_) ? compiled_->match(line, from) : firstIn(line, from);
-    if (found && count == 0 && compiled_ && plainPattern_) found = compiled_->match(line, found->offset);
+    auto found =
+        compiled_ && !(plainPattern_ && (count == 0 || asWritten)) ? compiled_->match(line, from) : firstIn(line, from);
+    if (found && count == 0 && compiled_ && plainPattern_ && !asWritten) found = compiled_->match(line, found->offset);
     // A line that holds none is not copied.
     if (!found && count == 0) return true;
     if (!found) break;
     out.append(line.substr(copied, found->offset - copied));
-    if (compiled_) {
+    if (!asWritten) {
       auto expanded = compiled_->expand(line, replacement, error);
       if (!expanded) {
         out.resize(start);

@@ -48,6 +48,8 @@ TEST(Search, ReplacesLiteralsAndPatternsWithGroups) {
       // A pattern of plain characters is found as a literal, replaced as a pattern.
       {", ", {true, false}, "a, b, c", "[$0]\\t", 1, "a[, ]\tb, c", 1},
       {"aa", {true, false}, "aaa\xff aa", "-$0", std::nullopt, "-aaa\xff -aa", 2},
+      {", ", {true, false}, "a, b, , c", " = ", std::nullopt, "a = b =  = c", 3},
+      {"[ab]", {true, false}, "cab", "-", std::nullopt, "c--", 2},
   };
   for (const ReplaceCase& c : cases) {
     std::size_t count = 0;
