@@ -693,12 +693,27 @@ void Document::addAfterEachLine(std::span<const std::size_t> lines, const std::o
 }
 
 void Document::followEachLine(std::span<const std::size_t> lines, bool added, std::size_t sizeBefore) {
-  if (!hasBlock() && watchers_.empty()) return;
+  if (added && hasBlock()) {
+    // A line added at or above an end moves it down one (LineMove::block):
+    // followed here on the ends alone, as a block over a million lines
+    // gets a million of them.
+    const bool inOrder = blockFirst_ <= blockLast_;
+    std::size_t first = blockFirst() - 1;
+    std::size_t last = blockLast() - 1;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::size_t at = lines[k] + k + 1;
+      first += first >= at ? 1 : 0;
+      last += last >= at ? 1 : 0;
+    }
+    blockFirst_ = (inOrder ? first : last) + 1;
+    blockLast_ = (inOrder ? last : first) + 1;
+  }
+  if ((added || !hasBlock()) && watchers_.empty()) return;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     // Where the line stands after the edits on the lines before it.
     const std::size_t at = added ? lines[k] + k : lines[k] - k;
     const LineMove move = added ? LineMove{at + 1, 0, 1} : LineMove{at, 1, 0};
-    followBlock(move, added ? sizeBefore + k + 1 : sizeBefore - k - 1);
+    if (!added) followBlock(move, sizeBefore - k - 1);
     for (LineWatcher* watcher : watchers_) watcher->moved(move);
   }
 }

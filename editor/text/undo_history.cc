@@ -170,8 +170,14 @@ void UndoHistory::beforeRecomposing(const LineStore& lines, const TextPosition& 
   reorder->count = count;
   reorder->order.assign(order.begin(), order.end());
   std::vector<bool> taken(count);
-  for (std::uint32_t index : order)
-    if (index < count) taken[index] = true;
+  std::size_t kept = 0;
+  for (std::uint32_t index : order) {
+    if (index >= count || taken[index]) continue;
+    taken[index] = true;
+    ++kept;
+  }
+  reorder->droppedAt.reserve(count - kept);
+  reorder->dropped.reserve(count - kept);
   for (std::size_t k = 0; k < count; ++k) {
     if (taken[k]) continue;
     reorder->droppedAt.push_back(static_cast<std::uint32_t>(k));
