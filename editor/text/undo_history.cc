@@ -136,28 +136,16 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
   }
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
-  auto reorder = std::make_unique<Reorder>();
-  reorder->count = count;
-  reorder->order.reserve(std::min(order.size(), count));
   // As the store takes the order: an index past the range or named again is left out.
+  std::vector<std::uint32_t> kept;
+  kept.reserve(std::min(order.size(), count));
   std::vector<bool> taken(count);
   for (std::uint32_t index : order) {
     if (index >= count || taken[index]) continue;
     taken[index] = true;
-    reorder->order.push_back(index);
+    kept.push_back(index);
   }
-  for (std::size_t k = 0; k < count; ++k) {
-    if (taken[k]) continue;
-    reorder->droppedAt.push_back(static_cast<std::uint32_t>(k));
-    reorder->dropped.emplace_back(lines[first + k]);
-  }
-  Pending region;
-  region.first = first;
-  region.count = count;
-  region.position = start_.value_or(position);
-  region.sizeBeforeLastEdit = lines.size();
-  region.reorder = std::move(reorder);
-  pending_ = std::move(region);
+  beforeRecomposing(lines, position, first, count, kept);
 }
 
 void UndoHistory::beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first,
