@@ -267,11 +267,11 @@ std::optional<EachLineEdit> eachLineEdit(Editor& editor, Frame& frame, const Doc
   const bool bare = text::trim(parsed.argument).empty();
   std::optional<EachLineEdit> edit;
   if (row->name == "DELETELINE" && bare)
-    edit = EachLineEdit{EachLineEdit::Kind::erase, {}, row->name};
+    edit = EachLineEdit{EachLineEdit::Kind::erase, {}};
   else if (row->name == "DUPLICATE" && bare)
-    edit = EachLineEdit{EachLineEdit::Kind::addCopy, {}, row->name};
+    edit = EachLineEdit{EachLineEdit::Kind::addCopy, {}};
   else if (row->name == "INSERT")
-    edit = EachLineEdit{EachLineEdit::Kind::addText, std::string(parsed.argument), row->name};
+    edit = EachLineEdit{EachLineEdit::Kind::addText, std::string(parsed.argument)};
   // The rule is judged once for all the lines: these commands' rules do not
   // change from line to line; one that refuses runs line by line, and is
   // refused there as it always was.

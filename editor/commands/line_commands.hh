@@ -31,7 +31,6 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument);
 struct EachLineEdit {
   enum class Kind { erase, addCopy, addText } kind = Kind::erase;
   std::string text;  // what addText adds
-  std::string_view name;
 };
 // The edit `commandLine` makes on each line, found once; nullopt where it
 // is to run line by line: another command or an argument the command

@@ -172,11 +172,12 @@ public:
   // the lines removed, or where the lines added went.
   // The cursor stays on its line number (clamped) and column.
   void eraseEachLine(std::span<const std::size_t> lines);
-  // Each of `lines` (0-based, ascending, each once) gets its new text, as
-  // LineStore::replaceEach takes them, one undo region from the first to
-  // the last; the lines between keep theirs as they are. The cursor stays.
-  void replaceEachLine(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
   void addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
+  // Each of `lines` (0-based, ascending, each once) gets its new text, as
+  // LineStore::replaceEach takes them, one edit from the first to the
+  // last, of which the history keeps the old texts of those lines only;
+  // the lines between keep theirs as they are. The cursor stays.
+  void replaceEachLine(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
   // A tab character at the cursor, or as `blanks` the blanks up to the next
   // tab stop.
   void insertTab(bool blanks);
@@ -348,7 +349,7 @@ private:
   // `size`: the line count just after the move.
   void followBlock(const LineMove& move, std::size_t size);
   // The block and the watchers follow an edit made on each of `lines` in
-  // turn (a line erased after each, or added after each), as it was made.
+  // turn (each erased, or a line added after each), as it was made.
   void followEachLine(std::span<const std::size_t> lines, bool added, std::size_t sizeBefore);
   // The notes of an edit of lines [first, first + count) but the history's.
   void beforeBulkEdit(std::size_t first, std::size_t count) {

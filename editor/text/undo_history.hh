@@ -12,7 +12,8 @@
 // last step is kept as a short note per line (`Appended`), so that a long
 // recording's history costs little more than its count of steps. A step
 // that reorders lines (a sort) keeps the order instead, an index a line, and
-// only the lines the reorder left out.
+// only the lines the reorder left out; one that also puts new lines among
+// them (a run on many lines) leaves those in the document until undone.
 #pragma once
 
 #include <cstddef>
