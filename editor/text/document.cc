@@ -648,7 +648,7 @@ void Document::eraseEachLine(std::span<const std::size_t> lines) {
   }
   const std::size_t sizeBefore = lines_.size();
   beforeBulkEdit(first, count);
-  history_.beforeReorder(lines_, position(), first, count, kept);
+  history_.beforeRecomposing(lines_, position(), first, count, kept);
   lines_.eraseEach(lines);
   followEachLine(lines, false, sizeBefore);
   line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
