@@ -253,6 +253,7 @@ void LineStore::addAfterEach(std::span<const std::size_t> lines, const std::opti
   count_ += added;
   bufferBytes_ += buffer->size();
   buffers_.push_back(std::move(buffer));
+  reclaimBuffers();
 }
 
 void LineStore::replaceEach(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends) {
@@ -264,6 +265,7 @@ void LineStore::replaceEach(std::span<const std::size_t> lines, std::string text
     entry(lines[k]) = Entry::view({bytes + start, ends[k] - start});
   bufferBytes_ += buffer->size();
   buffers_.push_back(std::move(buffer));
+  reclaimBuffers();
 }
 
 void LineStore::reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order) {
@@ -272,17 +274,22 @@ void LineStore::reorder(std::size_t first, std::size_t count, std::span<const st
   moveGap(first);
   const bool everyLine = count == size();
   gather(count, order);
-  if (everyLine) {
+  if (everyLine)
     dropOlderBuffers();
-  } else if (bufferBytes_ > 2 * keptBytes_ + (std::size_t{1} << 20)) {
-    // Reorders of parts leave bytes behind that no line refers to: past
-    // twice what there was, every line is gathered into one buffer again.
-    std::vector<std::uint32_t> identity(size());
-    for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = static_cast<std::uint32_t>(k);
-    moveGap(0);
-    gather(identity.size(), identity);
-    dropOlderBuffers();
-  }
+  else
+    reclaimBuffers();
+}
+
+void LineStore::reclaimBuffers() {
+  // Reorders of parts, and lines made again in bulk, leave bytes behind
+  // that no line refers to: past twice what there was, every line is
+  // gathered into one buffer again.
+  if (bufferBytes_ <= 2 * keptBytes_ + (std::size_t{1} << 20)) return;
+  std::vector<std::uint32_t> identity(size());
+  for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = static_cast<std::uint32_t>(k);
+  moveGap(0);
+  gather(identity.size(), identity);
+  dropOlderBuffers();
 }
 
 void LineStore::dropOlderBuffers() {

@@ -196,6 +196,8 @@ private:
   void gather(std::size_t count, std::span<const std::uint32_t> order);
   // Keeps only the newest buffer (no line refers into the others).
   void dropOlderBuffers();
+  // Gathers every line into one buffer when the buffers hold much more than the lines.
+  void reclaimBuffers();
 
   // The bytes that lines refer into: the file's as read, and those of
   // lines a reorder gathered in their new order. Shared by nothing else.
