@@ -7,12 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "editor/commands/command_confinement.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/document_command.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/core/document_names.hh"
+#include "editor/core/stop_request.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
+#include "host/instrumentation.hh"
 
 namespace {
 
@@ -236,4 +241,47 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
                      "; the cursor is on the last");
     return result::ok;
   });
+}
+
+std::optional<EachLineEdit> eachLineEdit(Editor& editor, Frame& frame, const Document& document,
+                                         std::string_view commandLine) {
+  if (document.readOnly() || stop_request::requested() || host::faults().active()) return std::nullopt;
+  const CommandLineView parsed = CommandLineView::parse(commandLine);
+  char buffer[16];
+  auto name = text::upperInto(parsed.name, buffer);
+  const CommandRow* row = name ? findCommand(*name) : nullptr;
+  if (!row) return std::nullopt;
+  const bool bare = text::trim(parsed.argument).empty();
+  std::optional<EachLineEdit> edit;
+  if (row->name == "DELETELINE" && bare)
+    edit = EachLineEdit{EachLineEdit::Kind::erase, {}};
+  else if (row->name == "DUPLICATE" && bare)
+    edit = EachLineEdit{EachLineEdit::Kind::addCopy, {}};
+  else if (row->name == "INSERT")
+    edit = EachLineEdit{EachLineEdit::Kind::addText, std::string(parsed.argument)};
+  // The rule is judged once for all the lines: these commands' rules do not
+  // change from line to line; one that refuses runs line by line, and is
+  // refused there as it always was.
+  if (!edit || whyConfined(editor, frame, row->rule, parsed.argument)) return std::nullopt;
+  return edit;
+}
+
+void editEachLine(Document& document, const EachLineEdit& edit, std::span<const std::size_t> lines) {
+  if (lines.empty()) return;
+  std::vector<std::size_t> indexes(lines.begin(), lines.end());
+  for (std::size_t& index : indexes) --index;
+  // Each run starts at column 1 of its line: the history's step starts
+  // where the first one would.
+  document.moveTo(lines.front(), 1);
+  const std::size_t others = lines.size() - 1;
+  if (edit.kind == EachLineEdit::Kind::erase) {
+    document.eraseEachLine(indexes);
+    // DELETELINE leaves the cursor in column 1 of the line after the last erased.
+    if (document.lineCount() > 0) document.moveTo(std::min(lines.back() - others, document.lineCount()), 1);
+    return;
+  }
+  const bool copy = edit.kind == EachLineEdit::Kind::addCopy;
+  document.addAfterEachLine(indexes, copy ? std::nullopt : std::optional<std::string_view>(edit.text));
+  // The cursor goes to the last line added: column 1 for a copy, after the text for INSERT.
+  document.moveTo(lines.back() + others + 1, copy ? 1 : utf8::length(edit.text) + 1);
 }

@@ -117,6 +117,22 @@ std::vector<std::string> splitAtLineBreaks(std::vector<std::string> lines) {
   return split;
 }
 
+// A replacement that holds a line break (\n in a pattern's replacement)
+// splits its line: the changed lines, and those between them as they are,
+// are one range of new lines, one undo region.
+void replaceSplitting(Document& document, const std::vector<std::size_t>& changed, std::string_view made,
+                      const std::vector<std::size_t>& ends) {
+  const auto& lines = document.lines();
+  std::vector<std::string> texts;
+  for (std::size_t k = 0, start = 0; k < changed.size(); start = ends[k++]) {
+    for (std::size_t between = changed.front() + texts.size(); between < changed[k]; ++between)
+      texts.emplace_back(lines[between]);
+    texts.emplace_back(made.substr(start, ends[k] - start));
+  }
+  const std::size_t count = texts.size();
+  document.replaceRange(changed.front() + 1, count, splitAtLineBreaks(std::move(texts)));
+}
+
 std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
@@ -198,41 +214,43 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
     first = 1;
     last = document->lineCount();
   }
-  // Every line is worked out before any changes, so a bad group reference changes nothing.
-  std::vector<std::string> changed;
-  std::size_t firstChanged = 0;
+  // Every line is worked out before any changes, so a bad group reference
+  // changes nothing. The new texts go one after another into one buffer:
+  // a string a line would cost an allocation a line, and another to free.
+  std::string made;
+  std::vector<std::size_t> changed;  // 0-based
+  std::vector<std::size_t> ends;     // of each one's text in `made`
   std::size_t occurrences = 0;
   std::size_t linesChanged = 0;
   const auto& lines = document->lines();
   for (std::size_t number = std::max<std::size_t>(first, 1); number <= last && number <= lines.size(); ++number) {
-    std::optional<std::string> replaced;
+    const std::size_t start = made.size();
     std::size_t count = 0;
     try {
-      // Most lines of a large document hold nothing to change: no copy is made of them.
-      if (!search->firstIn(lines[number - 1])) continue;
-      replaced = search->replaceIn(lines[number - 1], request->to, request->perLine, count, error);
+      // Most lines of a large document hold nothing to change: nothing is made for them.
+      if (!search->appendReplaced(made, lines[number - 1], request->to, request->perLine, count, error))
+        return fail(result::malformed, error);
     } catch (const SearchLimitReached& limit) {
       return fail(result::tooComplex, quoted(request->from) + " at line " + std::to_string(number) + ": " +
                                           limit.what() + "; nothing was changed");
     }
-    if (!replaced) return fail(result::malformed, error);
     if (count == 0) continue;
-    if (firstChanged == 0) firstChanged = number;
-    // Lines between two changed ones go along unchanged: one region for the undo step.
-    for (std::size_t between = firstChanged + changed.size(); between < number; ++between)
-      changed.emplace_back(lines[between - 1]);
-    changed.push_back(std::move(*replaced));
     occurrences += count;
     ++linesChanged;
+    // A line changed into itself is counted, not edited: the text stays the file's.
+    if (std::string_view(made).substr(start) == lines[number - 1]) {
+      made.resize(start);
+      continue;
+    }
+    changed.push_back(number - 1);
+    ends.push_back(made.size());
   }
   if (occurrences == 0) return fail(result::notFound, quoted(request->from) + " not found");
-  // A replacement that holds a line break (\n in a pattern's replacement) splits its line.
-  std::size_t changedLines = changed.size();
-  std::vector<std::string> split = splitAtLineBreaks(std::move(changed));
-  if (split.size() == changedLines)
-    document->replaceLines(firstChanged, std::move(split));
-  else
-    document->replaceRange(firstChanged, changedLines, std::move(split));
+  // Nothing to edit when every match was replaced by itself.
+  if (!changed.empty() && made.find('\n') == std::string::npos)
+    document->replaceEachLine(changed, std::move(made), ends);
+  else if (!changed.empty())
+    replaceSplitting(*document, changed, made, ends);
   state.found = true;
   editor.message("CHANGE: " + plural(occurrences, "occurrence") + " changed in " + plural(linesChanged, "line"));
   return result::ok;

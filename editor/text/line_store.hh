@@ -64,6 +64,16 @@ public:
   // the range or named again is left out).
   void reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order);
   void pushBack(std::string text) { insert(size(), std::move(text)); }
+  // Edits of many lines in one pass, for a command run on each of them
+  // (`lines`: indexes, ascending, each once): each of the lines goes; or
+  // each gets a new line after it, `text` or, when none is given, a copy of
+  // it, whose bytes all go into one buffer (one allocation for them all).
+  void eraseEach(std::span<const std::size_t> lines);
+  void addAfterEach(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
+  // Each of `lines` (ascending, each once) gets its new text, line k the
+  // bytes of `texts` from ends[k - 1] (0 for the first) up to ends[k]; the
+  // store keeps `texts` as the buffer they refer into.
+  void replaceEach(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
 
   // Copies of lines [first, end).
   Lines copy(std::size_t first, std::size_t end) const;
@@ -186,6 +196,8 @@ private:
   void gather(std::size_t count, std::span<const std::uint32_t> order);
   // Keeps only the newest buffer (no line refers into the others).
   void dropOlderBuffers();
+  // Gathers every line into one buffer when the buffers hold much more than the lines.
+  void reclaimBuffers();
 
   // The bytes that lines refer into: the file's as read, and those of
   // lines a reorder gathered in their new order. Shared by nothing else.

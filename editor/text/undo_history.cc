@@ -346,16 +346,36 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
   }
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
-  auto reorder = std::make_unique<Reorder>();
-  reorder->count = count;
-  reorder->order.reserve(std::min(order.size(), count));
   // As the store takes the order: an index past the range or named again is left out.
+  std::vector<std::uint32_t> kept;
+  kept.reserve(std::min(order.size(), count));
   std::vector<bool> taken(count);
   for (std::uint32_t index : order) {
     if (index >= count || taken[index]) continue;
     taken[index] = true;
-    reorder->order.push_back(index);
+    kept.push_back(index);
   }
+  beforeRecomposing(lines, position, first, count, kept);
+}
+
+void UndoHistory::beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first,
+                                    std::size_t count, std::span<const std::uint32_t> order) {
+  if (pending_) {
+    beforeEdit(lines, position, first, count);
+    return;
+  }
+  auto reorder = std::make_unique<Reorder>();
+  reorder->count = count;
+  reorder->order.assign(order.begin(), order.end());
+  std::vector<bool> taken(count);
+  std::size_t kept = 0;
+  for (std::uint32_t index : order) {
+    if (index >= count || taken[index]) continue;
+    taken[index] = true;
+    ++kept;
+  }
+  reorder->droppedAt.reserve(count - kept);
+  reorder->dropped.reserve(count - kept);
   for (std::size_t k = 0; k < count; ++k) {
     if (taken[k]) continue;
     reorder->droppedAt.push_back(static_cast<std::uint32_t>(k));
@@ -373,14 +393,16 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
 template <typename After>
 UndoHistory::Lines UndoHistory::Reorder::original(After after) const {
   Lines lines(count);
-  for (std::size_t i = 0; i < order.size(); ++i) lines[order[i]] = std::string(after(i));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] < count) lines[order[i]] = std::string(after(i));
   for (std::size_t j = 0; j < droppedAt.size(); ++j) lines[droppedAt[j]] = dropped[j];
   return lines;
 }
 
 std::vector<std::uint32_t> UndoHistory::Reorder::inverse() const {
   std::vector<std::uint32_t> back(count);
-  for (std::size_t i = 0; i < order.size(); ++i) back[order[i]] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] < count) back[order[i]] = static_cast<std::uint32_t>(i);
   for (std::size_t j = 0; j < droppedAt.size(); ++j) back[droppedAt[j]] = static_cast<std::uint32_t>(order.size() + j);
   return back;
 }
@@ -396,7 +418,7 @@ bool UndoHistory::closeReorder(const TextPosition& position, const StepTag& tag)
   Pending region = std::move(*pending_);
   pending_.reset();
   const Reorder& reorder = *region.reorder;
-  bool same = reorder.dropped.empty();
+  bool same = reorder.dropped.empty() && reorder.addedCount() == 0;
   for (std::size_t i = 0; same && i < reorder.order.size(); ++i) same = reorder.order[i] == i;
   if (same) return false;
   Step step;
@@ -915,12 +937,21 @@ std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay
 void UndoHistory::applyBackwards(Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
-  } else if (const Reorder* reorder = step.reordered()) {
-    // The lines it left out go back after the rest, and the inverse order puts every line in its place.
+  } else if (step.reordered()) {
+    Reorder* reorder = step.rare->reorder.get();
+    // The lines it added leave the document for the redo to bring back.
+    if (reorder->added.empty() && reorder->addedCount() > 0) {
+      reorder->added.resize(reorder->addedCount());
+      for (std::size_t i = 0; i < reorder->order.size(); ++i)
+        if (reorder->order[i] >= reorder->count)
+          reorder->added[reorder->order[i] - reorder->count] = std::string(lines[step.first + i]);
+    }
+    // The lines it left out go back after the rest, and the inverse order
+    // puts every line in its place, leaving out those it added.
     if (!reorder->dropped.empty())
       lines.insert(step.first + reorder->order.size(), std::span<const std::string>(reorder->dropped));
     const std::vector<std::uint32_t> back = reorder->inverse();
-    lines.reorder(step.first, reorder->count, back);
+    lines.reorder(step.first, reorder->order.size() + reorder->dropped.size(), back);
   } else {
     if (step.inserted) {
       // The line it put in leaves the document for the redo to bring back.
@@ -935,7 +966,10 @@ void UndoHistory::applyForwards(const Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
   } else if (const Reorder* reorder = step.reordered()) {
-    lines.reorder(step.first, reorder->count, reorder->order);
+    // The lines it added go in after the range, for the order to put them in their places.
+    if (!reorder->added.empty())
+      lines.insert(step.first + reorder->count, std::span<const std::string>(reorder->added));
+    lines.reorder(step.first, reorder->count + reorder->added.size(), reorder->order);
   } else {
     lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
   }
@@ -1083,7 +1117,7 @@ std::size_t UndoHistory::footprint() const {
   auto reorderHeap = [](const Reorder* reorder) {
     return reorder
                ? sizeof(Reorder) + (reorder->order.capacity() + reorder->droppedAt.capacity()) * sizeof(std::uint32_t) +
-                     linesHeap(reorder->dropped)
+                     linesHeap(reorder->dropped) + linesHeap(reorder->added)
                : 0;
   };
   auto held = [&](const Step& step) {

@@ -12,7 +12,8 @@
 // last step is kept as a short note per line (`Appended`), so that a long
 // recording's history costs little more than its count of steps. A step
 // that reorders lines (a sort) keeps the order instead, an index a line, and
-// only the lines the reorder left out.
+// only the lines the reorder left out; one that also puts new lines among
+// them (a run on many lines) leaves those in the document until undone.
 #pragma once
 
 #include <cstddef>
@@ -89,6 +90,13 @@ public:
   // order and copies only the lines it leaves out.
   void beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
                      std::span<const std::uint32_t> order);
+  // beforeEdit for an edit after which lines [first, first + count) are,
+  // in turn, those `order` names: an index below `count` one of them (each
+  // at most once; those not named go), one from `count` on a line the edit
+  // adds. When it begins a step, the step keeps the order, a copy of the
+  // lines that went, and the added lines' text only once undone.
+  void beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
+                         std::span<const std::uint32_t> order);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
   void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index, std::size_t at,
@@ -232,12 +240,16 @@ private:
   };
   // The lines [first, first + count) went in `order`: line i of them after
   // it was line order[i] before. The lines it left out were `dropped`, at
-  // `droppedAt` of the range, ascending.
+  // `droppedAt` of the range, ascending. An index from `count` on names a
+  // line it added, `count` the first of them: their text is `added` once
+  // the step was undone (before, the document holds them).
   struct Reorder {
     std::size_t count = 0;
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> droppedAt;
     std::vector<std::string> dropped;
+    std::vector<std::string> added;
+    std::size_t addedCount() const { return order.size() + dropped.size() - count; }
     // The range's lines before it, given its lines after it (`after(i)`, i < order.size()).
     template <typename After>
     std::vector<std::string> original(After after) const;

@@ -1,9 +1,10 @@
 // Long runs at the scale they are made for (10^5 lines or commands): a
 // playback, a counted playback past the end, a macro's loop, REPEAT n
-// MACRO, ALL and REPEAT BLOCK with commands that delete, join and add
-// lines, a macro stopped by Ctrl-C, and runs that ask, answered. After each run, after one UNDO and
-// after one REDO, the text, the cursor, the block and the changed flag are
-// what a plain model of the run says.
+// MACRO, ALL and REPEAT BLOCK with commands that delete, join, add and
+// copy lines, CHANGE ... ALL, a macro stopped by Ctrl-C, and runs that ask,
+// answered. After each run, after one UNDO and after one REDO, the text,
+// the cursor, the block and the changed flag are what a plain model of the
+// run says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -257,6 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
                     if (line.back() == '0' || line.back() == '5') out.push_back("one");
                   }
                   return withLines(out);
+                }},
+        // Every 1 of the lines that hold one, the lines between them as they were.
+        RunCase{"ChangeAll",
+                {},
+                "CHANGE /1/one/ * ALL",
+                [](const State& start, const State&) {
+                  Lines out = start.lines;
+                  for (std::string& line : out)
+                    for (std::size_t at = line.find('1'); at != std::string::npos; at = line.find('1', at + 3))
+                      line.replace(at, 1, "one");
+                  return withLines(out);
+                }},
+        // The block grows with the copies, but for the last one, after its last line.
+        RunCase{"RepeatBlockDuplicate",
+                {"command BLOCK MARK", "command BOTTOM", "command BLOCK MARK"},
+                "REPEAT BLOCK DUPLICATE",
+                [](const State& start, const State&) {
+                  Lines out;
+                  for (const std::string& line : start.lines) out.insert(out.end(), 2, line);
+                  return withLines(out, 2 * kLines, 1, {1, 2 * kLines - 1});
                 }},
         RunCase{"RepeatBlockJoin",
                 {"command BLOCK MARK", "command BOTTOM", "command BLOCK MARK"},
