@@ -18,6 +18,7 @@
 #include "editor/commands/repeat_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/commands/sort_command.hh"
+#include "editor/commands/step_command.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/user_run.hh"
 #include "editor/macros/extract_command.hh"
@@ -210,6 +211,13 @@ std::vector<CommandRow> rows() {
        allowed,
        sortCommand},
       {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
+      {"STEP",
+       {"STEP MACRO name", "STEP PLAYBACK"},
+       "runs a macro, or plays the recording back, a step at a time: before each command (each replayed key) the "
+       "terminal asks: Space or y runs it, n skips it, e edits the command first, ! runs the rest, q stops (what ran "
+       "stays); one undo step; refused where nobody can answer",
+       allowed,
+       userRun<"STEP", stepCommand>},
       {"TOP", {"TOP"}, "goes to the first line", allowed, topCommand},
       {"TQ", {"TQ file [/asis]"}, "opens a file", reading, openFileCommand},
       {"TQI", {"TQI command"}, "runs text as a command line", allowed, runTextCommand},
