@@ -71,7 +71,10 @@ int stepThrough(Editor& editor, Frame& frame, const std::string& run, bool macro
                    "); one UNDO takes back what ran");
     return result::stopped;
   }
-  if (code == result::ok) editor.message("STEP: " + run + " ran to its end (" + stepping.tally() + ")");
+  // Nothing to step through (no recording, an empty macro): what the
+  // recorder or the macro said stands.
+  if (code == result::ok && stepping.steps() > 0)
+    editor.message("STEP: " + run + " ran to its end (" + stepping.tally() + ")");
   return code;
 }
 

@@ -59,6 +59,8 @@ public:
   StepAnswer before(Frame& frame, std::string what, int line);
 
   bool stopped() const { return stopped_; }
+  // How many steps came (none: the macro or the recording had nothing to run).
+  long long steps() const { return steps_; }
   // What the run did, for the message it ends with: "3 run, 1 skipped".
   std::string tally() const;
 

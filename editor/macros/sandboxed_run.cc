@@ -1,3 +1,8 @@
+// Both sides of a sandboxed run: the child that confines itself and runs
+// the interpreter, and the editor that serves its commands. One file, past
+// 500 lines, because the frames they exchange (a command with its line, an
+// answer, the outcome) are written by one side and read by the other, and
+// must change together.
 #include "editor/macros/sandboxed_run.hh"
 
 #include <dirent.h>

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "editor/core/editor.hh"
-
 #include "editor/terminal/line_prompt.hh"
 #include "editor/terminal/matching_lines.hh"
 #include "editor/terminal/message_line.hh"

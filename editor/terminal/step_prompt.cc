@@ -27,8 +27,7 @@ StepPrompt::StepPrompt(Editor& editor, const OneKeyPrompt& oneKey, LinePrompt& p
 StepPrompt::~StepPrompt() { editor_.stepping().setAsker(nullptr); }
 
 std::string StepPrompt::hint(bool editable) {
-  return std::string("Space/y run it  n skip it  ") + (editable ? "e edit it  " : "") +
-         "! run the rest  q/Escape stop";
+  return std::string("Space/y run it  n skip it  ") + (editable ? "e edit it  " : "") + "! run the rest  q/Escape stop";
 }
 
 StepAnswer StepPrompt::ask(const StepPoint& point) {
@@ -42,7 +41,8 @@ StepAnswer StepPrompt::ask(const StepPoint& point) {
   for (;;) {
     message_.show(headline(point));
     Input input = oneKey_.ask();
-    if (OneKeyPrompt::isEscape(input)) return {StepAnswer::Kind::stop, {}};
+    // Ctrl-C stops here as it stops any run.
+    if (OneKeyPrompt::isEscape(input) || input.isKey(keycode::ctrlC)) return {StepAnswer::Kind::stop, {}};
     switch (OneKeyPrompt::letter(input)) {
       case ' ':
       case 'y':

@@ -4,7 +4,7 @@
 // keys that answer on the hint line. One key answers: Space or y runs it,
 // n skips it, e edits a macro's command first (Enter runs the edited
 // command, Escape goes back to the question), ! runs the rest without
-// asking, q or Escape stops.
+// asking, q, Escape or Ctrl-C stops.
 #pragma once
 
 #include <string>

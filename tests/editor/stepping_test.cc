@@ -28,7 +28,7 @@ using Kind = StepAnswer::Kind;
 
 StepAnswer edited(std::string command) { return {Kind::run, std::move(command)}; }
 
-class Stepping_ : public ::testing::Test {
+class StepCommand : public ::testing::Test {
 protected:
   void SetUp() override {
     editor.instance(1);
@@ -76,7 +76,7 @@ protected:
   std::vector<StepPoint> shown;
 };
 
-TEST_F(Stepping_, EachAnswerRunsSkipsEditsOrStopsTheCommandAndOneUndoTakesTheRunBack) {
+TEST_F(StepCommand, EachAnswerRunsSkipsEditsOrStopsTheCommandAndOneUndoTakesTheRunBack) {
   writeMacro("four.tq", "/* four */\n'INSERT a'\n'INSERT b'\n'INSERT c'\n'INSERT d'\n");
   struct Case {
     const char* what;
@@ -87,9 +87,15 @@ TEST_F(Stepping_, EachAnswerRunsSkipsEditsOrStopsTheCommandAndOneUndoTakesTheRun
   };
   const Case cases[] = {
       {"every one run", {{}, {}, {}, {}}, {"home line", "a", "b", "c", "d"}, 4, result::ok},
-      {"one skipped, one edited", {{}, {Kind::skip, {}}, edited("INSERT C!"), {}}, {"home line", "a", "C!", "d"}, 4,
+      {"one skipped, one edited",
+       {{}, {Kind::skip, {}}, edited("INSERT C!"), {}},
+       {"home line", "a", "C!", "d"},
+       4,
        result::ok},
-      {"the rest run without asking", {{Kind::skip, {}}, {Kind::rest, {}}}, {"home line", "b", "c", "d"}, 2,
+      {"the rest run without asking",
+       {{Kind::skip, {}}, {Kind::rest, {}}},
+       {"home line", "b", "c", "d"},
+       2,
        result::ok},
       {"stopped at the third", {{}, {}, {Kind::stop, {}}}, {"home line", "a", "b"}, 3, result::stopped},
   };
@@ -108,8 +114,7 @@ TEST_F(Stepping_, EachAnswerRunsSkipsEditsOrStopsTheCommandAndOneUndoTakesTheRun
       EXPECT_NE(shown[i].source.find("'INSERT c'"), std::string_view::npos);
     }
     const std::string said = messages();
-    EXPECT_NE(said.find(c.result == result::stopped ? "stopped where you asked" : "ran to its end"),
-              std::string::npos)
+    EXPECT_NE(said.find(c.result == result::stopped ? "stopped where you asked" : "ran to its end"), std::string::npos)
         << said;
     EXPECT_EQ(command("UNDO"), 0);
     EXPECT_EQ(lines(), Lines{"home line"});
@@ -121,7 +126,7 @@ TEST_F(Stepping_, EachAnswerRunsSkipsEditsOrStopsTheCommandAndOneUndoTakesTheRun
 // Trusted, the interpreter runs in the editor's process; nobody trusted
 // it, in a sandboxed child whose commands come back over a socket. Either
 // way the editor asks before each command it is sent, the loop's too.
-TEST_F(Stepping_, AnInterpretedMacroIsAskedAboutEachCommandItSendsSandboxedOrNot) {
+TEST_F(StepCommand, AnInterpretedMacroIsAskedAboutEachCommandItSendsSandboxedOrNot) {
   writeMacro("loop.tq", "/* loop */\ndo i = 1 to 3\n  'INSERT line' i\nend\n'INSERT after'\n");
   for (bool trusted : {true, false}) {
     SCOPED_TRACE(trusted ? "trusted" : "sandboxed");
@@ -155,7 +160,7 @@ TEST_F(Stepping_, AnInterpretedMacroIsAskedAboutEachCommandItSendsSandboxedOrNot
   }
 }
 
-TEST_F(Stepping_, AMacroAStepRunsIsOneStepAndItsOwnCommandsAreNotAsked) {
+TEST_F(StepCommand, AMacroAStepRunsIsOneStepAndItsOwnCommandsAreNotAsked) {
   writeMacro("inner.tq", "'INSERT x'\n'INSERT y'\n");
   writeMacro("outer.tq", "'MACRO inner'\n'INSERT after'\n");
   answers = {{}, {}};
@@ -164,7 +169,7 @@ TEST_F(Stepping_, AMacroAStepRunsIsOneStepAndItsOwnCommandsAreNotAsked) {
   EXPECT_EQ(lines(), (Lines{"home line", "x", "y", "after"}));
 }
 
-TEST_F(Stepping_, WithNobodyToAskOrAMalformedLineStepRefusesAndRunsNothing) {
+TEST_F(StepCommand, WithNobodyToAskOrAMalformedLineStepRefusesAndRunsNothing) {
   writeMacro("one.tq", "'INSERT never'\n");
   const std::pair<const char*, int> malformed[] = {
       {"STEP", result::malformed},
@@ -180,7 +185,14 @@ TEST_F(Stepping_, WithNobodyToAskOrAMalformedLineStepRefusesAndRunsNothing) {
   EXPECT_EQ(lines(), Lines{"home line"});
 }
 
-TEST_F(Stepping_, APlaybackIsAskedAboutEachReplayedKeyInTheUsersWords) {
+TEST_F(StepCommand, APlaybackIsAskedAboutEachReplayedKeyInTheUsersWords) {
+  // With nothing recorded nothing is asked, and the recorder's message is the last word.
+  command("STEP PLAYBACK");
+  EXPECT_TRUE(shown.empty());
+  auto said = editor.takeMessages();
+  ASSERT_FALSE(said.empty());
+  EXPECT_FALSE(said.back().starts_with("STEP:")) << said.back();
+
   run("command RECORD /s");
   run("type ab");
   run("key Backspace");
