@@ -223,4 +223,50 @@ TEST_F(StepCommand, APlaybackIsAskedAboutEachReplayedKeyInTheUsersWords) {
   EXPECT_EQ(lines(), (Lines{"ahome line", "ca", "c"}));
 }
 
+// Stepped at the scale a macro is made for: 10^5 commands, each asked
+// about, a third skipped and a fifth edited; then the same stopped half
+// way. After each, one UNDO and one REDO, the text and the changed flag
+// are what a plain model of the answers says.
+TEST_F(StepCommand, TenToTheFiveStepsAnsweredOneByOneAndStoppedHalfWayUndoAndRedoAsOneStep) {
+  constexpr int kCommands = 100000;
+  {
+    std::ofstream macro(fs::path("macros") / "many.tq", std::ios::binary);
+    macro << "/* many */\n";
+    for (int i = 1; i <= kCommands; ++i) macro << "'INSERT " << i << "'\n";
+  }
+  auto answerFor = [](long long step) -> StepAnswer {
+    if (step % 3 == 0) return {Kind::skip, {}};
+    if (step % 5 == 0) return edited("INSERT edited " + std::to_string(step));
+    return {};
+  };
+  for (long long stopAt : {0LL, kCommands / 2LL}) {
+    SCOPED_TRACE(stopAt ? "stopped half way" : "every step answered");
+    Lines model{"home line"};
+    for (long long step = 1; step <= kCommands && step != stopAt; ++step) {
+      StepAnswer answer = answerFor(step);
+      if (answer.kind == Kind::skip) continue;
+      model.push_back(answer.edited.empty() ? std::to_string(step) : "edited " + std::to_string(step));
+    }
+    long long asked = 0;
+    editor.stepping().setAsker([&](Frame&, const StepPoint& point) {
+      ++asked;
+      EXPECT_EQ(point.line, static_cast<int>(point.number) + 1);
+      return point.number == stopAt ? StepAnswer{Kind::stop, {}} : answerFor(point.number);
+    });
+    auto document = editor.currentDocument(*editor.current());
+    const bool changedBefore = document->changed();
+    EXPECT_EQ(command("STEP MACRO many"), stopAt ? result::stopped : result::ok);
+    EXPECT_EQ(asked, stopAt ? stopAt : kCommands);
+    EXPECT_EQ(lines(), model);
+    EXPECT_TRUE(document->changed());
+    EXPECT_EQ(command("UNDO"), 0);
+    EXPECT_EQ(lines(), Lines{"home line"});
+    EXPECT_EQ(document->changed(), changedBefore);
+    EXPECT_EQ(command("REDO"), 0);
+    EXPECT_EQ(lines(), model);
+    EXPECT_EQ(command("UNDO"), 0);
+    messages();
+  }
+}
+
 }  // namespace
