@@ -64,28 +64,33 @@ void ScreenPainter::drawBottom(Frame* current) {
 // highlighted one in their middle where it can be; its title line above.
 int ScreenPainter::drawStep(int bottom, int rows) {
   if (!step_ || step_->source.empty() || step_->line < 1) return 0;
+  // A screen too small to spare a third shows the step on the message line alone.
+  if (rows / 3 - 1 < 1) return 0;
+  const std::string_view source = step_->source;
+  const int last = static_cast<int>(std::count(source.begin(), source.end(), '\n') + (source.back() != '\n'));
+  const int shown = std::min(last, rows / 3 - 1);
+  int first = std::clamp(step_->line - shown / 2, 1, std::max(1, last - shown + 1));
+  // Only the lines shown are looked for: a macro may have a million.
   std::vector<std::string_view> lines;
-  for (std::string_view rest = step_->source; !rest.empty();) {
+  std::string_view rest = source;
+  for (int number = 1; number < first + shown && !rest.empty(); ++number) {
     auto end = rest.find('\n');
-    lines.push_back(rest.substr(0, end));
+    if (number >= first) lines.push_back(rest.substr(0, end));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
-  const int shown = std::min<int>(static_cast<int>(lines.size()), std::max(1, rows / 3 - 1));
-  const int last = static_cast<int>(lines.size());
-  int first = std::clamp(step_->line - shown / 2, 1, std::max(1, last - shown + 1));
   int top = bottom - shown - 1;
   move(top, 0);
   clrtoeol();
   attron(A_REVERSE);
   putText(top, 0, step_->title + std::string(static_cast<std::size_t>(std::max(0, COLS)), ' '), COLS);
   attroff(A_REVERSE);
-  for (int i = 0; i < shown; ++i) {
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     int number = first + i;
     bool current = number == step_->line;
     std::string digits = std::to_string(number);
     std::string text = std::string(current ? "=> " : "   ") +
                        std::string(digits.size() < 5 ? 5 - digits.size() : 0, ' ') + digits + "  " +
-                       text::visible(lines[static_cast<std::size_t>(number - 1)]);
+                       text::visible(lines[static_cast<std::size_t>(i)]);
     if (current) {
       text.append(static_cast<std::size_t>(std::max(0, COLS)), ' ');
       attron(A_REVERSE);
