@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "editor/commands/standard_commands.hh"
+#include "editor/commands/step_command.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/sandbox.hh"
 #include "editor/session/session_script.hh"
+#include "editor/text/utf8.hh"
 #include "host/result_codes.hh"
 #include "tests/editor/workspace.hh"
 
@@ -221,6 +223,25 @@ TEST_F(StepCommand, APlaybackIsAskedAboutEachReplayedKeyInTheUsersWords) {
   EXPECT_EQ(command("UNDO"), 0);
   EXPECT_EQ(command("RECORD /p"), 0) << messages();
   EXPECT_EQ(lines(), (Lines{"ahome line", "ca", "c"}));
+}
+
+TEST(ReplayedEvent, IsNamedAsTheUserKnowsIt) {
+  Editor editor{standardCommands()};
+  Frame& frame = editor.instance(1);
+  const WindowHandle window = frame.windowHandle();
+  const std::uint32_t entered = 0;  // no command line has this number
+  const std::pair<IEvent, const char*> cases[] = {
+      {IKeyboardEvent::make(window, 'a', 'a'), "the key a"},
+      {IKeyboardEvent::make(window, ' ', ' '), "the key Space"},
+      {IKeyboardEvent::make(window, keycode::longCharacter, utf8::pack("\u20AC")), "the key \u20AC"},
+      {IKeyboardEvent::make(window, keycode::backspace), "Backspace"},
+      {IKeyboardEvent::make(window, keycode::ctrlK), "C-K"},
+      {IKeyboardEvent::make(window, keycode::commandLine, entered), "the command line (unknown)"},
+      {IKeyboardEvent(window, event_id::key, keycode::click, EventParameter{3} << 32 | 5), "Click at line 3, column 5"},
+      {ICommandEvent::make(window, MenuItems::commandId(2), ICommandEvent::menu), "the menu item Play back"},
+      {IEvent(window, event_id::refused), ""},
+  };
+  for (const auto& [event, named] : cases) EXPECT_EQ(describeReplayedEvent(editor, event), named);
 }
 
 // Stepped at the scale a macro is made for: 10^5 commands, each asked
