@@ -6,6 +6,7 @@ add_library(recorder_core STATIC
   recorder/message_queue.cc
   recorder/key_handler.cc
   recorder/recorder_operations.cc
+  recorder/recent_recordings.cc
   macro/primitive_table.cc
   macro/macro_writer.cc
   entry/commands.cc

@@ -312,3 +312,91 @@ IString TARQMacroController::keepUnderFreeName() {
   returnHomeAndReport(message::renameFailed);
   return IString();
 }
+
+void TARQMacroController::sayAbout(std::uint32_t msgId, const IString& name) {
+  TarqCall("GODOC", "DOCNUM " + homeDocnum);
+  TarqCall("MSG", messageText(errorHandler.library, msgId) + name);
+}
+
+bool TARQMacroController::stillOpen() {
+  if (isOpen == 0) return false;
+  TARQValue open;
+  if (open.query("DOCOPEN." + macroDocnum.value()) != "OFF") return true;
+  forgetDocument();
+  return false;
+}
+
+std::vector<IString> TARQMacroController::recordedLines() {
+  std::vector<IString> lines;
+  const std::int32_t count = olderLines();
+  if (count == 0) return lines;
+  lines.reserve(static_cast<std::size_t>(count));
+  TARQValue content;
+  for (std::int32_t line = 2; line <= count + 1; ++line) {
+    TarqCommand("GOTO " + IString(line));
+    lines.push_back(content.query("CONTENT"));
+  }
+  TarqCommand("BOTTOM");
+  return lines;
+}
+
+std::int32_t TARQMacroController::replaceLines(const std::vector<IString>& lines) {
+  if (isOpen == 0) openIt();
+  if (isOpen == 0) return errorHandler.returnCode(rc);
+  eraseIt();
+  rc = goFile(0);
+  if (isOpen == 0) return errorHandler.returnCode(rc);
+  TARQValue readonly;
+  const bool wasReadonly = readonly.query("READONLY") == "ON";
+  if (wasReadonly) TarqCommand("SET READONLY OFF");
+  TarqCommand("BOTTOM");
+  for (const IString& line : lines) {
+    rc = TarqCall("INSERT", line);
+    if (rc != result::ok) break;
+  }
+  if (wasReadonly) TarqCommand("SET READONLY ON");
+  if (rc != result::ok) return returnHomeAndReport(message::writeFailed);
+  return errorHandler.returnCode(rc);
+}
+
+IString TARQMacroController::saveAsNewMacro(const IString& name, const std::vector<IString>& lines) {
+  rc = 0;
+  const IString full = name.indexOf(kDirectorySeparator) == 0 ? inDefaultDirectory(name) : name;
+  TARQValue exists;
+  TARQValue documents;
+  documents.query("DOCLIST");
+  if (exists.query("EXISTS." + full) != "OFF") {
+    rc = result::gone;
+    sayAbout(message::macroNameTaken, full);
+    return IString();
+  }
+  rc = TarqCall("tq", full + " /asis");
+  TARQValue opened;
+  opened.query("DOCNUM");
+  // A document of that name open already (unsaved) is someone's work, not ours to write into.
+  bool wasOpen = false;
+  for (IString list = documents.value(); !list.isWhiteSpace(); list = list.removeFirstWord())
+    wasOpen = wasOpen || list.firstWord() == opened.value();
+  if (rc < 0) {
+    sayAbout(message::macroNotWritten, full);
+    return IString();
+  }
+  if (wasOpen) {
+    rc = result::gone;
+    sayAbout(message::macroNameTaken, full);
+    return IString();
+  }
+  TarqCommand("TOP");
+  TarqSetText(headerText);
+  for (const IString& line : lines)
+    if (rc = TarqCall("INSERT", line); rc != result::ok) break;
+  if (rc == result::ok) rc = TarqCommand("SAVE");
+  // Written or not, the lines stay in the recorder; the document was only the way to the file.
+  TarqCommand("QQUIT");
+  if (rc != result::ok) {
+    sayAbout(message::macroNotWritten, full);
+    return IString();
+  }
+  TarqCall("GODOC", "DOCNUM " + homeDocnum);
+  return full;
+}

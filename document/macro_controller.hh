@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "document/error_handler.hh"
 #include "host/editor_interface.hh"
@@ -44,9 +45,25 @@ public:
   // that no file and no other document has; that name, or empty when it
   // could not (the document keeps its name then).
   IString keepUnderFreeName();
+  // Whether the macro document is still open in the editor, asked without a
+  // message; one the user closed is forgotten (its file name kept).
+  bool stillOpen();
+  // The recorded lines (all but the header line) as the document holds
+  // them now, hand edits included; none when it is closed.
+  std::vector<IString> recordedLines();
+  // The document holds the header line and these lines, and nothing else;
+  // it is opened first when it was closed.
+  std::int32_t replaceLines(const std::vector<IString>& lines);
+  // Writes the header line and these lines as a new macro file NAME (".tq"
+  // added, a bare name into the default directory), never over a file or a
+  // document that has the name already: the full name, or empty (with a
+  // message) when it was not written. The home document is current again.
+  IString saveAsNewMacro(const IString& name, const std::vector<IString>& lines);
   // The name as the rename prompt offers it: without the default directory
   // when the file is in it, as renameIt puts a bare name back there.
   IString shortName(const IString& name) const;
+  // A name without a separator of its own, in the default directory.
+  IString inDefaultDirectory(const IString& name) const;
 
   TARQErrorHandler errorHandler;
   TARQValue macroDocnum;
@@ -72,8 +89,9 @@ private:
 
   void lookUpDefaultDirectory();
   IString defaultName() const;
-  IString inDefaultDirectory(const IString& name) const;
   std::int32_t returnHomeAndReport(std::uint32_t msgId);
+  // A plain message about a file, in the home document.
+  void sayAbout(std::uint32_t msgId, const IString& name);
   void forgetDocument();
   const IString& goLine(bool activate);
 };

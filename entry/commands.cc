@@ -113,6 +113,30 @@ int playEarlier(TARQKeyHandler* recorder, WindowHandle client, const IString& wh
   return playing(recorder, client, [recorder, &which] { recorder->playEarlier(which); });
 }
 
+int recentRecordings(TARQKeyHandler* recorder, InstanceHandle instance, RingOperation operation,
+                     const IString& operand) {
+  if (!recorder) return 1;
+  prologue(recorder, instance);
+  switch (operation) {
+    case RingOperation::cycle:
+      recorder->cycleRecordings();
+      break;
+    case RingOperation::swap:
+      recorder->swapRecordings();
+      break;
+    case RingOperation::name:
+      recorder->nameRecording(operand);
+      break;
+    case RingOperation::bind:
+      recorder->bindRecording(operand);
+      break;
+  }
+  // A halted recorder may have another current recording now: Play back follows it.
+  if (!recorder->recording) setHaltedMenus(recorder);
+  recorder->sayNewHome();
+  return rcTest(recorder);
+}
+
 int rename(TARQKeyHandler* recorder, InstanceHandle instance) {
   if (!recorder) return 1;
   prologue(recorder, instance);

@@ -20,6 +20,11 @@ int halt(TARQKeyHandler* recorder, InstanceHandle instance);
 int play(TARQKeyHandler* recorder, WindowHandle client);
 // Plays back an earlier recording (`which`: its number; empty: the recorder asks).
 int playEarlier(TARQKeyHandler* recorder, WindowHandle client, const IString& which);
+// The recent recordings: cycle, swap, name or bind one (the operand as the
+// recorder reads it: "N NAME", "N KEY [NAME]").
+enum class RingOperation { cycle, swap, name, bind };
+int recentRecordings(TARQKeyHandler* recorder, InstanceHandle instance, RingOperation operation,
+                     const IString& operand);
 int rename(TARQKeyHandler* recorder, InstanceHandle instance);
 int erase(TARQKeyHandler* recorder, InstanceHandle instance);
 int inverse(void** slot, InstanceHandle instance, WindowHandle client);

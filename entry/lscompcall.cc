@@ -10,19 +10,25 @@
 
 namespace {
 
-enum class Option { play, inverse, halt, cont, start, erase, rename, older };
+enum class Option { play, inverse, halt, cont, start, erase, rename, older, cycle, swap, name, bind, append };
 
 struct OptionEntry {
   std::string_view text;
   Option option;
 };
 
+// An option is matched by its beginning, so the longer ones that begin as
+// a shorter one does ("/cycle" as "/c") come first.
 constexpr std::array kFullOptions = {
-    OptionEntry{"/p", Option::play},   OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},
-    OptionEntry{"/c", Option::cont},   OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},
-    OptionEntry{"/r", Option::rename}, OptionEntry{"/older", Option::older},
+    OptionEntry{"/cycle", Option::cycle},     OptionEntry{"/swap", Option::swap}, OptionEntry{"/name", Option::name},
+    OptionEntry{"/bind", Option::bind},       OptionEntry{"/a", Option::append},  OptionEntry{"/p", Option::play},
+    OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/h", Option::halt},    OptionEntry{"/c", Option::cont},
+    OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},   OptionEntry{"/r", Option::rename},
+    OptionEntry{"/older", Option::older},
 };
-constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start}};
+// Before the first start, only what starts one (a start that appends is one).
+constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start},
+                                         OptionEntry{"/a", Option::append}};
 
 bool matches(std::string_view parameters, std::string_view option) {
   return parameters.size() >= option.size() && IString(parameters.substr(0, option.size())).isEqualIgnoreCase(option);
@@ -57,6 +63,7 @@ int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHand
     case Option::cont:
       return continueRecording(recorder, instance, client);
     case Option::start:
+    case Option::append:
       return start(recorder, instance, client);
     case Option::erase:
       return erase(recorder, instance);
@@ -64,6 +71,14 @@ int runOption(Option option, TARQKeyHandler* recorder, void** slot, InstanceHand
       return rename(recorder, instance);
     case Option::older:
       return playEarlier(recorder, client, operand);
+    case Option::cycle:
+      return recentRecordings(recorder, instance, RingOperation::cycle, operand);
+    case Option::swap:
+      return recentRecordings(recorder, instance, RingOperation::swap, operand);
+    case Option::name:
+      return recentRecordings(recorder, instance, RingOperation::name, operand);
+    case Option::bind:
+      return recentRecordings(recorder, instance, RingOperation::bind, operand);
   }
   return 1;
 }
@@ -99,7 +114,8 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   const OptionEntry* entry = recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
   if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
   const IString given = operand(text, entry->text);
-  if (entry->option == Option::start) recorder->recordInto = given;
+  if (entry->option == Option::start || entry->option == Option::append) recorder->recordInto = given;
+  recorder->appendInto = entry->option == Option::append;
   return runOption(entry->option, recorder, slot, instance, client, given);
 }
 

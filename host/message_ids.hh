@@ -17,6 +17,14 @@ enum Id : std::uint32_t {
   playWhichEarlier = 4613,       // the earlier-recording prompt's text, followed by the list
   noEarlierRecording = 4614,     // no earlier recording is at hand, or none of the number given
   playEarlierTitle = 4615,       // the earlier-recording prompt's title
+  madeCurrent = 4616,            // followed by the description of the recording that is the current one now
+  macroNameTaken = 4617,         // a recording is not saved over a file or document; followed by its name
+  macroNotWritten = 4618,        // a recording's macro could not be written; followed by its name
+  recordingSaved = 4619,         // followed by the name of the macro a recording was saved as
+  recordingsTitle = 4620,        // the title of the prompts that name or bind a recording
+  macroNameFor = 4621,           // the prompt for the name of a recording's macro
+  keyFor = 4622,                 // the prompt for the key a recording is bound to
+  keysCounted = 4623,            // after a number: how many keys a recording holds
   prefix = 4624,                 // begins every numbered message: "(" prefix code ") " text
   nameRefused = 4625,            // the editor refused the new macro file name
   recordingGoesInto = 4626,      // followed by the macro file's name
@@ -37,5 +45,9 @@ enum Id : std::uint32_t {
   noRecording = 4641,            // halt without a recording, or a command before the first start
   notRecordable = 4642,          // opens the comment for a key without a recordable function
   unknownOption = 4643,          // a recorder command parameter that is none of the options
+  currentRecording = 4644,       // the current recording in the list of recordings
+  earlierOnes = 4645,            // after madeCurrent's description, before the list of the earlier recordings
+  oneKeyCounted = 4646,          // after the number 1: a recording of one key
+  oldestSaved = 4647,  // the oldest earlier recording went off the list; followed by the macro it was saved as
 };
 }  // namespace message

@@ -33,4 +33,5 @@ namespace recorder_result {
 inline constexpr int nothingRecorded = -7;  // playback with nothing recorded
 inline constexpr int notRecording = -8;     // halt without a recording
 inline constexpr int startCancelled = -9;   // a start the user (or RECORDOLDER CANCEL) cancelled
+inline constexpr int notSaved = -10;        // a recording that could not be named (saved as a macro) or bound
 }  // namespace recorder_result

@@ -23,16 +23,6 @@ private:
   int& flag_;
 };
 
-// A name typed without an extension is meant as a macro: it gets ".tq", so
-// that the saved file runs as MACRO NAME. A name that ends in a separator
-// is no file name and is left for the editor to refuse.
-IString asMacroName(const IString& typed) {
-  std::string_view name = typed.view();
-  std::string_view last = name.substr(name.find_last_of(kDirectorySeparator) + 1);
-  if (last.empty() || last.find('.') != std::string_view::npos) return typed;
-  return typed + ".tq";
-}
-
 enum class OlderLines { append, erase, keep, pushDown, cancel };
 
 // What the editor's RECORDOLDER setting says, or, when it says ASK, what
@@ -62,26 +52,38 @@ OlderLines olderLinesChoice(IDynamicLinkLibrary* library, const IString& macroNa
 
 }  // namespace
 
+// A name typed without an extension is meant as a macro: it gets ".tq", so
+// that the saved file runs as MACRO NAME. A name that ends in a separator
+// is no file name and is left for the editor to refuse.
+IString asMacroName(const IString& typed) {
+  std::string_view name = typed.view();
+  std::string_view last = name.substr(name.find_last_of(kDirectorySeparator) + 1);
+  if (last.empty() || last.find('.') != std::string_view::npos) return typed;
+  return typed + ".tq";
+}
+
 // An earlier recording in the macro document (unsaved lines of the last
 // start, or a file saved before) is added to, erased or kept under another
 // name, as the user or RECORDOLDER says; false when the start is
 // cancelled, which leaves the recorder as it was.
-bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) {
+bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName, bool append) {
   const IString name = controller->getName();
-  OlderLines choice = olderLinesChoice(errorHandler.library, controller->shortName(name));
+  OlderLines choice = append ? OlderLines::append : olderLinesChoice(errorHandler.library, controller->shortName(name));
   if (choice == OlderLines::append) {
     showPlain(message::followsEarlier, name);
     return true;
   }
+  // Only a queue recorded into these very lines goes down with them; the
+  // lines of a macro saved on another day are kept as K keeps them.
+  if (choice == OlderLines::pushDown && queue.empty == 0 && queueMacro_ == controller->fileName) {
+    pushDown(recordingAt(0));
+    controller->eraseIt();
+    showPlain(message::earlierPushedDown, controller->shortName(name));
+    return true;
+  }
   if (choice == OlderLines::keep || choice == OlderLines::pushDown) {
-    // Only a queue recorded into these very lines goes down with them.
-    const bool withQueue = choice == OlderLines::pushDown && queue.empty == 0 && queueMacro_ == controller->fileName;
     const IString macroFile = controller->fileName;
     IString kept = controller->keepUnderFreeName();
-    if (!kept.empty() && withQueue) {
-      earlier.push_front({queue, kept});
-      if (earlier.size() > kEarlierKept) earlier.pop_back();
-    }
     if (!kept.empty()) {
       // The same name again (the default, or the macro named); a file of it
       // still holds the lines just kept.
@@ -89,7 +91,7 @@ bool TARQKeyHandler::settleOlderLines(bool wasOpen, const IString& earlierName) 
       if (!earlierName.empty()) controller->useName(macroFile);
       controller->openIt();
       if (controller->olderLines() > 0) controller->eraseIt();
-      showPlain(withQueue ? message::earlierPushedDown : message::earlierKept, kept);
+      showPlain(message::earlierKept, kept);
       return controller->isOpen == 1;
     }
     choice = OlderLines::cancel;
@@ -128,6 +130,7 @@ void TARQKeyHandler::cancelStart(bool wasOpen, const IString& earlierName) {
 int TARQKeyHandler::startRecording() {
   rc = 0;
   const IString into = std::exchange(recordInto, IString());
+  const bool append = std::exchange(appendInto, false);
   if (controller) {
     const bool wasOpen = controller->isOpen == 1;
     const IString earlierName = into.empty() ? IString() : controller->getName();
@@ -146,7 +149,7 @@ int TARQKeyHandler::startRecording() {
     // last one was lost with its document.
     if (controller->isOpen == 1) lineClosed = 1;
     if (controller->isOpen == 1 && controller->olderLines() > 0) {
-      if (!settleOlderLines(wasOpen, earlierName)) return errorHandler.returnCode(rc);
+      if (!settleOlderLines(wasOpen, earlierName, append)) return errorHandler.returnCode(rc);
     } else if (quitRefused && into.empty()) {
       // The unsaved macro document stays open, and the recording goes on in it.
       showPlain(message::recordingGoesInto, controller->getName());
@@ -155,6 +158,7 @@ int TARQKeyHandler::startRecording() {
   }
   queue.emptyQ();
   lastKeyAt_ = 0;
+  currentSavedAs_ = IString();
   // The controller's own field: asking the editor would add calls to every start.
   queueMacro_ = controller ? controller->fileName : IString();
   TarqCommand("GODOC DOCNUM " + homeDocnum);
@@ -181,6 +185,7 @@ int TARQKeyHandler::haltRecording() {
 
 int TARQKeyHandler::continueRecording() {
   rc = 0;
+  currentSavedAs_ = IString();
   attachParts();
   if (controller) controller->setReadonly(1);
   recording = 1;
@@ -201,42 +206,20 @@ int TARQKeyHandler::playback() {
   return errorHandler.returnCode(rc);
 }
 
-IString TARQKeyHandler::earlierList() const {
-  IString list;
-  for (std::size_t i = 0; i < earlier.size(); ++i)
-    list += IString(i == 0 ? "" : ", ") + IString(static_cast<long long>(i + 1)) + ": " +
-            (controller ? controller->shortName(earlier[i].macroFile) : earlier[i].macroFile);
-  return list;
-}
-
 int TARQKeyHandler::playEarlier(const IString& which) {
   rc = 0;
   IString answer = which;
   if (answer.empty() && !earlier.empty()) {
-    IDynamicLinkLibrary* library = errorHandler.library;
-    TarqCommand("SET LINEREAD.TITLE " + messageText(library, message::playEarlierTitle));
-    TarqCommand("SET LINEREAD.PROMPT " + messageText(library, message::playWhichEarlier) + earlierList());
-    TarqCommand("LINEREAD 4 1");
-    TARQValue lastKey;
-    if (lastKey.query("LASTKEY") != "ENTER") return errorHandler.returnCode(rc);
-    TARQValue lastLine;
-    answer = lastLine.query("LASTLINE");
+    auto typed = askLine(message::playEarlierTitle,
+                         messageText(errorHandler.library, message::playWhichEarlier) + earlierList(), 4, IString("1"));
+    if (!typed) return errorHandler.returnCode(rc);
+    answer = *typed;
   }
-  std::size_t number = 0;
-  for (char c : answer.view()) {
-    if (c < '0' || c > '9' || number > earlier.size()) {
-      number = 0;
-      break;
-    }
-    number = number * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (number == 0 || number > earlier.size()) {
-    showPlain(message::noEarlierRecording, earlier.empty() ? IString("none") : earlierList());
-    return errorHandler.returnCode(rc);
-  }
+  auto number = recordingNumber(answer, false);
+  if (!number) return errorHandler.returnCode(rc);
   if (recording == 1) haltRecording();
   // A copy: the replayed keys may start a recording that pushes the list.
-  TARQMessageQueue replay = earlier[number - 1].queue;
+  TARQMessageQueue replay = earlier[*number - 1].queue;
   ScopedFlag replaying(playingBack);
   replay.send(clientWindow);
   return errorHandler.returnCode(rc);

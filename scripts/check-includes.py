@@ -19,14 +19,16 @@ ALLOWED = {
     "document": set(),
     "resources": set(),
     "host": set(),
-    "editor/text": set(),
-    "editor/keys": {"editor/text"},
-    "editor/core": {"editor/text", "editor/keys"},
-    "editor/macros": {"editor/core", "editor/text", "editor/keys"},
-    "editor/commands": {"editor/core", "editor/macros", "editor/text", "editor/keys"},
-    "editor/session": {"editor/commands", "editor/core", "editor/text", "editor/keys"},
-    "editor/terminal": {"editor/core", "editor/text", "editor/keys"},
-    "editor/batch": {"editor/commands", "editor/macros", "editor/core", "editor/text", "editor/keys"},
+    # Every signal handler of the editor; below all its other parts.
+    "editor/signals": set(),
+    "editor/text": {"editor/signals"},
+    "editor/keys": {"editor/text", "editor/signals"},
+    "editor/core": {"editor/text", "editor/keys", "editor/signals"},
+    "editor/macros": {"editor/core", "editor/text", "editor/keys", "editor/signals"},
+    "editor/commands": {"editor/core", "editor/macros", "editor/text", "editor/keys", "editor/signals"},
+    "editor/session": {"editor/commands", "editor/core", "editor/text", "editor/keys", "editor/signals"},
+    "editor/terminal": {"editor/core", "editor/text", "editor/keys", "editor/signals"},
+    "editor/batch": {"editor/commands", "editor/macros", "editor/core", "editor/text", "editor/keys", "editor/signals"},
 }
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -18,8 +18,9 @@
 #include "editor/core/stop_request.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
+#include "editor/signals/held_signals.hh"
+#include "editor/signals/signals.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/held_signals.hh"
 #include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 
@@ -40,42 +41,21 @@ std::string encode(std::size_t index, const FileOutcome& outcome) {
   return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + "\n" + payload;
 }
 
-// The interrupt or terminate signal the run (or a worker) was sent; 0: none.
-// In a worker it also stops the repetition or macro running now, as Ctrl-C
-// does in the editor: a run to the end may never end by itself.
-volatile sig_atomic_t gStopSignal = 0;
+// The interrupt or terminate signal the run (or a worker) was sent is
+// noted (NotedSignals::received). In a worker it also stops the repetition
+// or macro running now, as Ctrl-C does in the editor: a run to the end may
+// never end by itself.
+extern "C" void requestStop(int) { stop_request::request(); }
 extern "C" void noteStop(int signal) {
-  gStopSignal = signal;
-  stop_request::request();
+  NotedSignals::note(signal);
+  requestStop(signal);
 }
-
-// Notes interrupt and terminate instead of ending there; the handlers before come back when it goes.
-class StopSignals {
-public:
-  StopSignals() {
-    struct sigaction note {};
-    note.sa_handler = noteStop;
-    sigemptyset(&note.sa_mask);
-    sigaction(SIGINT, &note, &oldInterrupt_);
-    sigaction(SIGTERM, &note, &oldTerminate_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInterrupt_, nullptr);
-    sigaction(SIGTERM, &oldTerminate_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-  struct sigaction oldInterrupt_ {
-  }, oldTerminate_{};
-};
 
 // The parent closes its end of a worker's control pipe to stop it after
 // its current file (a signal may be taken by the interpreter instead).
 bool toldToStop(int control) {
   pollfd entry{control, POLLIN, 0};
-  return gStopSignal != 0 || ::poll(&entry, 1, 0) > 0;
+  return NotedSignals::received() != 0 || ::poll(&entry, 1, 0) > 0;
 }
 
 // The outcomes of a worker's files, sent to the parent once their saves
@@ -269,8 +249,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
 
   out.flush();
   err.flush();
-  gStopSignal = 0;
-  StopSignals stop;
+  NotedSignals stop({SIGINT, SIGTERM}, requestStop);
   std::vector<Worker> workers;
   for (unsigned w = 0; w < jobs; ++w) {
     int reports[2], control[2];
@@ -346,8 +325,8 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   while (open > 0) {
     // Told to stop: each worker finishes the file it is on, then stops;
     // the signal goes on to them too, to halt a long macro.
-    if (gStopSignal && !interrupted) {
-      interrupted = gStopSignal;
+    if (NotedSignals::received() && !interrupted) {
+      interrupted = NotedSignals::received();
       stopWorkers();
       for (const Worker& worker : workers) ::kill(worker.pid, SIGTERM);
     }

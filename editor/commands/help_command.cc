@@ -52,7 +52,7 @@ void addCommands(std::vector<std::string>& lines) {
   lines.push_back("Commands (Escape opens the command line)");
   for (const CommandRow& command : commandRows()) {
     lines.push_back("  " + padded(std::string(command.name), 10) + std::string(command.what));
-    for (std::string_view form : command.forms) lines.push_back("      " + std::string(form));
+    for (const std::string& form : command.forms()) lines.push_back("      " + form);
   }
 }
 
@@ -87,6 +87,10 @@ void addMenus(std::vector<std::string>& lines) {
     lines.push_back("  " + padded(std::string(MenuItems::kPlayMatchingLabel), 20) + "ALL /PATTERN/ RECORD /p");
     lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) +
                     std::string(MenuItems::kPlayEarlierCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kCycleLabel), 20) + std::string(MenuItems::kCycleCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kSwapLabel), 20) + std::string(MenuItems::kSwapCommand));
+    lines.push_back("  " + padded(std::string(MenuItems::kNameRecordingLabel), 20) + "RECORD /name N NAME");
+    lines.push_back("  " + padded(std::string(MenuItems::kBindRecordingLabel), 20) + "RECORD /bind N KEY [NAME]");
   }
 }
 
@@ -135,8 +139,8 @@ std::vector<std::string> helpLines(const Frame& frame) {
   return lines;
 }
 
-int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (!text::trim(argument).empty()) {
+int helpCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("HELP: takes no argument");
     return result::malformed;
   }

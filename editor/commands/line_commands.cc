@@ -18,22 +18,20 @@ namespace {
 
 enum class Side { left, right };
 
-std::optional<Side> sideOf(std::string_view argument) {
-  std::string_view word = text::trim(argument);
-  if (text::equalIgnoreCase(word, "LEFT")) return Side::left;
-  if (text::equalIgnoreCase(word, "RIGHT")) return Side::right;
-  return std::nullopt;
+std::optional<Side> sideOf(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
+  return argument.has("LEFT") ? Side::left : Side::right;
 }
 
-int refuseArgument(Editor& editor, std::string_view what, std::string_view argument) {
-  if (text::trim(argument).empty()) return result::ok;
+int refuseArgument(Editor& editor, std::string_view what, const arguments::Parsed& argument) {
+  if (argument) return result::ok;
   editor.message(std::string(what) + ": takes no argument");
   return result::malformed;
 }
 
 // A command without arguments that edits the current document.
 template <typename Edit>
-int plainEdit(Editor& editor, Frame& frame, std::string_view what, std::string_view argument, Edit&& change) {
+int plainEdit(Editor& editor, Frame& frame, std::string_view what, const arguments::Parsed& argument, Edit&& change) {
   if (int refused = refuseArgument(editor, what, argument); refused != result::ok) return refused;
   return onCurrentDocument(editor, frame, what, Touches::text, [&](Document& document) {
     change(document);
@@ -42,7 +40,7 @@ int plainEdit(Editor& editor, Frame& frame, std::string_view what, std::string_v
 }
 
 // WORD and DELETEWORD: LEFT or RIGHT picks the document's operation.
-int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, std::string_view argument,
+int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, const arguments::Parsed& argument,
           void (Document::*left)(), void (Document::*right)()) {
   auto side = sideOf(argument);
   if (!side) {
@@ -56,16 +54,6 @@ int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, 
 }
 
 // JOIN BLOCK [SEPARATOR text]: the separator, a blank when none is named.
-std::optional<std::string> joinSeparator(std::string_view argument) {
-  std::string_view rest = argument;
-  if (!text::equalIgnoreCase(text::nextWord(rest), "BLOCK")) return std::nullopt;
-  if (text::trim(rest).empty()) return " ";
-  if (!text::equalIgnoreCase(text::nextWord(rest), "SEPARATOR")) return std::nullopt;
-  auto separator = separatorText(rest);
-  if (!separator || !text::trim(separator->rest).empty()) return std::nullopt;
-  return separator->text;
-}
-
 // Every line of the block into its first, joined as JOIN joins two; the
 // cursor goes to the last join, a line block holds the one line left.
 int joinBlock(Editor& editor, Frame& frame, const std::string& separator) {
@@ -111,40 +99,40 @@ Moving movingLines(const Document& document) {
 
 }  // namespace
 
-int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int wordCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return sided(editor, frame, "WORD", Touches::cursor, argument, &Document::wordLeft, &Document::wordRight);
 }
 
-int deleteWordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int deleteWordCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return sided(editor, frame, "DELETEWORD", Touches::text, argument, &Document::deleteWordLeft,
                &Document::deleteWordRight);
 }
 
-int deleteLineCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int deleteLineCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return plainEdit(editor, frame, "DELETELINE", argument, [](Document& document) { document.deleteLine(); });
 }
 
-int duplicateCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int duplicateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return plainEdit(editor, frame, "DUPLICATE", argument, [](Document& document) { document.duplicateLine(); });
 }
 
-int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (text::trim(argument).empty())
-    return plainEdit(editor, frame, "JOIN", argument, [](Document& document) { document.joinLines(); });
-  auto separator = joinSeparator(argument);
-  if (!separator) {
+int joinCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
     return result::malformed;
   }
-  return joinBlock(editor, frame, *separator);
+  if (argument.form() == 0)
+    return onCurrentDocument(editor, frame, "JOIN", Touches::text, [](Document& document) {
+      document.joinLines();
+      return result::ok;
+    });
+  return joinBlock(editor, frame, argument.has("SEPARATOR") ? std::string(argument.word("/text/|word")) : " ");
 }
 
-int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto words = text::words(argument);
-  const bool up = !words.empty() && text::equalIgnoreCase(words[0], "UP");
-  const bool down = !words.empty() && text::equalIgnoreCase(words[0], "DOWN");
-  auto count = words.size() == 2 ? text::parseNumber(words[1], 1, LLONG_MAX) : std::optional<long long>(1);
-  if ((!up && !down) || words.size() > 2 || !count) {
+int moveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  const bool up = argument.has("UP");
+  const long long count = argument.number("n", 1);
+  if (!argument) {
     editor.message("MOVE: expected UP or DOWN, and how many lines (1 or more) to move by");
     return result::malformed;
   }
@@ -161,7 +149,7 @@ int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
       editor.message(up ? "MOVE: already at the first line" : "MOVE: already at the last line");
       return result::ok;
     }
-    const std::size_t by = std::min(room, static_cast<std::size_t>(*count));
+    const std::size_t by = std::min(room, static_cast<std::size_t>(count));
     const std::size_t size = moving.last - moving.first + 1;
     // The lines that change places: the moved ones and the `by` lines they pass, which go the other way.
     const std::size_t top = up ? moving.first - by : moving.first;
@@ -185,10 +173,9 @@ int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
   });
 }
 
-int copyCharacterCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  std::string_view word = text::trim(argument);
-  const bool above = text::equalIgnoreCase(word, "ABOVE");
-  if (!above && !text::equalIgnoreCase(word, "BELOW")) {
+int copyCharacterCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  const bool above = argument.has("ABOVE");
+  if (!argument) {
     editor.message("COPYCHAR: expected ABOVE or BELOW");
     return result::malformed;
   }

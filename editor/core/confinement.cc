@@ -59,7 +59,21 @@ Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> o
     : confinement_(confinement) {
   ResolvedNames here;
   ResolvedNames& names = held ? *held : here;
-  if (confinement_.depth_++ == 0) {
+  // A run's next repetition with the same documents open, their names resolved
+  // for the run already: the folders are those of the last repetition.
+  auto heldAlready = [&] {
+    if (!held || openDocuments != confinement_.openAtStart_ || confinement_.documentFolders_.empty()) return false;
+    bool named = false;
+    for (const auto& [number, name] : openDocuments) {
+      if (name.empty()) continue;
+      named = true;
+      if (!held->contains(name)) return false;
+    }
+    return named || held->contains(".");
+  };
+  if (confinement_.depth_++ == 0 && heldAlready()) {
+    confinement_.firstRefusal_.reset();
+  } else if (confinement_.depth_ == 1) {
     confinement_.documentFolders_.clear();
     for (const auto& [number, name] : openDocuments)
       if (!name.empty()) confinement_.documentFolders_.push_back(resolvedOnce(name, names).second);

@@ -40,6 +40,7 @@ class Editor final : public host::EditorServices {
 public:
   // Commands, key functions and parameters go to `commands`, which outlives the editor.
   explicit Editor(CommandSet& commands);
+  CommandSet& commands() { return commands_; }
   ~Editor() override;
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;

@@ -36,6 +36,16 @@ public:
   // And the recordings a start pushed down: the recorder asks which to play.
   static constexpr std::string_view kPlayEarlierLabel = "Play earlier recording...";
   static constexpr std::string_view kPlayEarlierCommand = "RECORD /older";
+  // The recent recordings: which is the current one, and saving any as a
+  // macro or binding it to a key (the recorder asks which, and the rest).
+  static constexpr std::string_view kCycleLabel = "Cycle recordings";
+  static constexpr std::string_view kCycleCommand = "RECORD /cycle";
+  static constexpr std::string_view kSwapLabel = "Swap last two recordings";
+  static constexpr std::string_view kSwapCommand = "RECORD /swap";
+  static constexpr std::string_view kNameRecordingLabel = "Name recording...";
+  static constexpr std::string_view kNameRecordingCommand = "RECORD /name";
+  static constexpr std::string_view kBindRecordingLabel = "Bind recording to key...";
+  static constexpr std::string_view kBindRecordingCommand = "RECORD /bind";
   static constexpr std::uint32_t kFirstCommandId = 7001;
 
   // Index of the item with this name (case-insensitive).

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "editor/core/stop_request.hh"
-#include "editor/macros/depth_guard.hh"
 
 namespace editor {
 namespace {
@@ -46,9 +45,11 @@ thread_local bool onInterpreterThread = false;
 // Where the innermost command being served began on this thread's stack.
 thread_local const void* commandServedFrom = nullptr;
 
+void haltInterpreter() { RexxSetHalt(static_cast<LONG>(getpid()), 0); }
+
 extern "C" void haltHere(int) {
   int saved = errno;
-  RexxSetHalt(static_cast<LONG>(getpid()), 0);
+  haltInterpreter();
   errno = saved;
 }
 
@@ -162,7 +163,9 @@ private:
     worker.stack_.startsAt(__builtin_frame_address(0));
     // Armed once for the thread's life: between bodies the thread waits at
     // the top of its stack, and a body that touched the guard ends it.
-    DepthGuard guard(worker.stack_.guard(), kGuardSize, worker.stack_.guardTripped());
+    // Halting sets only a flag of this thread's interpreter, which halts
+    // at its next clause: the same call the watcher's halt signal makes.
+    DepthGuard guard(worker.stack_.guard(), kGuardSize, worker.stack_.guardTripped(), haltInterpreter);
     worker.stack_.guardArmed() = guard.armed();
     std::unique_lock lock(worker.mutex_);
     for (;;) {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "editor/macros/depth_guard.hh"
+#include "editor/signals/depth_guard.hh"
 
 namespace editor {
 

@@ -1,6 +1,7 @@
 # The macro runner: runs a macro file with the REXX interpreter, sending its
 # commands to the editor. Safe to include more than once.
 if(NOT TARGET tarq_macro_runner)
+  include(${CMAKE_CURRENT_LIST_DIR}/../signals/signals.cmake)
   find_path(REGINA_INCLUDE_DIR rexxsaa.h REQUIRED)
   # The static library, whose option parser is wrapped (interpreter_options.hh):
   # the linker can wrap only calls between a static library's objects. It is
@@ -11,7 +12,6 @@ if(NOT TARGET tarq_macro_runner)
               ${CMAKE_CURRENT_LIST_DIR}/macro_file.cc
               ${CMAKE_CURRENT_LIST_DIR}/interpreter_thread.cc
               ${CMAKE_CURRENT_LIST_DIR}/literal_macro.cc
-              ${CMAKE_CURRENT_LIST_DIR}/depth_guard.cc
               ${CMAKE_CURRENT_LIST_DIR}/macro_variables.cc
               ${CMAKE_CURRENT_LIST_DIR}/sandbox.cc
               ${CMAKE_CURRENT_LIST_DIR}/sandboxed_run.cc)
@@ -21,6 +21,7 @@ if(NOT TARGET tarq_macro_runner)
   # The sandbox of an untrusted macro's interpreter (sandbox.hh).
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SECCOMP REQUIRED IMPORTED_TARGET libseccomp)
+  target_link_libraries(tarq_macro_runner PUBLIC tarq_signals)
   target_link_libraries(tarq_macro_runner PRIVATE ${REGINA_STATIC_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS}
                         PkgConfig::SECCOMP)
   target_link_options(tarq_macro_runner INTERFACE "LINKER:--wrap=__regina_do_options")

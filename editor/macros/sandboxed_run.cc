@@ -1,8 +1,8 @@
 // Both sides of a sandboxed run: the child that confines itself and runs
-// the interpreter, and the editor that serves its commands. One file, past
-// 500 lines, because the frames they exchange (a command with its line, an
-// answer, the outcome) are written by one side and read by the other, and
-// must change together.
+// the interpreter, and the editor that serves its commands. One file,
+// because the frames they exchange (a command with its line, an answer,
+// the outcome) are written by one side and read by the other, and must
+// change together.
 #include "editor/macros/sandboxed_run.hh"
 
 #include <dirent.h>
@@ -31,6 +31,7 @@
 #include "editor/core/stop_request.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/macro_variables.hh"
+#include "editor/signals/signals.hh"
 
 namespace editor::sandbox {
 namespace {
@@ -244,18 +245,8 @@ public:
 private:
   static void passOn(int signal, siginfo_t* info, void* context) {
     if (::getpid() != editorPid) return;
-    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i) {
-      if (kEditorsSignals[i] != signal) continue;
-      const struct sigaction& before = previous[i];
-      if (before.sa_flags & SA_SIGINFO) {
-        before.sa_sigaction(signal, info, context);
-      } else if (before.sa_handler == SIG_DFL) {
-        ::sigaction(signal, &before, nullptr);
-        ::raise(signal);
-      } else if (before.sa_handler != SIG_IGN) {
-        before.sa_handler(signal);
-      }
-    }
+    for (std::size_t i = 0; i < std::size(kEditorsSignals); ++i)
+      if (kEditorsSignals[i] == signal) actAsBefore(previous[i], signal, info, context);
   }
 
   static inline pid_t editorPid = 0;

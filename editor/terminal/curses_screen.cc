@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "editor/terminal/exit_signals.hh"
+#include "editor/signals/signals.hh"
 
 namespace {
 
@@ -104,7 +104,7 @@ void CursesScreen::noteFailedRead() {
 }
 
 Input CursesScreen::read() {
-  if (gone_ || ExitSignals::received()) return translateKey(false, 27, modified_);
+  if (gone_ || NotedSignals::received()) return translateKey(false, 27, modified_);
   wint_t character = 0;
   int status = get_wch(&character);
   if (status == ERR) {

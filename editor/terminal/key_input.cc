@@ -6,41 +6,140 @@
 #include <cctype>
 #include <utility>
 
+#include "editor/terminal/key_actions.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
 
-struct CodeKey {
-  int code;
-  std::int32_t key;
-};
+// Every key of the terminal. A new key is one row here (and, for a key of
+// the terminal's own, its handler in KeyActions); the help lists the named
+// rows in this order, the hint line shows the hinted ones by rank.
+constexpr KeyRow kKeys[] = {
+    // Ctrl with a letter.
+    sends(ctrl('C'), keycode::ctrlC),  // copy the block
+    sends(ctrl('D'), keycode::ctrlD),  // duplicate the line
+    sends(ctrl('E'), keycode::ctrlE),  // the character below
+    runs(ctrl('F'), &KeyActions::find, "asks for a text and finds it (LOCATE)").hinted(5, "Ctrl-F find"),
+    runs(ctrl('G'), &KeyActions::goToLine, "asks for a line number (or line:column) and goes there (GOTO)")
+        .hinted(11, "Ctrl-G go to"),
+    sends(ctrl('H'), keycode::backspace),
+    sends(ctrl('I'), keycode::tab),
+    sends(ctrl('J'), keycode::enter),
+    sends(ctrl('K'), keycode::ctrlK),  // delete the line
+    runs(ctrl('L'), &KeyActions::redraw, "draws the screen again"),
+    sends(ctrl('M'), keycode::enter),
+    runs(ctrl('N'), &KeyActions::nextDocument, "shows the next document").hinted(12, "Ctrl-N next document"),
+    runs(ctrl('O'), &KeyActions::otherView, "goes to the other view"),
+    runs(ctrl('P'), &KeyActions::previousDocument, "shows the previous document"),
+    runs(ctrl('Q'), &KeyActions::exit, "leaves tarq (asks first about unsaved changes)").hinted(7, "Ctrl-Q exit"),
+    runs(ctrl('R'), &KeyActions::replace, "asks for a text (Ctrl-R again: a pattern) and its replacement (CHANGE)")
+        .hinted(10, "Ctrl-R replace"),
+    runs(ctrl('T'), &KeyActions::showMessages, "shows the messages of this session, long ones whole")
+        .hinted(14, "Ctrl-T messages"),
+    runs(ctrl('U'), &KeyActions::clearLine, "empties the line of a prompt or the command line"),
+    sends(ctrl('V'), keycode::ctrlV),  // paste
+    runs(ctrl('W'), &KeyActions::splitView, "splits the window: a second view of the document"),
+    sends(ctrl('X'), keycode::ctrlX),  // cut the block
+    runs(ctrl('Y'), &KeyActions::redo, "does again what was undone (REDO)"),
+    runs(ctrl('Z'), &KeyActions::undo, "undoes the last change (UNDO)").hinted(8, "Ctrl-Z undo"),
+    sends(controlCharacter(27), keycode::escape).hinted(4, "Esc command"),
+    sends(controlCharacter(127), keycode::backspace),
 
-// Curses key codes with an editor key of their own.
-constexpr std::array<CodeKey, 20> kCursesKeys = {{
-    {KEY_UP, keycode::up},
-    {KEY_DOWN, keycode::down},
-    {KEY_LEFT, keycode::left},
-    {KEY_RIGHT, keycode::right},
-    {KEY_HOME, keycode::home},
-    {KEY_END, keycode::end},
-    {KEY_PPAGE, keycode::pageUp},
-    {KEY_NPAGE, keycode::pageDown},
-    {KEY_IC, keycode::insert},
-    {KEY_DC, keycode::deleteKey},
-    {KEY_BACKSPACE, keycode::backspace},
-    {KEY_BTAB, keycode::backTab},
-    {KEY_ENTER, keycode::padEnter},
-    {KEY_PRINT, keycode::print},
+    // The function keys.
+    sends(fn(1), keycode::f1).hinted(1, "F1 help"),
+    sends(fn(2), keycode::f2).hinted(2, "F2 save"),
+    sends(fn(3), keycode::f3).hinted(6, "F3 close"),
+    sends(fn(4), keycode::f4),
+    sends(fn(5), keycode::f5),
+    sends(fn(6), keycode::f6),
+    sends(fn(7), keycode::f7),
+    sends(fn(8), keycode::f8),
+    runs(fn(9), &KeyActions::findNext, "finds the last text again").hinted(9, "F9 next"),
+    runs(fn(10), &KeyActions::openMenu, "opens the menus (Left and Right go from one to the next)")
+        .hinted(3, "F10 menu"),
+    sends(fn(11), keycode::f11),
+    sends(fn(12), keycode::f12).hinted(13, "F12 play back"),
+
+    // Keys curses knows by a code of its own.
+    sends(cursesCode(KEY_UP), keycode::up),
+    sends(cursesCode(KEY_DOWN), keycode::down),
+    sends(cursesCode(KEY_LEFT), keycode::left),
+    sends(cursesCode(KEY_RIGHT), keycode::right),
+    sends(cursesCode(KEY_HOME), keycode::home),
+    sends(cursesCode(KEY_END), keycode::end),
+    sends(cursesCode(KEY_PPAGE), keycode::pageUp),
+    sends(cursesCode(KEY_NPAGE), keycode::pageDown),
+    sends(cursesCode(KEY_IC), keycode::insert),
+    sends(cursesCode(KEY_DC), keycode::deleteKey),
+    sends(cursesCode(KEY_BACKSPACE), keycode::backspace),
+    sends(cursesCode(KEY_BTAB), keycode::backTab),
+    sends(cursesCode(KEY_ENTER), keycode::padEnter),
+    sends(cursesCode(KEY_PRINT), keycode::print),
     // Shift with the arrows, Home and End: a character block (S-Up and
     // S-Down are the terminals' scroll keys).
-    {KEY_SLEFT, keycode::shiftLeft},
-    {KEY_SRIGHT, keycode::shiftRight},
-    {KEY_SR, keycode::shiftUp},
-    {KEY_SF, keycode::shiftDown},
-    {KEY_SHOME, keycode::shiftHome},
-    {KEY_SEND, keycode::shiftEnd},
-}};
+    sends(cursesCode(KEY_SLEFT), keycode::shiftLeft),
+    sends(cursesCode(KEY_SRIGHT), keycode::shiftRight),
+    sends(cursesCode(KEY_SR), keycode::shiftUp),
+    sends(cursesCode(KEY_SF), keycode::shiftDown),
+    sends(cursesCode(KEY_SHOME), keycode::shiftHome),
+    sends(cursesCode(KEY_SEND), keycode::shiftEnd),
+    // Codes that differ between terminals, looked up at start.
+    sends(terminalCode(&ModifiedKeys::ctrlHome), keycode::ctrlHome),
+    sends(terminalCode(&ModifiedKeys::ctrlEnd), keycode::ctrlEnd),
+    sends(terminalCode(&ModifiedKeys::ctrlDelete), keycode::ctrlDelete),
+    sends(terminalCode(&ModifiedKeys::ctrlPageUp), keycode::ctrlPageUp),
+    sends(terminalCode(&ModifiedKeys::ctrlPageDown), keycode::ctrlPageDown),
+    sends(terminalCode(&ModifiedKeys::ctrlLeft), keycode::ctrlLeft),
+    sends(terminalCode(&ModifiedKeys::ctrlRight), keycode::ctrlRight),
+    sends(terminalCode(&ModifiedKeys::altDelete), keycode::altDelete),
+    sends(terminalCode(&ModifiedKeys::altUp), keycode::altUp),
+    sends(terminalCode(&ModifiedKeys::altDown), keycode::altDown),
+
+    // Alt with a letter (either case) or a sign.
+    runs(alt('A'), &KeyActions::macrosMenu, "opens the Macros menu"),  // mAcros: Alt-M opens the menus
+    sends(alt('B'), keycode::altB),                                    // mark a column block
+    sends(alt('C'), keycode::altC),                                    // upper case
+    runs(alt('D'), &KeyActions::documentsMenu, "opens the Documents menu"),
+    runs(alt('E'), &KeyActions::editMenu, "opens the Edit menu"),
+    runs(alt('F'), &KeyActions::fileMenu, "opens the File menu"),
+    sends(alt('G'), keycode::altG),  // join the block's lines
+    sends(alt('J'), keycode::altJ),  // join lines
+    sends(alt('L'), keycode::altL),  // lower case
+    runs(alt('M'), &KeyActions::openMenu, "opens the menus (Left and Right go from one to the next)"),
+    sends(alt('N'), keycode::altN),  // the counter, not stepped
+    sends(alt('P'), keycode::altP),  // paste above
+    runs(alt('R'), &KeyActions::recorderMenu, "opens the Recorder menu"),
+    sends(alt('T'), keycode::altT),  // title case
+    sends(alt('U'), keycode::altU),  // unmark the block
+    runs(alt('V'), &KeyActions::viewMenu, "opens the View menu"),
+    sends(alt('Y'), keycode::altY),     // the character above
+    sends(alt('+'), keycode::altPlus),  // add 1 to the number
+    sends(alt('='), keycode::altPlus),
+    sends(alt('-'), keycode::altMinus),  // take 1 from it
+    runs(alt('.'), &KeyActions::repeatCommandLine, "runs the last command line entered again (recorded as that line)"),
+    runs(alt(','), &KeyActions::repeatRun,
+         "runs the last playback, macro, REPEAT or ALL again, with its count or its lines (recorded as its command "
+         "line)"),
+    sends(alt('1'), keycode::alt1),                           // the earlier recording, the second newest
+    sends(alt('2'), keycode::alt2),                           // the next recent recording becomes the current one
+    sends(alt(127, "Alt-Backspace"), keycode::altBackspace),  // delete the word before
+    sends(alt(8), keycode::altBackspace),
+    // Escape and a key curses has a code for: Alt with it, where Alt sends Escape.
+    sends(altCursesCode(KEY_DC, "Alt-Delete"), keycode::altDelete),
+    sends(altCursesCode(KEY_UP, "Alt-Up"), keycode::altUp),
+    sends(altCursesCode(KEY_DOWN, "Alt-Down"), keycode::altDown),
+    sends(altCursesCode(KEY_BACKSPACE), keycode::altBackspace),
+};
+
+std::string controlName(std::uint32_t value) { return "Ctrl-" + std::string(1, static_cast<char>(value + '@')); }
+
+// The row for a key arriving as `kind` with `value`, or null.
+const KeyRow* rowFor(KeyArrival::Kind kind, std::uint32_t value) {
+  for (const KeyRow& row : kKeys)
+    if (row.arrives.kind == kind && row.arrives.value == value) return &row;
+  return nullptr;
+}
 
 // Curses' short names of the keys that terminals send with modifiers.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kModifiedBases = {{
@@ -71,71 +170,35 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kShifted
     {"KEY_SNEXT", "S-PageDown"},
 }};
 
-std::string controlName(std::uint32_t value) { return "Ctrl-" + std::string(1, static_cast<char>(value + '@')); }
-
-Input controlKey(std::uint32_t value) {
-  switch (value) {
-    case 3:
-      return Input::ofKey(Key(keycode::ctrlC));  // Ctrl-C: copy the block
-    case 4:
-      return Input::ofKey(Key(keycode::ctrlD));  // Ctrl-D: duplicate the line
-    case 5:
-      return Input::ofKey(Key(keycode::ctrlE));  // Ctrl-E: the character below
-    case 7:
-      return Input::ofAction(UiAction::goToLine);
-    case 8:
-      return Input::ofKey(Key(keycode::backspace));
-    case 9:
-      return Input::ofKey(Key(keycode::tab));
-    case 10:
-    case 13:
-      return Input::ofKey(Key(keycode::enter));
-    case 11:
-      return Input::ofKey(Key(keycode::ctrlK));  // Ctrl-K: delete the line
-    case 12:
-      return Input::ofAction(UiAction::redraw);
-    case 6:
-      return Input::ofAction(UiAction::find);
-    case 18:
-      return Input::ofAction(UiAction::replace);
-    case 14:
-      return Input::ofAction(UiAction::nextDocument);
-    case 15:
-      return Input::ofAction(UiAction::otherView);
-    case 16:
-      return Input::ofAction(UiAction::previousDocument);
-    case 17:
-      return Input::ofAction(UiAction::exit);
-    case 20:
-      return Input::ofAction(UiAction::showMessages);
-    case 21:
-      return Input::ofAction(UiAction::clearLine);
-    case 22:
-      return Input::ofKey(Key(keycode::ctrlV));  // Ctrl-V: paste
-    case 24:
-      return Input::ofKey(Key(keycode::ctrlX));  // Ctrl-X: cut the block
-    case 23:
-      return Input::ofAction(UiAction::splitView);
-    case 25:
-      return Input::ofAction(UiAction::redo);
-    case 26:
-      return Input::ofAction(UiAction::undo);
-    case 27:
-      return Input::ofKey(Key(keycode::escape));
-    case 127:
-      return Input::ofKey(Key(keycode::backspace));
-    default:
-      return Input::unknownKey(controlName(value));
-  }
-}
-
 }  // namespace
+
+std::span<const KeyRow> keyTable() { return kKeys; }
+
+std::string KeyArrival::userName() const {
+  if (!name.empty() || !named) return std::string(name);
+  switch (kind) {
+    case Kind::control:
+      return controlName(value);
+    case Kind::alt:
+      return "Alt-" + std::string(1, static_cast<char>(std::toupper(static_cast<int>(value))));
+    case Kind::function:
+      return text::concat({"F", std::to_string(value)});
+    case Kind::code:
+    case Kind::altCode:
+    case Kind::modified:
+      break;
+  }
+  return {};
+}
 
 std::string encodeUtf8(std::uint32_t c) { return utf8::encode(c); }
 
 Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modified) {
   if (!isKeyCode) {
-    if (value < 0x20 || value == 127) return controlKey(value);
+    if (value < 0x20 || value == 127) {
+      const KeyRow* row = rowFor(KeyArrival::Kind::control, value);
+      return row ? row->input() : Input::unknownKey(controlName(value));
+    }
     if ((value >= 0xD800 && value < 0xE000) || value > 0x10FFFF)
       return Input::unknownKey(text::concat({"#", std::to_string(value)}));
     std::string text = encodeUtf8(value);
@@ -143,27 +206,17 @@ Input translateKey(bool isKeyCode, std::uint32_t value, const ModifiedKeys& modi
   }
   int code = static_cast<int>(value);
   if (code == KEY_RESIZE) return {Input::Kind::resize, {}, {}, {}, {}};
-  for (const CodeKey& mapped : kCursesKeys)
-    if (mapped.code == code) return Input::ofKey(Key(mapped.key));
-  if (code >= KEY_F(1) && code <= KEY_F(8)) return Input::ofKey(Key(keycode::f1 + code - KEY_F(1)));
-  if (code == KEY_F(10)) return Input::ofAction(UiAction::openMenu);
-  if (code == KEY_F(9)) return Input::ofAction(UiAction::findNext);
-  if (code == KEY_F(11)) return Input::ofKey(Key(keycode::f11));
-  if (code == KEY_F(12)) return Input::ofKey(Key(keycode::f12));
-  const std::array<std::pair<int, std::int32_t>, 10> modifiedKeys = {{
-      {modified.ctrlHome, keycode::ctrlHome},
-      {modified.ctrlEnd, keycode::ctrlEnd},
-      {modified.ctrlDelete, keycode::ctrlDelete},
-      {modified.ctrlPageUp, keycode::ctrlPageUp},
-      {modified.ctrlPageDown, keycode::ctrlPageDown},
-      {modified.ctrlLeft, keycode::ctrlLeft},
-      {modified.ctrlRight, keycode::ctrlRight},
-      {modified.altDelete, keycode::altDelete},
-      {modified.altUp, keycode::altUp},
-      {modified.altDown, keycode::altDown},
-  }};
-  for (auto [terminalCode, key] : modifiedKeys)
-    if (terminalCode >= 0 && terminalCode == code) return Input::ofKey(Key(key));
+  for (const KeyRow& row : kKeys) {
+    bool arrived =
+        (row.arrives.kind == KeyArrival::Kind::code && static_cast<int>(row.arrives.value) == code) ||
+        (row.arrives.kind == KeyArrival::Kind::function && KEY_F(static_cast<int>(row.arrives.value)) == code);
+    if (arrived) return row.input();
+  }
+  for (const KeyRow& row : kKeys)
+    if (row.arrives.kind == KeyArrival::Kind::modified) {
+      int terminalCode = modified.*row.arrives.modified;
+      if (terminalCode >= 0 && terminalCode == code) return row.input();
+    }
   if (code >= KEY_F(0) && code <= KEY_F(63))
     return Input::unknownKey(text::concat({"F", std::to_string(code - KEY_F(0))}));
   const char* name = keyname(code);
@@ -190,82 +243,14 @@ std::string userKeyName(std::string_view name) {
 }
 
 std::optional<Input> translateAltKeyCode(int code) {
-  if (code == KEY_BACKSPACE) return Input::ofKey(Key(keycode::altBackspace));
-  if (code == KEY_DC) return Input::ofKey(Key(keycode::altDelete));
-  if (code == KEY_UP) return Input::ofKey(Key(keycode::altUp));  // Escape and Up: Alt-Up where Alt sends Escape
-  if (code == KEY_DOWN) return Input::ofKey(Key(keycode::altDown));
+  if (const KeyRow* row = rowFor(KeyArrival::Kind::altCode, static_cast<std::uint32_t>(code))) return row->input();
   return std::nullopt;
 }
 
 Input translateAlt(std::uint32_t character) {
-  switch (character) {
-    case 'm':
-    case 'M':
-      return Input::ofAction(UiAction::openMenu);
-    case 'f':
-    case 'F':
-      return Input::ofAction(UiAction::fileMenu);
-    case 'r':
-    case 'R':
-      return Input::ofAction(UiAction::recorderMenu);
-    case 'd':
-    case 'D':
-      return Input::ofAction(UiAction::documentsMenu);
-    case 'v':
-    case 'V':
-      return Input::ofAction(UiAction::viewMenu);
-    case 'a':
-    case 'A':
-      return Input::ofAction(UiAction::macrosMenu);  // mAcros: Alt-M opens the menus
-    case 'e':
-    case 'E':
-      return Input::ofAction(UiAction::editMenu);
-    case 'j':
-    case 'J':
-      return Input::ofKey(Key(keycode::altJ));  // join lines
-    case 'u':
-    case 'U':
-      return Input::ofKey(Key(keycode::altU));  // unmark the block
-    case 'c':
-    case 'C':
-      return Input::ofKey(Key(keycode::altC));  // upper case
-    case 'l':
-    case 'L':
-      return Input::ofKey(Key(keycode::altL));  // lower case
-    case 't':
-    case 'T':
-      return Input::ofKey(Key(keycode::altT));  // title case
-    case '+':
-    case '=':
-      return Input::ofKey(Key(keycode::altPlus));  // add 1 to the number
-    case '-':
-      return Input::ofKey(Key(keycode::altMinus));  // take 1 from it
-    case 'p':
-    case 'P':
-      return Input::ofKey(Key(keycode::altP));  // paste above
-    case 'b':
-    case 'B':
-      return Input::ofKey(Key(keycode::altB));  // mark a column block
-    case 'g':
-    case 'G':
-      return Input::ofKey(Key(keycode::altG));  // join the block's lines
-    case 'y':
-    case 'Y':
-      return Input::ofKey(Key(keycode::altY));  // the character above
-    case 'n':
-    case 'N':
-      return Input::ofKey(Key(keycode::altN));  // the counter, not stepped
-    case '1':
-      return Input::ofKey(Key(keycode::alt1));  // the earlier recording, the second newest
-    case '.':
-      return Input::ofAction(UiAction::repeatCommandLine);
-    case ',':
-      return Input::ofAction(UiAction::repeatRun);
-    case 8:
-    case 127:
-      return Input::ofKey(Key(keycode::altBackspace));  // Alt-Backspace: delete the word before
-    default:
-      return Input::unknownKey(
-          "Alt-" + (character < 0x20 ? std::string("#") + std::to_string(character) : encodeUtf8(character)));
-  }
+  // A letter means the same in either case.
+  std::uint32_t folded = character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
+  if (const KeyRow* row = rowFor(KeyArrival::Kind::alt, folded)) return row->input();
+  return Input::unknownKey("Alt-" +
+                           (character < 0x20 ? std::string("#") + std::to_string(character) : encodeUtf8(character)));
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editor/terminal/key_actions.hh"
 #include "editor/text/utf8.hh"
 
 LineEditor::LineEditor(std::string_view text, std::size_t limit) : limit_(limit) {
@@ -35,7 +36,7 @@ std::size_t LineEditor::clusterBefore() const { return utf8::clusterBefore(text_
 std::size_t LineEditor::clusterAfter() const { return utf8::clusterAt(text_, offset(cursor_)).characters; }
 
 bool LineEditor::apply(const Input& input) {
-  if (input.kind == Input::Kind::action && input.action == UiAction::clearLine) {
+  if (input.isAction(&KeyActions::clearLine)) {
     clear();
     return true;
   }

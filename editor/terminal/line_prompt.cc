@@ -5,6 +5,7 @@
 #include "editor/core/editor.hh"
 #include "editor/core/frame.hh"
 #include "editor/terminal/curses_text.hh"
+#include "editor/terminal/key_actions.hh"
 #include "editor/terminal/message_line.hh"
 #include "editor/terminal/screen_painter.hh"
 #include "editor/terminal/terminal_input.hh"
@@ -66,7 +67,7 @@ LineReadAnswer LinePrompt::prompt(const std::string& label, std::string_view ini
       message_.clear();
       return LineReadAnswer{line.text(), !input.isKey(keycode::escape)};
     }
-    if (pattern && input.kind == Input::Kind::action && input.action == UiAction::replace)
+    if (pattern && input.isAction(&KeyActions::replace))
       *pattern = !*pattern;
     else
       line.apply(input);

@@ -2,17 +2,17 @@
 
 #include <cctype>
 
+#include "editor/terminal/key_actions.hh"
 #include "editor/terminal/terminal_help.hh"
 
 std::vector<std::string> menuHelp(const std::vector<Menu>& menus) {
-  constexpr UiAction kOpens[] = {UiAction::fileMenu, UiAction::recorderMenu, UiAction::documentsMenu,
-                                 UiAction::viewMenu, UiAction::macrosMenu,   UiAction::editMenu};
+  constexpr UiAction kOpens[] = {&KeyActions::fileMenu, &KeyActions::recorderMenu, &KeyActions::documentsMenu,
+                                 &KeyActions::viewMenu, &KeyActions::macrosMenu,   &KeyActions::editMenu};
   std::vector<std::string> lines = {"Menus (F10 opens them; a letter selects an entry)"};
   for (std::size_t i = 0; i < menus.size(); ++i) {
     std::string title = menus[i].title + " menu";
     for (const TerminalKey& key : terminalKeys())
-      if (i < std::size(kOpens) && key.input.kind == Input::Kind::action && key.input.action == kOpens[i])
-        title += " (" + key.name + ")";
+      if (i < std::size(kOpens) && key.input.isAction(kOpens[i])) title += " (" + key.name + ")";
     lines.push_back("  " + title);
     for (const MenuEntry& entry : menus[i].entries) {
       bool sameAsLetter =

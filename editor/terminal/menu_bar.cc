@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/terminal/curses_text.hh"
+#include "editor/terminal/key_actions.hh"
 #include "editor/terminal/terminal_input.hh"
 
 void drawMenuBar(int open) {
@@ -48,7 +49,7 @@ void MenuBar::open(std::size_t which) {
       selected = (selected + 1) % count;
     else if (input.isEnter())
       chosen = &all[which].entries[selected];
-    else if (input.isKey(keycode::escape) || (input.kind == Input::Kind::action && input.action == UiAction::openMenu))
+    else if (input.isKey(keycode::escape) || input.isAction(&KeyActions::openMenu))
       break;
     else if (input.kind == Input::Kind::key && input.text.size() == 1) {
       char typed = static_cast<char>(std::tolower(static_cast<unsigned char>(input.text[0])));

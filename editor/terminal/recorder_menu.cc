@@ -47,6 +47,16 @@ Menu RecorderMenu::menu() {
     // The recorder asks which, and says when there is none.
     recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "Alt-1", 'l', started(),
                                 [this] { instance_.run(std::string(MenuItems::kPlayEarlierCommand)); }});
+    struct RingItem {
+      std::string_view label, shortcut, command;
+      char letter;
+    };
+    for (const RingItem& item : {RingItem{MenuItems::kCycleLabel, "Alt-2", MenuItems::kCycleCommand, 'y'},
+                                 RingItem{MenuItems::kSwapLabel, "", MenuItems::kSwapCommand, 'w'},
+                                 RingItem{MenuItems::kNameRecordingLabel, "", MenuItems::kNameRecordingCommand, 'a'},
+                                 RingItem{MenuItems::kBindRecordingLabel, "", MenuItems::kBindRecordingCommand, 'k'}})
+      recorder.entries.push_back({std::string(item.label), std::string(item.shortcut), item.letter, started(),
+                                  [this, command = item.command] { instance_.run(std::string(command)); }});
   }
   return recorder;
 }

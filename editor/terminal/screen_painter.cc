@@ -12,6 +12,7 @@
 #include "editor/terminal/line_editor.hh"
 #include "editor/terminal/menu_bar.hh"
 #include "editor/terminal/message_line.hh"
+#include "editor/terminal/terminal_help.hh"
 #include "editor/text/strings.hh"
 
 void ScreenPainter::draw() {
@@ -48,10 +49,7 @@ void ScreenPainter::drawBottom(Frame* current) {
     putText(hintRow, 0, rows.front(), COLS);
   } else {
     // The most used first; a narrow window shows those that fit, a wide one more.
-    static const std::vector<std::string> kHints = {
-        "F1 help",       "F2 save",        "F10 menu", "Esc command",    "Ctrl-F find",  "F3 close",
-        "Ctrl-Q exit",   "Ctrl-Z undo",    "F9 next",  "Ctrl-R replace", "Ctrl-G go to", "Ctrl-N next document",
-        "F12 play back", "Ctrl-T messages"};
+    static const std::vector<std::string> kHints = keyHints();
     attron(A_DIM);
     putText(hintRow, 0, fittingParts(kHints, COLS), COLS);
     attroff(A_DIM);

@@ -1,6 +1,5 @@
 #include "editor/terminal/stop_key.hh"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include "editor/core/stop_request.hh"
@@ -9,50 +8,15 @@ namespace {
 
 constexpr cc_t kCtrlC = 3;
 
-sigset_t interruptOnly() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  return set;
-}
-
-// A program a trusted macro starts must not inherit the blocked SIGINT, or
-// Ctrl-C could not end it.
-extern "C" void unblockInChild() {
-  sigset_t set = interruptOnly();
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
 }  // namespace
-
-StopKey::StopKey(int terminal) : terminal_(terminal) {
-  isTerminal_ = isatty(terminal_) == 1 && tcgetattr(terminal_, &idle_) == 0;
-  static const bool registered = pthread_atfork(nullptr, nullptr, unblockInChild) == 0;
-  (void)registered;
-  sigset_t set = interruptOnly();
-  pthread_sigmask(SIG_BLOCK, &set, &previousMask_);
-  taker_ = std::thread([this] { take(); });
-}
-
-StopKey::~StopKey() {
-  signalKey(false);
-  leaving_ = true;
-  pthread_kill(taker_.native_handle(), SIGINT);
-  taker_.join();
-  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-}
 
 // Only sets the flag: whatever runs looks at it between its steps, and the
 // interpreter's watcher halts a macro.
-void StopKey::take() {
-  sigset_t set = interruptOnly();
-  while (true) {
-    int signal = 0;
-    if (sigwait(&set, &signal) != 0) continue;
-    if (leaving_) return;
-    stop_request::request();
-  }
+StopKey::StopKey(int terminal) : terminal_(terminal), interrupts_(stop_request::request) {
+  isTerminal_ = isatty(terminal_) == 1 && tcgetattr(terminal_, &idle_) == 0;
 }
+
+StopKey::~StopKey() { signalKey(false); }
 
 void StopKey::signalKey(bool on) {
   if (!isTerminal_ || on == on_) return;

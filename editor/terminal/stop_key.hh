@@ -2,17 +2,13 @@
 // instead of being a key; between actions it stays the key it is bound to.
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
 
-#include <atomic>
-#include <thread>
+#include "editor/signals/signals.hh"
 
 class StopKey {
 public:
-  // Takes SIGINT on a thread of its own from now on: it is blocked on the
-  // calling thread and so on every thread made from it later (the
-  // interpreter's among them), whose handlers then never see it.
+  // Takes SIGINT from now on (an InterruptThread): each one is a stop request.
   explicit StopKey(int terminal);
   ~StopKey();
   StopKey(const StopKey&) = delete;
@@ -45,14 +41,11 @@ public:
 
 private:
   void signalKey(bool on);
-  void take();
 
   int terminal_;
   bool isTerminal_ = false;
   termios idle_{};  // the terminal's settings between runs (raw: no signal keys)
   bool on_ = false;
   int runs_ = 0;
-  sigset_t previousMask_{};
-  std::atomic<bool> leaving_{false};
-  std::thread taker_;
+  InterruptThread interrupts_;
 };

@@ -7,6 +7,6 @@ Input TerminalInput::readTicking() {
 }
 
 int TerminalInput::endStatus() const {
-  if (int signal = ExitSignals::received()) return 128 + signal;
+  if (int signal = NotedSignals::received()) return 128 + signal;
   return screen_.gone() ? 1 : 0;
 }

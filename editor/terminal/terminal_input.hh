@@ -8,8 +8,8 @@
 
 #include <functional>
 
+#include "editor/signals/signals.hh"
 #include "editor/terminal/curses_screen.hh"
-#include "editor/terminal/exit_signals.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/stop_key.hh"
 
@@ -29,7 +29,7 @@ public:
 
 private:
   std::function<void()> quietTick_;
-  ExitSignals exitSignals_;  // before the screen: curses then leaves SIGTERM to us
+  NotedSignals exitSignals_{{SIGTERM, SIGHUP}};  // before the screen: curses then leaves SIGTERM to us
   CursesScreen screen_;
   StopKey stopKey_{STDIN_FILENO};
 };

@@ -14,6 +14,7 @@
 #include "editor/terminal/document_label.hh"
 #include "editor/terminal/document_moves.hh"
 #include "editor/terminal/find_prompts.hh"
+#include "editor/terminal/key_actions.hh"
 #include "editor/terminal/line_prompt.hh"
 #include "editor/terminal/macros_menu.hh"
 #include "editor/terminal/menu_bar.hh"
@@ -35,8 +36,7 @@ namespace {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, NameList macroNames,
-             RecoveryJournal* journal);
+  TerminalUi(Editor& editor, InstanceHandle handle, NameList macroNames, RecoveryJournal* journal);
   ~TerminalUi();
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -52,7 +52,6 @@ private:
   void handle(const Input& input);
   // Enter in a list the editor made (the macros) runs what the cursor's line names.
   bool enterOnList(Frame& frame, const Input& input);
-  void handleAction(UiAction action);
   // F3 as bound by default: on a document with unsaved changes it asks
   // first, as leaving does. False when the key is not that.
   bool closeOnKey(Frame& frame, const Input& input);
@@ -62,10 +61,7 @@ private:
   // Closes the current document, asking first when it has unsaved changes;
   // what the answer runs is entered, so a recording holds it as it would F3.
   void closeDocument();
-  void repeatLine(const std::string& line, std::string_view none);
   void click(Frame& frame, int row, int column);
-  // The session's messages in a read-only document, in place of the one shown before.
-  void showMessages();
   // Called from inside a long run: the screen as it is now, the progress on the message line.
   void showProgress(const std::string& text);
   void drawNow();
@@ -96,18 +92,18 @@ private:
                        [this] { exitAsked_ = true; },
                        [this] { closeDocument(); }};
   MenuBar menuBar_{input_, [this] { painter_.draw(); }, [this] { return menus_.all(); }};
-  int messagesDocument_ = 0;  // the document Ctrl-T made last
+  // The handlers of the terminal's own keys.
+  KeyActions actions_{{instance_, message_, menuBar_, moves_, find_, [this] { exitAsked_ = true; }}};
   bool exitAsked_ = false;
   bool outOfMemory_ = false;
 };
 
-TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames,
-                       NameList macroNames, RecoveryJournal* journal)
+TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, NameList macroNames, RecoveryJournal* journal)
     : editor_(editor),
       instance_(editor, handle),
       input_([this] { recovery_.keep(false); }),
       recovery_(editor, journal, oneKey_, message_),
-      commandLine_(editor, message_, std::move(commandNames), macroNames),
+      commandLine_(editor, message_, macroNames),
       prompt_(editor_, input_, painter_, message_, std::move(macroNames)) {
   editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
     return prompt_.readLine(frame, initial, limit);
@@ -211,7 +207,7 @@ void TerminalUi::handle(const Input& input) {
       return;
     case Input::Kind::action:
       if (current->state().commandLine && commandLine_.applyAction(input)) return;
-      handleAction(input.action);
+      (actions_.*input.action)();
       return;
     case Input::Kind::key:
       if (current->state().commandLine)
@@ -298,102 +294,6 @@ void TerminalUi::click(Frame& current, int row, int column) {
   editor_.pressClick(current, place->line, place->column);
 }
 
-void TerminalUi::handleAction(UiAction action) {
-  switch (action) {
-    case UiAction::openMenu:
-      menuBar_.open(kFileMenu);
-      break;
-    case UiAction::fileMenu:
-      menuBar_.open(kFileMenu);
-      break;
-    case UiAction::recorderMenu:
-      menuBar_.open(kRecorderMenu);
-      break;
-    case UiAction::documentsMenu:
-      menuBar_.open(kDocumentsMenu);
-      break;
-    case UiAction::viewMenu:
-      menuBar_.open(kViewMenu);
-      break;
-    case UiAction::macrosMenu:
-      menuBar_.open(kMacrosMenu);
-      break;
-    case UiAction::editMenu:
-      menuBar_.open(kEditMenu);
-      break;
-    case UiAction::exit:
-      exitAsked_ = true;
-      break;
-    case UiAction::nextDocument:
-      moves_.switchDocument(1);
-      break;
-    case UiAction::previousDocument:
-      moves_.switchDocument(-1);
-      break;
-    case UiAction::splitView:
-      moves_.splitView();
-      break;
-    case UiAction::otherView:
-      moves_.otherView();
-      break;
-    // Entered as command lines, so that a recording holds them.
-    case UiAction::undo:
-      instance_.enter("UNDO");
-      break;
-    case UiAction::redo:
-      instance_.enter("REDO");
-      break;
-    case UiAction::redraw:
-      clearok(curscr, TRUE);
-      break;
-    case UiAction::clearLine:
-      message_.show("Ctrl-U has no function outside a prompt");
-      break;
-    case UiAction::find:
-      find_.find();
-      break;
-    case UiAction::findNext:
-      find_.findNext();
-      break;
-    case UiAction::replace:
-      find_.replace();
-      break;
-    case UiAction::goToLine:
-      find_.goToLine();
-      break;
-    case UiAction::showMessages:
-      showMessages();
-      break;
-    case UiAction::repeatCommandLine:
-      repeatLine(editor_.lastCommandLine(), "no command line has been entered yet");
-      break;
-    case UiAction::repeatRun:
-      repeatLine(editor_.runs().last(), "nothing has run yet to run again (a playback, a macro, REPEAT or ALL)");
-      break;
-  }
-}
-
-// Entered as a command line, so that a recording holds what was repeated.
-void TerminalUi::repeatLine(const std::string& line, std::string_view none) {
-  if (line.empty()) {
-    message_.show(std::string(none));
-    return;
-  }
-  instance_.enter(line);
-}
-
-void TerminalUi::showMessages() {
-  Frame* current = instance_.frame();
-  if (!current) return;
-  if (auto before = editor_.document(messagesDocument_); before && before->readOnly() && !before->changed())
-    editor_.closeDocument(messagesDocument_);
-  Document& made = editor_.newDocument(*current);
-  made.setGenerated(message_.log().lines(COLS - 1));
-  made.setReadOnly(true);
-  made.moveTo(made.lineCount(), 1);  // the newest in sight
-  messagesDocument_ = made.number();
-}
-
 void TerminalUi::showProgress(const std::string& text) {
   message_.showProgress(text);
   drawNow();
@@ -406,8 +306,7 @@ void TerminalUi::drawNow() {
 
 }  // namespace
 
-int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames,
-                      NameList macroNames, RecoveryJournal* journal) {
-  TerminalUi ui(editor, instance, std::move(commandNames), std::move(macroNames), journal);
+int runTerminalEditor(Editor& editor, InstanceHandle instance, NameList macroNames, RecoveryJournal* journal) {
+  TerminalUi ui(editor, instance, std::move(macroNames), journal);
   return ui.run();
 }

@@ -259,10 +259,14 @@ public:
   void markStepStart() { history_.markStart(position()); }
   void markActionStart() { history_.markActionStart(position()); }
   void markReplayStart(std::uint64_t replay) { history_.markReplayStart(replay); }
-  bool closeStep(const StepTag& tag) {
+  // A key or command of a run has ended (see UndoHistory::mark).
+  void markEvent(const StepTag& tag) { history_.mark(lines_, position(), tag); }
+  // `runEnds`: the playback or macro run the step is of has ended, and all
+  // it changed is one step (see UndoHistory::mark).
+  bool closeStep(const StepTag& tag, bool runEnds = false) {
     if (!history_.pending()) return history_.close(lines_, position(), tag);
-    const bool recorded = history_.close(lines_, position(), tag);
-    if (recorded && tag.replay != 0) history_.compactRun(lines_);
+    const bool recorded =
+        runEnds ? history_.closeRun(lines_, position(), tag) : history_.close(lines_, position(), tag);
     // Edits that came back to the saved text (typed and rubbed out) leave it unchanged.
     const bool changed = !history_.atSavedState();
     if (changed != changed_) {

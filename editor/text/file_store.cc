@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/signals/held_signals.hh"
 #include "editor/text/content_hash.hh"
 #include "editor/text/descriptor.hh"
-#include "editor/text/held_signals.hh"
 #include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"

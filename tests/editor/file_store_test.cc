@@ -24,8 +24,8 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
+#include "editor/signals/held_signals.hh"
 #include "editor/text/document.hh"
-#include "editor/text/held_signals.hh"
 #include "editor/text/save_group.hh"
 #include "host/instrumentation.hh"
 #include "host/result_codes.hh"

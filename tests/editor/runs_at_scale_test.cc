@@ -92,6 +92,10 @@ std::vector<std::string> counted(const std::string& text, std::size_t count) {
 
 const std::vector<std::string> kRecordAppendAndGoDown = {"command RECORD /s", "key End", "type x", "key Down",
                                                          "command RECORD /h"};
+// The UNDO recorded (as Ctrl-Z records it) takes back the y typed after the x, and only that, on every line.
+const std::vector<std::string> kRecordAppendUndoAndGoDown = {"command RECORD /s", "key End",  "type x",
+                                                             "key Home",          "key End",  "type y",
+                                                             "cmdline UNDO",      "key Down", "command RECORD /h"};
 
 class RunsAtScale : public ::testing::TestWithParam<RunCase> {
 protected:
@@ -103,6 +107,10 @@ protected:
     std::ofstream("macros/loop.tq") << "do i = 1 to " << kLines << "\n  \"INSERT added\" i\nend\n";
     std::ofstream("macros/one.tq") << "\"INSERT one\"\n";
     std::ofstream("macros/endless.tq") << "do i = 1\n  \"INSERT added\" i\nend\n";
+    // An UNDO inside the run takes back the run's last command only, however long it has run.
+    std::ofstream("macros/undoing.tq") << "do i = 1 to " << kLines << "\n  \"INSERT added\" i\n  \"INSERT extra\"\n"
+                                       << "  \"UNDO\"\nend\n";
+    std::ofstream("macros/undolast.tq") << "do i = 1 to " << kLines << "\n  \"INSERT added\" i\nend\n\"UNDO\"\n";
     editor.instance(1);
     editor.select(1);
     run("set TQPATH TARQ_RECORDER_MACROS");
@@ -248,6 +256,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "REPEAT BLOCK JOIN",
                 [](const State& start, const State&) {
                   return withLines(pairsJoined(start.lines), 0, 0, {1, kLines / 2});
+                }},
+        RunCase{"PlaybackWithCtrlZ", kRecordAppendUndoAndGoDown, "REPEAT * RECORD /p",
+                [](const State& start, const State&) {
+                  return withLines(eachWith(start.lines, 1, "x"), kLines, numbered(kLines).size() + 2);
+                }},
+        RunCase{"MacroUndoingEachLastCommand",
+                {},
+                "MACRO undoing",
+                [](const State& start, const State&) {
+                  return withLines(insertedAfter(start.lines, 1, counted("added ", kLines)), kLines + 1,
+                                   ("added " + std::to_string(kLines)).size() + 1);
+                }},
+        RunCase{"MacroUndoAfterItsLongLoop",
+                {},
+                "MACRO undolast",
+                [](const State& start, const State&) {
+                  return withLines(insertedAfter(start.lines, 1, counted("added ", kLines - 1)), kLines,
+                                   ("added " + std::to_string(kLines - 1)).size() + 1);
                 }},
         RunCase{"StoppedMacro",
                 {},

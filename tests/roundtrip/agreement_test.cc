@@ -88,7 +88,14 @@ struct Trial {
   // saved earlier, and what the start does with it ("set RECORDOLDER ERASE"
   // or KEEP); empty: none.
   std::vector<std::string> earlier;
+  // After the recording: a start pushes it down the recent recordings (an
+  // empty recording, halted at once) and a cycle makes it the current one
+  // again, so its playback and its macro are the ones it came back with.
+  bool throughTheRing = false;
 };
+
+const std::vector<std::string> kThroughTheRing = {"set RECORDOLDER PUSH", "command RECORD /s", "command RECORD /h",
+                                                  "command RECORD /cycle"};
 
 const std::vector<std::string> kEarlierRecordings[] = {
     {"command RECORD /s", "type old", "command RECORD /h", "command UNDO"},
@@ -120,6 +127,7 @@ public:
       t.earlier = kEarlierRecordings[pick(2)];
       t.earlier.insert(t.earlier.begin(), pick(2) ? "set RECORDOLDER ERASE" : "set RECORDOLDER KEEP");
     }
+    t.throughTheRing = pick(3) == 0;
     return t;
   }
 
@@ -169,7 +177,10 @@ std::string asSession(const Trial& t) {
   out += "command RECORD /s\n";
   for (const std::string& action : t.recorded)
     for (const std::string& line : sessionLines(action)) out += line + "\n";
-  return out + "command RECORD /h\n";
+  out += "command RECORD /h\n";
+  if (t.throughTheRing)
+    for (const std::string& line : kThroughTheRing) out += line + "\n";
+  return out;
 }
 
 struct Outcome {
@@ -241,6 +252,8 @@ Outcome run(const Trial& t) {
     runLines(script, t.recorded);
     script.runLine("command RECORD /h");
     outcome.live = documentState(script, out, "live.txt");
+    if (t.throughTheRing)
+      for (const std::string& line : kThroughTheRing) script.runLine(line);
 
     script.runLine("command tq macros/record1.tq /asis");
     script.runLine("save");
@@ -378,6 +391,8 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
         {"set RECORDOLDER ERASE", "command RECORD /s", "type old", "command RECORD /h", "command UNDO"}}},
       {"a start over a macro file saved earlier",
        {{"one"}, {}, {"type new"}, {"set RECORDOLDER KEEP", "file macros/record1.tq"}}},
+      {"a recording pushed down and made current again",
+       {{"one", "two"}, {}, {"type a'b", "key Down", "cmdline INSERT x;y  ", "type é"}, {}, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

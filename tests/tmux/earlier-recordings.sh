@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Three recordings at hand, at a person's pace: each start over the one
-# before answers P, which pushes it down the earlier recordings (its macro
-# kept as record1-N.tq); Recorder > Play earlier recording... lists them,
+# before answers P, which pushes it down the earlier recordings (its
+# playback and its macro kept in memory, no file written); Recorder > Play
+# earlier recording... lists them,
 # newest first, and plays the one asked for: 1, the second newest, which
 # Alt-1 plays as well.
 source "$(dirname "$0")/tmux-lib.sh"
@@ -35,10 +36,10 @@ for letter in B C; do
   wait_for "The earlier recording is earlier recording 1 now"
   record "$letter"
 done
-check "the first two are kept as macros" test -f "$WORK/macros/record1-1.tq" -a -f "$WORK/macros/record1-2.tq"
+check "no file is written for them" test ! -e "$WORK/macros/record1-1.tq" -a ! -e "$WORK/macros/record1-2.tq"
 
 menu_entry M-r "Play earlier recording..." l
-wait_for "Play earlier recording - Which one? 1: record1-2.tq, 2: record1-1.tq"
+wait_for "Play earlier recording - Which one? 1: 4 keys: B, 2: 4 keys: A"
 sleep 1
 keys C-u
 text 1
@@ -51,7 +52,7 @@ wait_for "Which one? 1:"
 keys C-u
 text 7
 keys Enter
-wait_for "No such earlier recording; the earlier recordings at hand: 1: record1-2.tq, 2: record1-1.tq"
+wait_for "No such earlier recording; the earlier recordings at hand: 1: 4 keys: B, 2: 4 keys: A"
 sleep 1
 keys M-1
 # The fifth line (the screen's sixth) gets the B; the fourth had it already.

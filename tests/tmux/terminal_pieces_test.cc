@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
@@ -18,6 +19,7 @@
 #include "editor/terminal/completion.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/goto_prompt.hh"
+#include "editor/terminal/key_actions.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
@@ -132,7 +134,7 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   struct Case {
     bool keyCode;
     std::uint32_t value;
-    std::string expected;  // key name, "action N", or "unknown NAME"
+    std::string expected;  // key name, "!action", or "unknown NAME"
   };
   const Case cases[] = {
       {true, KEY_LEFT, "Left"},    {true, KEY_HOME, "Home"}, {true, KEY_NPAGE, "PageDown"},
@@ -140,28 +142,37 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
       {false, 127, "Backspace"},   {false, 9, "Tab"},        {false, 13, "Enter"},
       {false, 27, "Escape"},       {true, KEY_F(1), "F1"},   {true, KEY_F(8), "F8"},
       {true, 600, "C-Home"},       {true, 601, "C-End"},     {false, 'a', "a"},
-      {false, 0xE9, "\xc3\xa9"},   {false, 0x20AC, "#256"},  {false, 7, "action 17"},
+      {false, 0xE9, "\xc3\xa9"},   {false, 0x20AC, "#256"},  {false, 7, "!goToLine"},
       {true, 602, "C-Left"},       {true, 603, "C-Right"},   {true, 604, "A-Delete"},
       {true, KEY_SLEFT, "S-Left"}, {true, KEY_SR, "S-Up"},   {true, KEY_SEND, "S-End"},
       {false, 3, "C-C"},           {false, 24, "C-X"},       {false, 22, "C-V"},
-      {false, 11, "C-K"},          {false, 4, "C-D"},        {true, KEY_F(10), "action 0"},
-      {false, 17, "action 5"},     {false, 14, "action 6"},  {false, 1, "unknown Ctrl-A"},
-      {true, KEY_F(11), "F11"},    {false, 6, "action 14"},  {true, KEY_F(9), "action 15"},
-      {false, 18, "action 16"},    {true, KEY_F(12), "F12"}, {true, KEY_F(20), "unknown F20"},
+      {false, 11, "C-K"},          {false, 4, "C-D"},        {true, KEY_F(10), "!menus"},
+      {false, 17, "!exit"},        {false, 14, "!nextDoc"},  {false, 1, "unknown Ctrl-A"},
+      {true, KEY_F(11), "F11"},    {false, 6, "!find"},      {true, KEY_F(9), "!findNext"},
+      {false, 18, "!replace"},     {true, KEY_F(12), "F12"}, {true, KEY_F(20), "unknown F20"},
       {true, 605, "A-Up"},         {true, 606, "A-Down"},    {false, 5, "C-E"},
+  };
+  const std::pair<UiAction, const char*> actions[] = {
+      {&KeyActions::goToLine, "goToLine"},    {&KeyActions::openMenu, "menus"}, {&KeyActions::exit, "exit"},
+      {&KeyActions::nextDocument, "nextDoc"}, {&KeyActions::find, "find"},      {&KeyActions::findNext, "findNext"},
+      {&KeyActions::replace, "replace"}};
+  auto actionName = [&](UiAction action) {
+    for (auto [known, name] : actions)
+      if (known == action) return std::string(name);
+    return std::string("another");
   };
   for (const Case& c : cases) {
     Input input = translateKey(c.keyCode, c.value, modified);
     std::string got = input.kind == Input::Kind::key       ? input.key.name()
-                      : input.kind == Input::Kind::action  ? "action " + std::to_string(static_cast<int>(input.action))
+                      : input.kind == Input::Kind::action  ? "!" + actionName(input.action)
                       : input.kind == Input::Kind::unknown ? "unknown " + input.name
                                                            : "other";
     EXPECT_EQ(got, c.expected) << c.value;
   }
   EXPECT_EQ(translateKey(false, 0x20AC, modified).text, "\xe2\x82\xac");
   EXPECT_EQ(translateKey(true, KEY_RESIZE, modified).kind, Input::Kind::resize);
-  EXPECT_EQ(translateAlt('r').action, UiAction::recorderMenu);
-  EXPECT_EQ(translateAlt('M').action, UiAction::openMenu);
+  EXPECT_TRUE(translateAlt('r').isAction(&KeyActions::recorderMenu));
+  EXPECT_TRUE(translateAlt('M').isAction(&KeyActions::openMenu));
   EXPECT_EQ(translateAlt('z').kind, Input::Kind::unknown);
   EXPECT_EQ(translateAlt('j').key.name(), "A-J");
   EXPECT_EQ(translateAlt(127).key.name(), "A-Backspace");
@@ -172,6 +183,55 @@ TEST(KeyInput, TerminalKeysBecomeEditorKeysOrFrontEndActions) {
   EXPECT_EQ(translateAltKeyCode(KEY_DOWN)->key.name(), "A-Down");
   EXPECT_EQ(translateAlt('G').key.name(), "A-G");
   EXPECT_EQ(translateAlt('y').key.name(), "A-Y");
+}
+
+// A row shadowed by an earlier one with the same arrival, or written so
+// that the decoder never reaches it (Alt with a small letter), is dead: each
+// row must come back from the decoder as itself.
+TEST(KeyTable, EveryRowDecodesToItselfAndSaysWhatItDoes) {
+  ModifiedKeys modified;
+  int spare = 700;
+  for (const KeyRow& row : keyTable())
+    if (row.arrives.kind == KeyArrival::Kind::modified) modified.*row.arrives.modified = spare++;
+  auto decode = [&](const KeyArrival& arrives) -> Input {
+    switch (arrives.kind) {
+      case KeyArrival::Kind::control:
+        return translateKey(false, arrives.value, modified);
+      case KeyArrival::Kind::alt:
+        return translateAlt(arrives.value);
+      case KeyArrival::Kind::function:
+        return translateKey(true, static_cast<std::uint32_t>(KEY_F(static_cast<int>(arrives.value))), modified);
+      case KeyArrival::Kind::code:
+        return translateKey(true, arrives.value, modified);
+      case KeyArrival::Kind::altCode:
+        return translateAltKeyCode(static_cast<int>(arrives.value)).value_or(Input());
+      case KeyArrival::Kind::modified:
+        return translateKey(true, static_cast<std::uint32_t>(modified.*arrives.modified), modified);
+    }
+    return {};
+  };
+  std::set<int> ranks;
+  std::set<std::pair<KeyArrival::Kind, std::uint32_t>> arrivals;
+  for (const KeyRow& row : keyTable()) {
+    std::string which = row.arrives.userName() + " #" + std::to_string(&row - keyTable().data());
+    std::uint32_t value = row.arrives.kind == KeyArrival::Kind::modified
+                              ? static_cast<std::uint32_t>(modified.*row.arrives.modified)
+                              : row.arrives.value;
+    EXPECT_TRUE(arrivals.insert({row.arrives.kind, value}).second) << which << " is in the table twice";
+    EXPECT_FALSE(row.arrives.kind == KeyArrival::Kind::alt && value >= 'a' && value <= 'z')
+        << which << ": Alt with a letter is written in capitals";
+    EXPECT_NE(row.key == 0, row.action == nullptr) << which << ": a row sends a key or runs a handler";
+    Input got = decode(row.arrives);
+    EXPECT_EQ(got.kind, row.input().kind) << which;
+    EXPECT_EQ(got.key.code(), row.key) << which;
+    EXPECT_TRUE(got.action == row.action) << which;
+    EXPECT_TRUE(!row.action || !row.says.empty()) << which << " has no words for the help";
+    if (row.hintRank > 0) {
+      EXPECT_TRUE(ranks.insert(row.hintRank).second) << which << ": two hints at one place";
+      EXPECT_FALSE(row.hint.empty()) << which;
+    }
+  }
+  EXPECT_EQ(keyHints().front(), "F1 help");
 }
 
 TEST(DisplayLine, ACellLeadsBackToTheColumnDrawnThere) {
@@ -231,7 +291,7 @@ TEST(LineEditor, EditsByCharacterWithinTheLimit) {
   line.apply(Input::ofKey(Key(319)));  // Delete
   EXPECT_EQ(line.text(), "a\xc3\xaf\xe2\x82\xacxv");
   EXPECT_FALSE(line.apply(Input::ofKey(Key(315))));  // Up is not the line's
-  line.apply(Input::ofAction(UiAction::clearLine));
+  line.apply(Input::ofAction(&KeyActions::clearLine));
   EXPECT_EQ(line.text(), "");
   EXPECT_EQ(LineEditor("abcdef", 3).text(), "abc");
 }
@@ -311,7 +371,7 @@ TEST(OneKeyPrompt, WaitsThroughQuietTicksAndResizesForTheKey) {
 
   // Letters outside the choices are passed over, either case chooses; Escape always ends the wait.
   ScriptedReads choices{
-      {Input(), Input::ofKey(Key('x'), "x"), Input::ofAction(UiAction::find), Input::ofKey(Key('R'), "R")}};
+      {Input(), Input::ofKey(Key('x'), "x"), Input::ofAction(&KeyActions::find), Input::ofKey(Key('R'), "R")}};
   EXPECT_EQ(choices.prompt().askLetter("rd"), 'r');
   ScriptedReads escaped{{Input::ofKey(Key('x'), "x"), Input::ofKey(Key(keycode::escape))}};
   EXPECT_EQ(escaped.prompt().askLetter("rd"), 0);
@@ -504,9 +564,10 @@ TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
     EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
 }
 
-// Tab in the command line completes the word being typed: a command's
-// name, the file TQ opens, a macro where a command takes one; the names
-// that fit come too, for a second Tab to list.
+// Tab in the command line completes the word being typed as the commands'
+// rows allow there: a command's name, a keyword, a parameter's name, the
+// file TQ opens, a macro where a command takes one (also in the command
+// line REPEAT or ALL runs); the names that fit come too, for a second Tab.
 TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(::testing::TempDir()) / "completion";
@@ -514,7 +575,7 @@ TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
   fs::create_directories(folder / "notes");
   for (const char* name : {"notes.txt", "numbers.txt", ".hidden"}) std::ofstream(folder / name) << "x\n";
   const std::string at = folder.string() + "/";
-  const std::vector<std::string> commands = {"MACRO", "MACROS", "TQ", "TOP"};
+  auto expected = [](std::string_view head) { return standardCommands().expectedWords(head); };
   auto macros = [] { return std::vector<std::string>{"record1", "record2", "tidy"}; };
   struct Case {
     std::string line;
@@ -527,15 +588,30 @@ TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
       {"tq " + at + "no", "tq " + at + "notes", 2},
       {"tq " + at + "notes/", std::nullopt, 0},  // an empty folder
       {"tq " + at + ".h", "tq " + at + ".hidden", 1},
+      {"tq " + at + "notes.txt /a", "tq " + at + "notes.txt /asis ", 1},
       {"MACRO t", "MACRO tidy ", 1},
       {"repeat * macro rec", "repeat * macro record", 2},
+      {"all /x/ macro ti", "all /x/ macro tidy ", 1},
       {"MACROS RUN ti", "MACROS RUN tidy ", 1},
       {"MACROS BIND F8 r", "MACROS BIND F8 record", 2},
       {"MACROS BIND t", std::nullopt, 0},  // the key comes first
-      {"LOCATE /ti", std::nullopt, 0},
+      {"MACROS r", "MACROS R", 2},         // RENAME, RUN
+      {"LOCATE /ti", std::nullopt, 0},     // inside the text
+      {"LOCATE /a b/ ba", "LOCATE /a b/ BACK ", 1},
+      {"change /a/b/ r", "change /a/b/ REGEX ", 1},
+      {"case upper w", "case upper WORD ", 1},
+      {"case w", std::nullopt, 0},  // UPPER, LOWER or TITLE first
+      {"block m", "block MARK ", 1},
+      {"block mark c", "block mark C", 2},  // CHAR, COLUMN
+      {"set rin", "set RING ", 1},
+      {"set ring o", "set ring O", 2},  // its values: ON, OFF
+      {"set ring of", "set ring OFF ", 1},
+      {"repeat 3 to", "repeat 3 TOP ", 1},
+      {"top x", std::nullopt, 0},
+      {"nosuch x", std::nullopt, 0},
   };
   for (const Case& c : cases) {
-    auto completion = completeCommandLine(c.line, commands, macros);
+    auto completion = completeCommandLine(c.line, expected, macros);
     ASSERT_EQ(completion.has_value(), c.completed.has_value()) << c.line;
     if (!completion) continue;
     EXPECT_EQ(completion->text, *c.completed) << c.line;

@@ -1,5 +1,6 @@
 // DepthGuard: halts the interpreter on this thread the moment its stack
-// first reaches a mark, at the same depth whatever the machine's load.
+// first reaches a mark, at the same depth whatever the machine's load. The
+// SIGSEGV handler of the editor (editor/signals/signals.hh lists them all).
 #pragma once
 
 #include <atomic>
@@ -9,9 +10,10 @@
 namespace editor {
 
 // Pages of the stack at the mark are made inaccessible; the first touch
-// faults, and the fault handler opens them again and asks the interpreter
-// to halt at its next clause. The thread goes on past the mark by what it
-// needs until then, so the stack must reach well beyond the guard.
+// faults, and the fault handler opens them again and calls `halt`, which
+// asks the interpreter to halt at its next clause. The thread goes on past
+// the mark by what it needs until then, so the stack must reach well
+// beyond the guard.
 class DepthGuard {
 public:
   // Takes the faults in the guards while it lives; every other fault goes
@@ -27,9 +29,10 @@ public:
   };
 
   // Guards `size` bytes from `begin`, page aligned, of the calling thread's
-  // stack; `tripped` is set when they are touched and must outlive this.
-  // Arms nothing when the thread cannot get a stack for the handler.
-  DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped);
+  // stack; `tripped` is set when they are touched and must outlive this,
+  // and `halt` (safe in a signal handler) is called then. Arms nothing when
+  // the thread cannot get a stack for the handler.
+  DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped, void (*halt)());
   ~DepthGuard();
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;

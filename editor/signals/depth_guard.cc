@@ -1,7 +1,5 @@
-#include "editor/macros/depth_guard.hh"
+#include "editor/signals/depth_guard.hh"
 
-#define INCL_RXARI
-#include <rexxsaa.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+
+#include "editor/signals/signals.hh"
 
 namespace editor {
 namespace {
@@ -21,6 +21,7 @@ struct ArmedGuard {
   std::uintptr_t begin = 0;
   std::uintptr_t end = 0;
   std::atomic<bool>* tripped = nullptr;
+  void (*halt)() = nullptr;
 };
 [[gnu::tls_model("initial-exec")]] thread_local ArmedGuard armedGuard;
 
@@ -30,19 +31,7 @@ int handlerUsers = 0;
 struct sigaction previousFaultAction {};
 
 // A fault that is not ours, handled as if we were not there.
-void passOn(int number, siginfo_t* info, void* context) {
-  const struct sigaction& previous = previousFaultAction;
-  if (previous.sa_flags & SA_SIGINFO) {
-    if (previous.sa_sigaction) return previous.sa_sigaction(number, info, context);
-  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-    return previous.sa_handler(number);
-  }
-  // The default action (an ignored fault would only repeat for ever): a
-  // real fault happens again on return and ends the process; a sent
-  // signal is sent again.
-  signal(number, SIG_DFL);
-  if (info->si_code <= 0) raise(number);
-}
+void passOn(int number, siginfo_t* info, void* context) { actAsBefore(previousFaultAction, number, info, context); }
 
 extern "C" void onFault(int number, siginfo_t* info, void* context) {
   auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -57,9 +46,7 @@ extern "C" void onFault(int number, siginfo_t* info, void* context) {
     return passOn(number, info, context);
   }
   guard.tripped->store(true, std::memory_order_relaxed);
-  // Only sets a flag of this thread's interpreter, which halts at its next
-  // clause; the same call the watcher's halt signal makes.
-  RexxSetHalt(static_cast<LONG>(getpid()), 0);
+  guard.halt();
   errno = saved;
 }
 
@@ -112,7 +99,7 @@ DepthGuard::FaultHandler::~FaultHandler() {
   sigaction(SIGSEGV, &previousFaultAction, nullptr);
 }
 
-DepthGuard::DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped) {
+DepthGuard::DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped, void (*halt)()) {
   // A stack the thread has already (the sanitizer gives each thread one)
   // serves; one of ours is taken away again before the thread ends, as
   // the sanitizer frees whatever is in place then.
@@ -130,7 +117,8 @@ DepthGuard::DepthGuard(void* begin, std::size_t size, std::atomic<bool>& tripped
   } else if (current.ss_size < kSignalStackSize / 4) {
     return;
   }
-  armedGuard = {reinterpret_cast<std::uintptr_t>(begin), reinterpret_cast<std::uintptr_t>(begin) + size, &tripped};
+  armedGuard = {reinterpret_cast<std::uintptr_t>(begin), reinterpret_cast<std::uintptr_t>(begin) + size, &tripped,
+                halt};
   armed_ = mprotect(begin, size, PROT_NONE) == 0;
   if (!armed_) armedGuard = {};
 }

@@ -1,7 +1,9 @@
-#include "editor/text/held_signals.hh"
+#include "editor/signals/held_signals.hh"
 
 #include <csignal>
 #include <mutex>
+
+#include "editor/signals/signals.hh"
 
 namespace {
 
@@ -11,9 +13,6 @@ constexpr int kAlwaysHeld[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 // Ending by default, and sent by anyone (kill, a timer, a pipe, a limit).
 constexpr int kEndingByDefault[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
                                     SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
-// Ending by default, and also what the kernel sends for a faulting
-// instruction, which cannot be held.
-constexpr int kFaults[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 constexpr int kSlots = NSIG;
 
@@ -21,16 +20,10 @@ volatile sig_atomic_t gNoted[kSlots] = {};
 // Set before the handlers are installed, cleared after they are taken away.
 void (*volatile gAlsoOnSignal)(int) = nullptr;
 
-bool isFault(int signal) {
-  for (int fault : kFaults)
-    if (fault == signal) return true;
-  return false;
-}
-
 extern "C" void noteEndingSignal(int signal, siginfo_t* info, void*) {
-  // The kernel's for an instruction (si_code > 0): going on would run the
-  // faulting instruction again, so the default action ends the process now.
-  if (isFault(signal) && info && info->si_code > 0) {
+  // Going on would run the faulting instruction again, so the default
+  // action ends the process now.
+  if (isInstructionFault(signal, info)) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -59,7 +52,8 @@ bool alwaysHeld(int signal) {
 template <typename Each>
 void forEachEnding(Each&& each) {
   for (int signal : kEndingByDefault) each(signal);
-  for (int signal : kFaults) each(signal);
+  // Ending by default too; held only when sent, as a fault cannot wait.
+  for (int signal : kInstructionFaults) each(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
 }
 
