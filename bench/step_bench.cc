@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/undone_runs.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 
@@ -35,14 +36,7 @@ void run(benchmark::State& state, const std::string& command, StepAnswer::Kind a
   Frame& frame = editor.instance(1);
   editor.newDocument(frame);
   editor.stepping().setAsker([answer](Frame&, const StepPoint&) { return StepAnswer{answer, {}}; });
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(editor.runCommand(frame, command));
-    state.PauseTiming();
-    editor.runCommand(frame, "UNDO");
-    editor.takeMessages();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * commands);
+  timeUndoneRuns(state, editor, frame, command, commands);
   fs::remove_all(folder);
 }
 
