@@ -20,6 +20,7 @@
 #include "editor/commands/repeat_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/commands/sort_command.hh"
+#include "editor/commands/step_command.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/user_run.hh"
 #include "editor/macros/extract_command.hh"
@@ -242,6 +243,11 @@ std::vector<CommandRow> rows() {
        "current line (of each line of the block), separated by commas unless named",
        allowed, sortCommand},
       {"SPLITJOIN", none(), "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
+      {"STEP", Syntax{{{keyword("MACRO"), rest("name", Names::macro)}}, {{keyword("PLAYBACK")}}},
+       "runs a macro, or plays the recording back, a step at a time: before each command (each replayed key) the "
+       "terminal asks: Space or y runs it, n skips it, e edits the command first, ! runs the rest, q stops (what ran "
+       "stays); one undo step; refused where nobody can answer",
+       allowed, userRun<"STEP", stepCommand>},
       {"TOP", none(), "goes to the first line", allowed, topCommand},
       {"TQ", Syntax{{{rest("file", Names::file), optional({keyword("/asis")})}}}, "opens a file", reading,
        openFileCommand},

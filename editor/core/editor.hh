@@ -27,6 +27,7 @@
 #include "editor/core/progress_reports.hh"
 #include "editor/core/prompts.hh"
 #include "editor/core/replay.hh"
+#include "editor/core/stepping.hh"
 #include "editor/core/user_runs.hh"
 #include "editor/keys/key.hh"
 #include "editor/text/clipboard.hh"
@@ -127,6 +128,10 @@ public:
   UserRuns& runs() { return runs_; }
   // The last command line the user entered (enterCommand); empty before the first.
   std::string lastCommandLine() const { return enteredCommands_.lastEntered(); }
+  // The command line the command-line key's event numbers; nullptr for none.
+  const std::string* enteredLine(std::uint32_t number) const { return enteredCommands_.line(number); }
+  // A run the user steps through (STEP), and who asks at each step.
+  Stepping& stepping() { return stepping_; }
   // The command line being processed asked as it ran; `done` does what it did
   // (recorded in its place, and run by a playback of it).
   void answeredCommandLine(Frame& frame, std::string done) {
@@ -175,5 +180,6 @@ private:
   ProgressReports progress_;
   HelpSections helpSections_;
   UserRuns runs_;
+  Stepping stepping_;
   KeyPrimitives keyPrimitives_{commands_};
 };

@@ -44,8 +44,9 @@ Menu RecorderMenu::menu() {
     recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "", 'm', active, [this] {
                                   runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
                                 }});
+    recorder.entries.push_back({"Step through playback", "", 't', active, [this] { instance_.run("STEP PLAYBACK"); }});
     recorder.entries.push_back(
-        {std::string(MenuItems::kPlayTimesAskingLabel), "", 't', active, [this] { playBackTimes(true); }});
+        {std::string(MenuItems::kPlayTimesAskingLabel), "", 'u', active, [this] { playBackTimes(true); }});
     recorder.entries.push_back({std::string(MenuItems::kPlayBlockAskingLabel), "", 'o', active,
                                 [this] { instance_.run("REPEAT BLOCK ASK RECORD /p"); }});
     recorder.entries.push_back(

@@ -24,6 +24,7 @@
 #include "editor/terminal/recorder_menu.hh"
 #include "editor/terminal/recovery_offer.hh"
 #include "editor/terminal/screen_painter.hh"
+#include "editor/terminal/step_prompt.hh"
 #include "editor/terminal/terminal_help.hh"
 #include "editor/terminal/terminal_input.hh"
 #include "editor/terminal/terminal_instance.hh"
@@ -83,6 +84,7 @@ private:
   LinePrompt prompt_;
   FindPrompts find_{instance_, prompt_, message_};
   Questions questions_{editor_, oneKey_, message_, input_.stopKey()};
+  StepPrompt steps_{editor_, oneKey_, prompt_, painter_, message_, input_.stopKey()};
   DocumentMoves moves_{instance_, message_};
   RecorderMenu recorderMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
   MacrosMenu macrosMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
