@@ -45,3 +45,9 @@ private:
   char carry_[sizeof(std::uint64_t)] = {};
   std::size_t carried_ = 0;
 };
+
+inline std::uint64_t contentHashOf(std::string_view bytes) {
+  ContentHash hash;
+  hash.add(bytes);
+  return hash.value();
+}

@@ -9,13 +9,16 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "editor/text/content_hash.hh"
 #include "editor/text/descriptor.hh"
 #include "editor/text/held_signals.hh"
+#include "editor/text/huge_pages.hh"
 #include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
@@ -57,6 +60,34 @@ std::size_t sizeOf(Pieces text) {
   return size;
 }
 
+// A big text's hash, taken on another thread while the text is written and
+// synced (the hash is one long chain of multiplies: 10 ms for 50 MB); a
+// small one's on the spot, where a thread would cost more than it saves.
+class HashAlongside {
+public:
+  explicit HashAlongside(Pieces text) {
+    constexpr std::size_t kBig = std::size_t{1} << 20;
+    if (sizeOf(text) < kBig) {
+      value_ = hashOf(text);
+      return;
+    }
+    try {
+      pending_ = std::async(std::launch::async, [text] { return hashOf(text); });
+    } catch (const std::system_error&) {
+      value_ = hashOf(text);
+    }
+  }
+  // Waits for it; the text must live until then (the destructor waits too).
+  std::uint64_t value() {
+    if (pending_.valid()) value_ = pending_.get();
+    return value_;
+  }
+
+private:
+  std::uint64_t value_ = 0;
+  std::future<std::uint64_t> pending_;
+};
+
 // What a path is when it is not a regular file; empty for a regular file.
 std::string kindOf(mode_t mode) {
   if (S_ISREG(mode)) return {};
@@ -94,7 +125,10 @@ bool writeFromStart(int fd, Pieces text) {
 // was read. False with errno set (EFBIG past `limit`) when reading fails.
 bool readInto(int fd, std::uintmax_t limit, std::string& text, std::uintmax_t& total, std::uintmax_t sizeHint) {
   text.clear();
-  text.resize(static_cast<std::size_t>(std::min(sizeHint, limit)) + 1);
+  const std::size_t room = static_cast<std::size_t>(std::min(sizeHint, limit)) + 1;
+  text.reserve(room);
+  preferHugePages(text.data(), room);
+  text.resize(room);
   std::size_t got = 0;
   total = 0;
   while (true) {
@@ -199,7 +233,10 @@ bool replace(const std::string& target, const struct stat* original, Pieces text
   if (!file.valid()) return false;
   TemporaryPath temporary(path);
   // Owner first: a change of owner clears the set-id bits that the mode then puts back.
-  if (original && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
+  // Asked once: the editor never changes whom it runs as.
+  static const uid_t ownUser = ::geteuid();
+  static const gid_t ownGroup = ::getegid();
+  if (original && (original->st_uid != ownUser || original->st_gid != ownGroup))
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
   if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 ||
@@ -209,7 +246,8 @@ bool replace(const std::string& target, const struct stat* original, Pieces text
   }
   if (SaveGroup* group = original ? SaveGroup::active() : nullptr) {
     temporary.keep();
-    group->add({temporary.path(), target, original->st_dev, original->st_ino, sizeOf(text)}, std::move(file));
+    group->add({temporary.path(), target, original->st_dev, original->st_ino, sizeOf(text), written.st_dev},
+               std::move(file));
     return true;
   }
   if (!syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
@@ -348,7 +386,7 @@ std::vector<std::string> FileStore::leftoverBackups() const {
   return found;
 }
 
-FileStore::Read FileStore::read(std::string& text, std::string& error) {
+FileStore::Read FileStore::read(std::string& text, std::string& error, bool hash) {
   // Looked at before it is opened: opening a FIFO would wait for a writer.
   // A save of it that waits in a group is made first: this reads what was saved.
   struct stat before {};
@@ -394,9 +432,8 @@ FileStore::Read FileStore::read(std::string& text, std::string& error) {
   } catch (const std::bad_alloc&) {
     return tooLarge(size);
   }
-  ContentHash hash;
-  hash.add(text);
-  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value(), opened.st_nlink};
+  const std::uint64_t bytesHash = hash ? contentHashOf(text) : 0;
+  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, bytesHash, opened.st_nlink};
   known_ = Known::present;
   // By mode as well as by access: root may write anything, but a file
   // nobody may write is meant to stay as it is.
@@ -460,6 +497,7 @@ FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
   }
   // A signal that ends the process waits until the file is whole.
   HeldSignals held;
+  HashAlongside hash(text);
   std::string why;
   struct stat now {};
   bool inPlace = exists && original.st_nlink > 1;
@@ -470,7 +508,7 @@ FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
     return Write::failed;
   }
   if (!inPlace || ::stat(target.c_str(), &now) == 0) {
-    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text), now.st_nlink};
+    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hash.value(), now.st_nlink};
     known_ = Known::present;
   } else {
     known_ = Known::nothing;
