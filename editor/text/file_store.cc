@@ -18,7 +18,6 @@
 #include "editor/text/content_hash.hh"
 #include "editor/text/descriptor.hh"
 #include "editor/text/held_signals.hh"
-#include "editor/text/huge_pages.hh"
 #include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
@@ -125,10 +124,7 @@ bool writeFromStart(int fd, Pieces text) {
 // was read. False with errno set (EFBIG past `limit`) when reading fails.
 bool readInto(int fd, std::uintmax_t limit, std::string& text, std::uintmax_t& total, std::uintmax_t sizeHint) {
   text.clear();
-  const std::size_t room = static_cast<std::size_t>(std::min(sizeHint, limit)) + 1;
-  text.reserve(room);
-  preferHugePages(text.data(), room);
-  text.resize(room);
+  text.resize(static_cast<std::size_t>(std::min(sizeHint, limit)) + 1);
   std::size_t got = 0;
   total = 0;
   while (true) {

@@ -7,8 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "editor/text/huge_pages.hh"
-
 static_assert(sizeof(void*) == 8 && sizeof(std::size_t) == 8, "an entry packs a 64-bit address and size");
 
 LineStore::Entry::Entry(const char* data, std::size_t size, bool owned) {
@@ -86,7 +84,6 @@ LineStore LineStore::fromText(std::string text, bool& finalBreak, const Alongsid
     if (!beside.joinable()) alongside(rest);
   }
   store.storage_.reserve(breaks + (finalBreak ? 0 : 1));
-  preferHugePages(store.storage_.data(), store.storage_.capacity() * sizeof(Entry));
   for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
     store.storage_.push_back(Entry::view(rest.substr(0, end)));
     rest.remove_prefix(end + 1);
