@@ -14,6 +14,8 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <ranges>
+#include <span>
 #include <thread>
 
 #include "editor/batch/batch_plan.hh"
@@ -76,14 +78,20 @@ private:
   }, oldTerminate_{};
 };
 
-// The groups of files the workers take, one at a time as each gets free,
-// so that a worker slowed (by a big file, or a machine busy with other
-// work) does fewer: memory shared with the workers, made before they are
-// forked. Which worker took each group is noted there too, so that the
-// files a worker that died had taken can be named.
+// The groups of files the workers take, a run of them at a time as each
+// gets free, so that a worker slowed (by a big file, or a machine busy with
+// other work) does fewer: memory shared with the workers, made before they
+// are forked. A run is about an eighth of a worker's even share: files
+// next to each other in a folder are mostly done by one worker (on ext4,
+// workers editing neighbours at once wait for each other), and the runs
+// left at the end are short. Which worker took each group is noted there
+// too, so that the files a worker that died had taken can be named.
 class ClaimBoard {
 public:
-  explicit ClaimBoard(std::size_t groups) : groups_(groups), bytes_(sizeof(Next) + groups * sizeof(Owner)) {
+  ClaimBoard(std::size_t groups, unsigned jobs)
+      : groups_(groups),
+        run_(std::max<std::size_t>(1, groups / (std::size_t{8} * std::max(1u, jobs)))),
+        bytes_(sizeof(Next) + groups * sizeof(Owner)) {
     void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
     memory_ = memory;
@@ -98,12 +106,13 @@ public:
   ClaimBoard& operator=(const ClaimBoard&) = delete;
 
   bool valid() const { return memory_ != nullptr; }
-  // The next group for `worker`, none when every group is taken.
-  std::optional<std::size_t> take(int worker) {
-    const std::size_t group = next_->fetch_add(1);
-    if (group >= groups_) return std::nullopt;
-    owners_[group].store(worker);
-    return group;
+  // The next run of groups for `worker`, [first, end); empty when every
+  // group is taken.
+  std::pair<std::size_t, std::size_t> take(int worker) {
+    const std::size_t first = std::min(groups_, next_->fetch_add(run_));
+    const std::size_t end = std::min(groups_, first + run_);
+    for (std::size_t g = first; g < end; ++g) owners_[g].store(worker);
+    return {first, end};
   }
   // The worker that took `group`; kNobody when none did.
   int takenBy(std::size_t group) const { return owners_[group].load(); }
@@ -116,6 +125,7 @@ private:
   static_assert(Next::is_always_lock_free && Owner::is_always_lock_free);
 
   std::size_t groups_;
+  std::size_t run_;
   std::size_t bytes_;
   void* memory_ = nullptr;
   Next* next_ = nullptr;
@@ -185,9 +195,9 @@ private:
     BatchWorker editor(options.macro, options.dryRun, options.repeat);
     bool stopped = false;
     while (!stopped && status == 0) {
-      const auto group = board.take(worker);
-      if (!group) break;
-      for (std::size_t i : groups[*group]) {
+      const auto [first, end] = board.take(worker);
+      if (first == end) break;
+      for (std::size_t i : std::span(groups).subspan(first, end - first) | std::views::join) {
         if ((stopped = toldToStop(control))) break;
         saves.tag(i);
         reports.add(i, editor.run(files[i]));
@@ -322,7 +332,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, files.size()));
   const std::vector<std::vector<std::size_t>> groups = groupByIdentity(files, jobs);
-  ClaimBoard board(groups.size());
+  ClaimBoard board(groups.size(), jobs);
   if (!board.valid()) {
     err << "tarq: cannot start the workers: " << std::strerror(errno) << "\n";
     return 2;
