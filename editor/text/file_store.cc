@@ -9,10 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <new>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "editor/text/content_hash.hh"
@@ -47,45 +45,11 @@ std::string reason() { return std::strerror(errno); }
 
 using Pieces = FileStore::Pieces;
 
-std::uint64_t hashOf(Pieces text) {
-  ContentHash hash;
-  for (std::string_view piece : text) hash.add(piece);
-  return hash.value();
-}
-
 std::size_t sizeOf(Pieces text) {
   std::size_t size = 0;
   for (std::string_view piece : text) size += piece.size();
   return size;
 }
-
-// A big text's hash, taken on another thread while the text is written and
-// synced (the hash is one long chain of multiplies: 10 ms for 50 MB); a
-// small one's on the spot, where a thread would cost more than it saves.
-class HashAlongside {
-public:
-  explicit HashAlongside(Pieces text) {
-    constexpr std::size_t kBig = std::size_t{1} << 20;
-    if (sizeOf(text) < kBig) {
-      value_ = hashOf(text);
-      return;
-    }
-    try {
-      pending_ = std::async(std::launch::async, [text] { return hashOf(text); });
-    } catch (const std::system_error&) {
-      value_ = hashOf(text);
-    }
-  }
-  // Waits for it; the text must live until then (the destructor waits too).
-  std::uint64_t value() {
-    if (pending_.valid()) value_ = pending_.get();
-    return value_;
-  }
-
-private:
-  std::uint64_t value_ = 0;
-  std::future<std::uint64_t> pending_;
-};
 
 // What a path is when it is not a regular file; empty for a regular file.
 std::string kindOf(mode_t mode) {
@@ -460,7 +424,7 @@ bool FileStore::changedOnDisk(const std::string& target, const struct stat* stat
   std::string text;
   if (!readWhole(target, text)) return true;
   const std::string_view pieces[] = {text};
-  return hashOf(pieces) != snapshot_.hash;
+  return contentHashOf(pieces) != snapshot_.hash;
 }
 
 FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
@@ -493,7 +457,7 @@ FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
   }
   // A signal that ends the process waits until the file is whole.
   HeldSignals held;
-  HashAlongside hash(text);
+  ContentHashAlongside hash(text);
   std::string why;
   struct stat now {};
   bool inPlace = exists && original.st_nlink > 1;
