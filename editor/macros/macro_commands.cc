@@ -368,9 +368,15 @@ int runAsFound(Editor& editor, Frame& frame, const std::pair<std::string, std::s
 
 }  // namespace
 
+// The search path in which the run found no profile (a batch run starts a
+// fresh editor for each file, and each looks for one); null while no run
+// holds its macros.
+std::optional<std::string>* heldNoProfileIn = nullptr;
+
 struct HeldMacros::Held {
   HeldByName macros;
   Confinement::ResolvedNames names;
+  std::optional<std::string> noProfileIn;
 };
 
 HeldMacros::HeldMacros() {
@@ -378,12 +384,14 @@ HeldMacros::HeldMacros() {
   own_ = std::make_unique<Held>();
   held = &own_->macros;
   heldNames = &own_->names;
+  heldNoProfileIn = &own_->noProfileIn;
 }
 
 HeldMacros::~HeldMacros() {
   if (!own_) return;
   held = nullptr;
   heldNames = nullptr;
+  heldNoProfileIn = nullptr;
 }
 
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
@@ -419,7 +427,9 @@ void abandonRunning(int code, bool everyMacro) {
 // "." would run whatever profile the current folder holds.
 void runProfile(Editor& editor, Frame& frame) {
   std::string folders = searchPath(editor.settings().tqPath);
+  if (heldNoProfileIn && *heldNoProfileIn == folders) return;
   std::string_view list = folders;
+  bool skipped = false;
   while (!list.empty()) {
     auto separator = list.find(':');
     std::string folder(list.substr(0, separator));
@@ -429,11 +439,14 @@ void runProfile(Editor& editor, Frame& frame) {
     if (!path) continue;
     if (auto why = whyNotAProfileFolder(folder)) {
       editor.message(std::string(kProfileName) + " skipped: " + *why);
+      skipped = true;
       continue;
     }
     run(editor, frame, *path, Source::profile);
     return;
   }
+  // None anywhere: the run's later editors need not look again.
+  if (heldNoProfileIn && !skipped) *heldNoProfileIn = folders;
 }
 
 }  // namespace macro

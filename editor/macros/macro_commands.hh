@@ -53,7 +53,8 @@ int commandLineCommand(Editor& editor, Frame& frame, std::string_view line);
 void abandonRunning(int code, bool everyMacro);
 
 // Runs profile.tq in a new instance when the search path holds one; says
-// nothing when there is none.
+// nothing when there is none. While a run holds its macros (HeldMacros), a
+// search path found without one is not looked in again.
 void runProfile(Editor& editor, Frame& frame);
 
 }  // namespace macro

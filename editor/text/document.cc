@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "editor/text/column_block.hh"
+#include "editor/text/content_hash.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
@@ -33,9 +34,13 @@ std::string directoryOf(const std::string& name) {
 // held once, with a small entry per line.
 FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline, std::string& error) {
   std::string text;
-  FileStore::Read result = file.read(text, error);
+  FileStore::Read result = file.read(text, error, false);
   if (result != FileStore::Read::ok) return result;
-  lines = LineStore::fromText(std::move(text), endsWithNewline);
+  // The hash is taken while the lines are split, not before.
+  std::uint64_t hash = 0;
+  lines = LineStore::fromText(std::move(text), endsWithNewline,
+                              [&hash](std::string_view bytes) { hash = contentHashOf(bytes); });
+  file.readHashed(hash);
   return result;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 static_assert(sizeof(void*) == 8 && sizeof(std::size_t) == 8, "an entry packs a 64-bit address and size");
@@ -58,14 +60,29 @@ LineStore& LineStore::operator=(LineStore&& other) noexcept {
   return *this;
 }
 
-LineStore LineStore::fromText(std::string text, bool& finalBreak) {
+LineStore LineStore::fromText(std::string text, bool& finalBreak, const Alongside& alongside) {
   LineStore store;
   finalBreak = text.empty() || text.back() == '\n';
-  // Counted first, so that the list is made once at its size.
-  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  // Counted first, so that the list is made once at its size; memchr finds
+  // the breaks many bytes a step, where a count compares each byte.
+  std::size_t breaks = 0;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))); ++at)
+    ++breaks;
   store.bufferBytes_ = store.keptBytes_ = text.size();
   store.buffers_.push_back(std::make_unique<const std::string>(std::move(text)));
   std::string_view rest = *store.buffers_.back();
+  // Declared after the store, so that it has finished with the bytes
+  // before they go, however this ends.
+  std::jthread beside;
+  if (alongside) {
+    constexpr std::size_t kBig = std::size_t{1} << 20;
+    try {
+      if (rest.size() >= kBig) beside = std::jthread(alongside, rest);
+    } catch (const std::system_error&) {
+    }
+    if (!beside.joinable()) alongside(rest);
+  }
   store.storage_.reserve(breaks + (finalBreak ? 0 : 1));
   for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
     store.storage_.push_back(Entry::view(rest.substr(0, end)));
@@ -341,12 +358,17 @@ LineStore::Lines LineStore::copy(std::size_t first, std::size_t end) const {
   return lines;
 }
 
+std::size_t LineStore::joinedSize(bool finalBreak) const {
+  if (empty()) return 0;
+  std::size_t bytes = size() - (finalBreak ? 0 : 1);
+  for (std::string_view line : *this) bytes += line.size();
+  return bytes;
+}
+
 std::string LineStore::joined(bool finalBreak) const {
   // Sized once: a big document is otherwise copied on each growth of the text.
-  std::size_t bytes = size();
-  for (std::string_view line : *this) bytes += line.size();
   std::string text;
-  text.reserve(bytes);
+  text.reserve(joinedSize(finalBreak));
   for (std::size_t k = 0; k < size(); ++k) {
     text += (*this)[k];
     if (k + 1 < size() || finalBreak) text += '\n';

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -33,7 +34,10 @@ public:
   explicit LineStore(std::initializer_list<std::string> lines) : LineStore(std::span(lines.begin(), lines.size())) {}
   // The lines of `text` (a file's bytes), split at each '\n' and referring
   // into it; `finalBreak` tells whether its last line ended with one.
-  static LineStore fromText(std::string text, bool& finalBreak);
+  // `alongside` is given the bytes while they are split (on another thread
+  // for a big text) and has finished with them when this returns.
+  using Alongside = std::function<void(std::string_view)>;
+  static LineStore fromText(std::string text, bool& finalBreak, const Alongside& alongside = {});
   // A store moved from is empty.
   LineStore(LineStore&& other) noexcept { *this = std::move(other); }
   LineStore& operator=(LineStore&& other) noexcept;
@@ -80,6 +84,8 @@ public:
   Lines strings() const { return copy(0, size()); }
   // The lines joined by line breaks, with one after the last when `finalBreak`.
   std::string joined(bool finalBreak) const;
+  // Its size in bytes, without joining them.
+  std::size_t joinedSize(bool finalBreak) const;
   // The same text as the runs of bytes it already is (lines read from a
   // file, with their breaks, stay one run until a line is changed), when it
   // is at most `most` of them; nothing when it is more.

@@ -218,6 +218,12 @@ TEST_F(FileSafety, AFileTouchedButUnchangedIsSavedWithoutAsking) {
     fs::remove(path("file"));
     write("file", text);
     EXPECT_EQ(document->save(error), Document::SaveResult::ok) << text.size() << ": " << error;
+    // And so again for the bytes that save wrote.
+    const std::string saved = read("file");
+    fs::remove(path("file"));
+    write("file", saved);
+    document->insertText("again ");
+    EXPECT_EQ(document->save(error), Document::SaveResult::ok) << text.size() << ": " << error;
   }
   // One byte changed deep inside a big file is a change.
   write("file", big);

@@ -202,10 +202,13 @@ TEST(LineStore, AFileTextSplitsAtEachLineBreak) {
   };
   for (const Case& c : cases) {
     bool finalBreak = !c.finalBreak;
-    LineStore store = LineStore::fromText(c.text, finalBreak);
+    std::string seen;
+    LineStore store = LineStore::fromText(c.text, finalBreak, [&seen](std::string_view bytes) { seen = bytes; });
     EXPECT_EQ(store, c.lines) << c.text;
     EXPECT_EQ(finalBreak, c.finalBreak) << c.text;
     EXPECT_EQ(store.joined(finalBreak), c.text);
+    EXPECT_EQ(store.joinedSize(finalBreak), c.text.size()) << c.text;
+    EXPECT_EQ(seen, c.text) << "what is done alongside the split is given the bytes";
   }
 }
 
@@ -213,6 +216,32 @@ std::size_t heldBytes(const LineStore& store) {
   std::size_t bytes = store.listBytes();
   store.forEachBlock([&bytes](const void* block) { bytes += malloc_usable_size(const_cast<void*>(block)); });
   return bytes;
+}
+
+// A big text is split while another thread is given its bytes, which it has
+// finished with when the lines are there; the lines are the same.
+TEST(LineStore, ABigTextIsSplitWhileItsBytesAreGivenAlongside) {
+  std::string text;
+  Lines model;
+  for (int k = 0; text.size() < (std::size_t{3} << 20); ++k) {
+    model.push_back("line " + std::to_string(k));
+    text += model.back() + "\n";
+  }
+  text += "no break";
+  model.push_back("no break");
+  std::size_t seen = 0, breaks = 0;
+  bool finalBreak = true;
+  LineStore store = LineStore::fromText(text, finalBreak, [&](std::string_view bytes) {
+    seen = bytes.size();
+    breaks = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  });
+  EXPECT_EQ(seen, text.size());
+  EXPECT_EQ(breaks, model.size() - 1);
+  EXPECT_FALSE(finalBreak);
+  EXPECT_EQ(store, model);
+  EXPECT_EQ(store.joinedSize(finalBreak), text.size());
+  store.replace(0, 1, Lines{"a longer first line"});
+  EXPECT_EQ(store.joinedSize(finalBreak), store.joined(finalBreak).size());
 }
 
 // A reorder copies its lines' bytes in their new order; the bytes it leaves
