@@ -21,12 +21,12 @@
 #include "editor/batch/batch_plan.hh"
 #include "editor/batch/batch_worker.hh"
 #include "editor/core/stop_request.hh"
+#include "editor/files/descriptor.hh"
+#include "editor/files/save_group.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/signals/held_signals.hh"
 #include "editor/signals/signals.hh"
-#include "editor/text/descriptor.hh"
-#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include "editor/core/editor.hh"
 #include "editor/core/stop_request.hh"
 #include "editor/macros/macro_commands.hh"
-#include "editor/text/line_moves.hh"
+#include "editor/model/line_moves.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 #include "host/result_codes.hh"

@@ -17,7 +17,7 @@
 #include "editor/core/run_progress.hh"
 #include "editor/core/stop_request.hh"
 #include "editor/macros/macro_commands.hh"
-#include "editor/text/line_moves.hh"
+#include "editor/model/line_moves.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 

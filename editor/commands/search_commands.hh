@@ -13,7 +13,7 @@
 
 #include "editor/commands/arguments.hh"
 #include "editor/core/search_state.hh"
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 #include "editor/text/search.hh"
 
 class Editor;

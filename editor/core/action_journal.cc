@@ -1,6 +1,6 @@
 #include "editor/core/action_journal.hh"
 
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 void ActionJournal::enterOuterAction() {
   endMarked_ = false;

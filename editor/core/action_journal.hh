@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/text/undo_history.hh"
+#include "editor/model/undo_history.hh"
 
 class Document;
 

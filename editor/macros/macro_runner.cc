@@ -7,11 +7,11 @@
 #include "editor/macros/macro_runner.hh"
 
 #include "editor/core/stop_request.hh"
+#include "editor/files/descriptor.hh"
 #include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
 #include "editor/macros/sandboxed_run.hh"
-#include "editor/text/descriptor.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT

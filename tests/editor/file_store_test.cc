@@ -24,9 +24,9 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
+#include "editor/files/save_group.hh"
+#include "editor/model/document.hh"
 #include "editor/signals/held_signals.hh"
-#include "editor/text/document.hh"
-#include "editor/text/save_group.hh"
 #include "host/instrumentation.hh"
 #include "host/result_codes.hh"
 

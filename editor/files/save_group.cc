@@ -1,4 +1,4 @@
-#include "editor/text/save_group.hh"
+#include "editor/files/save_group.hh"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // the remembered walk of the cursor's line, which are its private state, so
 // splitting the edits would make that state public.
 // How the lines are held, and split from a file's bytes, is the LineStore's.
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 #include <unistd.h>
 

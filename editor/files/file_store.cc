@@ -1,4 +1,4 @@
-#include "editor/text/file_store.hh"
+#include "editor/files/file_store.hh"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/files/descriptor.hh"
+#include "editor/files/save_group.hh"
 #include "editor/signals/held_signals.hh"
 #include "editor/text/content_hash.hh"
-#include "editor/text/descriptor.hh"
-#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
 

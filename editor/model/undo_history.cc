@@ -5,7 +5,7 @@
 // made into the steps closing each event would have made all work on the
 // same private notes of a step and of the pending change; a rule for one
 // kind is only right beside the rules for the others.
-#include "editor/text/undo_history.hh"
+#include "editor/model/undo_history.hh"
 
 #include <algorithm>
 #include <span>

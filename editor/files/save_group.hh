@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/text/descriptor.hh"
+#include "editor/files/descriptor.hh"
 
 // Syncs `folder`, which a file was just renamed in.
 void syncFolder(const std::string& folder);

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/text/clipboard.hh"
-#include "editor/text/file_store.hh"
-#include "editor/text/line_changes.hh"
-#include "editor/text/line_moves.hh"
+#include "editor/files/file_store.hh"
+#include "editor/model/clipboard.hh"
+#include "editor/model/line_changes.hh"
+#include "editor/model/line_moves.hh"
+#include "editor/model/undo_history.hh"
 #include "editor/text/line_store.hh"
-#include "editor/text/undo_history.hh"
 #include "editor/text/utf8.hh"
 
 class Document {
