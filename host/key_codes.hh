@@ -90,6 +90,8 @@ inline constexpr std::int32_t ctrlE = 764;
 inline constexpr std::int32_t altN = 770;  // the counter without stepping it
 inline constexpr std::int32_t alt1 = 771;  // plays earlier recording 1, the second newest
 inline constexpr std::int32_t alt2 = 772;  // cycles the recent recordings: earlier recording 1 becomes current
+// A query point: a playback or macro run stops there and asks.
+inline constexpr std::int32_t altQ = 780;
 
 // Not a key of the keyboard: a command line run from the command line or a
 // prompt travels to the client window as this key, so that a recorder queues

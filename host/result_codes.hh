@@ -20,6 +20,9 @@ inline constexpr int badName = -5;       // SET NAME with an invalid name
 inline constexpr int stopped = -6;       // a macro, playback or REPEAT the user stopped (Ctrl-C)
 inline constexpr int outOfMemory = -7;   // an action that ran out of memory, taken back
 inline constexpr int tooComplex = -8;    // LOCATE or CHANGE whose pattern hit the matcher's limit: no answer
+// A query point answered n: the playback or macro ends there, and the
+// REPEAT or run around it goes on with its next repetition (a success).
+inline constexpr int skipped = -10;
 }  // namespace result
 
 // The recorder's own codes, which it shows in its numbered messages, as

@@ -37,15 +37,17 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kNoWorkerLeft = "every worker stopped before it";
 
-// A worker's report of one file: "INDEX STATUS LENGTH\n" and LENGTH bytes
-// (the reason or the diff). The file's name stays with the parent.
+// A worker's report of one file: "INDEX STATUS LENGTH ASKED\n" and LENGTH
+// bytes (the reason or the diff); ASKED is 1 once a question went
+// unanswered in that worker. The file's name stays with the parent.
 std::string encode(std::size_t index, const FileOutcome& outcome) {
   const std::string& payload = outcome.status == FileOutcome::Status::failed ? outcome.reason : outcome.diff;
   char status = outcome.status == FileOutcome::Status::failed    ? 'F'
                 : outcome.linesLeft                              ? 'L'
                 : outcome.status == FileOutcome::Status::changed ? 'C'
                                                                  : 'U';
-  return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + "\n" + payload;
+  return std::to_string(index) + " " + status + " " + std::to_string(payload.size()) + " " +
+         (outcome.unanswered ? "1" : "0") + "\n" + payload;
 }
 
 // The interrupt or terminate signal the run (or a worker) was sent is
@@ -209,6 +211,7 @@ struct Worker {
 
 struct Tally {
   std::size_t done = 0, changed = 0, failed = 0, linesLeft = 0;
+  bool unanswered = false;
 };
 
 // Takes the complete reports off the front of a worker's buffer.
@@ -218,7 +221,9 @@ void takeReports(std::string& buffer, std::vector<std::optional<FileOutcome>>& o
     if (end == std::string::npos) return;
     std::size_t index = 0, length = 0;
     char status = 0;
-    if (std::sscanf(buffer.c_str(), "%zu %c %zu", &index, &status, &length) != 3 || index >= outcomes.size()) {
+    int unanswered = 0;
+    if (std::sscanf(buffer.c_str(), "%zu %c %zu %d", &index, &status, &length, &unanswered) != 4 ||
+        index >= outcomes.size()) {
       buffer.clear();  // a garbled stream: what is missing is reported as lost below
       return;
     }
@@ -235,6 +240,7 @@ void takeReports(std::string& buffer, std::vector<std::optional<FileOutcome>>& o
     if (outcome.status == FileOutcome::Status::failed) ++tally.failed;
     outcome.linesLeft = status == 'L';
     if (outcome.linesLeft) ++tally.linesLeft;
+    if (unanswered) tally.unanswered = true;
     outcomes[index] = std::move(outcome);
   }
 }
@@ -471,6 +477,9 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   if (tally.linesLeft)
     err << "tarq: in " << tally.linesLeft << (tally.linesLeft == 1 ? " file" : " files")
         << " it stopped with lines to spare; --repeat '*' runs it to the end of each file\n";
+  if (tally.unanswered)
+    err << "tarq: nobody answers here: the macro's query points went on, and its runs that ask did every place (as "
+           "! does)\n";
   if (interrupted)
     err << "tarq: interrupted: " << std::count(notDone.begin(), notDone.end(), true)
         << " not done; each file is whole, as it was or as the macro left it\n";

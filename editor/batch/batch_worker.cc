@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/commands/asking_runs.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/macros/macro_commands.hh"
@@ -95,6 +96,7 @@ FileOutcome BatchWorker::run(const std::string& file) {
   editor_ = std::make_unique<Editor>(standardCommands());
   editor_->settings().dryRun = dryRun_;
   FileOutcome outcome = apply(file);
+  outcome.unanswered = wentOnUnanswered();
   closeEverything();
   editor_->takeMessages();
   return outcome;

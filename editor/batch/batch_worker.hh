@@ -25,6 +25,8 @@ struct FileOutcome {
   std::string diff;
   // The macro, run once, changed the file and stopped before its last line.
   bool linesLeft = false;
+  // A query point or a run that asks went on with nobody to answer, in this file or one before it.
+  bool unanswered = false;
 };
 
 class BatchWorker {

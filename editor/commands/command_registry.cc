@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "editor/commands/asking_runs.hh"
 #include "editor/commands/basic_commands.hh"
 #include "editor/commands/block_commands.hh"
 #include "editor/commands/case_command.hh"
@@ -73,10 +74,13 @@ std::vector<CommandRow> rows() {
        allowed, alignCommand},
       // Each line's command line is judged as it runs, as REPEAT's are.
       {"ALL",
-       Syntax{{{delimited("/pattern/", 1), rest("command", Names::command)}},
-              {{keyword("NOT"), delimited("/pattern/", 1), rest("command", Names::command)}}},
-       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step", allowed,
-       userRun<"ALL", allCommand>},
+       Syntax{
+           {{delimited("/pattern/", 1), rest("command", Names::command)}},
+           {{keyword("NOT"), delimited("/pattern/", 1), rest("command", Names::command)}},
+           {{optional({keyword("NOT")}), delimited("/pattern/", 1), keyword("ASK"), rest("command", Names::command)}}},
+       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step; ASK: shows "
+       "each changed line and asks y (keep), n (take it back), ! (the rest without asking), q or Escape (stop)",
+       allowed, userRun<"ALL", allCommand>},
       {"BLOCK",
        Syntax{{{keyword("MARK"),
                 optional({oneOf({keyword("ELEMENT"), keyword("LINE"), keyword("CHAR"), keyword("COLUMN")})})}},
@@ -184,6 +188,10 @@ std::vector<CommandRow> rows() {
        allowed, primitiveCommand},
       {"QQUIT", none(), "closes the current document, dropping its changes", droppingChanges,
        quitDroppingChangesCommand},
+      {"QUERY", none(),
+       "a query point (A-Q): a playback or macro run shows the document there and asks: Space or y go on, n skip the "
+       "rest of this repetition, q stop, e edit by hand and A-Q to go on; live, and where nobody answers, it goes on",
+       allowed, queryCommand},
       {"QUIT", none(), "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
        Syntax{
@@ -210,8 +218,10 @@ std::vector<CommandRow> rows() {
       {"REPEAT",
        Syntax{{{word("n"), rest("command", Names::command)}},
               {{star(), rest("command", Names::command)}},
-              {{keyword("BLOCK"), rest("command", Names::command)}}},
-       "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block",
+              {{keyword("BLOCK"), rest("command", Names::command)}},
+              {{oneOf({word("n"), star(), keyword("BLOCK")}), keyword("ASK"), rest("command", Names::command)}}},
+       "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block; "
+       "ASK: asks after each place, as ALL ... ASK does",
        allowed, userRun<"REPEAT", repeatCommand>},
       {"SAVE", Syntax{{}, {{keyword("/force")}}},
        "writes the current document to its file; /force even over a file changed on disk, or another file its new name "

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/asking_runs.hh"
 #include "editor/commands/column_commands.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
@@ -95,7 +96,7 @@ int repeatRun(Editor& editor, Frame& frame, const Repetition& repetition) {
                      ": the next one found nothing further");
       return result::ok;
     }
-    if (code != result::ok) {
+    if (code != result::ok && code != result::skipped) {
       editor.message(name + ": " + repetitionDone() + " failed: " + failureReason(editor, messagesBefore, code));
       return code;
     }
@@ -168,7 +169,7 @@ int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std:
     if (stop_request::requested() && stopAsked(editor, name, where())) return result::stopped;
     if (code == result::notFound) {
       ++nothing;
-    } else if (code != result::ok) {
+    } else if (code != result::ok && code != result::skipped) {
       editor.message(name + ": the command failed on " + where() + ": " + failureReason(editor, messagesBefore, code));
       return code;
     }
@@ -199,6 +200,10 @@ int repeatOnBlock(Editor& editor, Frame& frame, std::string_view commandLine) {
   for (std::size_t line = document->blockFirst(); line <= std::min(document->blockLast(), document->lineCount());
        ++line)
     lines.push_back(line);
+  if (auto asked = ifAsking(editor, name, commandLine, [&](const AskingLine& asking) {
+        return askingOnLines(editor, frame, name, document, lines, asking);
+      }))
+    return *asked;
   return runOnLines(editor, frame, name, document, lines, commandLine);
 }
 
@@ -216,6 +221,11 @@ int repeatCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("REPEAT: expected a count (1 or more), * or BLOCK, then a command line");
     return result::malformed;
   }
+  if (auto asked = ifAsking(
+          editor, "REPEAT " + std::string(parsed.name), repetition->commandLine, [&](const AskingLine& asking) {
+            return askingRepeat(editor, frame, "REPEAT " + std::string(parsed.name), repetition->count, asking);
+          }))
+    return *asked;
   return repetition->count ? repeatRun(editor, frame, *repetition) : repeatToTheEnd(editor, frame, *repetition);
 }
 
@@ -244,6 +254,11 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
   if (lines.empty())
     return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
                                       std::string(split->texts[0]) + "\"");
+  const std::string head = name + " " + std::string(text::trim(rest.substr(0, rest.size() - split->rest.size())));
+  if (auto asked = ifAsking(editor, head, split->rest, [&](const AskingLine& asking) {
+        return askingOnLines(editor, frame, head, document, lines, asking);
+      }))
+    return *asked;
   // ALIGN lines the matching lines up on each other: one ALIGN over them all.
   CommandLine command = CommandLine::parse(text::trim(split->rest));
   if (text::equalIgnoreCase(command.name, "ALIGN")) return alignOnLines(editor, frame, command.argument, lines);

@@ -11,6 +11,7 @@
 
 #include "editor/commands/command_registry.hh"
 #include "editor/core/editor.hh"
+#include "host/result_codes.hh"
 
 template <std::size_t N>
 struct CommandName {
@@ -25,5 +26,7 @@ template <CommandName name, CommandHandler* handler, bool (*isRun)(std::string_v
 int userRun(Editor& editor, Frame& frame, std::string_view argument) {
   if (!isRun(argument)) return handler(editor, frame, argument);
   UserRuns::Scope run(editor.runs(), std::string(name.text) + " " + std::string(argument), frame.state().counter);
-  return handler(editor, frame, argument);
+  const int code = handler(editor, frame, argument);
+  // A query point answered n skips the rest of the repetition: of the whole run, outside a REPEAT.
+  return code == result::skipped && run.outermost() ? result::ok : code;
 }

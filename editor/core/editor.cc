@@ -279,7 +279,7 @@ void Editor::onKey(Frame& frame, const IKeyboardEvent& event) {
 }
 
 void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
-  const std::string* entered = enteredCommands_.line(event.characterBytes());
+  const std::string* entered = enteredCommands_.toRun(event.characterBytes());
   if (!entered) {
     message("key #" + std::to_string(keycode::commandLine) + " carries no command line; nothing was run");
     return;
@@ -287,6 +287,7 @@ void Editor::onCommandKey(Frame& frame, const IKeyboardEvent& event) {
   // A copy: the command may enter command lines, which grow the table.
   const std::string line = *entered;
   frame.state().processingCommand = line;
+  frame.state().processingNumber = event.characterBytes();
   // As for every key: the command acts where the user is, not where the recorder last wrote.
   frame.focus(frame.focusedView().number);
   int code = commands_.run(*this, frame, line);

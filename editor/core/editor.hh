@@ -112,6 +112,8 @@ public:
   EditorSettings& settings() { return settings_; }
   // Where undo steps begin and end (UNDO, REDO, REPEAT).
   ActionJournal& journal() { return journal_; }
+  // The playback running now, which a query point may end early.
+  Replay& replay() { return replay_; }
   // What BLOCK COPY and CUT put aside and BLOCK PASTE inserts: one for the process.
   Clipboard& clipboard() { return clipboard_; }
   // Set while a macro nobody trusted runs: what its commands may do.
@@ -130,6 +132,12 @@ public:
   const std::string* enteredLine(std::uint32_t number) const { return enteredCommands_.line(number); }
   // A run the user steps through (STEP), and who asks at each step.
   Stepping& stepping() { return stepping_; }
+  // The command line being processed asked as it ran; `done` does what it did
+  // (recorded in its place, and run by a playback of it).
+  void answeredCommandLine(Frame& frame, std::string done) {
+    enteredCommands_.answered(frame.state().processingNumber, done);
+    frame.state().processingCommand = std::move(done);
+  }
 
 private:
   // Marks the instance busy and current for as long as it lives.

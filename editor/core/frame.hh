@@ -5,6 +5,8 @@
 // act on are kept apart: "NOACT" commands move only the latter.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +65,18 @@ public:
     std::string processingCharacter;
     // The command line the command-line key being processed runs, for "action.1000".
     std::string processingCommand;
+    std::uint32_t processingNumber = 0;  // its number (EnteredCommands), while the text is set
     SearchState search;
     // SET TABKEY SPACES: the Tab key types blanks up to the next tab stop.
     bool tabBlanks = false;
     // What COUNTER inserts next.
     MacroCounter counter;
+    // The lines (1-based) of a document shown highlighted while a run asks about them.
+    struct Asked {
+      int document = 0;
+      std::size_t first = 0;
+      std::size_t last = 0;
+    } asked;
   };
   State& state() { return state_; }
   const State& state() const { return state_; }

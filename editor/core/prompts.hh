@@ -43,6 +43,17 @@ public:
   // queued answers are for the questions it asks for itself).
   bool personAsks() const { return keyReader_ != nullptr; }
 
+  // The user edits the document by hand in the middle of a run (a query
+  // point's e) until they press the query key; `note` says how to go on.
+  // False when nobody is there to edit.
+  using HandEditor = std::function<void(Frame&, std::string_view note)>;
+  void setHandEditor(HandEditor editor) { handEditor_ = std::move(editor); }
+  bool editByHand(Frame& frame, std::string_view note) {
+    if (!handEditor_) return false;
+    handEditor_(frame, note);
+    return true;
+  }
+
   // What SAVE does when the file changed on disk since it was read, or
   // (`why` nameTaken) the document's new name is another existing file: the
   // terminal asks the user; with nobody to ask SAVE refuses (cancel).
@@ -57,5 +68,6 @@ private:
   std::deque<LineReadAnswer> answers_;
   LineReader lineReader_;
   KeyReader keyReader_;
+  HandEditor handEditor_;
   ConflictAsker conflictAsker_;
 };

@@ -22,7 +22,7 @@ Replay::Call::~Call() {
 
 bool Replay::dropsEvent(std::uint32_t eventId) {
   if (depth_ == 0) return false;
-  if (failed_) return true;
+  if (failed_ || ended_) return true;
   if (stop_request::requested() && eventId != event_id::record) {
     stopped_ = true;
     return true;
@@ -34,12 +34,17 @@ void Replay::commandFailed(int code) {
   if (depth_ == 0) return;
   if (stop_request::requested())
     stopped_ = true;
-  else if (!failed_)
+  else if (!failed_ && !ended_)
     failed_ = code;
 }
 
 std::optional<Replay::Cut> Replay::takeCut() {
   if (depth_ > 0) return std::nullopt;
+  if (ended_) {
+    stopped_ = false;
+    failed_.reset();
+    return std::exchange(ended_, std::nullopt);
+  }
   if (std::exchange(stopped_, false)) {
     failed_.reset();
     return Cut{result::stopped, "RECORD: the playback was stopped (Ctrl-C); the rest of the recording was not played"};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "editor/core/progress_reports.hh"
 
@@ -45,12 +46,19 @@ public:
     int result;
     std::string message;
   };
+  // A query point answered n or q: the rest of the playback is not played,
+  // and RECORD gives `cut`.
+  void endHere(Cut cut) {
+    if (depth_ > 0 && !failed_ && !ended_) ended_ = std::move(cut);
+  }
+
   std::optional<Cut> takeCut();
 
 private:
   int depth_ = 0;
   std::optional<int> failed_;
   bool stopped_ = false;
+  std::optional<Cut> ended_;
   // While the outermost command call runs: the events the module replays,
   // counted as they arrive (its queue's length is not visible here).
   std::optional<RunProgress> playback_;

@@ -19,6 +19,7 @@ public:
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
+    bool outermost() const { return counter_ != nullptr; }
 
   private:
     UserRuns& runs_;

@@ -33,6 +33,10 @@ public:
   // each line that matches a pattern the user is asked for.
   static constexpr std::string_view kPlayBlockLabel = "Play back on block lines";
   static constexpr std::string_view kPlayMatchingLabel = "Play back on matching lines...";
+  // The same three runs asking at each place whether to keep what it did.
+  static constexpr std::string_view kPlayTimesAskingLabel = "Play back N times, asking...";
+  static constexpr std::string_view kPlayBlockAskingLabel = "Play back on block lines, asking";
+  static constexpr std::string_view kPlayMatchingAskingLabel = "Play back on matching lines, asking...";
   // And the recordings a start pushed down: the recorder asks which to play.
   static constexpr std::string_view kPlayEarlierLabel = "Play earlier recording...";
   static constexpr std::string_view kPlayEarlierCommand = "RECORD /older";

@@ -92,6 +92,7 @@ constexpr SpecialKey kSpecialKeys[] = {
     {keycode::altN, "A-N", "COUNTER SHOW", "types the macro counter without stepping it"},
     {keycode::alt1, "A-1", "RECORD /older 1", "plays earlier recording 1 back (the one before the last)"},
     {keycode::alt2, "A-2", "RECORD /cycle", "makes earlier recording 1 the current one (the current one goes last)"},
+    {keycode::altQ, "A-Q", "QUERY", "marks a query point: a playback or macro run stops there and asks"},
 };
 
 const SpecialKey* special(std::int32_t code) {

@@ -224,6 +224,9 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   if (outcome.ok) return outcome.result;
   // The user stopped it at a step: STEP says so, not the halt it made.
   if (stepped && editor.stepping().stopped()) return result::stopped;
+  // A query point answered n or q (or a run the user stopped) said so itself.
+  if (outcome.errorIsCommand && (outcome.failedRc == result::skipped || outcome.failedRc == result::stopped))
+    return outcome.failedRc;
   // The message line keeps the last message: for a refused command it says
   // which rule, not only the result.
   const auto& refusal = editor.confinement().firstRefusal();
@@ -410,6 +413,13 @@ int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {
   int code = editor.runCommand(frame, line);
   if (code != result::ok && !abandoned.empty() && !abandoned.back()) abandoned.back() = code;
   return code;
+}
+
+void abandonRunning(int code, bool everyMacro) {
+  for (auto level = abandoned.rbegin(); level != abandoned.rend(); ++level) {
+    if (!*level) *level = code;
+    if (!everyMacro) return;
+  }
 }
 
 // A profile runs unasked whenever an instance starts, so it is taken only

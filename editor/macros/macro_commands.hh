@@ -47,6 +47,11 @@ private:
 // (each answers the failure's result).
 int commandLineCommand(Editor& editor, Frame& frame, std::string_view line);
 
+// A query point answered n (`everyMacro` false: the innermost macro running
+// goes no further) or q (none of the macros running does): their later
+// commands answer `code` without running.
+void abandonRunning(int code, bool everyMacro);
+
 // Runs profile.tq in a new instance when the search path holds one; says
 // nothing when there is none. While a run holds its macros (HeldMacros), a
 // search path found without one is not looked in again.

@@ -298,6 +298,8 @@ public:
   bool redo(bool wholeReplay = false) {
     return takeStep(history_.redoRegion(), [&] { return history_.redo(lines_, wholeReplay); });
   }
+  void dropRedo() { history_.dropRedo(); }
+  void foldLastSteps(std::size_t steps) { history_.foldLastSteps(lines_, steps); }
   // `watcher` is told of every edit of the lines (undo and redo included)
   // until it is unwatched; it must outlive that.
   void watchLines(LineWatcher& watcher) { watchers_.push_back(&watcher); }

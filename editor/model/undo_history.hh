@@ -168,6 +168,15 @@ public:
     return std::pair(step.first, step.inLine ? std::size_t{1} : reorder ? reorder->count : step.before.size());
   }
   std::size_t redoCount() const { return redo_.size(); }
+  // Forgets what redo would do again (a place of a run the user refused).
+  void dropRedo() { redo_.clear(); }
+  // The last `steps` steps of the replay on top made one, where that keeps
+  // no more than they did (as a fold does): the places of a run that asked,
+  // inside a playback or a macro, are then one step there as live.
+  void foldLastSteps(LineStore& lines, std::size_t steps) {
+    if (!pending_ && steps > 1 && !undo_.empty() && undo_.back().tag.replay != 0)
+      foldTop(lines, undo_.back().tag.replay, steps);
+  }
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending
   // edit must have been closed first.

@@ -109,6 +109,7 @@ constexpr KeyRow kKeys[] = {
     runs(alt('M'), &KeyActions::openMenu, "opens the menus (Left and Right go from one to the next)"),
     sends(alt('N'), keycode::altN),  // the counter, not stepped
     sends(alt('P'), keycode::altP),  // paste above
+    sends(alt('Q'), keycode::altQ),  // a query point
     runs(alt('R'), &KeyActions::recorderMenu, "opens the Recorder menu"),
     sends(alt('T'), keycode::altT),  // title case
     sends(alt('U'), keycode::altU),  // unmark the block

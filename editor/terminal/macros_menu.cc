@@ -28,6 +28,17 @@ Menu MacrosMenu::menu() {
               if (auto name = askMacroName("Run which macro on matching lines?"))
                 runOnMatchingLines(prompt_, message_, instance_, "MACRO " + *name, "Run " + *name);
             }},
+           {"Run macro on block lines, asking...", "", 'g', true,
+            [this] {
+              if (auto name = askMacroName("Run which macro on each line of the block, asking after each?"))
+                instance_.run("REPEAT BLOCK ASK MACRO " + *name);
+            }},
+           {"Run macro on matching lines, asking...", "", 'a', true,
+            [this] {
+              if (auto name = askMacroName("Run which macro on matching lines, asking after each?"))
+                runOnMatchingLines(prompt_, message_, instance_, "ASK MACRO " + *name,
+                                   "Run " + *name + ", asking at each,");
+            }},
            {"Bind macro to key...", "", 'b', true, [this] { bindMacro(); }},
            {"Rename macro...", "", 'n', true, [this] { renameMacro(); }},
            {"Delete macro...", "", 'd', true, [this] { deleteMacro(); }}}};

@@ -37,13 +37,21 @@ Menu RecorderMenu::menu() {
     if (i == kStartItem)
       recorder.entries.push_back({std::string(MenuItems::kRecordIntoLabel), "", 'i', active, [this] { recordInto(); }});
     if (i != kPlayItem) continue;
-    recorder.entries.push_back({std::string(MenuItems::kPlayTimesLabel), "", 'n', active, [this] { playBackTimes(); }});
+    recorder.entries.push_back(
+        {std::string(MenuItems::kPlayTimesLabel), "", 'n', active, [this] { playBackTimes(false); }});
     recorder.entries.push_back({std::string(MenuItems::kPlayBlockLabel), "", 'b', active,
                                 [this] { instance_.run("REPEAT BLOCK RECORD /p"); }});
     recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "", 'm', active, [this] {
                                   runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
                                 }});
     recorder.entries.push_back({"Step through playback", "", 't', active, [this] { instance_.run("STEP PLAYBACK"); }});
+    recorder.entries.push_back(
+        {std::string(MenuItems::kPlayTimesAskingLabel), "", 'u', active, [this] { playBackTimes(true); }});
+    recorder.entries.push_back({std::string(MenuItems::kPlayBlockAskingLabel), "", 'o', active,
+                                [this] { instance_.run("REPEAT BLOCK ASK RECORD /p"); }});
+    recorder.entries.push_back(
+        {std::string(MenuItems::kPlayMatchingAskingLabel), "", 'g', active,
+         [this] { runOnMatchingLines(prompt_, message_, instance_, "ASK RECORD /p", "Play back, asking at each,"); }});
     // The recorder asks which, and says when there is none.
     recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "Alt-1", 'l', started(),
                                 [this] { instance_.run(std::string(MenuItems::kPlayEarlierCommand)); }});
@@ -151,8 +159,11 @@ void RecorderMenu::recordInto() {
 }
 
 // A count or "*" for RECORD /p; the command says what is wrong with anything else.
-void RecorderMenu::playBackTimes() {
-  auto answer = prompt_.ask("Play back how many times? (a number, or * to the end of the document)", "", 12);
+void RecorderMenu::playBackTimes(bool asking) {
+  auto answer = prompt_.ask(std::string("Play back how many times") + (asking ? ", asking after each" : "") +
+                                "? (a number, or * to the end of the document)",
+                            "", 12);
   if (!answer || text::trim(*answer).empty()) return;
-  instance_.run("RECORD /p " + std::string(text::trim(*answer)));
+  const std::string count(text::trim(*answer));
+  instance_.run(asking ? "REPEAT " + count + " ASK RECORD /p" : "RECORD /p " + count);
 }

@@ -43,7 +43,8 @@ private:
   // Erase macro empties the macro document: only when the user says so.
   bool confirmErase();
   void sayErased();
-  void playBackTimes();
+  // `asking`: REPEAT n ASK, keeping each playback only when the user says so.
+  void playBackTimes(bool asking);
   void recordInto();
   std::map<int, std::string> documentNames() const;
 

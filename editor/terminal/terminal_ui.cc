@@ -65,6 +65,10 @@ private:
   // Called from inside a long run: the screen as it is now, the progress on the message line.
   void showProgress(const std::string& text);
   void drawNow();
+  // A query point's e: the user edits as usual, in the middle of the run,
+  // until A-Q goes on with it; what would leave the run's document or the
+  // editor waits until the run is over.
+  void editByHand(std::string_view note);
 
   Editor& editor_;
   TerminalInstance instance_;
@@ -114,6 +118,7 @@ TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, NameList macroName
   editor_.prompts().setConflictAsker([this](Frame&, const Document& document, FileStore::Write why) {
     return questions_.askAboutConflict(document, why);
   });
+  editor_.prompts().setHandEditor([this](Frame&, std::string_view note) { editByHand(note); });
   editor_.progress().setReporter([this](const std::string& text) { showProgress(text); });
   // The help says what this terminal binds: its keys and its menus as drawn.
   editor_.helpSections().set(terminalKeyHelp());
@@ -124,6 +129,7 @@ TerminalUi::~TerminalUi() {
   editor_.prompts().setLineReader(nullptr);
   editor_.prompts().setKeyReader(nullptr);
   editor_.prompts().setConflictAsker(nullptr);
+  editor_.prompts().setHandEditor(nullptr);
   editor_.progress().setReporter(nullptr);
 }
 
@@ -297,6 +303,33 @@ void TerminalUi::click(Frame& current, int row, int column) {
 void TerminalUi::showProgress(const std::string& text) {
   message_.showProgress(text);
   drawNow();
+}
+
+void TerminalUi::editByHand(std::string_view note) {
+  // The terminal's own keys that edit or look, and leave the run where it is.
+  auto editing = [](const Input& input) {
+    for (UiAction kept : {&KeyActions::undo, &KeyActions::redo, &KeyActions::find, &KeyActions::findNext,
+                          &KeyActions::replace, &KeyActions::goToLine, &KeyActions::redraw, &KeyActions::clearLine})
+      if (input.isAction(kept)) return true;
+    return false;
+  };
+  message_.show(std::string(note));
+  while (!abruptEnd() && instance_.frame()) {
+    message_.collect(editor_);
+    if (message_.empty()) message_.show(std::string(note));
+    drawNow();
+    Input input = input_.read();
+    if (input.kind == Input::Kind::none) continue;
+    if (input.isKey(keycode::altQ) && !instance_.frame()->state().commandLine) break;
+    message_.clear();
+    if (input.kind == Input::Kind::action && !editing(input) &&
+        !(instance_.frame()->state().commandLine && commandLine_.applyAction(input))) {
+      message_.show("the run waits at its query point: A-Q goes on with it first");
+      continue;
+    }
+    handle(input);
+  }
+  message_.clear();
 }
 
 void TerminalUi::drawNow() {

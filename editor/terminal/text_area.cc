@@ -67,22 +67,32 @@ void TextArea::drawPane(Frame& current, const Pane& pane, CellPlace& cursor) {
     const SearchState& search = current.state().search;
     bool onMatch = search.found && search.document == document->number() && search.line == document->line() &&
                    search.column == document->column();
+    // The lines a run asks about.
+    const Frame::State::Asked& asked = current.state().asked;
     for (std::size_t r = 0; r < rows && first + r <= lines.size(); ++r) {
       int row = pane.top + static_cast<int>(r);
       int cell = 0;
       std::size_t column = leftColumn;
       bool matchRow = onMatch && first + r == search.line;
+      bool askedRow = asked.document == document->number() && first + r >= asked.first && first + r <= asked.last;
       for (const DisplayPiece& piece : visiblePieces(lines[first + r - 1], leftColumn, COLS)) {
         if (cell + piece.width > COLS) break;
         bool matched = matchRow && column >= search.column && column < search.column + search.length;
         // The block and the last find's match show in reverse video.
         attr_t look = (piece.escaped ? A_BOLD | A_UNDERLINE : A_NORMAL) |
-                      (matched || document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL);
+                      (matched || document->inBlock(first + r, column) ? A_REVERSE : A_NORMAL) |
+                      (askedRow ? A_UNDERLINE | A_BOLD : A_NORMAL);
         attron(look);
         putPiece(row, cell, piece);
         attroff(look);
         cell += piece.width;
         column += piece.characters;
+      }
+      // An empty line asked about shows as one underlined blank.
+      if (askedRow && cell == 0) {
+        attron(A_UNDERLINE);
+        mvaddch(row, 0, ' ');
+        attroff(A_UNDERLINE);
       }
       // A column block shows past the end of a short line too, as blanks.
       for (; document->columnBlock() && cell < COLS && column <= document->blockRight(); ++column, ++cell)

@@ -182,5 +182,19 @@ check "with --repeat a real error still fails and saves nothing" \
 "$TARQ" --run pairs --repeat 0 pairs/p1.txt 2>/dev/null
 check "a --repeat that is no count is refused" test $? = 2
 
+# Nobody answers in --run: a query point goes on and a run that asks does
+# every place; the summary says so once, however many files and points.
+printf '"tqi QUERY"\n"ALL /a/ ASK CHANGE /a/A/"\n"tqi QUERY"\n' >macros/asking.tq
+mkdir -p asking
+for n in 1 2 3 4; do printf 'a1\nb\na2\n' >asking/f$n.txt; done
+"$TARQ" --run asking --jobs 2 asking/f1.txt asking/f2.txt asking/f3.txt asking/f4.txt 2>asking.err
+status=$?
+check "query points and a run that asks go on in every file" \
+  eval 'test $status = 0 && for n in 1 2 3 4; do test "$(cat asking/f$n.txt)" = "$(printf "A1\nb\nA2")" || exit 1; done'
+check "the summary says once that nobody answered" \
+  test "$(grep -cF "tarq: nobody answers here: the macro's query points went on" asking.err)" = 1
+"$TARQ" --run add --dry-run tree/a.txt >/dev/null 2>plain.err
+check "a macro that asks nothing says nothing of it" eval "! grep -qF 'nobody answers' plain.err"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]

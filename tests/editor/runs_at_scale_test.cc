@@ -1,9 +1,10 @@
 // Long runs at the scale they are made for (10^5 lines or commands): a
 // playback, a counted playback past the end, a macro's loop, REPEAT n
 // MACRO, ALL and REPEAT BLOCK with commands that delete, join, add and
-// copy lines, CHANGE ... ALL, and a macro stopped by Ctrl-C. After each
-// run, after one UNDO and after one REDO, the text, the cursor, the block
-// and the changed flag are what a plain model of the run says.
+// copy lines, CHANGE ... ALL, a macro stopped by Ctrl-C, and runs that ask,
+// answered. After each run, after one UNDO and after one REDO, the text,
+// the cursor, the block and the changed flag are what a plain model of the
+// run says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +83,13 @@ Lines insertedAfter(const Lines& lines, std::size_t after, const std::vector<std
   out.insert(out.end(), added.begin(), added.end());
   out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(after), lines.end());
   return out;
+}
+
+// "yn" `pairs` times: a place kept, the next taken back.
+std::string alternating(std::size_t pairs) {
+  std::string answers;
+  for (std::size_t i = 0; i < pairs; ++i) answers += "yn";
+  return answers;
 }
 
 std::vector<std::string> counted(const std::string& text, std::size_t count) {
@@ -305,7 +313,44 @@ INSTANTIATE_TEST_SUITE_P(
                   return withLines(insertedAfter(start.lines, 1, counted("added ", added)), added + 1,
                                    ("added " + std::to_string(added)).size() + 1);
                 },
-                true}),
+                true},
+        // Runs that ask, answered as a recording of one answers: every other
+        // place taken back, then the rest kept (!); and with nobody to
+        // answer, every place.
+        RunCase{"AllAnswered",
+                {},
+                "ALL /./ ANSWERS " + alternating(kLines / 4) + "! CHANGE /line/LINE/",
+                [](const State& start, const State&) {
+                  Lines out = start.lines;
+                  for (std::size_t i = 0; i < out.size(); ++i)
+                    if (i % 2 == 0 || i >= kLines / 2) out[i].replace(0, 4, "LINE");
+                  return withLines(out);
+                }},
+        RunCase{"RepeatAnswered",
+                {},
+                "REPEAT " + std::to_string(kLines) + " ANSWERS " + alternating(kLines / 4) + "! INSERT new",
+                [](const State& start, const State&) {
+                  // A repetition kept adds "new" after the cursor's line and goes to it; one
+                  // taken back leaves the cursor where it went: on the next line of the file.
+                  Lines out;
+                  for (std::size_t i = 0; i < kLines / 4; ++i) {
+                    out.push_back(start.lines[i]);
+                    out.push_back("new");
+                  }
+                  out.push_back(start.lines[kLines / 4]);
+                  out.insert(out.end(), kLines / 2, "new");
+                  out.insert(out.end(), start.lines.begin() + kLines / 4 + 1, start.lines.end());
+                  return withLines(out);
+                }},
+        RunCase{"AllAskingNobody",
+                {},
+                "ALL /[05]$/ ASK DELETELINE",
+                [](const State& start, const State&) {
+                  Lines kept;
+                  for (const std::string& line : start.lines)
+                    if (line.back() != '0' && line.back() != '5') kept.push_back(line);
+                  return withLines(kept);
+                }}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,6 +72,12 @@ const std::vector<std::string> kCommandLines = {
     "JOIN BLOCK SEPARATOR /, /",
     "SORT ITEMS SEPARATOR BLANK U",
     "ALIGN /a/ ALL TIGHT",
+    // Runs that ask: with nobody to answer they do every place, and are
+    // recorded with the answers given, which playback and macro replay.
+    "ALL /a/ ASK PRIMITIVE INSERTCHAR 'x'",
+    "REPEAT 2 ASK PRIMITIVE INSERTCHAR 'q'",
+    "REPEAT BLOCK ASK CHANGE /b/B/",
+    "QUERY",
 };
 
 // What typing draws from: ASCII, quotes and ";" (which the macro must keep
