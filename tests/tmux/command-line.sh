@@ -39,6 +39,11 @@ text "spl"
 keys Tab
 wait_for "Command: SPLITJOIN"
 check "Tab completes a command name" on_screen "Command: SPLITJOIN"
+sleep 1
+keys C-c
+wait_for "does nothing in the command line"
+check "a key the command line does not take is named as the help names it" \
+  on_screen "Ctrl-C does nothing in the command line; Escape goes back to the text"
 keys Escape
 wait_gone "Command:"
 exit_cleanly
