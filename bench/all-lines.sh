@@ -5,7 +5,9 @@
 # lines holding a 5, add a line "x" after those holding a 7, and delete
 # those without a 5, and duplicate every line (REPEAT BLOCK over a block of
 # all of them); tarq also takes the deletion back and does it again (UNDO,
-# REDO), and deletes the lines by a saved macro run on each (ALL ... MACRO). Checks that both give the same text, and prints the medians
+# REDO), and deletes the lines by a saved macro run on each (ALL ... MACRO);
+# then on name/value lines both change the first ", " of each line to " = "
+# (CHANGE ... ALL, as a text and as a pattern). Checks that both give the same text, and prints the medians
 # of three runs, the ratio to sed and the growth per decade of lines (10:
 # linear; 100: quadratic).
 #   bench/all-lines.sh [BUILD-DIR]
@@ -28,3 +30,11 @@ edits=(
 mkdir -p "$work/macros"
 printf "/* deletes the current line */\n'DELETELINE'\n" >"$work/macros/deleteline.tq"
 edit_table all-lines sed "${TARQ_ALL_SIZES:-10000 100000 1000000}" seq
+
+# The first ", " of every line of name/value lines made " = ".
+name_values() { awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++) printf "name%d, value %d\n", i, i * 7 }'; }
+edits=(
+  "change on every line|command CHANGE /, / = / ALL|s/, / = /"
+  "change by a pattern|command CHANGE /, / = / ALL REGEX|s/, / = /"
+)
+edit_table all-lines sed "${TARQ_ALL_SIZES:-10000 100000 1000000}" name_values

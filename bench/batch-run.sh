@@ -19,7 +19,8 @@
 # average and the file system; every contender's tree is compared with
 # sed's, byte for byte.
 #   bench/batch-run.sh [BUILD-DIR]
-#   TARQ_BATCH_VIM=0: leave Vim out; TARQ_BATCH_BEFORE: another tarq binary
+#   TARQ_BATCH_VIM=0: leave Vim out; TARQ_BATCH_REXX=0: leave out the
+#   interpreted macro (a sandbox a file); TARQ_BATCH_BEFORE: another tarq binary
 #   (an earlier build) timed the same way in the same rounds, as before-*.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +34,7 @@ cores=$(nproc)
 use_vim=${TARQ_BATCH_VIM:-1}
 [ "$use_vim" = 1 ] && ! command -v vim >/dev/null && { echo "batch-run: vim is missing (apt-get install vim)" >&2; exit 2; }
 before=${TARQ_BATCH_BEFORE:-}
+use_rexx=${TARQ_BATCH_REXX:-1}
 
 median() {
   awk -v w="$1" '$1 == w { print $2 }' "$2" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
@@ -71,7 +73,8 @@ PY
     local contenders=(sed xargs xargs-n)
     command -v parallel >/dev/null && contenders+=(parallel)
     [ "$use_vim" = 1 ] && contenders+=(vim)
-    contenders+=(tarq-mark tarq-mark-1 tarq-rexx tarq-rexx-1)
+    contenders+=(tarq-mark tarq-mark-1)
+    [ "$use_rexx" = 1 ] && contenders+=(tarq-rexx tarq-rexx-1)
     [ -n "$before" ] && contenders+=(before-mark before-mark-1)
     run() {
       local binary=$tarq macro=mark jobs=()
@@ -121,8 +124,11 @@ PY
     done
     awk -v peer="$peer" -v best="$best" -v sed="$(median sed times)" -v mark="$(median tarq-mark times)" \
       -v mark1="$(median tarq-mark-1 times)" -v rexx="$(median tarq-rexx times)" -v rexx1="$(median tarq-rexx-1 times)" 'BEGIN {
-      printf "files/s, default jobs, against the fastest parallel sed (%s): mark %.2fx, mark-rexx %.2fx\n", peer, best / mark, best / rexx
-      printf "files/s, --jobs 1, against one sed -i:                    mark %.2fx, mark-rexx %.2fx\n", sed / mark1, sed / rexx1 }'
+      printf "files/s, default jobs, against the fastest parallel sed (%s): mark %.2fx", peer, best / mark
+      if (rexx != "") printf ", mark-rexx %.2fx", best / rexx
+      printf "\nfiles/s, --jobs 1, against one sed -i:                    mark %.2fx", sed / mark1
+      if (rexx1 != "") printf ", mark-rexx %.2fx", sed / rexx1
+      printf "\n" }'
     echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   )
 }

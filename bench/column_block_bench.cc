@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/undone_runs.hh"
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
 
@@ -37,14 +38,7 @@ void onColumnBlock(benchmark::State& state, const std::string& command) {
   editor.runCommand(frame, "BLOCK MARK COLUMN");
   editor.runCommand(frame, "GOTO " + std::to_string(lines) + ":8");
   editor.runCommand(frame, "BLOCK MARK COLUMN");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(editor.runCommand(frame, command));
-    state.PauseTiming();
-    editor.runCommand(frame, "UNDO");
-    editor.takeMessages();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * lines);
+  timeUndoneRuns(state, editor, frame, command, lines);
 }
 
 void Fill(benchmark::State& state) { onColumnBlock(state, "BLOCK FILL x"); }

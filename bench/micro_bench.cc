@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "bench/bench_session.hh"
-#include "editor/text/recovery_journal.hh"
+#include "editor/recovery/recovery_journal.hh"
 #include "host/key_codes.hh"
 #include "host/message_module.hh"
 #include "host/recorder_module.hh"

@@ -13,7 +13,7 @@
 # default one, over the files).
 # Writes OUT-DIR/name-value.dat and, with gnuplot, OUT-DIR/name-value.png.
 #   bench/name-value.sh [BUILD-DIR] [OUT-DIR]
-#   TARQ_NV_SIZES="10000 100000 1000000" TARQ_NV_FILES=10000 (the defaults)
+#   TARQ_NV_SIZES="10000 100000 1000000" TARQ_NV_FILES=10000 (the defaults); TARQ_NV_VIM=norm (see runVim)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
@@ -75,10 +75,14 @@ runTarqPlayback() { rm -f macros/record1.tq && cp start.txt work.txt && "$tarq" 
 runTarqMacro() { cp start.txt work.txt && "$tarq" --session macro.session; }
 # Vim's N@q grows faster than linearly (about 15 s at 10^5 lines here), so
 # each of its runs has a limit (TARQ_NV_VIM_LIMIT seconds, default 600).
+# TARQ_NV_VIM=norm gives Vim `:%norm! @q` instead (the register run once on
+# each line, which grows linearly).
 vimLimit=${TARQ_NV_VIM_LIMIT:-600}
 runVim() {
   cp start.txt work.txt
-  timeout "$vimLimit" vim -u NONE -i NONE -N -es -c "let @q = \"$vimKeys\"" -c "exe \"normal! gg$1@q\"" -c 'wq' work.txt </dev/null
+  local apply="exe \"normal! gg$1@q\""
+  [ "${TARQ_NV_VIM:-}" = norm ] && apply='%norm! @q'
+  timeout "$vimLimit" vim -u NONE -i NONE -N -es -c "let @q = \"$vimKeys\"" -c "$apply" -c 'wq' work.txt </dev/null
 }
 
 data=$out/name-value.dat

@@ -25,6 +25,8 @@ echo "== search over 100 MB"
 "$build/bin/tarq-search-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== an untrusted macro in process and sandboxed"
 "$build/bin/tarq-sandbox-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== STEP MACRO beside MACRO"
+"$build/bin/tarq-step-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo "== scaling"
 bench/scale.sh "$build" "$root/docs"
 echo "== side by side"

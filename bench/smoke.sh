@@ -9,7 +9,7 @@ cd "$root"
 scripts/ensure-packages.sh vim time
 # The preset "bench" of CMakePresets.json, in the folder given.
 cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" --target tarq-micro-bench tarq-sort-bench tarq-perf tarq DIZUZERE ZEZIRIRI
+cmake --build "$build" --target tarq-micro-bench tarq-sort-bench tarq-step-bench tarq-perf tarq DIZUZERE ZEZIRIRI
 build=$(cd "$build" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -20,6 +20,7 @@ bench/vs-vim.sh 300 "$build" >"$out/vs-vim.txt"
 "$build/bin/tarq-perf" memory 300 >"$out/memory.txt"
 bench/big-files.sh 1 0.1 "$build" 4 >"$out/big-files.txt"
 "$build/bin/tarq-sort-bench" --benchmark_min_time=0.001 >"$out/sort.txt"
+"$build/bin/tarq-step-bench" --benchmark_min_time=0.001 --benchmark_filter='/10000$' >"$out/step.txt"
 bench/sort-vs-gnu.sh 1000 "$build" >"$out/sort-vs-gnu.txt"
 TARQ_ALL_SIZES="100 1000" bench/all-lines.sh "$build" >"$out/all-lines.txt"
 TARQ_LINE_EDIT_SIZES="100 1000" bench/line-edits.sh "$build" >"$out/line-edits.txt"

@@ -21,12 +21,12 @@
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/macro_library.hh"
+#include "editor/recovery/recovery_journal.hh"
 #include "editor/session/command_line_recovery.hh"
 #include "editor/session/session_script.hh"
 #include "editor/signals/held_signals.hh"
 #include "editor/terminal/stop_key.hh"
 #include "editor/terminal/terminal_ui.hh"
-#include "editor/text/recovery_journal.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
 #include "host/message_module.hh"
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
           names.push_back(entry.name);
         return names;
       };
-      return runTerminalEditor(editor, first.handle(), commandNames(), macroNames, &journal);
+      return runTerminalEditor(editor, first.handle(), macroNames, &journal);
     } catch (const std::runtime_error& error) {
       std::cerr << "tarq: " << error.what() << "\n";
       return 2;

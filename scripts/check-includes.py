@@ -21,14 +21,19 @@ ALLOWED = {
     "host": set(),
     # Every signal handler of the editor; below all its other parts.
     "editor/signals": set(),
+    # Characters, lines and what is done to them; files and their safety;
+    # the document and its undo; crash recovery over them.
     "editor/text": {"editor/signals"},
+    "editor/files": {"editor/text", "editor/signals"},
+    "editor/model": {"editor/text", "editor/files", "editor/signals"},
+    "editor/recovery": {"editor/text", "editor/files", "editor/model", "editor/signals"},
     "editor/keys": {"editor/text", "editor/signals"},
-    "editor/core": {"editor/text", "editor/keys", "editor/signals"},
-    "editor/macros": {"editor/core", "editor/text", "editor/keys", "editor/signals"},
-    "editor/commands": {"editor/core", "editor/macros", "editor/text", "editor/keys", "editor/signals"},
-    "editor/session": {"editor/commands", "editor/core", "editor/text", "editor/keys", "editor/signals"},
-    "editor/terminal": {"editor/core", "editor/text", "editor/keys", "editor/signals"},
-    "editor/batch": {"editor/commands", "editor/macros", "editor/core", "editor/text", "editor/keys", "editor/signals"},
+    "editor/core": {"editor/text", "editor/files", "editor/model", "editor/recovery", "editor/keys", "editor/signals"},
+    "editor/macros": {"editor/core", "editor/text", "editor/files", "editor/model", "editor/recovery", "editor/keys", "editor/signals"},
+    "editor/commands": {"editor/core", "editor/macros", "editor/text", "editor/files", "editor/model", "editor/recovery", "editor/keys", "editor/signals"},
+    "editor/session": {"editor/commands", "editor/core", "editor/text", "editor/files", "editor/model", "editor/recovery", "editor/keys", "editor/signals"},
+    "editor/terminal": {"editor/core", "editor/text", "editor/files", "editor/model", "editor/recovery", "editor/keys", "editor/signals"},
+    "editor/batch": {"editor/commands", "editor/macros", "editor/core", "editor/text", "editor/files", "editor/model", "editor/recovery", "editor/keys", "editor/signals"},
 }
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -45,6 +50,9 @@ for source in sorted(list(root.rglob("*.cc")) + list(root.rglob("*.hh"))):
     if relative.startswith(("build", ".git")):
         continue
     part = part_of(relative)
+    # A new room must say what it may use, or nothing would check it.
+    if part.startswith("editor/") and part not in ALLOWED:
+        problems.append(f"{relative}: {part} is not a part the layering names")
     for name in include.findall(source.read_text(errors="replace")):
         if "/" not in name:
             problems.append(f"{relative}: include \"{name}\" does not name its folder")

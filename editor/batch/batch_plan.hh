@@ -1,6 +1,6 @@
-// Which worker of a batch run does which file. Names of one file (the same
-// name twice, hard links, a symlink and its target) go to one worker, which
-// edits them in turn in the order named, as a run with one job would; two
+// Which files of a batch run go together. Names of one file (the same name
+// twice, hard links, a symlink and its target) are one group, which one
+// worker edits in turn in the order named, as a run with one job would; two
 // workers never edit one file at the same time.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
-// For each of `jobs` workers, the indices into `files` it does, in order.
-// A name that is not there is a file of its own.
-std::vector<std::vector<std::size_t>> shareByIdentity(const std::vector<std::string>& files, unsigned jobs);
+// The groups of indices into `files`, in the order their first names come;
+// a name that is not there is a group of its own. `jobs`: how many threads
+// may look at the files (a long list is looked at by several).
+std::vector<std::vector<std::size_t>> groupByIdentity(const std::vector<std::string>& files, unsigned jobs);

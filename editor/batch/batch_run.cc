@@ -1,27 +1,32 @@
 #include "editor/batch/batch_run.hh"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <ranges>
+#include <span>
 #include <thread>
 
 #include "editor/batch/batch_plan.hh"
 #include "editor/batch/batch_worker.hh"
 #include "editor/core/stop_request.hh"
+#include "editor/files/descriptor.hh"
+#include "editor/files/save_group.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_runner.hh"
 #include "editor/signals/held_signals.hh"
 #include "editor/signals/signals.hh"
-#include "editor/text/descriptor.hh"
-#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;
@@ -29,6 +34,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const std::string kNoWorkerLeft = "every worker stopped before it";
 
 // A worker's report of one file: "INDEX STATUS LENGTH\n" and LENGTH bytes
 // (the reason or the diff). The file's name stays with the parent.
@@ -50,6 +57,60 @@ extern "C" void noteStop(int signal) {
   NotedSignals::note(signal);
   requestStop(signal);
 }
+
+// The groups of files the workers take, a run of them at a time as each
+// gets free, so that a worker slowed (by a big file, or a machine busy with
+// other work) does fewer: memory shared with the workers, made before they
+// are forked. A run is about an eighth of a worker's even share: files
+// next to each other in a folder are mostly done by one worker (on ext4,
+// workers editing neighbours at once wait for each other), and the runs
+// left at the end are short. Which worker took each group is noted there
+// too, so that the files a worker that died had taken can be named.
+class ClaimBoard {
+public:
+  ClaimBoard(std::size_t groups, unsigned jobs)
+      : groups_(groups),
+        run_(std::max<std::size_t>(1, groups / (std::size_t{8} * std::max(1u, jobs)))),
+        bytes_(sizeof(Next) + groups * sizeof(Owner)) {
+    void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    memory_ = memory;
+    next_ = new (memory_) Next(0);
+    owners_ = reinterpret_cast<Owner*>(static_cast<char*>(memory_) + sizeof(Next));
+    for (std::size_t g = 0; g < groups_; ++g) new (owners_ + g) Owner(kNobody);
+  }
+  ~ClaimBoard() {
+    if (memory_) ::munmap(memory_, bytes_);
+  }
+  ClaimBoard(const ClaimBoard&) = delete;
+  ClaimBoard& operator=(const ClaimBoard&) = delete;
+
+  bool valid() const { return memory_ != nullptr; }
+  // The next run of groups for `worker`, [first, end); empty when every
+  // group is taken.
+  std::pair<std::size_t, std::size_t> take(int worker) {
+    const std::size_t first = std::min(groups_, next_->fetch_add(run_));
+    const std::size_t end = std::min(groups_, first + run_);
+    for (std::size_t g = first; g < end; ++g) owners_[g].store(worker);
+    return {first, end};
+  }
+  // The worker that took `group`; kNobody when none did.
+  int takenBy(std::size_t group) const { return owners_[group].load(); }
+  static constexpr int kNobody = -1;
+
+private:
+  // Shared by processes: only what needs no lock will do.
+  using Next = std::atomic<std::size_t>;
+  using Owner = std::atomic<int>;
+  static_assert(Next::is_always_lock_free && Owner::is_always_lock_free);
+
+  std::size_t groups_;
+  std::size_t run_;
+  std::size_t bytes_;
+  void* memory_ = nullptr;
+  Next* next_ = nullptr;
+  Owner* owners_ = nullptr;
+};
 
 // The parent closes its end of a worker's control pipe to stop it after
 // its current file (a signal may be taken by the interpreter instead).
@@ -84,12 +145,13 @@ private:
   std::vector<std::pair<std::size_t, FileOutcome>> held_;
 };
 
-// In the child: the files of `indices` in turn; never returns. A signal
-// that would end it (hang-up, interrupt, quit, terminate) lets the file
-// being done finish (saved whole, or not at all), and then the worker
-// stops, as that signal's handler before had it.
+// In the child: the groups of files it takes from `board`, each file in
+// turn; never returns. A signal that would end it (hang-up, interrupt,
+// quit, terminate) lets the file being done finish (saved whole, or not at
+// all), and then the worker stops, as that signal's handler before had it.
 [[noreturn]] void runWorker(const BatchOptions& options, const std::vector<std::string>& files,
-                            const std::vector<std::size_t>& indices, int fd, int control) {
+                            const std::vector<std::vector<std::size_t>>& groups, ClaimBoard& board, int worker, int fd,
+                            int control) {
   int status = 0;
   {
     // Held for the worker's whole life, so that each save's own hold
@@ -111,20 +173,25 @@ private:
     // One interpreter thread serves every file of this worker.
     editor::MacroRunner::KeptInterpreter interpreter;
     BatchWorker editor(options.macro, options.dryRun, options.repeat);
-    for (std::size_t i : indices) {
-      if (toldToStop(control)) break;
-      saves.tag(i);
-      reports.add(i, editor.run(files[i]));
-      if (saves.empty()) {
-        reports.fail(saves.takeFailures());
-        if (!reports.send()) status = 1;
-      } else if (!groupStart) {
-        groupStart = Clock::now();
+    bool stopped = false;
+    while (!stopped && status == 0) {
+      const auto [first, end] = board.take(worker);
+      if (first == end) break;
+      for (std::size_t i : std::span(groups).subspan(first, end - first) | std::views::join) {
+        if ((stopped = toldToStop(control))) break;
+        saves.tag(i);
+        reports.add(i, editor.run(files[i]));
+        if (saves.empty()) {
+          reports.fail(saves.takeFailures());
+          if (!reports.send()) status = 1;
+        } else if (!groupStart) {
+          groupStart = Clock::now();
+        }
+        if (status == 0 && groupStart && (saves.full() || Clock::now() - *groupStart > std::chrono::seconds(1)) &&
+            !commit())
+          status = 1;
+        if (status != 0) break;
       }
-      if (status == 0 && groupStart && (saves.full() || Clock::now() - *groupStart > std::chrono::seconds(1)) &&
-          !commit())
-        status = 1;
-      if (status != 0) break;
     }
     if (!commit()) status = 1;
   }
@@ -138,7 +205,6 @@ struct Worker {
   int fd = -1;
   int control = -1;  // closed to tell the worker to stop
   std::string buffer;
-  std::vector<std::size_t> files;
 };
 
 struct Tally {
@@ -245,7 +311,12 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
   }
   unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, files.size()));
-  std::vector<std::vector<std::size_t>> plan = shareByIdentity(files, jobs);
+  const std::vector<std::vector<std::size_t>> groups = groupByIdentity(files, jobs);
+  ClaimBoard board(groups.size(), jobs);
+  if (!board.valid()) {
+    err << "tarq: cannot start the workers: " << std::strerror(errno) << "\n";
+    return 2;
+  }
 
   out.flush();
   err.flush();
@@ -268,7 +339,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
       ::close(reports[0]);
       ::close(control[1]);
       for (const Worker& other : workers) ::close(other.fd), ::close(other.control);
-      runWorker(options, files, plan[w], reports[1], control[0]);
+      runWorker(options, files, groups, board, static_cast<int>(w), reports[1], control[0]);
     }
     ::close(reports[1]);
     ::close(control[0]);
@@ -278,7 +349,7 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
       err << "tarq: cannot start a worker: " << std::strerror(errno) << "\n";
       break;
     }
-    workers.push_back({pid, reports[0], control[1], {}, plan[w]});
+    workers.push_back({pid, reports[0], control[1], {}});
   }
   auto stopWorkers = [&workers] {
     for (Worker& worker : workers)
@@ -356,19 +427,27 @@ int runBatch(BatchOptions options, std::istream& names, std::ostream& out, std::
     bar.update(tally, start);
   }
 
-  // A worker that died takes its files with it: each is named, not skipped.
+  // A worker that died takes the files it had taken with it: each is
+  // named, not skipped; so is each that no worker was left to take.
   stopWorkers();
+  std::vector<std::string> how;
   for (Worker& worker : workers) {
     int status = 0;
     while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    std::string how = WIFSIGNALED(status) ? "its worker was killed by signal " + std::to_string(WTERMSIG(status))
-                                          : "its worker stopped before it";
-    for (std::size_t i : worker.files)
+    how.push_back(WIFSIGNALED(status) ? "its worker was killed by signal " + std::to_string(WTERMSIG(status))
+                                      : "its worker stopped before it");
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const int worker = board.takenBy(g);
+    const std::string& why = worker != ClaimBoard::kNobody ? how[static_cast<std::size_t>(worker)]
+                             : how.size() == 1             ? how.front()
+                                                           : kNoWorkerLeft;
+    for (std::size_t i : groups[g])
       if (!outcomes[i] && interrupted) {
         notDone[i] = true;
       } else if (!outcomes[i]) {
-        outcomes[i] = FileOutcome{FileOutcome::Status::failed, how, {}};
+        outcomes[i] = FileOutcome{FileOutcome::Status::failed, why, {}};
         ++tally.done;
         ++tally.failed;
       }

@@ -59,12 +59,21 @@ FileOutcome failed(std::string reason) { return {FileOutcome::Status::failed, st
 
 // Whether `file` holds `text`, byte for byte: edits that put every line
 // back change nothing to save.
-bool sameAsFile(const std::string& file, const std::string& text) {
+bool sameAsFile(const std::string& file, std::string_view text) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0 || static_cast<std::uintmax_t>(status.st_size) != text.size()) return false;
   std::ifstream in(file, std::ios::binary);
   std::string bytes(text.size(), '\0');
   return in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) && in.peek() == EOF && bytes == text;
+}
+
+// The same for the document's text. One of another size than the file as
+// read is taken as changed without looking at the file again: the save
+// then tells whether the file changed on disk since.
+bool sameAsFile(const std::string& file, const Document& document) {
+  const auto read = document.fileIdentity();
+  if (read && read->size != document.lines().joinedSize(document.endsWithNewline())) return false;
+  return sameAsFile(file, document.fileText());
 }
 
 }  // namespace
@@ -128,7 +137,7 @@ FileOutcome BatchWorker::apply(const std::string& file) {
   if (!document) return failed("the macro closed the file's document; nothing saved");
   if (document->revision() == revision) return {};
   if (dryRun_ ? document->lines() == before && document->endsWithNewline() == beforeNewline
-              : sameAsFile(file, document->fileText()))
+              : sameAsFile(file, *document))
     return {};
 
   FileOutcome outcome{FileOutcome::Status::changed, {}, {}, repeat_.empty() && textAfterCursor(*document)};

@@ -46,20 +46,9 @@ struct GoArguments {
   long long number = 0;
 };
 
-// The recorder sends one of these for every line it writes, so the words
-// are taken one by one rather than collected.
-std::optional<GoArguments> parseGo(std::string_view argument, std::string_view keyword) {
-  GoArguments parsed;
-  std::string_view word = text::nextWord(argument);
-  if (equalIgnoreCase(word, "NOACT")) {
-    parsed.noact = true;
-    word = text::nextWord(argument);
-  }
-  if (!equalIgnoreCase(word, keyword)) return std::nullopt;
-  auto number = text::parseNumber(text::nextWord(argument), LLONG_MIN, LLONG_MAX);
-  if (!number || !text::nextWord(argument).empty()) return std::nullopt;
-  parsed.number = *number;
-  return parsed;
+std::optional<GoArguments> parseGo(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
+  return GoArguments{argument.has("NOACT"), argument.number("n")};
 }
 
 int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
@@ -74,8 +63,8 @@ int quitDocument(Editor& editor, Frame& frame, bool keepWork) {
 
 }  // namespace
 
-int goDocumentCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto parsed = parseGo(argument, "DOCNUM");
+int goDocumentCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto parsed = parseGo(argument);
   if (!parsed) return fail(editor, result::malformed, "GODOC: expected [NOACT] DOCNUM number");
   if (parsed->number <= 0 || parsed->number > INT_MAX || !editor.document(static_cast<int>(parsed->number)))
     return fail(editor, result::gone, "GODOC: no document " + std::to_string(parsed->number) + " is open");
@@ -87,8 +76,8 @@ int goDocumentCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return result::ok;
 }
 
-int goViewCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto parsed = parseGo(argument, "VIEWNUM");
+int goViewCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto parsed = parseGo(argument);
   if (!parsed) return fail(editor, result::malformed, "GOVIEW: expected [NOACT] VIEWNUM number");
   if (parsed->number <= 0 || parsed->number > INT_MAX || !frame.view(static_cast<int>(parsed->number)))
     return fail(editor, result::gone, "GOVIEW: there is no view " + std::to_string(parsed->number));
@@ -100,10 +89,9 @@ int goViewCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return result::ok;
 }
 
-int setCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLineView assignment = CommandLineView::parse(argument);
-  if (assignment.name.empty()) return fail(editor, result::malformed, "SET: expected a parameter name and value");
-  return assignParameter(editor, frame, assignment.name, assignment.argument);
+int setCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) return fail(editor, result::malformed, "SET: expected a parameter name and value");
+  return assignParameter(editor, frame, argument.word("name"), argument.word("value"));
 }
 
 int quitCommand(Editor& editor, Frame& frame, std::string_view) { return quitDocument(editor, frame, true); }
@@ -123,12 +111,12 @@ int splitJoinCommand(Editor& editor, Frame& frame, std::string_view) {
   return edit(editor, frame, "SPLITJOIN", [](Document& document) { document.splitJoin(); });
 }
 
-int insertCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return edit(editor, frame, "INSERT", [&](Document& document) { document.insertLineAfter(argument); });
+int insertCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  return edit(editor, frame, "INSERT", [&](Document& document) { document.insertLineAfter(argument.word("text")); });
 }
 
-int multCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  for (std::string_view piece : text::multPieces(argument))
+int multCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  for (std::string_view piece : text::multPieces(argument.word(";command;command...")))
     if (int code = runCommandLine(editor, frame, piece); code != result::ok) return code;
   return result::ok;
 }
@@ -139,33 +127,34 @@ int primitiveCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return runPrimitive(editor, frame, named.name, named.argument);
 }
 
-int lineReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
-  auto limit = text::parseNumber(parsed.name, 1, INT_MAX);
-  if (!limit) return fail(editor, result::malformed, "LINEREAD: expected a length and the initial text");
+int lineReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) return fail(editor, result::malformed, "LINEREAD: expected a length and the initial text");
+  auto limit = static_cast<std::size_t>(argument.number("n"));
+  const std::string initial(argument.word("text"));
   auto& state = frame.state();
-  auto answer = editor.prompts().readLine(frame, parsed.argument, static_cast<std::size_t>(*limit));
+  auto answer = editor.prompts().readLine(frame, initial, limit);
   if (!answer) {
     editor.message("LINEREAD: no answer for the prompt \"" + state.lineReadTitle + "\" \"" + state.lineReadPrompt +
                    "\"; taken as ESC");
     answer = LineReadAnswer{std::nullopt, false};
   }
-  std::string line = answer->text.value_or(parsed.argument);
-  line.resize(utf8::offsetOf(line, static_cast<std::size_t>(*limit)));
+  std::string line = answer->text.value_or(initial);
+  line.resize(utf8::offsetOf(line, limit));
   state.lastKey = answer->enter ? "ENTER" : "ESC";
   state.lastLine = line;
   return result::ok;
 }
 
-int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
+int keyReadCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  std::string_view letters = argument.word("letters");
+  std::string_view question = argument.word("question");
   std::string choices;
-  for (char c : parsed.name)
+  for (char c : letters)
     if (std::isalpha(static_cast<unsigned char>(c)))
       choices += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (choices.size() != parsed.name.size() || choices.empty() || parsed.argument.empty())
+  if (!argument || choices.size() != letters.size() || question.empty())
     return fail(editor, result::malformed, "KEYREAD: expected the answering letters and the question");
-  auto answer = editor.prompts().readKey(frame, parsed.argument, choices);
+  auto answer = editor.prompts().readKey(frame, question, choices);
   std::string& lastKey = frame.state().lastKey;
   if (!answer)
     lastKey = "NONE";
@@ -176,8 +165,8 @@ int keyReadCommand(Editor& editor, Frame& frame, std::string_view argument) {
   return result::ok;
 }
 
-int messageCommand(Editor& editor, Frame&, std::string_view argument) {
-  editor.message(std::string(argument));
+int messageCommand(Editor& editor, Frame&, const arguments::Parsed& argument) {
+  editor.message(std::string(argument.word("text")));
   return result::ok;
 }
 
@@ -191,23 +180,23 @@ std::string_view openedFileName(std::string_view argument) {
   return name;
 }
 
-int openFileCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  std::string_view name = openedFileName(argument);
+int openFileCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  // The name may hold blanks: the rest of the line is the name, less a /asis at its end.
+  std::string_view name = openedFileName(argument.word("file"));
   if (name.empty()) return fail(editor, result::cannotOpen, "tq: expected a file name");
   return editor.openDocument(frame, std::string(name));
 }
 
-int runTextCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  return runCommandLine(editor, frame, argument);
+int runTextCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  return runCommandLine(editor, frame, argument.word("command"));
 }
 
 // SAVE [/force]: /force writes even over a file changed on disk since it was
 // read, or over another file that has the name the document was given.
-int saveCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int saveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   editor.journal().closeSteps();
-  std::string_view option = text::trim(argument);
-  bool force = equalIgnoreCase(option, "/force");
-  if (!force && !option.empty()) return fail(editor, result::malformed, "SAVE: expected nothing or /force");
+  bool force = argument.has("/force");
+  if (!argument) return fail(editor, result::malformed, "SAVE: expected nothing or /force");
   auto document = editor.currentDocument(frame);
   if (!document) return fail(editor, result::noDocument, "SAVE: no document is current");
   // The macro goes on as it would in the real run, so the diff shows what that run saves.

@@ -9,8 +9,6 @@
 
 namespace {
 
-using text::equalIgnoreCase;
-
 int done() { return result::ok; }
 
 int noBlock(Editor& editor, std::string_view what) {
@@ -19,7 +17,7 @@ int noBlock(Editor& editor, std::string_view what) {
 }
 
 // The cursor moves a character block extends by.
-std::function<void(Document&)> extension(std::string_view direction) {
+std::function<void(Document&)> extension(const arguments::Parsed& argument) {
   struct Named {
     const char* name;
     void (*move)(Document&);
@@ -30,35 +28,25 @@ std::function<void(Document&)> extension(std::string_view direction) {
       {"HOME", [](Document& d) { d.beginLine(); }},  {"END", [](Document& d) { d.endLine(); }},
   };
   for (const Named& named : kMoves)
-    if (equalIgnoreCase(direction, named.name)) return named.move;
+    if (argument.has(named.name)) return named.move;
   return nullptr;
 }
 
-int mark(Editor& editor, Frame& frame, const std::vector<std::string_view>& parts) {
-  bool characters = parts.size() == 2 && equalIgnoreCase(parts[1], "CHAR");
-  if (parts.size() == 2 && equalIgnoreCase(parts[1], "COLUMN"))
+int mark(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  bool characters = argument.has("CHAR");
+  if (argument.has("COLUMN"))
     return onCurrentDocument(editor, frame, "BLOCK MARK", Touches::cursor, [](Document& document) {
       document.markColumns();
       return done();
     });
-  bool lines = parts.size() == 1 ||
-               (parts.size() == 2 && (equalIgnoreCase(parts[1], "ELEMENT") || equalIgnoreCase(parts[1], "LINE")));
-  if (!characters && !lines) {
-    editor.message("BLOCK MARK: expected LINE, ELEMENT, CHAR or COLUMN");
-    return result::malformed;
-  }
   return onCurrentDocument(editor, frame, "BLOCK MARK", Touches::cursor, [&](Document& document) {
     characters ? document.markCharacters() : document.markBlock();
     return done();
   });
 }
 
-int extend(Editor& editor, Frame& frame, const std::vector<std::string_view>& parts) {
-  auto move = parts.size() == 2 ? extension(parts[1]) : nullptr;
-  if (!move) {
-    editor.message("BLOCK EXTEND: expected LEFT, RIGHT, UP, DOWN, HOME or END");
-    return result::malformed;
-  }
+int extend(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto move = extension(argument);
   return onCurrentDocument(editor, frame, "BLOCK EXTEND", Touches::cursor, [&](Document& document) {
     // A column block grows from its moving corner, Alt-B's rectangle by Shift and the arrows.
     if (document.atColumnCorner()) {
@@ -107,46 +95,57 @@ int onColumns(Editor& editor, Frame& frame, std::string_view what, std::string_v
   });
 }
 
+// The forms in the row's order.
+enum Form : std::size_t { markForm, extendForm, copyForm, cutForm, pasteForm, fillForm, insertForm, unmarkForm };
+
+int refuse(Editor& editor, const arguments::Parsed& argument) {
+  if (argument.began() == markForm)
+    editor.message("BLOCK MARK: expected LINE, ELEMENT, CHAR or COLUMN");
+  else if (argument.began() == extendForm)
+    editor.message("BLOCK EXTEND: expected LEFT, RIGHT, UP, DOWN, HOME or END");
+  else
+    editor.message(
+        "BLOCK: expected MARK [LINE|CHAR|COLUMN], EXTEND direction, COPY, CUT, PASTE [ABOVE], FILL c, INSERT text, "
+        "DELETE or UNMARK");
+  return result::malformed;
+}
+
 }  // namespace
 
-int blockCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto parts = text::words(argument);
-  std::string_view action = parts.empty() ? std::string_view() : parts[0];
-  auto alone = [&](const char* name) { return parts.size() == 1 && equalIgnoreCase(action, name); };
-  if (equalIgnoreCase(action, "MARK")) return mark(editor, frame, parts);
-  if (equalIgnoreCase(action, "FILL") || equalIgnoreCase(action, "INSERT")) {
-    // The text is what follows the word and one blank, blanks in it kept.
-    std::string_view rest = argument.substr(static_cast<std::size_t>(action.data() + action.size() - argument.data()));
-    if (!rest.empty()) rest.remove_prefix(1);
-    bool fill = equalIgnoreCase(action, "FILL");
-    return onColumns(editor, frame, fill ? "BLOCK FILL" : "BLOCK INSERT", rest, fill);
+int blockCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) return refuse(editor, argument);
+  switch (argument.form()) {
+    case markForm:
+      return mark(editor, frame, argument);
+    case extendForm:
+      return extend(editor, frame, argument);
+    case copyForm:
+      return copy(editor, frame, "BLOCK COPY", false);
+    case cutForm:
+      return copy(editor, frame, "BLOCK CUT", true);
+    case pasteForm:
+      return onCurrentDocument(editor, frame, "BLOCK PASTE", Touches::text, [&](Document& document) {
+        if (editor.clipboard().empty()) {
+          editor.message("BLOCK PASTE: the clipboard is empty");
+          return result::gone;
+        }
+        argument.has("ABOVE") ? document.pasteAbove(editor.clipboard()) : document.paste(editor.clipboard());
+        return done();
+      });
+    case fillForm:
+      return onColumns(editor, frame, "BLOCK FILL", argument.word("c"), true);
+    case insertForm:
+      return onColumns(editor, frame, "BLOCK INSERT", argument.word("text"), false);
+    case unmarkForm:
+      return onCurrentDocument(editor, frame, "BLOCK UNMARK", Touches::cursor, [](Document& document) {
+        document.unmarkBlock();
+        return done();
+      });
+    default:
+      return onCurrentDocument(editor, frame, "BLOCK DELETE", Touches::text, [&](Document& document) {
+        if (!document.hasBlock()) return noBlock(editor, "BLOCK DELETE");
+        document.deleteBlock();
+        return done();
+      });
   }
-  if (equalIgnoreCase(action, "EXTEND")) return extend(editor, frame, parts);
-  if (alone("UNMARK"))
-    return onCurrentDocument(editor, frame, "BLOCK UNMARK", Touches::cursor, [](Document& document) {
-      document.unmarkBlock();
-      return done();
-    });
-  if (alone("DELETE"))
-    return onCurrentDocument(editor, frame, "BLOCK DELETE", Touches::text, [&](Document& document) {
-      if (!document.hasBlock()) return noBlock(editor, "BLOCK DELETE");
-      document.deleteBlock();
-      return done();
-    });
-  if (alone("COPY")) return copy(editor, frame, "BLOCK COPY", false);
-  if (alone("CUT")) return copy(editor, frame, "BLOCK CUT", true);
-  bool above = parts.size() == 2 && (equalIgnoreCase(parts[1], "ABOVE") || equalIgnoreCase(parts[1], "BEFORE"));
-  if (equalIgnoreCase(action, "PASTE") && (parts.size() == 1 || above))
-    return onCurrentDocument(editor, frame, "BLOCK PASTE", Touches::text, [&](Document& document) {
-      if (editor.clipboard().empty()) {
-        editor.message("BLOCK PASTE: the clipboard is empty");
-        return result::gone;
-      }
-      above ? document.pasteAbove(editor.clipboard()) : document.paste(editor.clipboard());
-      return done();
-    });
-  editor.message(
-      "BLOCK: expected MARK [LINE|CHAR|COLUMN], EXTEND direction, COPY, CUT, PASTE [ABOVE], FILL c, INSERT text, "
-      "DELETE or UNMARK");
-  return result::malformed;
 }

@@ -5,7 +5,9 @@
 
 #include <string_view>
 
+#include "editor/commands/arguments.hh"
+
 class Editor;
 class Frame;
 
-int blockCommand(Editor& editor, Frame& frame, std::string_view argument);
+int blockCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);

@@ -13,7 +13,6 @@
 namespace {
 
 using text::Case;
-using text::equalIgnoreCase;
 
 enum class Where { automatic, word, block, line };
 
@@ -22,27 +21,16 @@ struct CaseRequest {
   Where where = Where::automatic;
 };
 
-std::optional<CaseRequest> parseCase(std::string_view argument) {
-  auto words = text::words(argument);
-  if (words.empty() || words.size() > 2) return std::nullopt;
+std::optional<CaseRequest> parseCase(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
   CaseRequest request;
-  if (equalIgnoreCase(words[0], "UPPER"))
-    request.to = Case::upper;
-  else if (equalIgnoreCase(words[0], "LOWER"))
-    request.to = Case::lower;
-  else if (equalIgnoreCase(words[0], "TITLE"))
-    request.to = Case::title;
-  else
-    return std::nullopt;
-  if (words.size() == 1) return request;
-  if (equalIgnoreCase(words[1], "WORD"))
+  request.to = argument.has("LOWER") ? Case::lower : argument.has("TITLE") ? Case::title : Case::upper;
+  if (argument.has("WORD"))
     request.where = Where::word;
-  else if (equalIgnoreCase(words[1], "BLOCK"))
+  else if (argument.has("BLOCK"))
     request.where = Where::block;
-  else if (equalIgnoreCase(words[1], "LINE"))
+  else if (argument.has("LINE"))
     request.where = Where::line;
-  else
-    return std::nullopt;
   return request;
 }
 
@@ -93,7 +81,7 @@ int onLines(Document& document, std::size_t first, std::size_t last, Case mappin
 
 }  // namespace
 
-int caseCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int caseCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   auto request = parseCase(argument);
   if (!request) {
     editor.message("CASE: expected UPPER, LOWER or TITLE, then WORD, BLOCK or LINE (or nothing)");

@@ -6,7 +6,9 @@
 
 #include <string_view>
 
+#include "editor/commands/arguments.hh"
+
 class Editor;
 class Frame;
 
-int caseCommand(Editor& editor, Frame& frame, std::string_view argument);
+int caseCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);

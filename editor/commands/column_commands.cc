@@ -1,22 +1,15 @@
 #include "editor/commands/column_commands.hh"
 
-#include <climits>
 #include <string>
 #include <vector>
 
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/document_command.hh"
-#include "editor/commands/search_commands.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
 
 namespace {
-
-std::optional<std::size_t> positive(std::string_view word) {
-  auto number = text::parseNumber(text::trim(word), 1, LLONG_MAX);
-  if (!number) return std::nullopt;
-  return static_cast<std::size_t>(*number);
-}
 
 // The lines a layout command works on: the block's, else the current one.
 struct Lines {
@@ -54,14 +47,14 @@ std::size_t changeBlockColumns(Document& document,
   return changed;
 }
 
-int columnCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto column = positive(argument);
-  if (!column || *column > text::kWidestColumn) {
+int columnCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto column = static_cast<std::size_t>(argument.number("n"));
+  if (!argument || column > text::kWidestColumn) {
     editor.message("COLUMN: expected a column number from 1 to " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
   return onCurrentDocument(editor, frame, "COLUMN", Touches::cursor, [&](Document& document) {
-    document.moveTo(document.line(), *column);
+    document.moveTo(document.line(), column);
     return result::ok;
   });
 }
@@ -75,27 +68,29 @@ struct AlignRequest {
   bool everyLine = false;
 };
 
+// Read by ALIGN's row, for the command and for ALL's run of it on each
+// chosen line alike (which hands over the argument as written).
 std::optional<AlignRequest> parseAlign(Editor& editor, std::string_view argument) {
+  static const arguments::Syntax& syntax = findCommand("ALIGN")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
   text::AlignOptions options;
-  bool everyLine = false;
-  auto other = [&](std::string_view word, std::string_view& rest) {
-    if (text::equalIgnoreCase(word, "TIGHT")) return options.tight = true;
-    if (text::equalIgnoreCase(word, "ALL")) return everyLine = true;
-    if (!text::equalIgnoreCase(word, "COLUMN")) return false;
-    auto column = positive(text::nextWord(rest));
-    if (!column || *column > text::kWidestColumn) return false;
-    options.column = *column;
-    return true;
-  };
+  options.tight = parsed.has("TIGHT");
+  if (parsed.has("COLUMN")) options.column = static_cast<std::size_t>(parsed.number("n"));
   std::string error;
-  auto separator = compileDelimitedSearch(argument, error, other);
+  std::optional<Search> separator;
+  if (parsed && options.column <= text::kWidestColumn) {
+    SearchOptions search;
+    search.pattern = parsed.has("REGEX");
+    search.anyCase = parsed.has("ANYCASE");
+    separator = Search::compile(parsed.texts("/text/")[0], search, error);
+  }
   if (!separator) {
     editor.message("ALIGN: " + (error.empty() ? "expected /text/ and any of REGEX ANYCASE, COLUMN n (1 to " +
                                                     std::to_string(text::kWidestColumn) + "), TIGHT, ALL"
                                               : error));
     return std::nullopt;
   }
-  return AlignRequest{std::move(*separator), options, everyLine};
+  return AlignRequest{std::move(*separator), options, parsed.has("ALL")};
 }
 
 // The lines `chosen` (ascending) lined up together, in one undo region; lines already in line are not touched.
@@ -145,15 +140,14 @@ int alignOnLines(Editor& editor, Frame& frame, std::string_view argument, const 
   });
 }
 
-int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto words = text::words(argument);
-  auto width = words.empty() ? std::nullopt : positive(words[0]);
-  bool right = words.size() == 2 && text::equalIgnoreCase(words[1], "RIGHT");
-  if (!width || words.size() > 2 || (words.size() == 2 && !right)) {
+int padCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("PAD: expected a width, and RIGHT to right-align");
     return result::malformed;
   }
-  if (*width > text::kWidestColumn) {
+  auto width = static_cast<std::size_t>(argument.number("width"));
+  bool right = argument.has("RIGHT");
+  if (width > text::kWidestColumn) {
     editor.message("PAD: the width may be at most " + std::to_string(text::kWidestColumn));
     return result::malformed;
   }
@@ -165,13 +159,13 @@ int padCommand(Editor& editor, Frame& frame, std::string_view argument) {
         std::string_view kept = text::trim(part);
         if (kept.empty()) return std::nullopt;
         std::string leading = right ? "" : std::string(part.substr(0, part.find_first_not_of(' ')));
-        return text::padTo(leading + std::string(kept), *width, right);
+        return text::padTo(leading + std::string(kept), width, right);
       });
       return result::ok;
     }
     Lines range = linesOf(document);
     std::vector<std::string> lines = copyLines(document, range);
-    for (std::string& line : lines) line = text::padTo(std::move(line), *width, right);
+    for (std::string& line : lines) line = text::padTo(std::move(line), width, right);
     document.replaceLines(range.first, std::move(lines));
     return result::ok;
   });

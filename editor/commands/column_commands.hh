@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/commands/arguments.hh"
+
 class Document;
 class Editor;
 class Frame;
@@ -23,9 +25,9 @@ class Frame;
 std::size_t changeBlockColumns(Document& document,
                                const std::function<std::optional<std::string>(std::string_view)>& change);
 
-int columnCommand(Editor& editor, Frame& frame, std::string_view argument);
+int columnCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int alignCommand(Editor& editor, Frame& frame, std::string_view argument);
 // ALIGN's argument on the chosen lines (ascending) of the current document
 // together: what `ALL /pattern/ ALIGN ...` does, as one ALIGN.
 int alignOnLines(Editor& editor, Frame& frame, std::string_view argument, const std::vector<std::size_t>& lines);
-int padCommand(Editor& editor, Frame& frame, std::string_view argument);
+int padCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);

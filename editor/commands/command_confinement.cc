@@ -10,11 +10,11 @@
 #include "editor/commands/basic_commands.hh"
 #include "editor/commands/command_registry.hh"
 #include "editor/core/editor.hh"
+#include "editor/files/user_folders.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_library.hh"
 #include "editor/macros/macro_trust.hh"
 #include "editor/text/strings.hh"
-#include "editor/text/user_folders.hh"
 #include "host/result_codes.hh"
 
 namespace fs = std::filesystem;

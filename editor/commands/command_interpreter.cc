@@ -110,7 +110,7 @@ int runCommandParts(Editor& editor, Frame& frame, std::string_view name, std::st
   // Every command passes here, from whatever source: a confined macro's
   // are judged before they run.
   if (auto rule = whyConfined(editor, frame, command->rule, argument)) return refuseConfined(editor, *folded, *rule);
-  return command->run(editor, frame, argument);
+  return command->run(editor, frame, command->syntax, argument);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "editor/commands/command_registry.hh"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "editor/commands/repeat_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/commands/sort_command.hh"
+#include "editor/commands/step_command.hh"
 #include "editor/commands/undo_commands.hh"
 #include "editor/commands/user_run.hh"
 #include "editor/macros/extract_command.hh"
@@ -33,196 +35,226 @@ using confinement_rules::reading;
 using confinement_rules::readingDocument;
 using confinement_rules::saving;
 
-// Name, the forms and what it does (for HELP), the confinement rule, the handler.
+using arguments::anyOrder;
+using arguments::checked;
+using arguments::delimited;
+using arguments::keyword;
+using arguments::Names;
+using arguments::none;
+using arguments::number;
+using arguments::oneOf;
+using arguments::optional;
+using arguments::rest;
+using arguments::separator;
+using arguments::signedNumber;
+using arguments::star;
+using arguments::Syntax;
+using arguments::unlisted;
+using arguments::word;
+
+constexpr long long kLeast = LLONG_MIN;
+constexpr long long kMost = LLONG_MAX;
+// The search options LOCATE, CHANGE and ALIGN share.
+const arguments::Element regex = keyword({"REGEX", "R"});
+const arguments::Element anyCase = keyword({"ANYCASE", "I"});
+// SORT's separator character and its columns.
+const arguments::Element sortSeparator = checked(word("c"), isSortSeparator);
+
+// Name, the forms it is written in (its arguments: parsing, HELP and Tab
+// follow them), what it does (for HELP), the confinement rule, the handler.
 std::vector<CommandRow> rows() {
   return {
       {"ALIGN",
-       {"ALIGN /text/ [REGEX|R] [ANYCASE|I] [COLUMN n] [TIGHT] [ALL]"},
+       Syntax{{{delimited("/text/", 1), anyOrder({regex, anyCase, optional({keyword("COLUMN"), number("n", 1, kMost)}),
+                                                  keyword("TIGHT"), keyword("ALL")})}}},
        "lines up the block's lines (ALL: every line; ALL /pattern/: the matching ones) on their first match of the "
        "text, with blanks before it; COLUMN n: the match at column n (no block: the current line); TIGHT: the blanks "
        "before the match made one first",
-       allowed,
-       alignCommand},
+       allowed, alignCommand},
       // Each line's command line is judged as it runs, as REPEAT's are.
       {"ALL",
-       {"ALL /pattern/ command", "ALL NOT /pattern/ command"},
-       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step",
-       allowed,
+       Syntax{{{delimited("/pattern/", 1), rest("command", Names::command)}},
+              {{keyword("NOT"), delimited("/pattern/", 1), rest("command", Names::command)}}},
+       "runs a command line on each line that matches the pattern (NOT: that does not), one undo step", allowed,
        userRun<"ALL", allCommand>},
       {"BLOCK",
-       {"BLOCK MARK [ELEMENT|LINE|CHAR|COLUMN]", "BLOCK EXTEND LEFT|RIGHT|UP|DOWN|HOME|END", "BLOCK COPY", "BLOCK CUT",
-        "BLOCK PASTE [ABOVE]", "BLOCK FILL c", "BLOCK INSERT text", "BLOCK UNMARK", "BLOCK DELETE"},
+       Syntax{{{keyword("MARK"),
+                optional({oneOf({keyword("ELEMENT"), keyword("LINE"), keyword("CHAR"), keyword("COLUMN")})})}},
+              {{keyword("EXTEND"), oneOf({keyword("LEFT"), keyword("RIGHT"), keyword("UP"), keyword("DOWN"),
+                                          keyword("HOME"), keyword("END")})}},
+              {{keyword("COPY")}},
+              {{keyword("CUT")}},
+              {{keyword("PASTE"), optional({keyword({"ABOVE"}, {"BEFORE"})})}},
+              {{keyword("FILL"), rest("c")}},
+              {{keyword("INSERT"), rest("text")}},
+              {{keyword("UNMARK")}},
+              {{keyword("DELETE")}}},
        "marks a line, character or column block (COLUMN: a rectangle, Alt-B), extends it, copies or cuts it to the "
        "clipboard, pastes (ABOVE: before the current line; Alt-P), fills a column block or puts text in before it "
        "on each line, forgets, deletes",
-       allowed,
-       blockCommand},
-      {"BOTTOM", {"BOTTOM"}, "goes to the last line", allowed, bottomCommand},
+       allowed, blockCommand},
+      {"BOTTOM", none(), "goes to the last line", allowed, bottomCommand},
       {"CASE",
-       {"CASE UPPER|LOWER|TITLE [WORD|BLOCK|LINE]"},
-       "upper, lower or title case of the block, else of the word at the cursor (Alt-C, Alt-L, Alt-T)",
-       allowed,
+       Syntax{{{oneOf({keyword("UPPER"), keyword("LOWER"), keyword("TITLE")}),
+                optional({oneOf({keyword("WORD"), keyword("BLOCK"), keyword("LINE")})})}}},
+       "upper, lower or title case of the block, else of the word at the cursor (Alt-C, Alt-L, Alt-T)", allowed,
        caseCommand},
       {"CHANGE",
-       {"CHANGE /old/new/ [N|*] [BLOCK|B] [ALL|A] [REGEX|R] [ANYCASE|I]"},
+       Syntax{{{delimited("/old/new/", 2), anyOrder({oneOf({number("N", 1, kMost), star()}), keyword({"BLOCK", "B"}),
+                                                     keyword({"ALL", "A"}), regex, anyCase})}}},
        "replaces text or a pattern on the line, in the block or everywhere; says how many changed; with REGEX the "
        "new text may hold $1, \\n (a line break), \\U \\L ... \\E (upper, lower case)",
-       allowed,
-       changeCommand},
-      {"CLOSE", {"CLOSE"}, "closes the editor instance", allowed, closeCommand},
-      {"COLUMN", {"COLUMN n"}, "goes to column n of the current line", allowed, columnCommand},
-      {"COMMANDLINE",
-       {"COMMANDLINE text"},
-       "runs text as the command line does (how recordings hold a command line)",
-       allowed,
-       macro::commandLineCommand},
-      {"COPYCHAR",
-       {"COPYCHAR ABOVE|BELOW"},
-       "types the character above (below) the cursor (Alt-Y, Ctrl-E); 4 when there is none",
-       allowed,
+       allowed, changeCommand},
+      {"CLOSE", none(), "closes the editor instance", allowed, closeCommand},
+      {"COLUMN", Syntax{{{number("n", 1, kMost)}}}, "goes to column n of the current line", allowed, columnCommand},
+      {"COMMANDLINE", Syntax{{{rest("text", Names::command)}}},
+       "runs text as the command line does (how recordings hold a command line)", allowed, macro::commandLineCommand},
+      {"COPYCHAR", Syntax{{{oneOf({keyword("ABOVE"), keyword("BELOW")})}}},
+       "types the character above (below) the cursor (Alt-Y, Ctrl-E); 4 when there is none", allowed,
        copyCharacterCommand},
       {"COUNTER",
-       {"COUNTER", "COUNTER SHOW", "COUNTER SET start [step [width]] [DOWN]", "COUNTER START n", "COUNTER STEP n",
-        "COUNTER FORMAT text", "COUNTER RESET"},
+       Syntax{{},
+              {{keyword("SHOW")}},
+              {{keyword("SET"), number("start", kLeast, kMost),
+                optional({number("step", kLeast, kMost), optional({number("width", 1, 64)})}),
+                optional({keyword("DOWN")})}},
+              {{keyword("START"), number("n", kLeast, kMost)}},
+              {{keyword("STEP"), number("n", kLeast, kMost)}},
+              {{keyword("FORMAT"), rest("text")}},
+              {{keyword("RESET")}}},
        "inserts the counter and adds its step (F11); SHOW inserts it without stepping (Alt-N); SET sets it up in one "
        "go (DOWN counts down); START, STEP, FORMAT ({} or {:03}) one part; RESET goes back to the value the "
        "playback, macro or REPEAT running began with (outside one: to START)",
-       allowed,
-       counterCommand},
-      {"DELETELINE", {"DELETELINE"}, "deletes the current line", allowed, deleteLineCommand},
-      {"DELETEWORD",
-       {"DELETEWORD LEFT|RIGHT"},
-       "deletes the word before the cursor / up to the next word",
-       allowed,
-       deleteWordCommand},
-      {"DUPLICATE", {"DUPLICATE"}, "adds a copy of the current line after it", allowed, duplicateCommand},
-      {"EXTRACT",
-       {"EXTRACT [stem.]"},
-       "in a macro: sets its variables to the document's state (line, column, text...)",
-       readingDocument,
+       allowed, counterCommand},
+      {"DELETELINE", none(), "deletes the current line", allowed, deleteLineCommand},
+      {"DELETEWORD", Syntax{{{oneOf({keyword("LEFT"), keyword("RIGHT")})}}},
+       "deletes the word before the cursor / up to the next word", allowed, deleteWordCommand},
+      {"DUPLICATE", none(), "adds a copy of the current line after it", allowed, duplicateCommand},
+      {"EXTRACT", Syntax{{{optional({word("stem.")})}}},
+       "in a macro: sets its variables to the document's state (line, column, text...)", readingDocument,
        macro::extractCommand},
-      {"GODOC", {"GODOC [NOACT] DOCNUM n"}, "makes document n current", allowed, goDocumentCommand},
-      {"GOTO",
-       {"GOTO [n]", "GOTO n:column"},
-       "goes to line n, or to a column of it (without n it asks)",
-       allowed,
-       gotoCommand},
-      {"GOVIEW", {"GOVIEW [NOACT] VIEWNUM n"}, "makes view n current", allowed, goViewCommand},
-      {"HELP", {"HELP"}, "opens this help: every key, command and menu item", allowed, helpCommand},
-      {"INSERT", {"INSERT text"}, "adds text as a new line after the current one", allowed, insertCommand},
-      {"JOIN",
-       {"JOIN", "JOIN BLOCK [SEPARATOR /text/|word]"},
+      {"GODOC", Syntax{{{optional({keyword("NOACT")}), keyword("DOCNUM"), number("n", kLeast, kMost)}}},
+       "makes document n current", allowed, goDocumentCommand},
+      {"GOTO", Syntax{{{optional({word("n")})}}, {{word("n:column")}}},
+       "goes to line n, or to a column of it (without n it asks)", allowed, gotoCommand},
+      {"GOVIEW", Syntax{{{optional({keyword("NOACT")}), keyword("VIEWNUM"), number("n", kLeast, kMost)}}},
+       "makes view n current", allowed, goViewCommand},
+      {"HELP", none(), "opens this help: every key, command and menu item", allowed, helpCommand},
+      {"INSERT", Syntax{{{rest("text")}}}, "adds text as a new line after the current one", allowed, insertCommand},
+      {"JOIN", Syntax{{}, {{keyword("BLOCK"), optional({keyword("SEPARATOR"), separator("/text/|word")})}}},
        "adds the next line to the end of the current one (Alt-J); BLOCK: every line of the block into one, with the "
        "separator (a blank unless named; // for none) between them (Alt-G)",
-       allowed,
-       joinCommand},
-      {"KEYREAD",
-       {"KEYREAD letters question"},
+       allowed, joinCommand},
+      {"KEYREAD", Syntax{{{word("letters"), rest("question")}}},
        "asks a question answered by one of the letters or Escape (LASTKEY: the letter, ESC, or NONE when nobody "
        "can answer)",
-       allowed,
-       keyReadCommand},
-      {"LINEREAD",
-       {"LINEREAD n text"},
-       "asks for a line of at most n characters (LASTKEY, LASTLINE)",
-       allowed,
-       lineReadCommand},
-      {"LOCATE",
-       {"LOCATE /text/ [REGEX|R] [ANYCASE|I] [BACK] [WRAP]"},
-       "goes to the next occurrence of a text or pattern; 4 when there is none",
-       allowed,
-       locateCommand},
-      {"MACRO",
-       {"MACRO name"},
+       allowed, keyReadCommand},
+      {"LINEREAD", Syntax{{{number("n", 1, INT_MAX), rest("text")}}},
+       "asks for a line of at most n characters (LASTKEY, LASTLINE)", allowed, lineReadCommand},
+      {"LOCATE", Syntax{{{delimited("/text/", 1), anyOrder({regex, anyCase, keyword("BACK"), keyword("WRAP")})}}},
+       "goes to the next occurrence of a text or pattern; 4 when there is none", allowed, locateCommand},
+      {"MACRO", Syntax{{{rest("name", Names::macro)}}},
        "runs a saved macro from the macro search path (the whole argument is its name); outside a trusted folder "
        "its commands are confined (6)",
-       allowed,
-       userRun<"MACRO", macro::runMacroCommand>},
+       allowed, userRun<"MACRO", macro::runMacroCommand>},
       {"MACROS",
-       {"MACROS [LIST]", "MACROS RUN name", "MACROS BIND key name", "MACROS RENAME old new", "MACROS DELETE name"},
+       Syntax{{{optional({keyword("LIST")})}},
+              {{keyword("RUN"), rest("name", Names::macro)}},
+              {{keyword("BIND"), word("key"), rest("name", Names::macro)}},
+              {{keyword("RENAME"), word("old", Names::macro), word("new")}},
+              {{keyword("DELETE"), rest("name", Names::macro)}}},
        "lists the saved macros (Macros menu); runs, binds to a key (kept in profile.tq), renames or deletes one",
-       listingMacros,
-       userRun<"MACROS", macrosCommand, runsMacro>},
-      {"MOVE",
-       {"MOVE UP|DOWN [n]"},
+       listingMacros, userRun<"MACROS", macrosCommand, runsMacro>},
+      {"MOVE", Syntax{{{oneOf({keyword("UP"), keyword("DOWN")}), optional({number("n", 1, kMost)})}}},
        "moves the current line, or the block the cursor is in, n lines up or down (Alt-Up, "
        "Alt-Down); the cursor and the block go with them",
-       allowed,
-       moveCommand},
-      {"MSG", {"MSG text"}, "shows text on the message line", allowed, messageCommand},
-      {"MULT",
-       {"MULT ;command;command..."},
-       "runs several command lines, stopping at the first that fails",
-       allowed,
-       multCommand},
-      {"NUMBER",
-       {"NUMBER [+n|-n]"},
+       allowed, moveCommand},
+      {"MSG", Syntax{{{rest("text")}}}, "shows text on the message line", allowed, messageCommand},
+      {"MULT", Syntax{{{rest(";command;command...")}}}, "runs several command lines, stopping at the first that fails",
+       allowed, multCommand},
+      {"NUMBER", Syntax{{{optional({signedNumber("+n|-n", kLeast, kMost)})}}},
        "adds n (1 when not given) to the number at or after the cursor, or in each line of a column block, "
        "keeping leading zeros (Alt-+, Alt--)",
-       allowed,
-       numberCommand},
-      {"PAD",
-       {"PAD width [RIGHT]"},
+       allowed, numberCommand},
+      {"PAD", Syntax{{{number("width", 1, kMost), optional({keyword("RIGHT")})}}},
        "pads the block's lines (or the current line; in a column block, its columns) with blanks to the width; "
        "RIGHT right-aligns them in it",
-       allowed,
-       padCommand},
-      {"PRIMITIVE",
-       {"PRIMITIVE name [operand]"},
-       "runs one primitive (the function of a key)",
-       allowed,
-       primitiveCommand},
-      {"QQUIT",
-       {"QQUIT"},
-       "closes the current document, dropping its changes",
-       droppingChanges,
+       allowed, padCommand},
+      {"PRIMITIVE", Syntax{{{word("name"), optional({rest("operand")})}}}, "runs one primitive (the function of a key)",
+       allowed, primitiveCommand},
+      {"QQUIT", none(), "closes the current document, dropping its changes", droppingChanges,
        quitDroppingChangesCommand},
-      {"QUIT", {"QUIT"}, "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
+      {"QUIT", none(), "closes the current document; refused while it has unsaved changes", allowed, quitCommand},
       {"RECORD",
-       {"RECORD /s [name]", "RECORD /a [name]", "RECORD /h", "RECORD /c", "RECORD /p [n|*]", "RECORD /older [n]",
-        "RECORD /cycle", "RECORD /swap", "RECORD /name [n [name]]", "RECORD /bind [n [key [name]]]", "RECORD /r",
-        "RECORD /d", "RECORD /inverse"},
+       Syntax{
+           {{keyword("/s"), optional({rest("name", Names::macro)})}},
+           {{keyword("/a"), optional({rest("name", Names::macro)})}},
+           {{keyword("/h")}},
+           {{keyword("/c")}},
+           {{keyword("/p"), optional({oneOf({word("n"), star()})})}},
+           {{keyword("/older"), optional({word("n")})}},
+           {{keyword("/cycle")}},
+           {{keyword("/swap")}},
+           {{keyword("/name"), optional({word("n"), optional({rest("name", Names::macro)})})}},
+           {{keyword("/bind"), optional({word("n"), optional({word("key"), optional({rest("name", Names::macro)})})})}},
+           {{keyword("/r")}},
+           {{keyword("/d")}},
+           {{keyword("/inverse")}}},
        "the recorder: start (into the macro name: Record into...; /a: after the lines it has, without asking), halt, "
        "continue, play back (n times, or * to the "
        "end), play earlier recording n (pushed down by a start), make earlier recording 1 the current one (the "
        "current one goes last; /swap: they change places), save recording n (0: the current one) as the macro name "
        "or bind a key to it, rename, erase, toggle",
-       allowed,
-       userRun<"RECORD", recordCommand, playsBack>},
-      {"REDO", {"REDO"}, "does again what UNDO took back", allowed, redoCommand},
+       allowed, userRun<"RECORD", recordCommand, playsBack>},
+      {"REDO", none(), "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT",
-       {"REPEAT n command", "REPEAT * command", "REPEAT BLOCK command"},
+       Syntax{{{word("n"), rest("command", Names::command)}},
+              {{star(), rest("command", Names::command)}},
+              {{keyword("BLOCK"), rest("command", Names::command)}}},
        "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block",
-       allowed,
-       userRun<"REPEAT", repeatCommand>},
-      {"SAVE",
-       {"SAVE", "SAVE /force"},
+       allowed, userRun<"REPEAT", repeatCommand>},
+      {"SAVE", Syntax{{}, {{keyword("/force")}}},
        "writes the current document to its file; /force even over a file changed on disk, or another file its new name "
        "names",
-       saving,
-       saveCommand},
-      {"SET",
-       {"SET name value"},
-       "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)",
-       allowed,
-       setCommand},
+       saving, saveCommand},
+      {"SET", Syntax{{{word("name", Names::parameter), rest("value", Names::parameterValue)}}},
+       "sets a parameter (RING, INSERTING, MACROFAST, RECORDOLDER, action.NNN, ...)", allowed, setCommand},
       {"SORT",
-       {"SORT [DESCENDING|D] [ANYCASE|I] [NUMERIC|N] [UNIQUE|U] [FIELD n [SEPARATOR c]] [COLUMNS first-last]",
-        "SORT ITEMS [SEPARATOR /text/|word] [D] [I] [N] [U]"},
+       Syntax{{{anyOrder(
+                  {keyword({"DESCENDING", "D"}), anyCase, keyword({"NUMERIC", "N"}), keyword({"UNIQUE", "U"}),
+                   optional({keyword("FIELD"), number("n", 1, kMost), optional({keyword("SEPARATOR"), sortSeparator})}),
+                   optional({keyword("COLUMNS"), checked(word("first-last"), isSortColumns)}),
+                   unlisted(keyword({"ASCENDING", "A"})), unlisted(optional({keyword("SEPARATOR"), sortSeparator}))})}},
+              {{keyword("ITEMS"),
+                anyOrder({optional({keyword("SEPARATOR"), separator("/text/|word")}), keyword({"D"}, {"DESCENDING"}),
+                          keyword({"I"}, {"ANYCASE"}), keyword({"N"}, {"NUMERIC"}), keyword({"U"}, {"UNIQUE"}),
+                          unlisted(keyword({"ASCENDING", "A"}))})}}},
        "sorts the block's lines, or the whole document's; UNIQUE drops repeated lines; ITEMS: the items of the "
        "current line (of each line of the block), separated by commas unless named",
-       allowed,
-       sortCommand},
-      {"SPLITJOIN", {"SPLITJOIN"}, "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
-      {"TOP", {"TOP"}, "goes to the first line", allowed, topCommand},
-      {"TQ", {"TQ file [/asis]"}, "opens a file", reading, openFileCommand},
-      {"TQI", {"TQI command"}, "runs text as a command line", allowed, runTextCommand},
-      {"UNDO", {"UNDO"}, "takes back the last step", allowed, undoCommand},
-      {"WORD", {"WORD LEFT|RIGHT"}, "moves to the start of the word before / after the cursor", allowed, wordCommand},
+       allowed, sortCommand},
+      {"SPLITJOIN", none(), "splits the line at the cursor, or joins the next line", allowed, splitJoinCommand},
+      {"STEP", Syntax{{{keyword("MACRO"), rest("name", Names::macro)}}, {{keyword("PLAYBACK")}}},
+       "runs a macro, or plays the recording back, a step at a time: before each command (each replayed key) the "
+       "terminal asks: Space or y runs it, n skips it, e edits the command first, ! runs the rest, q stops (what ran "
+       "stays); one undo step; refused where nobody can answer",
+       allowed, userRun<"STEP", stepCommand>},
+      {"TOP", none(), "goes to the first line", allowed, topCommand},
+      {"TQ", Syntax{{{rest("file", Names::file), optional({keyword("/asis")})}}}, "opens a file", reading,
+       openFileCommand},
+      {"TQI", Syntax{{{rest("command", Names::command)}}}, "runs text as a command line", allowed, runTextCommand},
+      {"UNDO", none(), "takes back the last step", allowed, undoCommand},
+      {"WORD", Syntax{{{oneOf({keyword("LEFT"), keyword("RIGHT")})}}},
+       "moves to the start of the word before / after the cursor", allowed, wordCommand},
   };
 }
 
 }  // namespace
+
+std::vector<std::string> CommandRow::forms() const {
+  std::vector<std::string> shown;
+  for (const arguments::Form& form : syntax.forms()) shown.push_back(arguments::formText(name, form));
+  return shown;
+}
 
 const std::vector<CommandRow>& commandRows() {
   static const std::vector<CommandRow> table = [] {

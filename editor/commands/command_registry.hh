@@ -4,23 +4,46 @@
 // they do, so a command is added in one place (docs/architecture.md).
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/commands/arguments.hh"
 #include "editor/commands/command_confinement.hh"
 #include "editor/commands/required_function.hh"
 
 class Editor;
 class Frame;
 
+// A handler that reads its argument itself (the commands whose reading
+// goes on as it runs: REPEAT, ALL, the per-line paths), or one that gets it
+// read by the row's forms (`argument` is false when no form takes it).
 using CommandHandler = int(Editor& editor, Frame& frame, std::string_view argument);
+using ArgumentHandler = int(Editor& editor, Frame& frame, const arguments::Parsed& argument);
+
+class CommandRun {
+public:
+  CommandRun(CommandHandler& handler) : text_(&handler) {}
+  CommandRun(ArgumentHandler& handler) : parsed_(&handler) {}
+  int operator()(Editor& editor, Frame& frame, const arguments::Syntax& syntax, std::string_view argument) const {
+    if (text_) return text_(editor, frame, argument);
+    return parsed_(editor, frame, arguments::parseArguments(syntax, argument));
+  }
+
+private:
+  CommandHandler* text_ = nullptr;
+  ArgumentHandler* parsed_ = nullptr;
+};
 
 struct CommandRow {
-  std::string_view name;                // upper case, as the help shows it
-  std::vector<std::string_view> forms;  // how to write it, in the help
-  std::string_view what;                // what it does, one line in the user's words
-  Required<ConfinementRule> rule;       // what a macro nobody trusted may do with it
-  Required<CommandHandler> run;
+  std::string_view name;           // upper case, as the help shows it
+  arguments::Syntax syntax;        // the forms it is written in: parsing, HELP and Tab follow them
+  std::string_view what;           // what it does, one line in the user's words
+  Required<ConfinementRule> rule;  // what a macro nobody trusted may do with it
+  CommandRun run;
+
+  // The forms as HELP shows them.
+  std::vector<std::string> forms() const;
 };
 
 // Every command, sorted by name.

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/commands/command_line.hh"
 #include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "host/result_codes.hh"
@@ -41,52 +40,60 @@ int insertCounter(Editor& editor, Frame& frame, bool step) {
 
 // SET start [step [width]] [DOWN]: the whole set-up in one line; the step
 // defaults to 1, no width writes the number as it is, DOWN counts down.
-int setUp(Editor& editor, MacroCounter& counter, std::string_view argument) {
-  auto words = text::words(argument);
-  bool down = !words.empty() && text::equalIgnoreCase(words.back(), "DOWN");
-  if (down) words.pop_back();
-  std::vector<long long> numbers;
-  for (std::string_view word : words)
-    if (auto number = text::parseNumber(word, LLONG_MIN, LLONG_MAX)) numbers.push_back(*number);
-  constexpr long long kWidest = 64;
-  if (numbers.empty() || numbers.size() != words.size() || numbers.size() > 3 ||
-      (numbers.size() == 3 && (numbers[2] < 1 || numbers[2] > kWidest)))
-    return fail(editor, "COUNTER SET: expected start [step [width 1-64]] [DOWN]");
-  long long step = numbers.size() > 1 ? numbers[1] : 1;
-  if (down && step > 0) step = -step;
-  std::string format = numbers.size() == 3 ? "{:0" + std::to_string(numbers[2]) + "}" : "{}";
+int setUp(Editor& editor, MacroCounter& counter, const arguments::Parsed& argument) {
+  long long step = argument.number("step", 1);
+  if (argument.has("DOWN") && step > 0) step = -step;
+  std::string format = argument.has("width") ? "{:0" + std::to_string(argument.number("width")) + "}" : "{}";
   std::string error;
   if (!counter.setFormat(format, error)) return fail(editor, "COUNTER SET: " + error);
-  counter.setStart(numbers[0]);
+  counter.setStart(argument.number("start"));
   counter.setStep(step);
   return result::ok;
 }
 
+// The forms in the row's order.
+enum Form : std::size_t { insert, show, set, start, step, format, reset };
+
+// The message for an argument no form takes: that of the form it began, if it has its own.
+int refuse(Editor& editor, const arguments::Parsed& argument) {
+  switch (argument.began().value_or(insert)) {
+    case set:
+      return fail(editor, "COUNTER SET: expected start [step [width 1-64]] [DOWN]");
+    case start:
+      return fail(editor, "COUNTER START: expected a whole number");
+    case step:
+      return fail(editor, "COUNTER STEP: expected a whole number");
+    default:
+      return fail(editor, kForms);
+  }
+}
+
 }  // namespace
 
-int counterCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int counterCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) return refuse(editor, argument);
   MacroCounter& counter = frame.state().counter;
-  CommandLineView form = CommandLineView::parse(argument);
-  const bool alone = text::trim(form.argument).empty();
-  if (form.name.empty()) return insertCounter(editor, frame, true);
-  if (text::equalIgnoreCase(form.name, "SHOW") && alone) return insertCounter(editor, frame, false);
-  if (text::equalIgnoreCase(form.name, "RESET") && alone) {
-    counter.reset();
-    return result::ok;
+  switch (argument.form()) {
+    case insert:
+      return insertCounter(editor, frame, true);
+    case show:
+      return insertCounter(editor, frame, false);
+    case reset:
+      counter.reset();
+      return result::ok;
+    case set:
+      return setUp(editor, counter, argument);
+    case format: {
+      std::string error;
+      if (!counter.setFormat(std::string(argument.word("text")), error))
+        return fail(editor, "COUNTER FORMAT: " + error);
+      return result::ok;
+    }
+    case start:
+      counter.setStart(argument.number("n"));
+      return result::ok;
+    default:
+      counter.setStep(argument.number("n"));
+      return result::ok;
   }
-  if (text::equalIgnoreCase(form.name, "SET")) return setUp(editor, counter, form.argument);
-  if (text::equalIgnoreCase(form.name, "FORMAT")) {
-    std::string error;
-    if (!counter.setFormat(std::string(form.argument), error)) return fail(editor, "COUNTER FORMAT: " + error);
-    return result::ok;
-  }
-  bool start = text::equalIgnoreCase(form.name, "START");
-  if (!start && !text::equalIgnoreCase(form.name, "STEP")) return fail(editor, kForms);
-  auto number = text::parseNumber(text::trim(form.argument), LLONG_MIN, LLONG_MAX);
-  if (!number) return fail(editor, "COUNTER " + text::upper(form.name) + ": expected a whole number");
-  if (start)
-    counter.setStart(*number);
-  else
-    counter.setStep(*number);
-  return result::ok;
 }

@@ -7,7 +7,9 @@
 
 #include <string_view>
 
+#include "editor/commands/arguments.hh"
+
 class Editor;
 class Frame;
 
-int counterCommand(Editor& editor, Frame& frame, std::string_view argument);
+int counterCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);

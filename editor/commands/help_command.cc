@@ -53,7 +53,7 @@ void addCommands(std::vector<std::string>& lines) {
   lines.push_back("Commands (Escape opens the command line)");
   for (const CommandRow& command : commandRows()) {
     lines.push_back("  " + padded(std::string(command.name), 10) + std::string(command.what));
-    for (std::string_view form : command.forms) lines.push_back("      " + std::string(form));
+    for (const std::string& form : command.forms()) lines.push_back("      " + form);
   }
 }
 
@@ -144,8 +144,8 @@ std::vector<std::string> helpLines(const Frame& frame) {
   return lines;
 }
 
-int helpCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (!text::trim(argument).empty()) {
+int helpCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("HELP: takes no argument");
     return result::malformed;
   }

@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/commands/arguments.hh"
+
 class Editor;
 class Frame;
 
 // The help text for the instance, one string a line (without the sections
 // a front end registered, which HELP adds after it).
 std::vector<std::string> helpLines(const Frame& frame);
-int helpCommand(Editor& editor, Frame& frame, std::string_view argument);
+int helpCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);

@@ -7,33 +7,36 @@
 #include <utility>
 #include <vector>
 
+#include "editor/commands/command_confinement.hh"
+#include "editor/commands/command_line.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/document_command.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/core/document_names.hh"
+#include "editor/core/stop_request.hh"
 #include "editor/text/column_layout.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
+#include "host/instrumentation.hh"
 
 namespace {
 
 enum class Side { left, right };
 
-std::optional<Side> sideOf(std::string_view argument) {
-  std::string_view word = text::trim(argument);
-  if (text::equalIgnoreCase(word, "LEFT")) return Side::left;
-  if (text::equalIgnoreCase(word, "RIGHT")) return Side::right;
-  return std::nullopt;
+std::optional<Side> sideOf(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
+  return argument.has("LEFT") ? Side::left : Side::right;
 }
 
-int refuseArgument(Editor& editor, std::string_view what, std::string_view argument) {
-  if (text::trim(argument).empty()) return result::ok;
+int refuseArgument(Editor& editor, std::string_view what, const arguments::Parsed& argument) {
+  if (argument) return result::ok;
   editor.message(std::string(what) + ": takes no argument");
   return result::malformed;
 }
 
 // A command without arguments that edits the current document.
 template <typename Edit>
-int plainEdit(Editor& editor, Frame& frame, std::string_view what, std::string_view argument, Edit&& change) {
+int plainEdit(Editor& editor, Frame& frame, std::string_view what, const arguments::Parsed& argument, Edit&& change) {
   if (int refused = refuseArgument(editor, what, argument); refused != result::ok) return refused;
   return onCurrentDocument(editor, frame, what, Touches::text, [&](Document& document) {
     change(document);
@@ -42,7 +45,7 @@ int plainEdit(Editor& editor, Frame& frame, std::string_view what, std::string_v
 }
 
 // WORD and DELETEWORD: LEFT or RIGHT picks the document's operation.
-int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, std::string_view argument,
+int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, const arguments::Parsed& argument,
           void (Document::*left)(), void (Document::*right)()) {
   auto side = sideOf(argument);
   if (!side) {
@@ -56,16 +59,6 @@ int sided(Editor& editor, Frame& frame, std::string_view what, Touches touches, 
 }
 
 // JOIN BLOCK [SEPARATOR text]: the separator, a blank when none is named.
-std::optional<std::string> joinSeparator(std::string_view argument) {
-  std::string_view rest = argument;
-  if (!text::equalIgnoreCase(text::nextWord(rest), "BLOCK")) return std::nullopt;
-  if (text::trim(rest).empty()) return " ";
-  if (!text::equalIgnoreCase(text::nextWord(rest), "SEPARATOR")) return std::nullopt;
-  auto separator = separatorText(rest);
-  if (!separator || !text::trim(separator->rest).empty()) return std::nullopt;
-  return separator->text;
-}
-
 // Every line of the block into its first, joined as JOIN joins two; the
 // cursor goes to the last join, a line block holds the one line left.
 int joinBlock(Editor& editor, Frame& frame, const std::string& separator) {
@@ -111,40 +104,40 @@ Moving movingLines(const Document& document) {
 
 }  // namespace
 
-int wordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int wordCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return sided(editor, frame, "WORD", Touches::cursor, argument, &Document::wordLeft, &Document::wordRight);
 }
 
-int deleteWordCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int deleteWordCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return sided(editor, frame, "DELETEWORD", Touches::text, argument, &Document::deleteWordLeft,
                &Document::deleteWordRight);
 }
 
-int deleteLineCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int deleteLineCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return plainEdit(editor, frame, "DELETELINE", argument, [](Document& document) { document.deleteLine(); });
 }
 
-int duplicateCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int duplicateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   return plainEdit(editor, frame, "DUPLICATE", argument, [](Document& document) { document.duplicateLine(); });
 }
 
-int joinCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  if (text::trim(argument).empty())
-    return plainEdit(editor, frame, "JOIN", argument, [](Document& document) { document.joinLines(); });
-  auto separator = joinSeparator(argument);
-  if (!separator) {
+int joinCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  if (!argument) {
     editor.message("JOIN: expected nothing, or BLOCK [SEPARATOR /text/] (a word, TAB, BLANK, or // for none)");
     return result::malformed;
   }
-  return joinBlock(editor, frame, *separator);
+  if (argument.form() == 0)
+    return onCurrentDocument(editor, frame, "JOIN", Touches::text, [](Document& document) {
+      document.joinLines();
+      return result::ok;
+    });
+  return joinBlock(editor, frame, argument.has("SEPARATOR") ? std::string(argument.word("/text/|word")) : " ");
 }
 
-int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  auto words = text::words(argument);
-  const bool up = !words.empty() && text::equalIgnoreCase(words[0], "UP");
-  const bool down = !words.empty() && text::equalIgnoreCase(words[0], "DOWN");
-  auto count = words.size() == 2 ? text::parseNumber(words[1], 1, LLONG_MAX) : std::optional<long long>(1);
-  if ((!up && !down) || words.size() > 2 || !count) {
+int moveCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  const bool up = argument.has("UP");
+  const long long count = argument.number("n", 1);
+  if (!argument) {
     editor.message("MOVE: expected UP or DOWN, and how many lines (1 or more) to move by");
     return result::malformed;
   }
@@ -161,7 +154,7 @@ int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
       editor.message(up ? "MOVE: already at the first line" : "MOVE: already at the last line");
       return result::ok;
     }
-    const std::size_t by = std::min(room, static_cast<std::size_t>(*count));
+    const std::size_t by = std::min(room, static_cast<std::size_t>(count));
     const std::size_t size = moving.last - moving.first + 1;
     // The lines that change places: the moved ones and the `by` lines they pass, which go the other way.
     const std::size_t top = up ? moving.first - by : moving.first;
@@ -185,10 +178,9 @@ int moveCommand(Editor& editor, Frame& frame, std::string_view argument) {
   });
 }
 
-int copyCharacterCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  std::string_view word = text::trim(argument);
-  const bool above = text::equalIgnoreCase(word, "ABOVE");
-  if (!above && !text::equalIgnoreCase(word, "BELOW")) {
+int copyCharacterCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  const bool above = argument.has("ABOVE");
+  if (!argument) {
     editor.message("COPYCHAR: expected ABOVE or BELOW");
     return result::malformed;
   }
@@ -249,4 +241,47 @@ int gotoCommand(Editor& editor, Frame& frame, std::string_view argument) {
                      "; the cursor is on the last");
     return result::ok;
   });
+}
+
+std::optional<EachLineEdit> eachLineEdit(Editor& editor, Frame& frame, const Document& document,
+                                         std::string_view commandLine) {
+  if (document.readOnly() || stop_request::requested() || host::faults().active()) return std::nullopt;
+  const CommandLineView parsed = CommandLineView::parse(commandLine);
+  char buffer[16];
+  auto name = text::upperInto(parsed.name, buffer);
+  const CommandRow* row = name ? findCommand(*name) : nullptr;
+  if (!row) return std::nullopt;
+  const bool bare = text::trim(parsed.argument).empty();
+  std::optional<EachLineEdit> edit;
+  if (row->name == "DELETELINE" && bare)
+    edit = EachLineEdit{EachLineEdit::Kind::erase, {}};
+  else if (row->name == "DUPLICATE" && bare)
+    edit = EachLineEdit{EachLineEdit::Kind::addCopy, {}};
+  else if (row->name == "INSERT")
+    edit = EachLineEdit{EachLineEdit::Kind::addText, std::string(parsed.argument)};
+  // The rule is judged once for all the lines: these commands' rules do not
+  // change from line to line; one that refuses runs line by line, and is
+  // refused there as it always was.
+  if (!edit || whyConfined(editor, frame, row->rule, parsed.argument)) return std::nullopt;
+  return edit;
+}
+
+void editEachLine(Document& document, const EachLineEdit& edit, std::span<const std::size_t> lines) {
+  if (lines.empty()) return;
+  std::vector<std::size_t> indexes(lines.begin(), lines.end());
+  for (std::size_t& index : indexes) --index;
+  // Each run starts at column 1 of its line: the history's step starts
+  // where the first one would.
+  document.moveTo(lines.front(), 1);
+  const std::size_t others = lines.size() - 1;
+  if (edit.kind == EachLineEdit::Kind::erase) {
+    document.eraseEachLine(indexes);
+    // DELETELINE leaves the cursor in column 1 of the line after the last erased.
+    if (document.lineCount() > 0) document.moveTo(std::min(lines.back() - others, document.lineCount()), 1);
+    return;
+  }
+  const bool copy = edit.kind == EachLineEdit::Kind::addCopy;
+  document.addAfterEachLine(indexes, copy ? std::nullopt : std::optional<std::string_view>(edit.text));
+  // The cursor goes to the last line added: column 1 for a copy, after the text for INSERT.
+  document.moveTo(lines.back() + others + 1, copy ? 1 : utf8::length(edit.text) + 1);
 }

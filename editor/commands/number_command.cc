@@ -1,6 +1,5 @@
 #include "editor/commands/number_command.hh"
 
-#include <climits>
 #include <string>
 
 #include "editor/commands/column_commands.hh"
@@ -8,11 +7,8 @@
 #include "editor/text/number_step.hh"
 #include "editor/text/strings.hh"
 
-int numberCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  std::string_view amount = text::trim(argument);
-  // "+5" reads as 5: parseNumber takes a sign of '-' only.
-  if (amount.size() > 1 && amount[0] == '+') amount.remove_prefix(1);
-  auto by = amount.empty() ? std::optional<long long>(1) : text::parseNumber(amount, LLONG_MIN, LLONG_MAX);
+int numberCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
+  auto by = argument ? std::optional<long long>(argument.number("+n|-n", 1)) : std::nullopt;
   if (!by) {
     editor.message("NUMBER: expected what to add, such as +1, -1 or 10");
     return result::malformed;

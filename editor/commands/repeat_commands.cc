@@ -10,12 +10,13 @@
 #include "editor/commands/column_commands.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
+#include "editor/commands/line_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
 #include "editor/core/stop_request.hh"
 #include "editor/macros/macro_commands.hh"
-#include "editor/text/line_moves.hh"
+#include "editor/model/line_moves.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 
@@ -129,6 +130,13 @@ std::string plural(std::size_t count, std::string_view word) {
 // in it does not look on other lines) does not stop the others.
 int runOnLines(Editor& editor, Frame& frame, const std::string& name, const std::shared_ptr<Document>& document,
                const std::vector<std::size_t>& lines, std::string_view commandLine) {
+  if (auto each = eachLineEdit(editor, frame, *document, commandLine)) {
+    // As the command's own run on each line would note it.
+    editor.journal().noteCommand();
+    editEachLine(*document, *each, lines);
+    editor.message(name + ": ran on " + plural(lines.size(), "line"));
+    return result::ok;
+  }
   // A find in a run stays on the run's line.
   auto onLines = editor.journal().runOnLines();
   macro::HeldMacros heldMacros;

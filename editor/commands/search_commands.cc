@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/command_registry.hh"
 #include "editor/core/document_names.hh"
 #include "editor/core/editor.hh"
 #include "editor/text/search.hh"
@@ -45,20 +46,12 @@ struct Locate {
   bool wrap = false;
 };
 
-std::optional<Locate> parseLocate(std::string_view argument) {
-  auto split = splitDelimited(argument, 1);
-  if (!split) return std::nullopt;
-  Locate request{split->texts[0], {}, false, false};
-  for (std::string_view word : text::words(split->rest)) {
-    if (takeSearchOption(word, request.options)) continue;
-    if (text::equalIgnoreCase(word, "BACK"))
-      request.back = true;
-    else if (text::equalIgnoreCase(word, "WRAP"))
-      request.wrap = true;
-    else
-      return std::nullopt;
-  }
-  return request;
+std::optional<Locate> parseLocate(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
+  SearchOptions options;
+  options.pattern = argument.has("REGEX");
+  options.anyCase = argument.has("ANYCASE");
+  return Locate{argument.texts("/text/")[0], options, argument.has("BACK"), argument.has("WRAP")};
 }
 
 // Searching down starts at the cursor's character, or after it when the
@@ -88,23 +81,23 @@ struct Change {
   enum class Where { line, block, all } where = Where::line;
 };
 
+// Read by CHANGE's row, for the command and for a run of it on each chosen
+// line alike; of N and *, and of BLOCK and ALL, the later counts.
 std::optional<Change> parseChange(std::string_view argument) {
-  auto split = splitDelimited(argument, 2);
-  if (!split) return std::nullopt;
-  Change request{split->texts[0], split->texts[1], {}};
-  for (std::string_view word : text::words(split->rest)) {
-    if (takeSearchOption(word, request.options)) continue;
-    if (word == "*")
-      request.perLine = std::nullopt;
-    else if (text::equalIgnoreCase(word, "BLOCK") || text::equalIgnoreCase(word, "B"))
-      request.where = Change::Where::block;
-    else if (text::equalIgnoreCase(word, "ALL") || text::equalIgnoreCase(word, "A"))
-      request.where = Change::Where::all;
-    else if (auto count = text::parseNumber(word, 1, LLONG_MAX))
-      request.perLine = static_cast<std::size_t>(*count);
-    else
-      return std::nullopt;
-  }
+  static const arguments::Syntax& syntax = findCommand("CHANGE")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
+  if (!parsed) return std::nullopt;
+  Change request{parsed.texts("/old/new/")[0], parsed.texts("/old/new/")[1], {}};
+  request.options.pattern = parsed.has("REGEX");
+  request.options.anyCase = parsed.has("ANYCASE");
+  if (parsed.later("*", "N"))
+    request.perLine = std::nullopt;
+  else if (parsed.has("N"))
+    request.perLine = static_cast<std::size_t>(parsed.number("N"));
+  if (parsed.later("ALL", "BLOCK"))
+    request.where = Change::Where::all;
+  else if (parsed.has("BLOCK"))
+    request.where = Change::Where::block;
   return request;
 }
 
@@ -124,33 +117,29 @@ std::vector<std::string> splitAtLineBreaks(std::vector<std::string> lines) {
   return split;
 }
 
+// A replacement that holds a line break (\n in a pattern's replacement)
+// splits its line: the changed lines, and those between them as they are,
+// are one range of new lines, one undo region.
+void replaceSplitting(Document& document, const std::vector<std::size_t>& changed, std::string_view made,
+                      const std::vector<std::size_t>& ends) {
+  const auto& lines = document.lines();
+  std::vector<std::string> texts;
+  for (std::size_t k = 0, start = 0; k < changed.size(); start = ends[k++]) {
+    for (std::size_t between = changed.front() + texts.size(); between < changed[k]; ++between)
+      texts.emplace_back(lines[between]);
+    texts.emplace_back(made.substr(start, ends[k] - start));
+  }
+  const std::size_t count = texts.size();
+  document.replaceRange(changed.front() + 1, count, splitAtLineBreaks(std::move(texts)));
+}
+
 std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
 }  // namespace
 
-std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count) {
-  std::string_view line = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
-  if (line.empty() || !std::ispunct(static_cast<unsigned char>(line[0]))) return std::nullopt;
-  char delimiter = line[0];
-  line.remove_prefix(1);
-  Delimited split;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t end = line.find(delimiter);
-    split.texts.push_back(line.substr(0, end));
-    if (end == std::string_view::npos) {
-      if (i + 1 < count) return std::nullopt;
-      line = {};
-    } else {
-      line.remove_prefix(end + 1);
-    }
-  }
-  split.rest = line;
-  return split;
-}
-
-int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
+int locateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   const Failing fail{editor, "LOCATE"};
   auto request = parseLocate(argument);
   if (!request) return fail(result::malformed, "expected /text/ and any of REGEX (R) ANYCASE (I) BACK WRAP");
@@ -162,7 +151,7 @@ int locateCommand(Editor& editor, Frame& frame, std::string_view argument) {
   const SearchState::Place leftAt = state.leftAt;
   const bool leftHere = document && onLastFoundMatch(state, *document);
   state = SearchState{};
-  state.lastLocate = "LOCATE " + std::string(text::trim(argument));
+  state.lastLocate = "LOCATE " + std::string(text::trim(argument.text()));
   state.leftAt = leftAt;
   if (!document) return fail(result::noDocument, "no document is current");
   bool roundRefused = request->wrap && editor.journal().repeatingToTheEnd();
@@ -225,41 +214,43 @@ int changeCommand(Editor& editor, Frame& frame, std::string_view argument) {
     first = 1;
     last = document->lineCount();
   }
-  // Every line is worked out before any changes, so a bad group reference changes nothing.
-  std::vector<std::string> changed;
-  std::size_t firstChanged = 0;
+  // Every line is worked out before any changes, so a bad group reference
+  // changes nothing. The new texts go one after another into one buffer:
+  // a string a line would cost an allocation a line, and another to free.
+  std::string made;
+  std::vector<std::size_t> changed;  // 0-based
+  std::vector<std::size_t> ends;     // of each one's text in `made`
   std::size_t occurrences = 0;
   std::size_t linesChanged = 0;
   const auto& lines = document->lines();
   for (std::size_t number = std::max<std::size_t>(first, 1); number <= last && number <= lines.size(); ++number) {
-    std::optional<std::string> replaced;
+    const std::size_t start = made.size();
     std::size_t count = 0;
     try {
-      // Most lines of a large document hold nothing to change: no copy is made of them.
-      if (!search->firstIn(lines[number - 1])) continue;
-      replaced = search->replaceIn(lines[number - 1], request->to, request->perLine, count, error);
+      // Most lines of a large document hold nothing to change: nothing is made for them.
+      if (!search->appendReplaced(made, lines[number - 1], request->to, request->perLine, count, error))
+        return fail(result::malformed, error);
     } catch (const SearchLimitReached& limit) {
       return fail(result::tooComplex, quoted(request->from) + " at line " + std::to_string(number) + ": " +
                                           limit.what() + "; nothing was changed");
     }
-    if (!replaced) return fail(result::malformed, error);
     if (count == 0) continue;
-    if (firstChanged == 0) firstChanged = number;
-    // Lines between two changed ones go along unchanged: one region for the undo step.
-    for (std::size_t between = firstChanged + changed.size(); between < number; ++between)
-      changed.emplace_back(lines[between - 1]);
-    changed.push_back(std::move(*replaced));
     occurrences += count;
     ++linesChanged;
+    // A line changed into itself is counted, not edited: the text stays the file's.
+    if (std::string_view(made).substr(start) == lines[number - 1]) {
+      made.resize(start);
+      continue;
+    }
+    changed.push_back(number - 1);
+    ends.push_back(made.size());
   }
   if (occurrences == 0) return fail(result::notFound, quoted(request->from) + " not found");
-  // A replacement that holds a line break (\n in a pattern's replacement) splits its line.
-  std::size_t changedLines = changed.size();
-  std::vector<std::string> split = splitAtLineBreaks(std::move(changed));
-  if (split.size() == changedLines)
-    document->replaceLines(firstChanged, std::move(split));
-  else
-    document->replaceRange(firstChanged, changedLines, std::move(split));
+  // Nothing to edit when every match was replaced by itself.
+  if (!changed.empty() && made.find('\n') == std::string::npos)
+    document->replaceEachLine(changed, std::move(made), ends);
+  else if (!changed.empty())
+    replaceSplitting(*document, changed, made, ends);
   state.found = true;
   editor.message("CHANGE: " + plural(occurrences, "occurrence") + " changed in " + plural(linesChanged, "line"));
   return result::ok;
@@ -278,16 +269,9 @@ std::optional<Search> compileDelimitedSearch(std::string_view argument, std::str
 }
 
 std::optional<SeparatorText> separatorText(std::string_view argument) {
-  std::string_view rest = argument.substr(std::min(argument.find_first_not_of(' '), argument.size()));
-  if (rest.empty()) return std::nullopt;
-  if (std::ispunct(static_cast<unsigned char>(rest[0])) && rest.find(rest[0], 1) != std::string_view::npos) {
-    auto split = splitDelimited(rest, 1);
-    return SeparatorText{std::string(split->texts[0]), split->rest};
-  }
-  std::string_view word = text::nextWord(rest);
-  if (text::equalIgnoreCase(word, "TAB")) return SeparatorText{"\t", rest};
-  if (text::equalIgnoreCase(word, "BLANK")) return SeparatorText{" ", rest};
-  return SeparatorText{std::string(word), rest};
+  auto separator = separatorView(argument);
+  if (!separator) return std::nullopt;
+  return SeparatorText{std::string(separator->text), separator->rest};
 }
 
 bool onLastFoundMatch(const SearchState& state, const Document& document) {

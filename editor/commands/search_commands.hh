@@ -11,14 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/commands/arguments.hh"
 #include "editor/core/search_state.hh"
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 #include "editor/text/search.hh"
 
 class Editor;
 class Frame;
 
-int locateCommand(Editor& editor, Frame& frame, std::string_view argument);
+int locateCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 int changeCommand(Editor& editor, Frame& frame, std::string_view argument);
 
 // "/text/ [REGEX] [ANYCASE]" compiled; nullopt with `error` empty when the
@@ -41,12 +42,3 @@ std::optional<SeparatorText> separatorText(std::string_view argument);
 // Whether the cursor stands on the match the last find went to (which a
 // find, and a REPEAT of it, then goes past).
 bool onLastFoundMatch(const SearchState& state, const Document& document);
-
-// "/one/two/ rest": the `count` texts between a punctuation delimiter (any
-// one) and its next occurrences; the last text may run to the end of the
-// line. There is no escape: a text that holds the delimiter takes another one.
-struct Delimited {
-  std::vector<std::string_view> texts;
-  std::string_view rest;
-};
-std::optional<Delimited> splitDelimited(std::string_view argument, std::size_t count);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "editor/commands/document_command.hh"
-#include "editor/commands/search_commands.hh"
 #include "editor/text/line_sort.hh"
 #include "editor/text/strings.hh"
 
@@ -50,62 +49,32 @@ std::optional<char> separatorOf(std::string_view word) {
   return std::nullopt;
 }
 
-// The order's flags, by their names or their short forms (HELP lists both).
-bool takeFlag(std::string_view word, text::SortOrder& order) {
-  struct Flag {
-    const char* name;
-    const char* shortForm;
-    bool text::SortOrder::*member;
-    bool value;
-  };
-  static const Flag kFlags[] = {
-      {"ASCENDING", "A", &text::SortOrder::descending, false}, {"DESCENDING", "D", &text::SortOrder::descending, true},
-      {"ANYCASE", "I", &text::SortOrder::anyCase, true},       {"NUMERIC", "N", &text::SortOrder::numeric, true},
-      {"UNIQUE", "U", &text::SortOrder::unique, true},
-  };
-  for (const Flag& flag : kFlags)
-    if (equalIgnoreCase(word, flag.name) || equalIgnoreCase(word, flag.shortForm)) {
-      order.*flag.member = flag.value;
-      return true;
-    }
-  return false;
-}
-
 struct SortRequest {
   text::SortOrder order;
   bool items = false;
   std::string itemSeparator = ",";
 };
 
-std::optional<SortRequest> parseSort(std::string_view argument) {
+// The forms: plain (its flags by name or short form), and ITEMS (its flags
+// shown by their short forms). Where a flag and ASCENDING are both given,
+// the later one counts.
+std::optional<SortRequest> parseSort(const arguments::Parsed& argument) {
+  if (!argument) return std::nullopt;
   SortRequest request;
   text::SortOrder& order = request.order;
-  std::string_view rest = argument;
-  std::string_view word = text::nextWord(rest);
-  if (equalIgnoreCase(word, "ITEMS")) {
-    request.items = true;
-    word = text::nextWord(rest);
+  request.items = argument.form() == 1;
+  const bool items = request.items;
+  order.descending = argument.later(items ? "D" : "DESCENDING", "ASCENDING");
+  order.anyCase = argument.has(items ? "I" : "ANYCASE");
+  order.numeric = argument.has(items ? "N" : "NUMERIC");
+  order.unique = argument.has(items ? "U" : "UNIQUE");
+  if (items) {
+    if (argument.has("SEPARATOR")) request.itemSeparator = std::string(argument.word("/text/|word"));
+    return request;
   }
-  for (; !word.empty(); word = text::nextWord(rest)) {
-    if (takeFlag(word, order)) continue;
-    if (request.items) {
-      auto separator = equalIgnoreCase(word, "SEPARATOR") ? separatorText(rest) : std::nullopt;
-      if (!separator) return std::nullopt;
-      request.itemSeparator = std::move(separator->text);
-      rest = separator->rest;
-      continue;
-    }
-    std::string_view next = rest;
-    std::string_view operand = text::nextWord(next);
-    if (equalIgnoreCase(word, "FIELD") && positive(operand))
-      order.field = *positive(operand);
-    else if (equalIgnoreCase(word, "SEPARATOR") && separatorOf(operand))
-      order.separator = separatorOf(operand);
-    else if (equalIgnoreCase(word, "COLUMNS") && !operand.empty() && parseColumns(operand, order)) {
-    } else
-      return std::nullopt;
-    rest = next;
-  }
+  if (argument.has("FIELD")) order.field = static_cast<std::size_t>(argument.number("n"));
+  if (argument.has("SEPARATOR")) order.separator = separatorOf(argument.word("c"));
+  if (argument.has("COLUMNS")) parseColumns(argument.word("first-last"), order);
   return request;
 }
 
@@ -140,7 +109,14 @@ int sortItemsCommand(Editor& editor, Frame& frame, const SortRequest& request) {
 
 }  // namespace
 
-int sortCommand(Editor& editor, Frame& frame, std::string_view argument) {
+bool isSortSeparator(std::string_view word) { return separatorOf(word).has_value(); }
+
+bool isSortColumns(std::string_view range) {
+  text::SortOrder order;
+  return parseColumns(range, order);
+}
+
+int sortCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument) {
   auto request = parseSort(argument);
   if (!request) {
     editor.message(kForms);

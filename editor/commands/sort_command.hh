@@ -5,7 +5,13 @@
 
 #include <string_view>
 
+#include "editor/commands/arguments.hh"
+
 class Editor;
 class Frame;
 
-int sortCommand(Editor& editor, Frame& frame, std::string_view argument);
+int sortCommand(Editor& editor, Frame& frame, const arguments::Parsed& argument);
+// The words SORT's forms take after SEPARATOR (one character, TAB, BLANK)
+// and COLUMNS ("5-9", "5-", "5").
+bool isSortSeparator(std::string_view word);
+bool isSortColumns(std::string_view range);

@@ -1,5 +1,6 @@
 #include "editor/commands/standard_commands.hh"
 
+#include "editor/commands/arguments.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/parameters.hh"
 #include "editor/macros/macro_commands.hh"
@@ -30,6 +31,7 @@ public:
   int assign(Editor& editor, Frame& frame, std::string_view name, std::string_view value) override {
     return assignParameter(editor, frame, name, value);
   }
+  ExpectedWords expectedWords(std::string_view head) override { return arguments::expectedWords(head); }
   void instanceStarted(Editor& editor, Frame& frame) override { macro::runProfile(editor, frame); }
 };
 

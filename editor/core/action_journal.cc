@@ -1,8 +1,9 @@
 #include "editor/core/action_journal.hh"
 
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 void ActionJournal::enterOuterAction() {
+  endMarked_ = false;
   if (actionDepth_++ > 0) return;
   ++action_;
   actionGroup_ = nextGroup_++;
@@ -20,7 +21,11 @@ void ActionJournal::enterOuterAction() {
 // (and a run of typing) of its own.
 void ActionJournal::enterReplayed() {
   if (replayedDepth_++ > 0) return;
-  closeSteps(currentTag(), true);
+  // The item before marked its end, and nothing ran since that could edit (it would have entered here or called in).
+  if (replay_ == 0)
+    closeSteps(currentTag(), true);
+  else if (!std::exchange(endMarked_, false))
+    markEvents(currentTag());
   if (replay_ == 0) {
     replay_ = nextGroup_++;
     for (const auto& document : documents_) document->markReplayStart(replay_);
@@ -34,14 +39,18 @@ void ActionJournal::enterReplayed() {
 }
 
 void ActionJournal::breakStep() {
-  closeSteps(currentTag(), true);
+  if (replay() != 0)
+    markEvents(currentTag());
+  else
+    closeSteps(currentTag(), true);
   ++action_;
   actionGroup_ = nextGroup_++;
 }
 
 void ActionJournal::leaveReplayed() {
   if (replayedDepth_ == 1) {
-    closeSteps(currentTag(), true);
+    markEvents(currentTag());
+    endMarked_ = true;
     takeBackRefused();
   }
   --replayedDepth_;
@@ -57,13 +66,15 @@ ActionJournal::Guard ActionJournal::replayedCommand(bool typesText) {
 void ActionJournal::leaveAction() {
   settled_ = false;
   if (--actionDepth_ > 0) return;
-  closeSteps(currentTag(), false);
+  const StepTag tag = currentTag();
+  for (const auto& document : documents_) document->closeStep(tag, replay_ != 0);
   takeBackRefused();
   if (replay_ != 0)
     for (const auto& document : documents_) document->markReplayEnd(replay_);
 }
 
 ActionJournal::Guard ActionJournal::hostCall() {
+  endMarked_ = false;
   if (hostDepth_ == 0 && replayDepth_ == 0) {
     // What the action edited so far stays the action's; the write starts its own step.
     if (!settled_) closeSteps(currentTag(), true);
@@ -83,6 +94,7 @@ void ActionJournal::leaveHostCall() {
 
 ActionJournal::Guard ActionJournal::moduleCall() {
   settled_ = false;
+  endMarked_ = false;
   ++moduleDepth_;
   return Guard(*this, &ActionJournal::leaveModuleCall);
 }
@@ -126,8 +138,13 @@ StepTag ActionJournal::currentTag() const {
 }
 
 void ActionJournal::closeSteps(const StepTag& tag, bool goOn) {
+  endMarked_ = false;
   for (const auto& document : documents_) document->closeStep(tag);
   if (goOn) markStarts();
+}
+
+void ActionJournal::markEvents(const StepTag& tag) {
+  for (const auto& document : documents_) document->markEvent(tag);
 }
 
 void ActionJournal::markStarts() {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/text/undo_history.hh"
+#include "editor/model/undo_history.hh"
 
 class Document;
 
@@ -109,6 +109,8 @@ private:
   // the next steps start from the positions now.
   void closeSteps(const StepTag& tag, bool goOn);
   void markStarts();
+  // Inside a run, where a key or command ends: marks, not steps (see UndoHistory::mark).
+  void markEvents(const StepTag& tag);
   void enterOuterAction();
   void leaveHostCall();
   void leaveModuleCall() { --moduleDepth_; }
@@ -147,4 +149,6 @@ private:
   // the editor has run nothing since (all it runs enters an action): the
   // next write finds nothing to close, so it closes nothing.
   bool settled_ = false;
+  // The last replayed item marked its end in every document, and nothing has run since.
+  bool endMarked_ = false;
 };

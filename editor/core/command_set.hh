@@ -8,9 +8,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Editor;
 class Frame;
+
+// What the word being typed at the end of a command line may be (Tab
+// completes it): command names, keywords and parameter names (any case),
+// and whether a macro's or a file's name goes there.
+struct ExpectedWords {
+  std::vector<std::string> words;
+  bool macroName = false;
+  bool fileName = false;
+};
 
 class CommandSet {
 public:
@@ -33,6 +43,9 @@ public:
   // The instance's parameters: a value, or nullopt for a name nobody knows.
   virtual std::optional<std::string> query(Editor& editor, Frame& frame, std::string_view name) = 0;
   virtual int assign(Editor& editor, Frame& frame, std::string_view name, std::string_view value) = 0;
+  // What may be typed after `head`, the command line before the word being
+  // typed (empty, or ending in a blank), as the commands declare it.
+  virtual ExpectedWords expectedWords(std::string_view head) = 0;
   // A new instance exists (the user's profile runs here).
   virtual void instanceStarted(Editor& editor, Frame& frame) = 0;
 };

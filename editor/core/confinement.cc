@@ -1,5 +1,7 @@
 #include "editor/core/confinement.hh"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +24,18 @@ fs::path resolved(const fs::path& name) {
 const std::pair<std::string, std::string>& resolvedOnce(const std::string& name, Confinement::ResolvedNames& held) {
   auto found = held.find(name);
   if (found != held.end()) return found->second;
+  // A file that is no link is its folder's, resolved, and its own name:
+  // the folder is resolved once for all its files (a batch run opens
+  // thousands in one), not again component by component for each.
+  const fs::path given(name);
+  const fs::path last = given.filename();
+  struct stat status {};
+  if (!last.empty() && last != "." && last != ".." && ::lstat(name.c_str(), &status) == 0 && !S_ISLNK(status.st_mode)) {
+    const std::string parent = given.has_parent_path() ? given.parent_path().string() : std::string(".");
+    const std::string folder = resolvedOnce(parent, held).first;
+    const std::string path = (fs::path(folder) / last).string();
+    return held.emplace(name, std::pair(path, folder)).first->second;
+  }
   fs::path path = resolved(name);
   return held.emplace(name, std::pair(path.string(), path.parent_path().string())).first->second;
 }
@@ -59,7 +73,21 @@ Confinement::Scope::Scope(Confinement& confinement, std::map<int, std::string> o
     : confinement_(confinement) {
   ResolvedNames here;
   ResolvedNames& names = held ? *held : here;
-  if (confinement_.depth_++ == 0) {
+  // A run's next repetition with the same documents open, their names resolved
+  // for the run already: the folders are those of the last repetition.
+  auto heldAlready = [&] {
+    if (!held || openDocuments != confinement_.openAtStart_ || confinement_.documentFolders_.empty()) return false;
+    bool named = false;
+    for (const auto& [number, name] : openDocuments) {
+      if (name.empty()) continue;
+      named = true;
+      if (!held->contains(name)) return false;
+    }
+    return named || held->contains(".");
+  };
+  if (confinement_.depth_++ == 0 && heldAlready()) {
+    confinement_.firstRefusal_.reset();
+  } else if (confinement_.depth_ == 1) {
     confinement_.documentFolders_.clear();
     for (const auto& [number, name] : openDocuments)
       if (!name.empty()) confinement_.documentFolders_.push_back(resolvedOnce(name, names).second);

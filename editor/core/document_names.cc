@@ -1,6 +1,6 @@
 #include "editor/core/document_names.hh"
 
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 std::string documentCalled(const Document& document) {
   if (!document.name().empty()) return document.name();

@@ -27,10 +27,11 @@
 #include "editor/core/progress_reports.hh"
 #include "editor/core/prompts.hh"
 #include "editor/core/replay.hh"
+#include "editor/core/stepping.hh"
 #include "editor/core/user_runs.hh"
 #include "editor/keys/key.hh"
-#include "editor/text/clipboard.hh"
-#include "editor/text/document.hh"
+#include "editor/model/clipboard.hh"
+#include "editor/model/document.hh"
 #include "host/editor_interface.hh"
 #include "host/module_loader.hh"
 #include "host/recorder_module.hh"
@@ -39,6 +40,7 @@ class Editor final : public host::EditorServices {
 public:
   // Commands, key functions and parameters go to `commands`, which outlives the editor.
   explicit Editor(CommandSet& commands);
+  CommandSet& commands() { return commands_; }
   ~Editor() override;
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -124,6 +126,10 @@ public:
   UserRuns& runs() { return runs_; }
   // The last command line the user entered (enterCommand); empty before the first.
   std::string lastCommandLine() const { return enteredCommands_.lastEntered(); }
+  // The command line the command-line key's event numbers; nullptr for none.
+  const std::string* enteredLine(std::uint32_t number) const { return enteredCommands_.line(number); }
+  // A run the user steps through (STEP), and who asks at each step.
+  Stepping& stepping() { return stepping_; }
 
 private:
   // Marks the instance busy and current for as long as it lives.
@@ -166,5 +172,6 @@ private:
   ProgressReports progress_;
   HelpSections helpSections_;
   UserRuns runs_;
+  Stepping stepping_;
   KeyPrimitives keyPrimitives_{commands_};
 };

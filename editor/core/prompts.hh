@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/text/file_store.hh"
+#include "editor/files/file_store.hh"
 
 class Document;
 class Frame;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "editor/text/user_folders.hh"
+#include "editor/files/user_folders.hh"
 #include "host/macro_files.hh"
 
 namespace fs = std::filesystem;

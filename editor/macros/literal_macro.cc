@@ -21,11 +21,13 @@ public:
   std::optional<std::vector<LiteralCommand>> commands() {
     std::vector<LiteralCommand> found;
     bool clauseOpen = false;  // a literal was read and its clause has not ended
+    bool assigning = false;   // that clause is an assignment of the variable, not a command
     while (at_ < text_.size()) {
       char c = text_[at_];
       if (c == '\n' || c == ';') {
         if (!clauseFits()) return std::nullopt;
-        if (clauseOpen) endClause(found.back());
+        if (clauseOpen && !assigning) endClause(found.back());
+        assigning = false;
         if (c == '\n') ++line_;
         ++at_;
         clauseOpen = false;
@@ -43,6 +45,11 @@ public:
           if (clauseOpen) return std::nullopt;
           commentOverLines_ = true;
         }
+      } else if (!clauseOpen && text_.substr(at_).starts_with(kAssignment)) {
+        // An action too long for one clause, built up in the variable over lines.
+        if (commentOverLines_ || !readAssignment()) return std::nullopt;
+        clauseOpen = true;
+        assigning = true;
       } else if ((c == '"' || c == '\'') && !clauseOpen) {
         if (commentOverLines_) return std::nullopt;
         LiteralCommand command{{}, line_, {}};
@@ -55,7 +62,7 @@ public:
       }
     }
     if (!clauseFits()) return std::nullopt;
-    if (clauseOpen) endClause(found.back());
+    if (clauseOpen && !assigning) endClause(found.back());
     return found;
   }
 
@@ -101,8 +108,42 @@ private:
         ++at_;
         continue;
       }
+      if (followedByVariable()) {
+        // Abutted, the two are one string: the variable's value, or its own
+        // name in capitals while it has none.
+        at_ += kVariable.size();
+        value.append(variable_ ? std::string_view(*variable_) : kUnsetValue);
+      }
       return !followedByWord();
     }
+  }
+
+  // `tqiAction = "..."` or `tqiAction = tqiAction || "..."`, as the recorder
+  // writes them, each piece appended where it is read: building the value
+  // costs its length, not its length times the pieces.
+  bool readAssignment() {
+    at_ += kAssignment.size();
+    const bool appends = text_.substr(at_).starts_with(kAppend);
+    if (appends) at_ += kAppend.size();
+    if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) return false;
+    std::string piece;
+    if (!readLiteral(piece)) return false;
+    if (!appends) {
+      variable_ = std::move(piece);
+    } else {
+      if (!variable_) variable_ = std::string(kUnsetValue);
+      variable_->append(piece);
+    }
+    return true;
+  }
+
+  // The variable's name right after a string, ending there.
+  bool followedByVariable() const {
+    if (!text_.substr(at_).starts_with(kVariable)) return false;
+    const std::size_t after = at_ + kVariable.size();
+    if (after >= text_.size()) return true;
+    const char c = text_[after];
+    return c == ' ' || c == ';' || c == '\n' || (c == '/' && after + 1 < text_.size() && text_[after + 1] == '*');
   }
 
   // "41"x is a hexadecimal string, "f"(...) a call: not a lone literal.
@@ -121,9 +162,15 @@ private:
   std::string_view text_;
   std::size_t at_ = 0;
   int line_ = 1;
-  std::size_t clauseStart_ = 0;    // where the open clause's string begins
-  std::size_t spanStart_ = 0;      // where the text after the last clause end begins
-  bool commentOverLines_ = false;  // in that text
+  std::size_t clauseStart_ = 0;          // where the open clause's string begins
+  std::size_t spanStart_ = 0;            // where the text after the last clause end begins
+  bool commentOverLines_ = false;        // in that text
+  std::optional<std::string> variable_;  // the action variable's value, once assigned
+
+  static constexpr std::string_view kVariable = "tqiAction";
+  static constexpr std::string_view kAssignment = "tqiAction = ";
+  static constexpr std::string_view kAppend = "tqiAction || ";
+  static constexpr std::string_view kUnsetValue = "TQIACTION";
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // LiteralMacro: recognises a macro whose every clause is a quoted string
 // standing alone (a host command the interpreter would send unchanged) among
-// comments and blank lines, which is what the recorder writes. Such a macro
+// comments and blank lines, which is what the recorder writes (and the
+// recorder's own building of a long action in its variable, `tqiAction =
+// "..."`, `tqiAction = tqiAction || "..."`, `"tqi "tqiAction`). Such a macro
 // can run without the interpreter: its commands are known before it starts.
 // Anything outside that narrow form is not recognised, and the interpreter,
 // which defines what a macro does, runs it.
@@ -22,7 +24,7 @@ struct LiteralCommand {
 };
 
 // The commands of `source` in order (each viewing `source`), or nullopt when any part of it is not
-// a comment, a blank, a clause end or a lone string literal.
+// a comment, a blank, a clause end, a lone string literal or one of the variable's forms above.
 std::optional<std::vector<LiteralCommand>> literalCommands(std::string_view source);
 
 }  // namespace editor

@@ -15,6 +15,7 @@
 
 #include "editor/core/editor.hh"
 #include "editor/core/run_progress.hh"
+#include "editor/core/stop_request.hh"
 #include "editor/core/user_macro_folder.hh"
 #include "editor/macros/literal_macro.hh"
 #include "editor/macros/macro_library.hh"
@@ -168,14 +169,30 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.
-  auto sink = [&editor, &progress, &commands, handle = frame.handle(),
+  // Stepped through (STEP MACRO): the user answers before each of its
+  // commands, wherever they come from (the interpreter, its sandbox).
+  const bool stepped = editor.stepping().claimMacro(macro.read ? macro.text : std::string());
+  auto sink = [&editor, &progress, &commands, stepped, handle = frame.handle(),
                depth = abandoned.size()](std::string_view line) {
     progress.step(++commands);
     if (std::optional<int> stopped = abandoned[depth - 1]) return *stopped;
     Frame* alive = editor.findInstance(handle);
     if (!alive) return result::gone;
-    auto own = editor.journal().replayedCommand(typesText(line));
-    return editor.runCommand(*alive, line);
+    std::string edited;
+    if (stepped) {
+      StepAnswer answer =
+          editor.stepping().before(*alive, std::string(line), editor::MacroRunner::lineOfServedCommand());
+      if (answer.kind == StepAnswer::Kind::skip) return result::ok;
+      if (answer.kind == StepAnswer::Kind::stop) {
+        // Ends the macro however it runs, as Ctrl-C does; STEP says why.
+        stop_request::request();
+        return result::stopped;
+      }
+      edited = std::move(answer.edited);
+    }
+    std::string_view command = edited.empty() ? line : std::string_view(edited);
+    auto own = editor.journal().replayedCommand(typesText(command));
+    return editor.runCommand(*alive, command);
   };
   // A macro run while a confined one runs is confined too, whatever its folder.
   const editor::MacroTrust trust = editor.confinement().active() ? editor::MacroTrust::restricted : macro.trust;
@@ -205,6 +222,8 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
     said.remove_prefix(end == std::string_view::npos ? said.size() : end + 1);
   }
   if (outcome.ok) return outcome.result;
+  // The user stopped it at a step: STEP says so, not the halt it made.
+  if (stepped && editor.stepping().stopped()) return result::stopped;
   // The message line keeps the last message: for a refused command it says
   // which rule, not only the result.
   const auto& refusal = editor.confinement().firstRefusal();
@@ -346,9 +365,15 @@ int runAsFound(Editor& editor, Frame& frame, const std::pair<std::string, std::s
 
 }  // namespace
 
+// The search path in which the run found no profile (a batch run starts a
+// fresh editor for each file, and each looks for one); null while no run
+// holds its macros.
+std::optional<std::string>* heldNoProfileIn = nullptr;
+
 struct HeldMacros::Held {
   HeldByName macros;
   Confinement::ResolvedNames names;
+  std::optional<std::string> noProfileIn;
 };
 
 HeldMacros::HeldMacros() {
@@ -356,12 +381,14 @@ HeldMacros::HeldMacros() {
   own_ = std::make_unique<Held>();
   held = &own_->macros;
   heldNames = &own_->names;
+  heldNoProfileIn = &own_->noProfileIn;
 }
 
 HeldMacros::~HeldMacros() {
   if (!own_) return;
   held = nullptr;
   heldNames = nullptr;
+  heldNoProfileIn = nullptr;
 }
 
 int runMacroCommand(Editor& editor, Frame& frame, std::string_view name) {
@@ -390,7 +417,9 @@ int commandLineCommand(Editor& editor, Frame& frame, std::string_view line) {
 // "." would run whatever profile the current folder holds.
 void runProfile(Editor& editor, Frame& frame) {
   std::string folders = searchPath(editor.settings().tqPath);
+  if (heldNoProfileIn && *heldNoProfileIn == folders) return;
   std::string_view list = folders;
+  bool skipped = false;
   while (!list.empty()) {
     auto separator = list.find(':');
     std::string folder(list.substr(0, separator));
@@ -400,11 +429,14 @@ void runProfile(Editor& editor, Frame& frame) {
     if (!path) continue;
     if (auto why = whyNotAProfileFolder(folder)) {
       editor.message(std::string(kProfileName) + " skipped: " + *why);
+      skipped = true;
       continue;
     }
     run(editor, frame, *path, Source::profile);
     return;
   }
+  // None anywhere: the run's later editors need not look again.
+  if (heldNoProfileIn && !skipped) *heldNoProfileIn = folders;
 }
 
 }  // namespace macro

@@ -48,7 +48,8 @@ private:
 int commandLineCommand(Editor& editor, Frame& frame, std::string_view line);
 
 // Runs profile.tq in a new instance when the search path holds one; says
-// nothing when there is none.
+// nothing when there is none. While a run holds its macros (HeldMacros), a
+// search path found without one is not looked in again.
 void runProfile(Editor& editor, Frame& frame);
 
 }  // namespace macro

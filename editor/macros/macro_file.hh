@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "editor/text/descriptor.hh"
+#include "editor/files/descriptor.hh"
 
 namespace editor {
 

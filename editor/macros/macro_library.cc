@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "editor/core/user_macro_folder.hh"
+#include "editor/files/file_store.hh"
 #include "editor/macros/macro_commands.hh"
 #include "editor/macros/macro_runner.hh"
-#include "editor/text/file_store.hh"
 #include "editor/text/search.hh"
 #include "editor/text/strings.hh"
 #include "host/rexx_strings.hh"

@@ -7,11 +7,11 @@
 #include "editor/macros/macro_runner.hh"
 
 #include "editor/core/stop_request.hh"
+#include "editor/files/descriptor.hh"
 #include "editor/macros/interpreter_options.hh"
 #include "editor/macros/interpreter_thread.hh"
 #include "editor/macros/literal_macro.hh"
 #include "editor/macros/sandboxed_run.hh"
-#include "editor/text/descriptor.hh"
 
 #define INCL_RXSUBCOM
 #define INCL_RXSYSEXIT
@@ -88,6 +88,9 @@ struct RunState {
 // Handlers get no user pointer, so the runs in progress on this thread are
 // kept innermost last; a nested run pushes itself while its sink is served.
 thread_local std::vector<RunState*> activeRuns;
+
+// What lineOfServedCommand gives.
+thread_local int servedLine = 0;
 
 // The interpreter leaves the line number out of a clause trace when it equals
 // the last one it printed in the process, in any run, nested or earlier.
@@ -283,6 +286,7 @@ APIRET APIENTRY commandHandler(PRXSTRING command, PUSHORT flags, PRXSTRING resul
   RunState& run = *activeRuns.back();
   std::string_view line = view(*command);
   auto tracedBefore = std::exchange(run.clauseLine, std::nullopt);
+  servedLine = tracedBefore.value_or(0);
   try {
     auto [rc, reason] = serve(run.sink, line);
     bool threw = !reason.empty();
@@ -566,6 +570,7 @@ MacroOutcome runLiterals(const std::string& path, const std::vector<LiteralComma
                          const CommandSink& sink) {
   RunState run(sink);
   for (const LiteralCommand& command : commands) {
+    servedLine = command.line;
     auto [rc, reason] = serve(sink, command.text);
     if (rc != 0 && !run.firstFailure)
       run.firstFailure = FailedCommand{command.text, rc, command.line, std::move(reason)};
@@ -592,6 +597,10 @@ MacroOutcome MacroRunner::runMacroFile(const std::string& path, const CommandSin
   if (auto* why = std::get_if<std::string>(&macro)) return failure(path, *why);
   return runMacro(std::get<MacroFile>(macro), sink, trust);
 }
+
+int MacroRunner::lineOfServedCommand() { return servedLine; }
+
+void MacroRunner::noteLineOfServedCommand(int line) { servedLine = line; }
 
 MacroOutcome MacroRunner::runCommands(const MacroFile& macro, const std::vector<LiteralCommand>& commands,
                                       const CommandSink& sink) const {

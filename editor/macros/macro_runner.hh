@@ -98,6 +98,15 @@ public:
   MacroOutcome runCommands(const MacroFile& macro, const std::vector<LiteralCommand>& commands,
                            const CommandSink& sink) const;
 
+  // The line of the macro the command being served on this thread comes
+  // from, where it is known: each command of a macro of commands alone, and
+  // a command whose clause the interpreter traced just before it (under
+  // TRACE R or C); 0 otherwise. Read by the sink as it starts.
+  static int lineOfServedCommand();
+  // The line a sandboxed run's child says its command comes from, for the
+  // command the editor serves next on this thread.
+  static void noteLineOfServedCommand(int line);
+
   // A name with a '/' is used as it is; otherwise it is looked for in each
   // directory of the ':'-separated list, with kExtension added when the name
   // has no extension. Gives the path of a readable file, or nullopt.

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "editor/core/user_macro_folder.hh"
-#include "editor/text/descriptor.hh"
+#include "editor/files/descriptor.hh"
 
 namespace macro {
 namespace {

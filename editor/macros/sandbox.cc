@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "editor/text/descriptor.hh"
+#include "editor/files/descriptor.hh"
 
 namespace editor::sandbox {
 namespace {

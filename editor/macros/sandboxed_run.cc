@@ -1,3 +1,8 @@
+// Both sides of a sandboxed run: the child that confines itself and runs
+// the interpreter, and the editor that serves its commands. One file,
+// because the frames they exchange (a command with its line, an answer,
+// the outcome) are written by one side and read by the other, and must
+// change together.
 #include "editor/macros/sandboxed_run.hh"
 
 #include <dirent.h>
@@ -10,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -310,7 +316,9 @@ void keepOnly(int channel, const struct stat& macroFile) {
   }
   std::string buffer;
   CommandSink sink = [channel, &buffer](std::string_view line) -> int {
-    if (!sendAll(channel, frame('C', Body().text(line)), true)) throw std::runtime_error("the editor is gone");
+    // With the line it comes from, where the interpreter told it (STEP shows it).
+    if (!sendAll(channel, frame('C', Body().text(line).number(MacroRunner::lineOfServedCommand())), true))
+      throw std::runtime_error("the editor is gone");
     auto answer = readFrame(channel, buffer);
     if (!answer || answer->first != 'A') throw std::runtime_error("the editor is gone");
     Body& body = answer->second;
@@ -453,10 +461,13 @@ Ending runConfined(const Reach& reach, const CommandSink& sink, const std::funct
       auto& [kind, body] = *message;
       if (kind == 'C') {
         auto line = body.text();
-        if (!line) {
+        auto from = body.integer();
+        if (!line || !from) {
           garbled = true;
           break;
         }
+        // Only ever shown to the user: a line number the child made up decides nothing.
+        MacroRunner::noteLineOfServedCommand(std::max(*from, 0));
         if (!sendAll(child.channel(), frame('A', serveCommand(sink, *line)))) {
           gone = true;
           break;

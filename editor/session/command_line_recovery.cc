@@ -8,8 +8,8 @@
 #include <ostream>
 
 #include "editor/core/editor.hh"
-#include "editor/text/file_store.hh"
-#include "editor/text/recovery_journal.hh"
+#include "editor/files/file_store.hh"
+#include "editor/recovery/recovery_journal.hh"
 #include "editor/text/strings.hh"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/text/recovery_file.hh"
+#include "editor/recovery/recovery_file.hh"
 
 class Document;
 class Editor;

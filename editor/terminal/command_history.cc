@@ -4,9 +4,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "editor/text/file_store.hh"
+#include "editor/files/file_store.hh"
+#include "editor/files/user_folders.hh"
 #include "editor/text/strings.hh"
-#include "editor/text/user_folders.hh"
 
 namespace fs = std::filesystem;
 

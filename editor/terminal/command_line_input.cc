@@ -18,7 +18,8 @@ void CommandLineInput::handleKey(Frame& current, const Input& input) {
     auto shown = input.isKey(keycode::up) ? history_.older(line_.text()) : history_.newer();
     if (shown) line_.setText(*shown);
   } else if (input.isKey(keycode::tab)) {
-    auto completion = completeCommandLine(line_.text(), commandNames_, macroNames_);
+    auto expected = [this](std::string_view head) { return editor_.commands().expectedWords(head); };
+    auto completion = completeCommandLine(line_.text(), expected, macroNames_);
     tab_.press(line_, completion, static_cast<std::size_t>(COLS));
     if (!tab_.shown().empty()) message_.show(tab_.shown());
     return;

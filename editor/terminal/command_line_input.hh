@@ -1,6 +1,8 @@
 // CommandLineInput: the command line at the bottom of the screen (Escape
 // goes there and back): its line, Enter running it as an entered command
-// line, Up and Down walking the history, Tab completing a command's name, the file TQ opens or a macro's name.
+// line, Up and Down walking the history, Tab completing the word being typed
+// as the commands' forms allow there (a command's name, a keyword, a
+// parameter's, a file's or a macro's name).
 #pragma once
 
 #include <string>
@@ -17,12 +19,9 @@ class MessageLine;
 
 class CommandLineInput {
 public:
-  // `commandNames` and `macroNames` are what Tab completes.
-  CommandLineInput(Editor& editor, MessageLine& message, std::vector<std::string> commandNames, NameList macroNames)
-      : editor_(editor),
-        message_(message),
-        commandNames_(std::move(commandNames)),
-        macroNames_(std::move(macroNames)) {}
+  // `macroNames` lists the macros Tab completes.
+  CommandLineInput(Editor& editor, MessageLine& message, NameList macroNames)
+      : editor_(editor), message_(message), macroNames_(std::move(macroNames)) {}
 
   const LineEditor& line() const { return line_; }
   // A key typed while the command line is shown.
@@ -34,7 +33,6 @@ private:
   Editor& editor_;
   MessageLine& message_;
   LineEditor line_;
-  std::vector<std::string> commandNames_;
   NameList macroNames_;
   CommandHistory history_{CommandHistory::defaultFile()};
   TabPresses tab_;

@@ -71,35 +71,29 @@ std::optional<std::string> completeCommand(std::string_view typed, const std::ve
 
 namespace {
 
-// Whether the word at `index` of `words` (the one being typed) names a macro.
-bool namesMacro(const std::vector<std::string_view>& words, std::size_t index) {
-  auto is = [&](std::size_t at, std::string_view word) { return at < index && text::equalIgnoreCase(words[at], word); };
-  if (index >= 1 && is(index - 1, "MACRO")) return true;
-  if (!is(0, "MACROS") || index < 2) return false;
-  if (is(1, "RUN") || is(1, "DELETE") || is(1, "RENAME")) return index == 2;  // RENAME's new name is new
-  return is(1, "BIND") && index == 3;
+// The names both lists complete to, completed as far as all of them agree.
+std::optional<Completion> merged(std::optional<Completion> one, std::optional<Completion> other,
+                                 std::string_view typed) {
+  if (!one || !other) return one ? one : other;
+  std::vector<std::string> names = one->choices;
+  names.insert(names.end(), other->choices.begin(), other->choices.end());
+  return completeFrom(typed, names, CaseRule::any, " ");
 }
 
 }  // namespace
 
-std::optional<Completion> completeCommandLine(std::string_view line, const std::vector<std::string>& commandNames,
+std::optional<Completion> completeCommandLine(std::string_view line, const WordsExpected& expected,
                                               const NameList& macros) {
   std::size_t lastBlank = line.rfind(' ');
-  if (lastBlank == std::string_view::npos) return completeFrom(line, commandNames, CaseRule::any, " ");
-  std::string_view head = line.substr(0, lastBlank + 1);
-  std::string_view last = line.substr(lastBlank + 1);
-  std::vector<std::string_view> words;
-  for (std::string_view rest = head; !text::trim(rest).empty();) {
-    rest = rest.substr(rest.find_first_not_of(' '));
-    std::size_t end = rest.find(' ');
-    words.push_back(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-  }
+  std::string_view head = line.substr(0, lastBlank == std::string_view::npos ? 0 : lastBlank + 1);
+  std::string_view last = line.substr(head.size());
+  ExpectedWords words = expected(head);
   std::optional<Completion> completion;
-  if (words.size() == 1 && text::equalIgnoreCase(words[0], "TQ"))
-    completion = completeFileName(last);
-  else if (namesMacro(words, words.size()))
-    completion = completeFrom(last, macros(), CaseRule::exact, " ");
+  if (words.fileName) completion = completeFileName(last);
+  if (!completion) {
+    completion = completeFrom(last, words.words, CaseRule::any, " ");
+    if (words.macroName) completion = merged(completion, completeFrom(last, macros(), CaseRule::exact, " "), last);
+  }
   if (completion) completion->text = std::string(head) + completion->text;
   return completion;
 }

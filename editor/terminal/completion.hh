@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/core/command_set.hh"
+
 struct Completion {
   std::string text;
   std::vector<std::string> choices;
@@ -32,10 +34,12 @@ std::optional<Completion> completeFileName(std::string_view typed);
 // completed as far as all such names agree, with a blank after a single one.
 // Nullopt when nothing matches, or the text already holds a blank.
 std::optional<std::string> completeCommand(std::string_view typed, const std::vector<std::string>& names);
-// Tab in the command line, on its last word: a command's name, the file
-// TQ opens, or the macro MACRO, REPEAT ... MACRO and MACROS RUN, BIND,
-// RENAME and DELETE name (`macros` lists them, asked only then).
-std::optional<Completion> completeCommandLine(std::string_view line, const std::vector<std::string>& commandNames,
+// Tab in the command line, on its last word: what the commands' forms allow
+// there (`expected` says, from the line before it): a command's name, a
+// keyword, a parameter's name, a file's, or a macro's (`macros` lists
+// them, asked only then).
+using WordsExpected = std::function<ExpectedWords(std::string_view head)>;
+std::optional<Completion> completeCommandLine(std::string_view line, const WordsExpected& expected,
                                               const NameList& macros);
 
 // The choices as one line of at most `width` cells, whole names only; the

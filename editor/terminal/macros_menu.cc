@@ -1,5 +1,8 @@
 #include "editor/terminal/macros_menu.hh"
 
+#include <filesystem>
+
+#include "editor/core/editor.hh"
 #include "editor/terminal/line_prompt.hh"
 #include "editor/terminal/matching_lines.hh"
 #include "editor/terminal/message_line.hh"
@@ -14,6 +17,7 @@ Menu MacrosMenu::menu() {
             [this] {
               if (auto name = askMacroName("Run which macro?")) instance_.run("MACROS RUN " + *name);
             }},
+           {"Step through macro...", "", 's', true, [this] { stepThroughMacro(); }},
            {"Run macro on block lines...", "", 'k', true,
             [this] {
               if (auto name = askMacroName("Run which macro on each line of the block?"))
@@ -29,8 +33,8 @@ Menu MacrosMenu::menu() {
            {"Delete macro...", "", 'd', true, [this] { deleteMacro(); }}}};
 }
 
-std::optional<std::string> MacrosMenu::askMacroName(const std::string& question) {
-  auto answer = prompt_.ask(question + " (Tab completes the name)", "", 200, Completing::macroName);
+std::optional<std::string> MacrosMenu::askMacroName(const std::string& question, std::string_view offered) {
+  auto answer = prompt_.ask(question + " (Tab completes the name)", offered, 200, Completing::macroName);
   if (!answer) return std::nullopt;
   std::string name(text::trim(*answer));
   if (name.empty()) return std::nullopt;
@@ -77,4 +81,15 @@ void MacrosMenu::deleteMacro() {
     return;
   }
   instance_.run("MACROS DELETE " + *name);
+}
+
+// The macro open in the current document is offered: the one most often meant.
+void MacrosMenu::stepThroughMacro() {
+  std::string offered;
+  if (Frame* current = instance_.frame())
+    if (auto document = instance_.editor().currentDocument(*current)) {
+      std::filesystem::path file(document->name());
+      if (text::equalIgnoreCase(file.extension().string(), ".tq")) offered = file.stem().string();
+    }
+  if (auto name = askMacroName("Step through which macro?", offered)) instance_.run("STEP MACRO " + *name);
 }

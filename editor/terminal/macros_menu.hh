@@ -1,10 +1,11 @@
 // MacrosMenu: the Macros menu (Alt-A): list, run, bind, rename and delete
-// the user's macros. Each entry asks for a macro's name and runs a MACROS,
+// the user's macros. Each entry asks for a macro's name and runs a MACROS, STEP,
 // REPEAT or ALL command line with it; Bind asks for the key itself.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/terminal/menu.hh"
 #include "editor/terminal/terminal_instance.hh"
@@ -24,7 +25,9 @@ public:
 
 private:
   // A name, or nullopt when the user gave none.
-  std::optional<std::string> askMacroName(const std::string& question);
+  std::optional<std::string> askMacroName(const std::string& question, std::string_view offered = {});
+  // Step through macro...: STEP MACRO with the name asked for.
+  void stepThroughMacro();
   void bindMacro();
   void renameMacro();
   void deleteMacro();

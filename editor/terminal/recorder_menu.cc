@@ -43,6 +43,7 @@ Menu RecorderMenu::menu() {
     recorder.entries.push_back({std::string(MenuItems::kPlayMatchingLabel), "", 'm', active, [this] {
                                   runOnMatchingLines(prompt_, message_, instance_, "RECORD /p", "Play back");
                                 }});
+    recorder.entries.push_back({"Step through playback", "", 't', active, [this] { instance_.run("STEP PLAYBACK"); }});
     // The recorder asks which, and says when there is none.
     recorder.entries.push_back({std::string(MenuItems::kPlayEarlierLabel), "Alt-1", 'l', started(),
                                 [this] { instance_.run(std::string(MenuItems::kPlayEarlierCommand)); }});

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "editor/core/editor.hh"
+#include "editor/recovery/recovery_journal.hh"
 #include "editor/terminal/message_line.hh"
 #include "editor/terminal/one_key_prompt.hh"
-#include "editor/text/recovery_journal.hh"
 
 void RecoveryOffer::offerForNewDocuments() {
   std::optional<std::filesystem::path> folder = RecoveryFolder::defaultPath();

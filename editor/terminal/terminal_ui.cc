@@ -24,6 +24,7 @@
 #include "editor/terminal/recorder_menu.hh"
 #include "editor/terminal/recovery_offer.hh"
 #include "editor/terminal/screen_painter.hh"
+#include "editor/terminal/step_prompt.hh"
 #include "editor/terminal/terminal_help.hh"
 #include "editor/terminal/terminal_input.hh"
 #include "editor/terminal/terminal_instance.hh"
@@ -35,8 +36,7 @@ namespace {
 
 class TerminalUi {
 public:
-  TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames, NameList macroNames,
-             RecoveryJournal* journal);
+  TerminalUi(Editor& editor, InstanceHandle handle, NameList macroNames, RecoveryJournal* journal);
   ~TerminalUi();
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
@@ -80,6 +80,7 @@ private:
   LinePrompt prompt_;
   FindPrompts find_{instance_, prompt_, message_};
   Questions questions_{editor_, oneKey_, message_, input_.stopKey()};
+  StepPrompt steps_{editor_, oneKey_, prompt_, painter_, message_, input_.stopKey()};
   DocumentMoves moves_{instance_, message_};
   RecorderMenu recorderMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
   MacrosMenu macrosMenu_{instance_, prompt_, oneKey_, input_.stopKey(), message_};
@@ -97,13 +98,12 @@ private:
   bool outOfMemory_ = false;
 };
 
-TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, std::vector<std::string> commandNames,
-                       NameList macroNames, RecoveryJournal* journal)
+TerminalUi::TerminalUi(Editor& editor, InstanceHandle handle, NameList macroNames, RecoveryJournal* journal)
     : editor_(editor),
       instance_(editor, handle),
       input_([this] { recovery_.keep(false); }),
       recovery_(editor, journal, oneKey_, message_),
-      commandLine_(editor, message_, std::move(commandNames), macroNames),
+      commandLine_(editor, message_, macroNames),
       prompt_(editor_, input_, painter_, message_, std::move(macroNames)) {
   editor_.prompts().setLineReader([this](Frame& frame, std::string_view initial, std::size_t limit) {
     return prompt_.readLine(frame, initial, limit);
@@ -303,8 +303,7 @@ void TerminalUi::drawNow() {
 
 }  // namespace
 
-int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames,
-                      NameList macroNames, RecoveryJournal* journal) {
-  TerminalUi ui(editor, instance, std::move(commandNames), std::move(macroNames), journal);
+int runTerminalEditor(Editor& editor, InstanceHandle instance, NameList macroNames, RecoveryJournal* journal) {
+  TerminalUi ui(editor, instance, std::move(macroNames), journal);
   return ui.run();
 }

@@ -16,11 +16,10 @@ class RecoveryJournal;
 
 // Runs until the user leaves (asking first about unsaved changes), then
 // closes the instance, which makes the recorder's unload call. Throws
-// std::runtime_error when the terminal cannot be used. `commandNames` are
-// what Tab completes in the command line. With a `journal`, unsaved work
+// std::runtime_error when the terminal cannot be used. With a `journal`, unsaved work
 // is kept for recovery; SIGTERM, SIGHUP, the terminal's end and lack of
 // memory then end the editor at once (the work kept), answering 128 plus
 // the signal's number, or 1. `macroNames` lists the saved macros, for Tab
 // in the prompts that ask for one.
-int runTerminalEditor(Editor& editor, InstanceHandle instance, std::vector<std::string> commandNames = {},
-                      NameList macroNames = {}, RecoveryJournal* journal = nullptr);
+int runTerminalEditor(Editor& editor, InstanceHandle instance, NameList macroNames = {},
+                      RecoveryJournal* journal = nullptr);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 static_assert(sizeof(void*) == 8 && sizeof(std::size_t) == 8, "an entry packs a 64-bit address and size");
@@ -58,14 +60,29 @@ LineStore& LineStore::operator=(LineStore&& other) noexcept {
   return *this;
 }
 
-LineStore LineStore::fromText(std::string text, bool& finalBreak) {
+LineStore LineStore::fromText(std::string text, bool& finalBreak, const Alongside& alongside) {
   LineStore store;
   finalBreak = text.empty() || text.back() == '\n';
-  // Counted first, so that the list is made once at its size.
-  const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  // Counted first, so that the list is made once at its size; memchr finds
+  // the breaks many bytes a step, where a count compares each byte.
+  std::size_t breaks = 0;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))); ++at)
+    ++breaks;
   store.bufferBytes_ = store.keptBytes_ = text.size();
   store.buffers_.push_back(std::make_unique<const std::string>(std::move(text)));
   std::string_view rest = *store.buffers_.back();
+  // Declared after the store, so that it has finished with the bytes
+  // before they go, however this ends.
+  std::jthread beside;
+  if (alongside) {
+    constexpr std::size_t kBig = std::size_t{1} << 20;
+    try {
+      if (rest.size() >= kBig) beside = std::jthread(alongside, rest);
+    } catch (const std::system_error&) {
+    }
+    if (!beside.joinable()) alongside(rest);
+  }
   store.storage_.reserve(breaks + (finalBreak ? 0 : 1));
   for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
     store.storage_.push_back(Entry::view(rest.substr(0, end)));
@@ -195,23 +212,101 @@ void LineStore::replace(std::size_t first, std::size_t count, std::span<const st
     insert(first + kept, texts.subspan(kept));
 }
 
+void LineStore::eraseEach(std::span<const std::size_t> lines) {
+  if (lines.empty()) return;
+  closeOpen();
+  const std::size_t first = lines.front();
+  const std::size_t count = lines.back() - first + 1;
+  // With the gap just before them, the range's entries are together; those
+  // kept close up towards its end, and the gap takes the room they leave.
+  moveGap(first);
+  std::size_t to = gapEnd_ + count;
+  auto erased = lines.rbegin();
+  for (std::size_t k = count; k-- > 0;) {
+    if (erased != lines.rend() && *erased == first + k) {
+      storage_[gapEnd_ + k] = Entry();
+      ++erased;
+    } else {
+      storage_[--to] = std::move(storage_[gapEnd_ + k]);
+    }
+  }
+  gapEnd_ = to;
+  count_ -= lines.size();
+}
+
+void LineStore::addAfterEach(std::span<const std::size_t> lines, const std::optional<std::string_view>& text) {
+  if (lines.empty()) return;
+  closeOpen();
+  const std::size_t first = lines.front();
+  const std::size_t count = lines.back() - first + 1;
+  const std::size_t added = lines.size();
+  moveGap(first);
+  widenGap(added);
+  std::size_t bytes = 0;
+  for (std::size_t line : lines) bytes += text ? text->size() : storage_[gapEnd_ + line - first].text().size();
+  auto buffer = std::make_unique<std::string>(bytes, '\0');
+  char* fill = buffer->data();
+  // The range's entries move down to the gap's start, each new line just
+  // after its own: the writes stay behind the reads, as the gap holds at
+  // least the new lines.
+  const std::size_t from = gapEnd_;
+  std::size_t to = gapBegin_;
+  auto next = lines.begin();
+  for (std::size_t k = 0; k < count; ++k) {
+    storage_[to] = std::move(storage_[from + k]);
+    if (next == lines.end() || *next != first + k) {
+      ++to;
+      continue;
+    }
+    ++next;
+    std::string_view made = text ? *text : storage_[to].text();
+    if (!made.empty()) std::memcpy(fill, made.data(), made.size());
+    storage_[++to] = Entry::view({fill, made.size()});
+    fill += made.size();
+    ++to;
+  }
+  gapBegin_ = to;
+  gapEnd_ = from + count;
+  count_ += added;
+  bufferBytes_ += buffer->size();
+  buffers_.push_back(std::move(buffer));
+  reclaimBuffers();
+}
+
+void LineStore::replaceEach(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends) {
+  if (lines.empty()) return;
+  closeOpen();
+  auto buffer = std::make_unique<const std::string>(std::move(texts));
+  const char* bytes = buffer->data();
+  for (std::size_t k = 0, start = 0; k < lines.size(); start = ends[k++])
+    entry(lines[k]) = Entry::view({bytes + start, ends[k] - start});
+  bufferBytes_ += buffer->size();
+  buffers_.push_back(std::move(buffer));
+  reclaimBuffers();
+}
+
 void LineStore::reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order) {
   closeOpen();
   // With the gap just before them, the range's entries are together.
   moveGap(first);
   const bool everyLine = count == size();
   gather(count, order);
-  if (everyLine) {
+  if (everyLine)
     dropOlderBuffers();
-  } else if (bufferBytes_ > 2 * keptBytes_ + (std::size_t{1} << 20)) {
-    // Reorders of parts leave bytes behind that no line refers to: past
-    // twice what there was, every line is gathered into one buffer again.
-    std::vector<std::uint32_t> identity(size());
-    for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = static_cast<std::uint32_t>(k);
-    moveGap(0);
-    gather(identity.size(), identity);
-    dropOlderBuffers();
-  }
+  else
+    reclaimBuffers();
+}
+
+void LineStore::reclaimBuffers() {
+  // Reorders of parts, and lines made again in bulk, leave bytes behind
+  // that no line refers to: past twice what there was, every line is
+  // gathered into one buffer again.
+  if (bufferBytes_ <= 2 * keptBytes_ + (std::size_t{1} << 20)) return;
+  std::vector<std::uint32_t> identity(size());
+  for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = static_cast<std::uint32_t>(k);
+  moveGap(0);
+  gather(identity.size(), identity);
+  dropOlderBuffers();
 }
 
 void LineStore::dropOlderBuffers() {
@@ -263,12 +358,17 @@ LineStore::Lines LineStore::copy(std::size_t first, std::size_t end) const {
   return lines;
 }
 
+std::size_t LineStore::joinedSize(bool finalBreak) const {
+  if (empty()) return 0;
+  std::size_t bytes = size() - (finalBreak ? 0 : 1);
+  for (std::string_view line : *this) bytes += line.size();
+  return bytes;
+}
+
 std::string LineStore::joined(bool finalBreak) const {
   // Sized once: a big document is otherwise copied on each growth of the text.
-  std::size_t bytes = size();
-  for (std::string_view line : *this) bytes += line.size();
   std::string text;
-  text.reserve(bytes);
+  text.reserve(joinedSize(finalBreak));
   for (std::size_t k = 0; k < size(); ++k) {
     text += (*this)[k];
     if (k + 1 < size() || finalBreak) text += '\n';

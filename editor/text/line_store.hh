@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -33,7 +34,10 @@ public:
   explicit LineStore(std::initializer_list<std::string> lines) : LineStore(std::span(lines.begin(), lines.size())) {}
   // The lines of `text` (a file's bytes), split at each '\n' and referring
   // into it; `finalBreak` tells whether its last line ended with one.
-  static LineStore fromText(std::string text, bool& finalBreak);
+  // `alongside` is given the bytes while they are split (on another thread
+  // for a big text) and has finished with them when this returns.
+  using Alongside = std::function<void(std::string_view)>;
+  static LineStore fromText(std::string text, bool& finalBreak, const Alongside& alongside = {});
   // A store moved from is empty.
   LineStore(LineStore&& other) noexcept { *this = std::move(other); }
   LineStore& operator=(LineStore&& other) noexcept;
@@ -64,12 +68,24 @@ public:
   // the range or named again is left out).
   void reorder(std::size_t first, std::size_t count, std::span<const std::uint32_t> order);
   void pushBack(std::string text) { insert(size(), std::move(text)); }
+  // Edits of many lines in one pass, for a command run on each of them
+  // (`lines`: indexes, ascending, each once): each of the lines goes; or
+  // each gets a new line after it, `text` or, when none is given, a copy of
+  // it, whose bytes all go into one buffer (one allocation for them all).
+  void eraseEach(std::span<const std::size_t> lines);
+  void addAfterEach(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
+  // Each of `lines` (ascending, each once) gets its new text, line k the
+  // bytes of `texts` from ends[k - 1] (0 for the first) up to ends[k]; the
+  // store keeps `texts` as the buffer they refer into.
+  void replaceEach(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
 
   // Copies of lines [first, end).
   Lines copy(std::size_t first, std::size_t end) const;
   Lines strings() const { return copy(0, size()); }
   // The lines joined by line breaks, with one after the last when `finalBreak`.
   std::string joined(bool finalBreak) const;
+  // Its size in bytes, without joining them.
+  std::size_t joinedSize(bool finalBreak) const;
   // The same text as the runs of bytes it already is (lines read from a
   // file, with their breaks, stay one run until a line is changed), when it
   // is at most `most` of them; nothing when it is more.
@@ -186,6 +202,8 @@ private:
   void gather(std::size_t count, std::span<const std::uint32_t> order);
   // Keeps only the newest buffer (no line refers into the others).
   void dropOlderBuffers();
+  // Gathers every line into one buffer when the buffers hold much more than the lines.
+  void reclaimBuffers();
 
   // The bytes that lines refer into: the file's as read, and those of
   // lines a reorder gathered in their new order. Shared by nothing else.

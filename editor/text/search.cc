@@ -184,11 +184,19 @@ std::optional<Search> Search::compile(std::string_view text, SearchOptions optio
     ascii = pcre2_compile(bytes(text), text.size(), flags & ~PCRE2_UCP, &code, &at, nullptr);
     if (ascii) pcre2_jit_compile(ascii, PCRE2_JIT_COMPLETE);
   }
-  return Search(std::string(), std::make_shared<Compiled>(compiled, ascii, options.pattern));
+  Search search(std::string(), std::make_shared<Compiled>(compiled, ascii, options.pattern));
+  // Matched by the engine a call costs more than the line's scan; ASCII
+  // alone, so that what the engine makes of other bytes cannot differ.
+  if (options.pattern && !options.anyCase && utf8::isAscii(text) &&
+      text.find_first_of("\\^$.|?*+()[]{}") == std::string_view::npos) {
+    search.text_ = std::string(text);
+    search.plainPattern_ = true;
+  }
+  return search;
 }
 
 std::optional<LineMatch> Search::firstIn(std::string_view line, std::size_t from) const {
-  if (compiled_) return compiled_->match(line, from);
+  if (compiled_ && !plainPattern_) return compiled_->match(line, from);
   std::size_t at = line.find(text_, from);
   if (at == std::string_view::npos) return std::nullopt;
   return LineMatch{at, text_.size()};
@@ -243,17 +251,37 @@ std::optional<TextMatch> Search::previous(const LineStore& lines, std::size_t li
 std::optional<std::string> Search::replaceIn(std::string_view line, std::string_view replacement,
                                              std::optional<std::size_t> limit, std::size_t& count,
                                              std::string& error) const {
-  count = 0;
   std::string out;
+  if (!appendReplaced(out, line, replacement, limit, count, error)) return std::nullopt;
+  return count == 0 ? std::string(line) : out;
+}
+
+bool Search::appendReplaced(std::string& out, std::string_view line, std::string_view replacement,
+                            std::optional<std::size_t> limit, std::size_t& count, std::string& error) const {
+  count = 0;
+  const std::size_t start = out.size();
   std::size_t copied = 0;  // line[0, copied) is in `out` already
   std::size_t from = 0;
+  // Without a group reference or an escape a pattern's replacement is its
+  // own text: a plain pattern then needs no engine at all.
+  const bool asWritten = !compiled_ || replacement.find_first_of("$\\") == std::string_view::npos;
   while (!limit || count < *limit) {
-    auto found = firstIn(line, from);
+    // The engine's own match where the replacement takes its groups from
+    // it. A plain pattern's first match is looked for as a literal's, the
+    // engine then matching just there, so that a line without one costs a scan.
+    auto found =
+        compiled_ && !(plainPattern_ && (count == 0 || asWritten)) ? compiled_->match(line, from) : firstIn(line, from);
+    if (found && count == 0 && compiled_ && plainPattern_ && !asWritten) found = compiled_->match(line, found->offset);
+    // A line that holds none is not copied.
+    if (!found && count == 0) return true;
     if (!found) break;
     out.append(line.substr(copied, found->offset - copied));
-    if (compiled_) {
+    if (!asWritten) {
       auto expanded = compiled_->expand(line, replacement, error);
-      if (!expanded) return std::nullopt;
+      if (!expanded) {
+        out.resize(start);
+        return false;
+      }
       out += *expanded;
     } else {
       out += replacement;
@@ -269,5 +297,5 @@ std::optional<std::string> Search::replaceIn(std::string_view line, std::string_
     }
   }
   out.append(line.substr(std::min(copied, line.size())));
-  return out;
+  return true;
 }

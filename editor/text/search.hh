@@ -66,6 +66,11 @@ public:
   // taken as it stands. Nullopt and `error` for a bad group reference.
   std::optional<std::string> replaceIn(std::string_view line, std::string_view replacement,
                                        std::optional<std::size_t> limit, std::size_t& count, std::string& error) const;
+  // The same, the line's new text appended to `out` (which many lines may
+  // share), nothing when nothing matched; false and `error` for a bad group
+  // reference, `out` then as it was.
+  bool appendReplaced(std::string& out, std::string_view line, std::string_view replacement,
+                      std::optional<std::size_t> limit, std::size_t& count, std::string& error) const;
 
 private:
   class Compiled;  // the PCRE2 code and its match data
@@ -74,4 +79,8 @@ private:
 
   std::string text_;                    // a case-sensitive literal, found with the standard library
   std::shared_ptr<Compiled> compiled_;  // null for such a literal
+  // A pattern with no character that means anything but itself (ALL /5/):
+  // its first match on a line is found as a literal's is, in `text_`; the
+  // engine still makes the replacements, which may name its groups.
+  bool plainPattern_ = false;
 };

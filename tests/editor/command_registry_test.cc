@@ -32,6 +32,16 @@ static_assert(!std::is_constructible_v<Required<CommandHandler>, std::nullptr_t>
 static_assert(!std::is_default_constructible_v<Required<ParameterAssign>>);
 static_assert(std::is_constructible_v<Required<ConfinementRule>, ConfinementRule&>);
 static_assert(std::is_constructible_v<Required<CommandHandler>, CommandHandler&>);
+// So are its arguments and its handler: a row that leaves its forms out
+// (what it does then stands where they go) does not compile.
+static_assert(!std::is_default_constructible_v<arguments::Syntax>);
+static_assert(!std::is_constructible_v<arguments::Syntax, const char*>);
+static_assert(!std::is_constructible_v<arguments::Syntax, std::string_view>);
+static_assert(!std::is_default_constructible_v<CommandRun>);
+static_assert(!std::is_constructible_v<CommandRun, std::nullptr_t>);
+static_assert(!std::is_constructible_v<CommandRun, ConfinementRule&>);
+static_assert(std::is_constructible_v<CommandRun, CommandHandler&>);
+static_assert(std::is_constructible_v<CommandRun, ArgumentHandler&>);
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and what the text becomes.
 #include <gtest/gtest.h>
 
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/word_boundaries.hh"
 

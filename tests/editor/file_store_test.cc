@@ -24,9 +24,9 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
+#include "editor/files/save_group.hh"
+#include "editor/model/document.hh"
 #include "editor/signals/held_signals.hh"
-#include "editor/text/document.hh"
-#include "editor/text/save_group.hh"
 #include "host/instrumentation.hh"
 #include "host/result_codes.hh"
 
@@ -217,6 +217,12 @@ TEST_F(FileSafety, AFileTouchedButUnchangedIsSavedWithoutAsking) {
     // Rewritten with the same bytes: a new inode and time, nothing to lose.
     fs::remove(path("file"));
     write("file", text);
+    EXPECT_EQ(document->save(error), Document::SaveResult::ok) << text.size() << ": " << error;
+    // And so again for the bytes that save wrote.
+    const std::string saved = read("file");
+    fs::remove(path("file"));
+    write("file", saved);
+    document->insertText("again ");
     EXPECT_EQ(document->save(error), Document::SaveResult::ok) << text.size() << ": " << error;
   }
   // One byte changed deep inside a big file is a change.

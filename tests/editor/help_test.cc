@@ -23,8 +23,8 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& wanted) {
 TEST(Help, EveryCommandSaysWhatItDoesAndHowToWriteIt) {
   for (const CommandRow& command : commandRows()) {
     EXPECT_FALSE(command.what.empty()) << command.name;
-    ASSERT_FALSE(command.forms.empty()) << command.name;
-    for (std::string_view form : command.forms)
+    ASSERT_FALSE(command.forms().empty()) << command.name;
+    for (const std::string& form : command.forms())
       EXPECT_TRUE(text::equalIgnoreCase(CommandLineView::parse(form).name, command.name))
           << command.name << ": " << form;
   }

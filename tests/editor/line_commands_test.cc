@@ -282,3 +282,121 @@ TEST_F(LineCommands, JoiningABlockOfALargeFileIsOneLineAndOneStep) {
 }
 
 }  // namespace
+
+// DELETELINE, DUPLICATE and INSERT run on many lines (ALL, ALL NOT, REPEAT
+// BLOCK) are made in one pass; MULT around the same command runs it line by
+// line. Both must leave the same text, cursor, block, changed flag and
+// message, and UNDO and REDO must take both back and make them again alike.
+TEST_F(LineCommands, ARunOnManyLinesInOnePassLeavesWhatItsRunLineByLineLeaves) {
+  struct Each {
+    const char* what;
+    Lines start;
+    const char* setUp;
+    const char* bulk;
+    const char* lineByLine;
+  };
+  const Lines text = {"a1", "b", "a2", "b", "c", "a3"};
+  const Each cases[] = {
+      {"delete, the block across the deleted lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 5;BLOCK MARK",
+       "ALL /a/ DELETELINE", "ALL /a/ MULT DELETELINE"},
+      {"delete the block's own lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 2;BLOCK MARK", "ALL /b/ DELETELINE",
+       "ALL /b/ MULT DELETELINE"},
+      {"delete every line", text, "GOTO 3", "ALL /./ DELETELINE", "ALL /./ MULT DELETELINE"},
+      {"delete those that do not match", text, "BOTTOM", "ALL NOT /a/ DELETELINE", "ALL NOT /a/ MULT DELETELINE"},
+      {"insert after, the block across them", text, "MULT GOTO 1;BLOCK MARK;GOTO 3;BLOCK MARK", "ALL /a/ INSERT  x é ",
+       "ALL /a/ MULT INSERT  x é "},
+      {"insert an empty line", text, "TOP", "ALL /b/ INSERT", "ALL /b/ MULT INSERT"},
+      {"duplicate those that do not match", text, "TOP", "ALL NOT /a/ DUPLICATE", "ALL NOT /a/ MULT DUPLICATE"},
+      {"duplicate the block's lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 4;BLOCK MARK", "REPEAT BLOCK DUPLICATE",
+       "REPEAT BLOCK MULT DUPLICATE"},
+      {"delete the block's lines", text, "MULT GOTO 2;BLOCK MARK;GOTO 4;BLOCK MARK", "REPEAT BLOCK DELETELINE",
+       "REPEAT BLOCK MULT DELETELINE"},
+      // A line being typed on, and lines added before, among those edited.
+      {"duplicate, a line typed on", text, "MULT GOTO 3;PRIMITIVE insertchar z;INSERT new;GOTO 1", "ALL /a/ DUPLICATE",
+       "ALL /a/ MULT DUPLICATE"},
+      {"delete, a line typed on", text, "MULT GOTO 4;PRIMITIVE insertchar z;INSERT new;GOTO 1", "ALL /b/ DELETELINE",
+       "ALL /b/ MULT DELETELINE"},
+      // Lines added before it in the same action: one step for both.
+      {"insert after an insert", text, "TOP", "MULT INSERT q;ALL /a/ INSERT x", "MULT INSERT q;ALL /a/ MULT INSERT x"},
+      {"delete after an insert", text, "TOP", "MULT INSERT q;ALL /a/ DELETELINE",
+       "MULT INSERT q;ALL /a/ MULT DELETELINE"},
+      // The outer run follows its lines through the inner run's edits.
+      {"a run in a run", text, "TOP", "ALL /a/ ALL /b/ DELETELINE", "ALL /a/ ALL /b/ MULT DELETELINE"},
+      {"an argument DELETELINE refuses", text, "TOP", "ALL /a/ DELETELINE 2", "ALL /a/ MULT DELETELINE 2"},
+  };
+  for (const Each& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Outcome {
+      int result;
+      std::string message;
+      State after, undone, redone, undoneAgain, redoneAgain;
+    };
+    auto outcome = [&](const char* command) {
+      Document& document = open(c.start);
+      EXPECT_EQ(run(c.setUp), result::ok);
+      Outcome seen;
+      seen.result = run(command);
+      seen.message = message();
+      seen.after = stateOf(document);
+      run("UNDO");
+      seen.undone = stateOf(document);
+      run("REDO");
+      seen.redone = stateOf(document);
+      run("UNDO");
+      seen.undoneAgain = stateOf(document);
+      run("REDO");
+      seen.redoneAgain = stateOf(document);
+      EXPECT_EQ(run("QQUIT"), result::ok);
+      return seen;
+    };
+    const Outcome bulk = outcome(c.bulk);
+    const Outcome lineByLine = outcome(c.lineByLine);
+    EXPECT_EQ(bulk.result, lineByLine.result);
+    EXPECT_EQ(bulk.message, lineByLine.message);
+    EXPECT_EQ(bulk.after, lineByLine.after);
+    EXPECT_EQ(bulk.undone, lineByLine.undone);
+    EXPECT_EQ(bulk.redone, lineByLine.redone);
+    EXPECT_EQ(bulk.undoneAgain, lineByLine.undone);
+    EXPECT_EQ(bulk.redoneAgain, lineByLine.redone);
+  }
+}
+
+// A read-only document refuses the run's command as it did line by line.
+TEST_F(LineCommands, ARunOnManyLinesOfAReadOnlyDocumentIsRefusedAtItsFirstLine) {
+  Document& document = open({"a", "b", "a"});
+  document.setReadOnly(true);
+  EXPECT_NE(run("ALL /a/ DELETELINE"), result::ok);
+  EXPECT_NE(message().find("the command failed on line 1 (0 lines done before it)"), std::string::npos);
+  EXPECT_EQ(document.lines().strings(), (Lines{"a", "b", "a"}));
+  EXPECT_FALSE(document.changed());
+}
+
+// CHANGE ... ALL edits the lines it changes and leaves those between; its
+// step takes them back and makes them again, twice over. A match replaced
+// by itself is counted but edits nothing: the text stays the file's.
+TEST_F(LineCommands, ChangeAllIsOneStepOverTheLinesItChangedAndNoneWhereNothingDiffers) {
+  const Lines start = {"a, 1", "b", "a, 2", "c, a"};
+  const Lines changed = {"a = 1", "b", "a = 2", "c = a"};
+  Document& document = open(start);
+  ASSERT_EQ(run("GOTO 2:2"), result::ok);
+  EXPECT_EQ(run("CHANGE /, / = / ALL"), result::ok);
+  EXPECT_EQ(message(), "CHANGE: 3 occurrences changed in 3 lines");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(document.lines().strings(), changed);
+    EXPECT_TRUE(document.changed());
+    EXPECT_EQ(document.line(), 2u);
+    EXPECT_EQ(document.column(), 2u);
+    ASSERT_EQ(run("UNDO"), result::ok);
+    EXPECT_EQ(document.lines().strings(), start);
+    EXPECT_FALSE(document.changed());
+    ASSERT_EQ(run("REDO"), result::ok);
+  }
+  EXPECT_EQ(run("CHANGE /a/a/ * ALL"), result::ok);
+  EXPECT_EQ(message(), "CHANGE: 3 occurrences changed in 3 lines");
+  EXPECT_EQ(document.lines().strings(), changed);
+  ASSERT_EQ(run("UNDO"), result::ok);  // the first CHANGE: the second made no step
+  EXPECT_EQ(document.lines().strings(), start);
+  EXPECT_NE(run("UNDO"), result::ok);
+  EXPECT_EQ(run("CHANGE /a/a/ ALL"), result::ok);
+  EXPECT_FALSE(document.changed());
+}

@@ -2,7 +2,7 @@
 // its lines, and the lines a per-line run chose are followed through every
 // edit (a deleted, joined or split line is no longer one of them; added
 // lines never are), however many there are.
-#include "editor/text/line_moves.hh"
+#include "editor/model/line_moves.hh"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,65 @@ TEST(LineStore, EveryEditLeavesTheLinesAPlainListWouldHold) {
   }
 }
 
+// The edits made on each of many lines at once (erased, a line added
+// after each, a new text for each), among edits of one line (the open line)
+// and inserts that leave the gap anywhere, against a plain list.
+TEST(LineStore, EditsOnManyLinesLeaveTheLinesAPlainListWouldHold) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 random(seed);
+    auto pick = [&random](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound)(random); };
+    Lines model;
+    std::string text;
+    for (std::size_t k = 0; k < 30; ++k) {
+      model.push_back(std::to_string(k) + std::string(pick(30), 'x'));
+      text += model.back() + "\n";
+    }
+    bool finalBreak = false;
+    LineStore store = LineStore::fromText(text, finalBreak);
+    for (int round = 0; round < 200; ++round) {
+      std::vector<std::size_t> lines;
+      for (std::size_t k = 0; k < model.size(); ++k)
+        if (pick(3) == 0) lines.push_back(k);
+      switch (pick(4)) {
+        case 0:
+          for (std::size_t k = lines.size(); k-- > 0;)
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(lines[k]));
+          store.eraseEach(lines);
+          break;
+        case 1: {
+          const bool copy = pick(1) == 0;
+          const std::string added = "new" + std::to_string(round);
+          for (std::size_t k = lines.size(); k-- > 0;)
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(lines[k] + 1), copy ? model[lines[k]] : added);
+          store.addAfterEach(lines, copy ? std::nullopt : std::optional<std::string_view>(added));
+          break;
+        }
+        case 2: {
+          std::string texts;
+          std::vector<std::size_t> ends;
+          for (std::size_t line : lines) {
+            model[line] = std::to_string(round) + std::string(pick(20), 'y');
+            texts += model[line];
+            ends.push_back(texts.size());
+          }
+          store.replaceEach(lines, texts, ends);
+          break;
+        }
+        default: {
+          // A line put in elsewhere (the gap moves there), and the open line.
+          const std::size_t in = pick(model.size());
+          model.insert(model.begin() + static_cast<std::ptrdiff_t>(in), "in" + std::to_string(round));
+          store.insert(in, "in" + std::to_string(round));
+          const std::size_t at = pick(model.size() - 1);
+          model[at] += "+";
+          store.edit(at) += "+";
+        }
+      }
+      ASSERT_EQ(store, model) << "seed " << seed << " round " << round;
+    }
+  }
+}
+
 // A file's lines as read are one run of its bytes, whatever its end; a
 // changed line splits it (the runs before and after stay); past the most
 // runs asked for there is no answer, and the text is to be joined.
@@ -142,21 +202,51 @@ TEST(LineStore, AFileTextSplitsAtEachLineBreak) {
   };
   for (const Case& c : cases) {
     bool finalBreak = !c.finalBreak;
-    LineStore store = LineStore::fromText(c.text, finalBreak);
+    std::string seen;
+    LineStore store = LineStore::fromText(c.text, finalBreak, [&seen](std::string_view bytes) { seen = bytes; });
     EXPECT_EQ(store, c.lines) << c.text;
     EXPECT_EQ(finalBreak, c.finalBreak) << c.text;
     EXPECT_EQ(store.joined(finalBreak), c.text);
+    EXPECT_EQ(store.joinedSize(finalBreak), c.text.size()) << c.text;
+    EXPECT_EQ(seen, c.text) << "what is done alongside the split is given the bytes";
   }
+}
+
+std::size_t heldBytes(const LineStore& store) {
+  std::size_t bytes = store.listBytes();
+  store.forEachBlock([&bytes](const void* block) { bytes += malloc_usable_size(const_cast<void*>(block)); });
+  return bytes;
+}
+
+// A big text is split while another thread is given its bytes, which it has
+// finished with when the lines are there; the lines are the same.
+TEST(LineStore, ABigTextIsSplitWhileItsBytesAreGivenAlongside) {
+  std::string text;
+  Lines model;
+  for (int k = 0; text.size() < (std::size_t{3} << 20); ++k) {
+    model.push_back("line " + std::to_string(k));
+    text += model.back() + "\n";
+  }
+  text += "no break";
+  model.push_back("no break");
+  std::size_t seen = 0, breaks = 0;
+  bool finalBreak = true;
+  LineStore store = LineStore::fromText(text, finalBreak, [&](std::string_view bytes) {
+    seen = bytes.size();
+    breaks = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  });
+  EXPECT_EQ(seen, text.size());
+  EXPECT_EQ(breaks, model.size() - 1);
+  EXPECT_FALSE(finalBreak);
+  EXPECT_EQ(store, model);
+  EXPECT_EQ(store.joinedSize(finalBreak), text.size());
+  store.replace(0, 1, Lines{"a longer first line"});
+  EXPECT_EQ(store.joinedSize(finalBreak), store.joined(finalBreak).size());
 }
 
 // A reorder copies its lines' bytes in their new order; the bytes it leaves
 // behind are let go, whether it took every line or parts again and again.
 TEST(LineStore, ReordersDoNotPileUpTheBytesTheyLeaveBehind) {
-  auto heldBytes = [](const LineStore& store) {
-    std::size_t bytes = store.listBytes();
-    store.forEachBlock([&bytes](const void* block) { bytes += malloc_usable_size(const_cast<void*>(block)); });
-    return bytes;
-  };
   Lines model;
   std::string text;
   for (int k = 0; k < 200; ++k) {
@@ -182,6 +272,31 @@ TEST(LineStore, ReordersDoNotPileUpTheBytesTheyLeaveBehind) {
   std::reverse(model.begin(), model.end());
   EXPECT_EQ(store, model);
   EXPECT_LE(heldBytes(store), start + start / 8) << "a reorder of every line keeps one buffer";
+}
+
+// Every line made again in bulk, again and again (a CHANGE ... ALL there
+// and back): the buffers the old texts were in are let go.
+TEST(LineStore, LinesMadeAgainInBulkDoNotPileUpTheBytesTheyLeaveBehind) {
+  std::string text;
+  std::vector<std::size_t> lines;
+  for (std::size_t k = 0; k < 200; ++k) {
+    text += std::string(10000, 'a') + "\n";
+    lines.push_back(k);
+  }
+  bool finalBreak = false;
+  LineStore store = LineStore::fromText(text, finalBreak);
+  const std::size_t start = heldBytes(store);
+  for (int round = 0; round < 30; ++round) {
+    std::string texts;
+    std::vector<std::size_t> ends;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      texts += std::string(10000, round % 2 ? 'a' : 'b');
+      ends.push_back(texts.size());
+    }
+    store.replaceEach(lines, std::move(texts), ends);
+    ASSERT_EQ(store[199], std::string(10000, round % 2 ? 'a' : 'b')) << "round " << round;
+    ASSERT_LE(heldBytes(store), 4 * start) << "round " << round;
+  }
 }
 
 }  // namespace

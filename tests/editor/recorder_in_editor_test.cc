@@ -206,6 +206,10 @@ TEST_F(RecorderInEditor, ALongPlaybackReportsTheKeysReplayedSoFar) {
   editor.progress().setReporter([&](const std::string& text) { reports.push_back(text); },
                                 [&now] { return now += std::chrono::milliseconds(50); });
   run("command RECORD /p");
+  // A replayed macro whose interpreter is slow in real time (a loaded
+  // machine, a sanitizer build) reports its own wait too: only the
+  // playback's reports are this test's.
+  std::erase_if(reports, [](const std::string& report) { return report.starts_with("macro wait: "); });
   ASSERT_FALSE(reports.empty()) << messages();
   for (const std::string& report : reports) {
     EXPECT_TRUE(report.starts_with("playback: key ")) << report;

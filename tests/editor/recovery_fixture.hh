@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/text/document.hh"
-#include "editor/text/recovery_file.hh"
+#include "editor/model/document.hh"
+#include "editor/recovery/recovery_file.hh"
 
 class RecoveryFixture : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 // cut anywhere it reads as far as its hand-overs are whole and says it is
 // damaged; a crash at any step of its writing leaves the text of a
 // hand-over; a record of the first format still reads.
-#include "editor/text/recovery_record.hh"
+#include "editor/recovery/recovery_record.hh"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,9 +17,9 @@
 #include <random>
 #include <sstream>
 
+#include "editor/model/document.hh"
+#include "editor/recovery/recovery_journal.hh"
 #include "editor/session/command_line_recovery.hh"
-#include "editor/text/document.hh"
-#include "editor/text/recovery_journal.hh"
 #include "host/instrumentation.hh"
 #include "tests/editor/recovery_fixture.hh"
 

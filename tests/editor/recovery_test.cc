@@ -15,10 +15,10 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
+#include "editor/model/document.hh"
+#include "editor/recovery/recovery_journal.hh"
 #include "editor/session/command_line_recovery.hh"
 #include "editor/text/content_hash.hh"
-#include "editor/text/document.hh"
-#include "editor/text/recovery_journal.hh"
 #include "host/instrumentation.hh"
 #include "host/result_codes.hh"
 #include "tests/editor/recovery_fixture.hh"

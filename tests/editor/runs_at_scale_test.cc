@@ -1,9 +1,9 @@
 // Long runs at the scale they are made for (10^5 lines or commands): a
 // playback, a counted playback past the end, a macro's loop, REPEAT n
-// MACRO, ALL and REPEAT BLOCK with commands that delete, join and add
-// lines, and a macro stopped by Ctrl-C. After each run, after one UNDO and
-// after one REDO, the text, the cursor, the block and the changed flag are
-// what a plain model of the run says.
+// MACRO, ALL and REPEAT BLOCK with commands that delete, join, add and
+// copy lines, CHANGE ... ALL, and a macro stopped by Ctrl-C. After each
+// run, after one UNDO and after one REDO, the text, the cursor, the block
+// and the changed flag are what a plain model of the run says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,6 +92,10 @@ std::vector<std::string> counted(const std::string& text, std::size_t count) {
 
 const std::vector<std::string> kRecordAppendAndGoDown = {"command RECORD /s", "key End", "type x", "key Down",
                                                          "command RECORD /h"};
+// The UNDO recorded (as Ctrl-Z records it) takes back the y typed after the x, and only that, on every line.
+const std::vector<std::string> kRecordAppendUndoAndGoDown = {"command RECORD /s", "key End",  "type x",
+                                                             "key Home",          "key End",  "type y",
+                                                             "cmdline UNDO",      "key Down", "command RECORD /h"};
 
 class RunsAtScale : public ::testing::TestWithParam<RunCase> {
 protected:
@@ -103,6 +107,10 @@ protected:
     std::ofstream("macros/loop.tq") << "do i = 1 to " << kLines << "\n  \"INSERT added\" i\nend\n";
     std::ofstream("macros/one.tq") << "\"INSERT one\"\n";
     std::ofstream("macros/endless.tq") << "do i = 1\n  \"INSERT added\" i\nend\n";
+    // An UNDO inside the run takes back the run's last command only, however long it has run.
+    std::ofstream("macros/undoing.tq") << "do i = 1 to " << kLines << "\n  \"INSERT added\" i\n  \"INSERT extra\"\n"
+                                       << "  \"UNDO\"\nend\n";
+    std::ofstream("macros/undolast.tq") << "do i = 1 to " << kLines << "\n  \"INSERT added\" i\nend\n\"UNDO\"\n";
     editor.instance(1);
     editor.select(1);
     run("set TQPATH TARQ_RECORDER_MACROS");
@@ -243,11 +251,49 @@ INSTANTIATE_TEST_SUITE_P(
                   }
                   return withLines(out);
                 }},
+        // Every 1 of the lines that hold one, the lines between them as they were.
+        RunCase{"ChangeAll",
+                {},
+                "CHANGE /1/one/ * ALL",
+                [](const State& start, const State&) {
+                  Lines out = start.lines;
+                  for (std::string& line : out)
+                    for (std::size_t at = line.find('1'); at != std::string::npos; at = line.find('1', at + 3))
+                      line.replace(at, 1, "one");
+                  return withLines(out);
+                }},
+        // The block grows with the copies, but for the last one, after its last line.
+        RunCase{"RepeatBlockDuplicate",
+                {"command BLOCK MARK", "command BOTTOM", "command BLOCK MARK"},
+                "REPEAT BLOCK DUPLICATE",
+                [](const State& start, const State&) {
+                  Lines out;
+                  for (const std::string& line : start.lines) out.insert(out.end(), 2, line);
+                  return withLines(out, 2 * kLines, 1, {1, 2 * kLines - 1});
+                }},
         RunCase{"RepeatBlockJoin",
                 {"command BLOCK MARK", "command BOTTOM", "command BLOCK MARK"},
                 "REPEAT BLOCK JOIN",
                 [](const State& start, const State&) {
                   return withLines(pairsJoined(start.lines), 0, 0, {1, kLines / 2});
+                }},
+        RunCase{"PlaybackWithCtrlZ", kRecordAppendUndoAndGoDown, "REPEAT * RECORD /p",
+                [](const State& start, const State&) {
+                  return withLines(eachWith(start.lines, 1, "x"), kLines, numbered(kLines).size() + 2);
+                }},
+        RunCase{"MacroUndoingEachLastCommand",
+                {},
+                "MACRO undoing",
+                [](const State& start, const State&) {
+                  return withLines(insertedAfter(start.lines, 1, counted("added ", kLines)), kLines + 1,
+                                   ("added " + std::to_string(kLines)).size() + 1);
+                }},
+        RunCase{"MacroUndoAfterItsLongLoop",
+                {},
+                "MACRO undolast",
+                [](const State& start, const State&) {
+                  return withLines(insertedAfter(start.lines, 1, counted("added ", kLines - 1)), kLines,
+                                   ("added " + std::to_string(kLines - 1)).size() + 1);
                 }},
         RunCase{"StoppedMacro",
                 {},

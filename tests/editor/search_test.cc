@@ -45,6 +45,11 @@ TEST(Search, ReplacesLiteralsAndPatternsWithGroups) {
        std::nullopt,
        "_\xff_",
        2},  // a bad byte matches nothing, breaks nothing
+      // A pattern of plain characters is found as a literal, replaced as a pattern.
+      {", ", {true, false}, "a, b, c", "[$0]\\t", 1, "a[, ]\tb, c", 1},
+      {"aa", {true, false}, "aaa\xff aa", "-$0", std::nullopt, "-aaa\xff -aa", 2},
+      {", ", {true, false}, "a, b, , c", " = ", std::nullopt, "a = b =  = c", 3},
+      {"[ab]", {true, false}, "cab", "-", std::nullopt, "c--", 2},
   };
   for (const ReplaceCase& c : cases) {
     std::size_t count = 0;
@@ -63,6 +68,13 @@ TEST(Search, RefusesEmptyTextsBadPatternsAndBadGroupReferences) {
   EXPECT_NE(error.find("character 2"), std::string::npos) << error;
   std::size_t count = 0;
   EXPECT_FALSE(compiled("(a)", {true, false}).replaceIn("a", "$7", std::nullopt, count, error));
+  // A plain pattern has no group 1; what went into the shared text before stays, and no more.
+  std::string out = "kept";
+  EXPECT_FALSE(compiled("a", {true, false}).appendReplaced(out, "bab", "$1", std::nullopt, count, error));
+  EXPECT_EQ(out, "kept");
+  EXPECT_TRUE(compiled("a", {true, false}).appendReplaced(out, "bbb", "$1", std::nullopt, count, error));
+  EXPECT_EQ(out, "kept");
+  EXPECT_EQ(count, 0u);
 }
 
 TEST(Search, FindsForwardAndBackAcrossLinesAndWrapsOnlyWhenAsked) {
@@ -107,4 +119,22 @@ TEST(Search, AMatchThatHitsTheLimitThrowsInsteadOfFindingNothing) {
   auto easy = search.firstIn("aab x");
   ASSERT_TRUE(easy);
   EXPECT_EQ(easy->offset, 4u);
+}
+
+// A pattern of plain characters finds what the engine finds for it, from any byte and past bad bytes.
+TEST(Search, APatternOfPlainCharactersFindsWhatTheEngineFinds) {
+  const Search plain = compiled("5 ", {true, false});
+  const Search engine = compiled("5[ ]", {true, false});
+  for (std::string_view line : {"5 5 ",
+                                "x\xff"
+                                "5 y",
+                                "55", "", "a5 b5 c"})
+    for (std::size_t from = 0; from <= line.size() + 1; ++from) {
+      auto found = plain.firstIn(line, from);
+      auto expected = engine.firstIn(line, from);
+      ASSERT_EQ(found.has_value(), expected.has_value()) << line << " from " << from;
+      if (found) {
+        EXPECT_EQ(found->offset, expected->offset) << line << " from " << from;
+      }
+    }
 }

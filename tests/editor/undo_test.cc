@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/core/action_journal.hh"
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/model/document.hh"
 #include "editor/text/case_mapping.hh"
-#include "editor/text/document.hh"
 #include "editor/text/line_sort.hh"
 #include "editor/text/search.hh"
 #include "editor/text/utf8.hh"

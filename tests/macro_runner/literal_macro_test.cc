@@ -85,9 +85,15 @@ TEST_F(LiteralMacroTest, RecognisedMacrosRunAsTheInterpreterRunsThem) {
       "/* nothing but a comment */\n",
       "\"PRIMITIVE  INSERTCHAR '\xc3\xa9\tx'\"\n",
       "/* it's \"odd */\n\"FAIL 4\"\n",
+      // A long action built up in the recorder's variable, as the interpreter builds it.
+      "tqiAction = \"BLOCK \"\ntqiAction = tqiAction || 'C''UT'\n\"tqi \"tqiAction\n\"FAIL 2\"\n",
+      "tqiAction = tqiAction || \"x\"\n\"tqi \"tqiAction /* unset: its name */\n",
+      "tqiAction = \"a\"\ntqiAction = \"b\"\"\"; \"tqi \"tqiAction;\"c\"tqiAction\n",
+      "tqiAction = \"" + std::string(40'000, 'x') + "\"\ntqiAction = tqiAction || \"" + std::string(40'000, 'y') +
+          "\"\ntqiAction = tqiAction || \"z\"\n\"tqi \"tqiAction\n",
   };
   for (const std::string& source : cases) {
-    SCOPED_TRACE(source);
+    SCOPED_TRACE(source.substr(0, 80));
     EXPECT_TRUE(editor::literalCommands(source).has_value());
     expectSameBothWays(source);
   }
@@ -119,6 +125,13 @@ TEST_F(LiteralMacroTest, AnythingElseIsLeftToTheInterpreter) {
       "/* " + std::string(100'000, 'x') + " */\n'A'\n",
       "'A' /* " + std::string(100'000, 'x') + " */\n'B'\n",
       "/*\n" + std::string(100'000, 'x') + "\n*/\n'A'\n",
+      // The variable in any other form.
+      "tqiAction = tqiAction || x\n\"tqi \"tqiAction\n",
+      "tqiAction = \"a\" \"b\"\n\"tqi \"tqiAction\n",
+      "TQIACTION = \"a\"\n\"tqi \"tqiAction\n",
+      "tqiAction = \"a\"\n\"tqi \"tqiActions\n",
+      "tqiAction = \"a\"\n\"tqi \" tqiAction\n",
+      "tqiAction = \"a\"\nsay tqiAction\n",
   };
   for (const std::string& source : cases) {
     SCOPED_TRACE(source.substr(0, 40));

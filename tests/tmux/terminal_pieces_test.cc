@@ -564,9 +564,10 @@ TEST(CommandCompletion, CompletesAsFarAsTheNamesAgree) {
     EXPECT_EQ(completeCommand(c.typed, names), c.completed) << c.typed;
 }
 
-// Tab in the command line completes the word being typed: a command's
-// name, the file TQ opens, a macro where a command takes one; the names
-// that fit come too, for a second Tab to list.
+// Tab in the command line completes the word being typed as the commands'
+// rows allow there: a command's name, a keyword, a parameter's name, the
+// file TQ opens, a macro where a command takes one (also in the command
+// line REPEAT or ALL runs); the names that fit come too, for a second Tab.
 TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(::testing::TempDir()) / "completion";
@@ -574,7 +575,7 @@ TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
   fs::create_directories(folder / "notes");
   for (const char* name : {"notes.txt", "numbers.txt", ".hidden"}) std::ofstream(folder / name) << "x\n";
   const std::string at = folder.string() + "/";
-  const std::vector<std::string> commands = {"MACRO", "MACROS", "TQ", "TOP"};
+  auto expected = [](std::string_view head) { return standardCommands().expectedWords(head); };
   auto macros = [] { return std::vector<std::string>{"record1", "record2", "tidy"}; };
   struct Case {
     std::string line;
@@ -587,15 +588,30 @@ TEST(CommandCompletion, TheLastWordIsCompletedAsWhatTheCommandTakesThere) {
       {"tq " + at + "no", "tq " + at + "notes", 2},
       {"tq " + at + "notes/", std::nullopt, 0},  // an empty folder
       {"tq " + at + ".h", "tq " + at + ".hidden", 1},
+      {"tq " + at + "notes.txt /a", "tq " + at + "notes.txt /asis ", 1},
       {"MACRO t", "MACRO tidy ", 1},
       {"repeat * macro rec", "repeat * macro record", 2},
+      {"all /x/ macro ti", "all /x/ macro tidy ", 1},
       {"MACROS RUN ti", "MACROS RUN tidy ", 1},
       {"MACROS BIND F8 r", "MACROS BIND F8 record", 2},
       {"MACROS BIND t", std::nullopt, 0},  // the key comes first
-      {"LOCATE /ti", std::nullopt, 0},
+      {"MACROS r", "MACROS R", 2},         // RENAME, RUN
+      {"LOCATE /ti", std::nullopt, 0},     // inside the text
+      {"LOCATE /a b/ ba", "LOCATE /a b/ BACK ", 1},
+      {"change /a/b/ r", "change /a/b/ REGEX ", 1},
+      {"case upper w", "case upper WORD ", 1},
+      {"case w", std::nullopt, 0},  // UPPER, LOWER or TITLE first
+      {"block m", "block MARK ", 1},
+      {"block mark c", "block mark C", 2},  // CHAR, COLUMN
+      {"set rin", "set RING ", 1},
+      {"set ring o", "set ring O", 2},  // its values: ON, OFF
+      {"set ring of", "set ring OFF ", 1},
+      {"repeat 3 to", "repeat 3 TOP ", 1},
+      {"top x", std::nullopt, 0},
+      {"nosuch x", std::nullopt, 0},
   };
   for (const Case& c : cases) {
-    auto completion = completeCommandLine(c.line, commands, macros);
+    auto completion = completeCommandLine(c.line, expected, macros);
     ASSERT_EQ(completion.has_value(), c.completed.has_value()) << c.line;
     if (!completion) continue;
     EXPECT_EQ(completion->text, *c.completed) << c.line;

@@ -1,4 +1,4 @@
-#include "editor/text/recovery_journal.hh"
+#include "editor/recovery/recovery_journal.hh"
 
 #include <algorithm>
 #include <filesystem>

@@ -12,7 +12,8 @@
 // last step is kept as a short note per line (`Appended`), so that a long
 // recording's history costs little more than its count of steps. A step
 // that reorders lines (a sort) keeps the order instead, an index a line, and
-// only the lines the reorder left out.
+// only the lines the reorder left out; one that also puts new lines among
+// them (a run on many lines) leaves those in the document until undone.
 #pragma once
 
 #include <cstddef>
@@ -89,6 +90,13 @@ public:
   // order and copies only the lines it leaves out.
   void beforeReorder(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
                      std::span<const std::uint32_t> order);
+  // beforeEdit for an edit after which lines [first, first + count) are,
+  // in turn, those `order` names: an index below `count` one of them (each
+  // at most once; those not named go), one from `count` on a line the edit
+  // adds. When it begins a step, the step keeps the order, a copy of the
+  // lines that went, and the added lines' text only once undone.
+  void beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count,
+                         std::span<const std::uint32_t> order);
   // Called before an edit that replaces the `removed` bytes at byte `at` of
   // line `index` (0-based, an existing line) and changes no other line.
   void beforeBytes(const LineStore& lines, const TextPosition& position, std::size_t index, std::size_t at,
@@ -96,16 +104,37 @@ public:
   // An edit of line `index` that turned out to change nothing: the step
   // still begins here (its start position), as if it had.
   void beforeNothing(const LineStore& lines, const TextPosition& position, std::size_t index) {
-    if (!pending_) beforeBytes(lines, position, index, 0, 0);
+    if (!pending_)
+      beforeBytes(lines, position, index, 0, 0);
+    else if (run_ && !run_->currentBegun && !run_->currentIsWhole)
+      eventBytes(lines, index, 0, 0);
   }
   bool pending() const { return pending_.has_value(); }
   // Turns the edits since the copy into a step (or extends the last step);
   // false when they left the text as it was, which records nothing. The
   // start mark goes too.
   // Inline: most closes (one per document at each host call) find nothing pending.
-  bool close(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  // Inside a run whose events were marked, the marked events become the
+  // steps they would have been (see mark).
+  bool close(LineStore& lines, const TextPosition& position, const StepTag& tag) {
     start_.reset();
+    if (run_) return closeMarked(lines, position, tag);
     return pending_ && closePending(lines, position, tag);
+  }
+  // A key or command of a playback or macro run ends here, with `tag` (what
+  // close would take), and the next one starts at `position`. Rather than
+  // close a step for each, the run's edits stay one pending change, and a
+  // mark notes where each event began and the lines or bytes it replaced,
+  // for the last kMarkedEvents of them. Only an UNDO, REDO or SAVE inside
+  // the run (anything that closes) makes steps of the marked events, the
+  // same steps closing each would have made; older events are one step
+  // then. The run's end (closeRun) makes one step of all it changed.
+  void mark(LineStore& lines, const TextPosition& position, const StepTag& tag);
+  static constexpr std::size_t kMarkedEvents = 8192;  // a power of two: the ring's index is a mask
+  // The run has ended: what it changed is one step, its marks are forgotten.
+  bool closeRun(LineStore& lines, const TextPosition& position, const StepTag& tag) {
+    if (run_) endMarks();
+    return close(lines, position, tag);
   }
 
   // The group of the step that undo (redo) would take back (do again).
@@ -157,11 +186,11 @@ public:
   // keeps of a long run follows what it changed, not how many steps it took.
   // `lines` is the text after it; it is the same text after.
   void foldReplay(LineStore& lines, std::uint64_t replay);
-  // While a replay runs, every this many of its steps are folded the same
-  // way (after each close), so that what a long run holds follows what it
-  // changed while it runs too. An UNDO inside the run then takes back its
-  // keys and commands one at a time back to the last fold, and what came
-  // before that at once.
+  // While a replay runs, every this many of its steps (those an UNDO or a
+  // SAVE inside it made of its marks) are folded the same way, at the next
+  // mark, so that what a long run holds follows what it changed while it
+  // runs too. An UNDO inside the run then takes back its keys and commands
+  // one at a time back to the last fold, and what came before that at once.
   static constexpr std::size_t kCompactEvery = 10000;
   void compactRun(LineStore& lines);
   // The run's steps since its last fold made one, joined to that fold's where cheap.
@@ -202,12 +231,16 @@ private:
   };
   // The lines [first, first + count) went in `order`: line i of them after
   // it was line order[i] before. The lines it left out were `dropped`, at
-  // `droppedAt` of the range, ascending.
+  // `droppedAt` of the range, ascending. An index from `count` on names a
+  // line it added, `count` the first of them: their text is `added` once
+  // the step was undone (before, the document holds them).
   struct Reorder {
     std::size_t count = 0;
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> droppedAt;
     std::vector<std::string> dropped;
+    std::vector<std::string> added;
+    std::size_t addedCount() const { return order.size() + dropped.size() - count; }
     // The range's lines before it, given its lines after it (`after(i)`, i < order.size()).
     template <typename After>
     std::vector<std::string> original(After after) const;
@@ -285,6 +318,48 @@ private:
   };
 
   bool closePending(const LineStore& lines, const TextPosition& position, const StepTag& tag);
+  // A key or command of a run, as its marks keep it: the edits it made as a
+  // pending change of its own (in the text as it stood), where it ended and
+  // what it would have closed with.
+  struct MarkedEvent {
+    Pending change;
+    TextPosition after;
+    StepTag tag;
+    bool isWhole = false;  // it began the run's pending change: `change` is empty, the whole holds its lines
+  };
+  struct RunMarks {
+    // The ended events, oldest first, in a ring of at most kMarkedEvents
+    // slots: a slot is used again, its buffers kept, as events come and go
+    // (and the slots go on to the next run, see spareSlots_).
+    std::vector<MarkedEvent> slots;
+    std::size_t oldest = 0;
+    std::size_t ended = 0;
+    // The slot after the ended ones holds the event running now, from its first edit.
+    bool currentBegun = false;
+    bool currentIsWhole = false;  // it began the pending change: what that keeps is its own
+    TextPosition nextStart;       // where the next event began
+    // The newest event forgotten from the ring: its tag and end.
+    std::optional<std::pair<StepTag, TextPosition>> forgotten;
+    // The i-th ended event (i == ended: the one running now).
+    MarkedEvent& at(std::size_t i) { return slots[(oldest + i) & (kMarkedEvents - 1)]; }
+    // A cleared slot for the event running now, the oldest forgotten when all are taken.
+    MarkedEvent& begin();
+  };
+  // The marks' side of an announced edit: the event running now keeps the
+  // lines (bytes) it replaces, once each, as the pending change does.
+  void eventLines(const LineStore& lines, std::size_t first, std::size_t count);
+  void eventBytes(const LineStore& lines, std::size_t index, std::size_t at, std::size_t removed);
+  // Ends the event running now as a marked one.
+  void endEvent(const LineStore& lines, const TextPosition& position, const StepTag& tag);
+  bool closeMarked(LineStore& lines, const TextPosition& position, const StepTag& tag);
+  // The pending change (or an event's) widened to cover lines [first, first + count).
+  static void widen(Pending& region, const LineStore& lines, std::size_t first, std::size_t count);
+  // The pending in-line change (or an event's) widened to cover the bytes.
+  static void widenBytes(Pending& region, std::string_view line, std::size_t at, std::size_t removed);
+  static void inLineToLines(Pending& region, const LineStore& lines);
+  static void settleRegion(Pending& region, const LineStore& lines);
+  // beforeEdit for the pending change alone (the marks' side done).
+  void wholeLines(const LineStore& lines, const TextPosition& position, std::size_t first, std::size_t count);
   // The lines a step replaced and put there: `before` lines at `first` became `after` lines.
   struct Extent {
     std::size_t first = 0;
@@ -347,6 +422,11 @@ private:
   }
 
   std::optional<Pending> pending_;
+  // While a run marks its events and has an edit pending (see mark).
+  std::unique_ptr<RunMarks> run_;
+  std::vector<MarkedEvent> spareSlots_;
+  static constexpr std::size_t kSpareSlots = 64;
+  void endMarks();  // run_ goes, its slots kept for the next
   // The one-line copy a step extended in place no longer needs, kept for the next edit's copy.
   Lines spare_;
   std::optional<TextPosition> start_;

@@ -1,4 +1,4 @@
-#include "editor/text/line_changes.hh"
+#include "editor/model/line_changes.hh"
 
 #include <algorithm>
 #include <iterator>

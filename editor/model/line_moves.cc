@@ -1,4 +1,4 @@
-#include "editor/text/line_moves.hh"
+#include "editor/model/line_moves.hh"
 
 #include <algorithm>
 #include <utility>

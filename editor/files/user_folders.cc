@@ -1,4 +1,4 @@
-#include "editor/text/user_folders.hh"
+#include "editor/files/user_folders.hh"
 
 #include <cstdlib>
 #include <string_view>

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/text/document.hh"
-#include "editor/text/recovery_file.hh"
-#include "editor/text/recovery_writer.hh"
+#include "editor/model/document.hh"
+#include "editor/recovery/recovery_file.hh"
+#include "editor/recovery/recovery_writer.hh"
 
 class RecoveryJournal {
 public:

@@ -36,9 +36,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/text/descriptor.hh"
-#include "editor/text/file_store.hh"
-#include "editor/text/recovery_file.hh"
+#include "editor/files/descriptor.hh"
+#include "editor/files/file_store.hh"
+#include "editor/recovery/recovery_file.hh"
 
 // What one hand-over brings: edits in order, then where the cursor is.
 struct RecordEdit {

@@ -1,4 +1,4 @@
-#include "editor/text/recovery_writer.hh"
+#include "editor/recovery/recovery_writer.hh"
 
 #include <signal.h>
 #include <unistd.h>

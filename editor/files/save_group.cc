@@ -1,7 +1,6 @@
-#include "editor/text/save_group.hh"
+#include "editor/files/save_group.hh"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,12 +60,11 @@ bool SaveGroup::holdsLocked(dev_t device, ino_t inode) const {
 
 void SaveGroup::add(Waiting waiting, Descriptor temporary) {
   std::lock_guard lock(mutex_);
-  struct stat status {};
-  if (::fstat(temporary.get(), &status) != 0) status.st_dev = waiting.device;
-  if (std::none_of(syncs_.begin(), syncs_.end(), [&](const auto& sync) { return sync.first == status.st_dev; }))
-    syncs_.emplace_back(status.st_dev, std::move(temporary));
+  const dev_t device = waiting.fileSystem;
+  if (std::none_of(syncs_.begin(), syncs_.end(), [&](const auto& sync) { return sync.first == device; }))
+    syncs_.emplace_back(device, std::move(temporary));
   bytes_ += waiting.bytes;
-  entries_.push_back({std::move(waiting), tag_, status.st_dev});
+  entries_.push_back({std::move(waiting), tag_, device});
   step();
 }
 

@@ -3,7 +3,7 @@
 // the remembered walk of the cursor's line, which are its private state, so
 // splitting the edits would make that state public.
 // How the lines are held, and split from a file's bytes, is the LineStore's.
-#include "editor/text/document.hh"
+#include "editor/model/document.hh"
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "editor/text/column_block.hh"
+#include "editor/text/content_hash.hh"
 #include "editor/text/strings.hh"
 #include "editor/text/tab_stops.hh"
 #include "editor/text/utf8.hh"
@@ -33,9 +34,13 @@ std::string directoryOf(const std::string& name) {
 // held once, with a small entry per line.
 FileStore::Read readLines(FileStore& file, LineStore& lines, bool& endsWithNewline, std::string& error) {
   std::string text;
-  FileStore::Read result = file.read(text, error);
+  FileStore::Read result = file.read(text, error, false);
   if (result != FileStore::Read::ok) return result;
-  lines = LineStore::fromText(std::move(text), endsWithNewline);
+  // The hash is taken while the lines are split, not before.
+  std::uint64_t hash = 0;
+  lines = LineStore::fromText(std::move(text), endsWithNewline,
+                              [&hash](std::string_view bytes) { hash = contentHashOf(bytes); });
+  file.readHashed(hash);
   return result;
 }
 
@@ -633,6 +638,91 @@ void Document::duplicateLine() {
   touch();
 }
 
+void Document::eraseEachLine(std::span<const std::size_t> lines) {
+  if (lines.empty()) return;
+  const std::size_t first = lines.front();
+  const std::size_t count = lines.back() - first + 1;
+  // As a reorder that leaves them out, the history keeps only the lines erased.
+  std::vector<std::uint32_t> kept;
+  kept.reserve(count - lines.size());
+  for (std::size_t k = 0, next = 0; k < count; ++k) {
+    if (next < lines.size() && lines[next] == first + k)
+      ++next;
+    else
+      kept.push_back(static_cast<std::uint32_t>(k));
+  }
+  const std::size_t sizeBefore = lines_.size();
+  beforeBulkEdit(first, count);
+  history_.beforeRecomposing(lines_, position(), first, count, kept);
+  lines_.eraseEach(lines);
+  followEachLine(lines, false, sizeBefore);
+  line_ = lines_.empty() ? 0 : std::clamp<std::size_t>(line_, 1, lines_.size());
+  touch();
+}
+
+void Document::replaceEachLine(std::span<const std::size_t> lines, std::string texts,
+                               std::span<const std::size_t> ends) {
+  if (lines.empty()) return;
+  // As lines added in the place of those they change: the history keeps a
+  // copy of the lines changed only, the lines between in their places.
+  const std::size_t first = lines.front();
+  const std::size_t count = lines.back() + 1 - first;
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t k = 0, next = 0; k < count; ++k)
+    order[k] = static_cast<std::uint32_t>(next < lines.size() && lines[next] == first + k ? count + next++ : k);
+  beforeBulkEdit(first, count);
+  history_.beforeRecomposing(lines_, position(), first, count, order);
+  lines_.replaceEach(lines, std::move(texts), ends);
+  touch();
+}
+
+void Document::addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text) {
+  if (lines.empty()) return;
+  // From the first line added to the last: the history keeps where they
+  // went, the lines between in their places.
+  const std::size_t first = lines.front() + 1;
+  const std::size_t count = lines.back() + 1 - first;
+  std::vector<std::uint32_t> order;
+  order.reserve(count + lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    order.push_back(static_cast<std::uint32_t>(count + k));
+    const std::size_t end = k + 1 < lines.size() ? lines[k + 1] + 1 - first : 0;
+    for (std::size_t line = lines[k] + 1 - first; line < end; ++line) order.push_back(static_cast<std::uint32_t>(line));
+  }
+  const std::size_t sizeBefore = lines_.size();
+  beforeBulkEdit(first, count);
+  history_.beforeRecomposing(lines_, position(), first, count, order);
+  lines_.addAfterEach(lines, text);
+  followEachLine(lines, true, sizeBefore);
+  touch();
+}
+
+void Document::followEachLine(std::span<const std::size_t> lines, bool added, std::size_t sizeBefore) {
+  if (added && hasBlock()) {
+    // A line added at or above an end moves it down one (LineMove::block):
+    // followed here on the ends alone, as a block over a million lines
+    // gets a million of them.
+    const bool inOrder = blockFirst_ <= blockLast_;
+    std::size_t first = blockFirst() - 1;
+    std::size_t last = blockLast() - 1;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::size_t at = lines[k] + k + 1;
+      first += first >= at ? 1 : 0;
+      last += last >= at ? 1 : 0;
+    }
+    blockFirst_ = (inOrder ? first : last) + 1;
+    blockLast_ = (inOrder ? last : first) + 1;
+  }
+  if ((added || !hasBlock()) && watchers_.empty()) return;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    // Where the line stands after the edits on the lines before it.
+    const std::size_t at = added ? lines[k] + k : lines[k] - k;
+    const LineMove move = added ? LineMove{at + 1, 0, 1} : LineMove{at, 1, 0};
+    if (!added) followBlock(move, sizeBefore - k - 1);
+    for (LineWatcher* watcher : watchers_) watcher->moved(move);
+  }
+}
+
 void Document::joinLines() {
   if (line_ == 0 || line_ == lines_.size()) return;
   beforeJoinEdit();
@@ -722,12 +812,12 @@ void Document::recover(std::string_view text, std::size_t line, std::size_t colu
   touch();
 }
 
-void Document::followBlock(const LineMove& move) {
+void Document::followBlock(const LineMove& move, std::size_t size) {
   if (!hasBlock()) return;
   // The block's ends are 1-based and either may be the first mark.
   const bool inOrder = blockFirst_ <= blockLast_;
   auto lines = move.block(blockFirst() - 1, blockLast() - 1);
-  if (!lines || lines->second >= lines_.size()) {
+  if (!lines || lines->second >= size) {
     unmarkBlock();
     return;
   }

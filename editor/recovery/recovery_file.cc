@@ -1,4 +1,4 @@
-#include "editor/text/recovery_file.hh"
+#include "editor/recovery/recovery_file.hh"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "editor/text/recovery_record.hh"
-#include "editor/text/user_folders.hh"
+#include "editor/files/user_folders.hh"
+#include "editor/recovery/recovery_record.hh"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "editor/text/file_store.hh"
+#include "editor/files/file_store.hh"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/files/descriptor.hh"
+#include "editor/files/save_group.hh"
 #include "editor/signals/held_signals.hh"
 #include "editor/text/content_hash.hh"
-#include "editor/text/descriptor.hh"
-#include "editor/text/save_group.hh"
 #include "editor/text/strings.hh"
 #include "host/instrumentation.hh"
 
@@ -44,12 +44,6 @@ private:
 std::string reason() { return std::strerror(errno); }
 
 using Pieces = FileStore::Pieces;
-
-std::uint64_t hashOf(Pieces text) {
-  ContentHash hash;
-  for (std::string_view piece : text) hash.add(piece);
-  return hash.value();
-}
 
 std::size_t sizeOf(Pieces text) {
   std::size_t size = 0;
@@ -199,7 +193,10 @@ bool replace(const std::string& target, const struct stat* original, Pieces text
   if (!file.valid()) return false;
   TemporaryPath temporary(path);
   // Owner first: a change of owner clears the set-id bits that the mode then puts back.
-  if (original && (original->st_uid != ::geteuid() || original->st_gid != ::getegid()))
+  // Asked once: the editor never changes whom it runs as.
+  static const uid_t ownUser = ::geteuid();
+  static const gid_t ownGroup = ::getegid();
+  if (original && (original->st_uid != ownUser || original->st_gid != ownGroup))
     if (::fchown(file.get(), original->st_uid, original->st_gid) != 0)
       (void)::fchown(file.get(), static_cast<uid_t>(-1), original->st_gid);
   if (::fchmod(file.get(), original ? original->st_mode & 07777 : newFileMode()) != 0 ||
@@ -209,7 +206,8 @@ bool replace(const std::string& target, const struct stat* original, Pieces text
   }
   if (SaveGroup* group = original ? SaveGroup::active() : nullptr) {
     temporary.keep();
-    group->add({temporary.path(), target, original->st_dev, original->st_ino, sizeOf(text)}, std::move(file));
+    group->add({temporary.path(), target, original->st_dev, original->st_ino, sizeOf(text), written.st_dev},
+               std::move(file));
     return true;
   }
   if (!syncAndClose(file) || stepFails() || ::rename(temporary.path().c_str(), target.c_str()) != 0) {
@@ -348,7 +346,7 @@ std::vector<std::string> FileStore::leftoverBackups() const {
   return found;
 }
 
-FileStore::Read FileStore::read(std::string& text, std::string& error) {
+FileStore::Read FileStore::read(std::string& text, std::string& error, bool hash) {
   // Looked at before it is opened: opening a FIFO would wait for a writer.
   // A save of it that waits in a group is made first: this reads what was saved.
   struct stat before {};
@@ -394,9 +392,8 @@ FileStore::Read FileStore::read(std::string& text, std::string& error) {
   } catch (const std::bad_alloc&) {
     return tooLarge(size);
   }
-  ContentHash hash;
-  hash.add(text);
-  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, hash.value(), opened.st_nlink};
+  const std::uint64_t bytesHash = hash ? contentHashOf(text) : 0;
+  snapshot_ = {opened.st_dev, opened.st_ino, opened.st_size, opened.st_mtim, bytesHash, opened.st_nlink};
   known_ = Known::present;
   // By mode as well as by access: root may write anything, but a file
   // nobody may write is meant to stay as it is.
@@ -427,7 +424,7 @@ bool FileStore::changedOnDisk(const std::string& target, const struct stat* stat
   std::string text;
   if (!readWhole(target, text)) return true;
   const std::string_view pieces[] = {text};
-  return hashOf(pieces) != snapshot_.hash;
+  return contentHashOf(pieces) != snapshot_.hash;
 }
 
 FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
@@ -460,6 +457,7 @@ FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
   }
   // A signal that ends the process waits until the file is whole.
   HeldSignals held;
+  ContentHashAlongside hash(text);
   std::string why;
   struct stat now {};
   bool inPlace = exists && original.st_nlink > 1;
@@ -470,7 +468,7 @@ FileStore::Write FileStore::write(Pieces text, bool force, std::string& error) {
     return Write::failed;
   }
   if (!inPlace || ::stat(target.c_str(), &now) == 0) {
-    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hashOf(text), now.st_nlink};
+    snapshot_ = {now.st_dev, now.st_ino, now.st_size, now.st_mtim, hash.value(), now.st_nlink};
     known_ = Known::present;
   } else {
     known_ = Known::nothing;

@@ -25,7 +25,12 @@ public:
   // Reads the whole file into `text`, made once at the file's size.
   // `missing`: there is no file yet (a new document); `failed`: `error` says
   // why it cannot be a document (`text` is then to be dropped).
-  Read read(std::string& text, std::string& error);
+  // `hash` false leaves the bytes' hash (ContentHash) to the caller, who
+  // gives it with readHashed before anything else is asked of this store:
+  // a big file's hash is then taken on another thread while it is split
+  // into lines.
+  Read read(std::string& text, std::string& error, bool hash = true);
+  void readHashed(std::uint64_t hash) { snapshot_.hash = hash; }
 
   enum class Write { ok, changedOnDisk, nameTaken, failed };
   // Writes `text` to the file. Unless `force`, refuses with changedOnDisk

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "editor/text/recovery_file.hh"
-#include "editor/text/recovery_record.hh"
+#include "editor/recovery/recovery_file.hh"
+#include "editor/recovery/recovery_record.hh"
 
 class RecoveryWriter {
 public:

@@ -2,7 +2,7 @@
 // lines: the writer and the reader of each field (the head, the origin, the
 // journal's entries, the hand-over's end) must change together, and reading
 // the three formats still found on disk is one rule beside the writing.
-#include "editor/text/recovery_record.hh"
+#include "editor/recovery/recovery_record.hh"
 
 #include <fcntl.h>
 #include <sys/stat.h>

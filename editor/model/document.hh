@@ -10,16 +10,17 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "editor/text/clipboard.hh"
-#include "editor/text/file_store.hh"
-#include "editor/text/line_changes.hh"
-#include "editor/text/line_moves.hh"
+#include "editor/files/file_store.hh"
+#include "editor/model/clipboard.hh"
+#include "editor/model/line_changes.hh"
+#include "editor/model/line_moves.hh"
+#include "editor/model/undo_history.hh"
 #include "editor/text/line_store.hh"
-#include "editor/text/undo_history.hh"
 #include "editor/text/utf8.hh"
 
 class Document {
@@ -163,6 +164,20 @@ public:
   void deleteLine();
   void duplicateLine();
   void joinLines();
+  // A line edit made on each of many lines at once (ALL, REPEAT BLOCK):
+  // each of `lines` (0-based, ascending, each once) goes, or gets a new line
+  // after it (`text`, or a copy of it when none is given). The text, the
+  // block and the watchers end as that edit made on each line in turn,
+  // from the first, would leave them; the history keeps it as one edit:
+  // the lines removed, or where the lines added went.
+  // The cursor stays on its line number (clamped) and column.
+  void eraseEachLine(std::span<const std::size_t> lines);
+  void addAfterEachLine(std::span<const std::size_t> lines, const std::optional<std::string_view>& text);
+  // Each of `lines` (0-based, ascending, each once) gets its new text, as
+  // LineStore::replaceEach takes them, one edit from the first to the
+  // last, of which the history keeps the old texts of those lines only;
+  // the lines between keep theirs as they are. The cursor stays.
+  void replaceEachLine(std::span<const std::size_t> lines, std::string texts, std::span<const std::size_t> ends);
   // A tab character at the cursor, or as `blanks` the blanks up to the next
   // tab stop.
   void insertTab(bool blanks);
@@ -259,10 +274,14 @@ public:
   void markStepStart() { history_.markStart(position()); }
   void markActionStart() { history_.markActionStart(position()); }
   void markReplayStart(std::uint64_t replay) { history_.markReplayStart(replay); }
-  bool closeStep(const StepTag& tag) {
+  // A key or command of a run has ended (see UndoHistory::mark).
+  void markEvent(const StepTag& tag) { history_.mark(lines_, position(), tag); }
+  // `runEnds`: the playback or macro run the step is of has ended, and all
+  // it changed is one step (see UndoHistory::mark).
+  bool closeStep(const StepTag& tag, bool runEnds = false) {
     if (!history_.pending()) return history_.close(lines_, position(), tag);
-    const bool recorded = history_.close(lines_, position(), tag);
-    if (recorded && tag.replay != 0) history_.compactRun(lines_);
+    const bool recorded =
+        runEnds ? history_.closeRun(lines_, position(), tag) : history_.close(lines_, position(), tag);
     // Edits that came back to the saved text (typed and rubbed out) leave it unchanged.
     const bool changed = !history_.atSavedState();
     if (changed != changed_) {
@@ -318,7 +337,7 @@ private:
     const Announced edit = *std::exchange(announced_, std::nullopt);
     const LineMove move = moveOf(edit.first, edit.count, edit.size);
     if (move.removed == move.inserted) return;
-    followBlock(move);
+    followBlock(move, lines_.size());
     for (LineWatcher* watcher : watchers_) watcher->moved(move);
   }
   LineMove moveOf(std::size_t first, std::size_t count, std::size_t sizeBefore) const {
@@ -331,7 +350,17 @@ private:
     if (move.removed == move.inserted) return;
     for (LineWatcher* watcher : watchers_) watcher->moved(move);
   }
-  void followBlock(const LineMove& move);
+  // `size`: the line count just after the move.
+  void followBlock(const LineMove& move, std::size_t size);
+  // The block and the watchers follow an edit made on each of `lines` in
+  // turn (each erased, or a line added after each), as it was made.
+  void followEachLine(std::span<const std::size_t> lines, bool added, std::size_t sizeBefore);
+  // The notes of an edit of lines [first, first + count) but the history's.
+  void beforeBulkEdit(std::size_t first, std::size_t count) {
+    settleMove();
+    forgetCursorWalk();
+    noteChange(first, count);
+  }
   // An undo or redo (`take`) of the step over `region`: the changed lines,
   // the watchers and the position it restores follow it.
   template <typename Take>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/text/file_store.hh"
+#include "editor/files/file_store.hh"
 #include "editor/text/line_store.hh"
 
 // One document as a record holds it.

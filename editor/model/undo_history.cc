@@ -1,10 +1,11 @@
 // The undo history's steps, in one file past 500 lines: line steps, in-line
 // byte steps, reorder steps (the order and the dropped lines only), the
 // recorder's lines folded into small notes, the folding of an edit into
-// the step before it, and a run's steps folded into one all work on the
-// same private notes of a step; a rule for one kind is only right beside
-// the rules for the others.
-#include "editor/text/undo_history.hh"
+// the step before it, a run's steps folded into one, and a run's marks
+// made into the steps closing each event would have made all work on the
+// same private notes of a step and of the pending change; a rule for one
+// kind is only right beside the rules for the others.
+#include "editor/model/undo_history.hh"
 
 #include <algorithm>
 #include <span>
@@ -28,14 +29,217 @@ void UndoHistory::beforeEdit(const LineStore& lines, const TextPosition& positio
                              std::size_t count) {
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
+  if (run_) eventLines(lines, first, count);
+  wholeLines(lines, position, first, count);
+}
+
+void UndoHistory::wholeLines(const LineStore& lines, const TextPosition& position, std::size_t first,
+                             std::size_t count) {
   if (pending_ && pending_->inLine) pendingToLines(lines);
   if (pending_ && pending_->reorder) reorderToLines(lines);
   if (!pending_) {
     beginWith(lines.size(), position, first, copyOf(lines, first, count));
     return;
   }
-  settle(lines);
-  Pending& region = *pending_;
+  widen(*pending_, lines, first, count);
+}
+
+void UndoHistory::eventLines(const LineStore& lines, std::size_t first, std::size_t count) {
+  RunMarks& run = *run_;
+  if (run.currentIsWhole) return;
+  if (!run.currentBegun) {
+    Pending& change = run.begin().change;
+    change.first = first;
+    change.count = count;
+    change.original = lines.copy(first, first + count);
+    change.position = run.nextStart;
+    change.sizeBeforeLastEdit = lines.size();
+    return;
+  }
+  Pending& change = run.at(run.ended).change;
+  if (change.inLine) inLineToLines(change, lines);
+  widen(change, lines, first, count);
+}
+
+void UndoHistory::eventBytes(const LineStore& lines, std::size_t index, std::size_t at, std::size_t removed) {
+  RunMarks& run = *run_;
+  if (run.currentIsWhole) return;
+  if (!run.currentBegun) {
+    Pending& change = run.begin().change;
+    change.first = index;
+    change.count = 1;
+    change.position = run.nextStart;
+    change.sizeBeforeLastEdit = lines.size();
+    change.inLine = true;
+  } else if (Pending& change = run.at(run.ended).change; !change.inLine || change.first != index) {
+    eventLines(lines, index, 1);
+    return;
+  }
+  widenBytes(run.at(run.ended).change, lines[index], at, removed);
+}
+
+void UndoHistory::endMarks() {
+  spareSlots_ = std::move(run_->slots);
+  run_.reset();
+  // What the events kept is in the steps now, or gone with the run; a few
+  // slots stay for the next run, not the whole ring a long run filled.
+  if (spareSlots_.size() > kSpareSlots) {
+    spareSlots_.resize(kSpareSlots);
+    spareSlots_.shrink_to_fit();
+  }
+  for (MarkedEvent& slot : spareSlots_) {
+    Lines().swap(slot.change.original);
+    std::string().swap(slot.change.was);
+  }
+}
+
+UndoHistory::MarkedEvent& UndoHistory::RunMarks::begin() {
+  if (ended == kMarkedEvents) {
+    // Its edits stay in the pending change; an UNDO inside the run takes them back with the others forgotten.
+    forgotten = std::pair(at(0).tag, at(0).after);
+    oldest = (oldest + 1) & (kMarkedEvents - 1);
+    --ended;
+  }
+  const std::size_t index = (oldest + ended) & (kMarkedEvents - 1);
+  if (index == slots.size()) slots.emplace_back();
+  MarkedEvent& slot = slots[index];
+  Pending& change = slot.change;
+  change.original.clear();
+  change.was.clear();
+  change.reorder.reset();
+  change.inLine = false;
+  change.changedBytes = false;
+  change.offset = 0;
+  change.tail = 0;
+  slot.isWhole = false;
+  currentBegun = true;
+  return slot;
+}
+
+void UndoHistory::endEvent(const LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  RunMarks& run = *run_;
+  if (run.currentIsWhole) run.begin().isWhole = true;
+  if (run.currentBegun) {
+    MarkedEvent& event = run.at(run.ended);
+    if (!event.isWhole) settleRegion(event.change, lines);
+    event.after = position;
+    event.tag = tag;
+    ++run.ended;
+  }
+  run.currentBegun = false;
+  run.currentIsWhole = false;
+  run.nextStart = position;
+}
+
+void UndoHistory::mark(LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  if (!pending_) {
+    start_ = position;
+    // Steps an UNDO inside the run made of its marks are folded as they were closed.
+    compactRun(lines);
+    return;
+  }
+  if (!run_) {
+    run_ = std::make_unique<RunMarks>();
+    run_->slots = std::move(spareSlots_);
+    run_->currentIsWhole = true;
+  }
+  endEvent(lines, position, tag);
+}
+
+// The marked events become the steps that closing each would have made: the
+// text is taken back event by event to before the oldest one kept (what
+// each put there kept on the way), then each is done again and closed.
+bool UndoHistory::closeMarked(LineStore& lines, const TextPosition& position, const StepTag& tag) {
+  endEvent(lines, position, tag);
+  std::unique_ptr<RunMarks> run = std::move(run_);
+  struct GiveBack {
+    UndoHistory& history;
+    std::unique_ptr<RunMarks>& run;
+    ~GiveBack() {
+      history.run_ = std::move(run);
+      history.endMarks();
+    }
+  } giveBack{*this, run};
+  const std::size_t ended = run->ended;
+  if (ended == 0) return closePending(lines, position, tag);
+  if (ended == 1 && run->at(0).isWhole && !run->forgotten) return closePending(lines, run->at(0).after, run->at(0).tag);
+  Pending whole = std::move(*pending_);
+  pending_.reset();
+  if (whole.inLine) {
+    inLineToLines(whole, lines);
+  } else {
+    settleRegion(whole, lines);
+    if (whole.reorder) {
+      whole.original = whole.reorder->original([&](std::size_t i) { return lines[whole.first + i]; });
+      whole.reorder.reset();
+    }
+  }
+  // Walked back, newest first; the lines the event with the whole's lines began with are those.
+  auto grownBy = [](const MarkedEvent& event) {
+    const Pending& change = event.change;
+    return event.isWhole || change.inLine
+               ? 0LL
+               : static_cast<long long>(change.count) - static_cast<long long>(change.original.size());
+  };
+  long long grown = 0;
+  std::vector<Lines> put(ended);
+  for (std::size_t i = ended; i-- > 0;) {
+    const MarkedEvent& event = run->at(i);
+    const Pending& change = event.change;
+    if (event.isWhole) {
+      const auto count = static_cast<std::size_t>(static_cast<long long>(whole.count) - grown);
+      put[i] = lines.copy(whole.first, whole.first + count);
+      lines.replace(whole.first, count, std::span<const std::string>(whole.original));
+    } else if (change.inLine) {
+      if (!change.changedBytes) continue;
+      std::string_view line = lines[change.first];
+      put[i].emplace_back(line.substr(change.offset, line.size() - change.tail - change.offset));
+      lines.edit(change.first).replace(change.offset, put[i].front().size(), change.was);
+    } else {
+      put[i] = lines.copy(change.first, change.first + change.count);
+      lines.replace(change.first, change.count, std::span<const std::string>(change.original));
+    }
+    grown += grownBy(event);
+  }
+  bool recorded = false;
+  if (run->forgotten) {
+    // What the events before those did, as one step.
+    Step older;
+    older.first = whole.first;
+    older.before = std::move(whole.original);
+    older.after =
+        lines.copy(whole.first, whole.first + static_cast<std::size_t>(static_cast<long long>(whole.count) - grown));
+    if (std::optional<Step> step = trimmed(std::move(older))) {
+      step->setPositionBefore(whole.position);
+      step->setPositionAfter(run->forgotten->second);
+      step->tag = run->forgotten->first;
+      push(std::move(*step));
+      recorded = true;
+    }
+  }
+  for (std::size_t i = 0; i < ended; ++i) {
+    MarkedEvent& event = run->at(i);
+    Pending change = std::move(event.change);
+    if (event.isWhole) {
+      lines.replace(whole.first, whole.original.size(), std::span<const std::string>(put[i]));
+      change.first = whole.first;
+      change.count = put[i].size();
+      change.original = std::move(whole.original);
+      change.position = whole.position;
+    } else if (change.inLine) {
+      if (change.changedBytes) lines.edit(change.first).replace(change.offset, change.was.size(), put[i].front());
+    } else {
+      lines.replace(change.first, change.original.size(), std::span<const std::string>(put[i]));
+    }
+    change.sizeBeforeLastEdit = lines.size();
+    pending_ = std::move(change);
+    recorded = closePending(lines, event.after, event.tag) || recorded;
+  }
+  return recorded;
+}
+
+void UndoHistory::widen(Pending& region, const LineStore& lines, std::size_t first, std::size_t count) {
+  settleRegion(region, lines);
   // Inside the region already (a playback typing along its lines): nothing new to keep.
   if (first >= region.first && first + count <= region.first + region.count) return;
   // Widen the region to cover the new edit; lines outside it are still as
@@ -72,13 +276,18 @@ void UndoHistory::beforeBytes(const LineStore& lines, const TextPosition& positi
     region.sizeBeforeLastEdit = lines.size();
     region.inLine = true;
     pending_ = std::move(region);
-  } else if (!pending_->inLine || pending_->first != index) {
-    // Another line, or lines copied whole already: the line-wise region covers it.
-    beforeEdit(lines, position, index, 1);
-    return;
+  } else {
+    if (run_) eventBytes(lines, index, at, removed);
+    if (!pending_->inLine || pending_->first != index) {
+      // Another line, or lines copied whole already: the line-wise region covers it.
+      wholeLines(lines, position, index, 1);
+      return;
+    }
   }
-  Pending& region = *pending_;
-  std::string_view line = lines[index];
+  widenBytes(*pending_, lines[index], at, removed);
+}
+
+void UndoHistory::widenBytes(Pending& region, std::string_view line, std::size_t at, std::size_t removed) {
   if (!region.changedBytes) {
     region.changedBytes = true;
     region.offset = at;
@@ -100,8 +309,9 @@ void UndoHistory::beforeBytes(const LineStore& lines, const TextPosition& positi
   }
 }
 
-void UndoHistory::pendingToLines(const LineStore& lines) {
-  Pending& region = *pending_;
+void UndoHistory::pendingToLines(const LineStore& lines) { inLineToLines(*pending_, lines); }
+
+void UndoHistory::inLineToLines(Pending& region, const LineStore& lines) {
   std::string_view line = lines[region.first];
   std::string original;
   if (region.changedBytes) {
@@ -136,16 +346,36 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
   }
   first = std::min(first, lines.size());
   count = std::min(count, lines.size() - first);
-  auto reorder = std::make_unique<Reorder>();
-  reorder->count = count;
-  reorder->order.reserve(std::min(order.size(), count));
   // As the store takes the order: an index past the range or named again is left out.
+  std::vector<std::uint32_t> kept;
+  kept.reserve(std::min(order.size(), count));
   std::vector<bool> taken(count);
   for (std::uint32_t index : order) {
     if (index >= count || taken[index]) continue;
     taken[index] = true;
-    reorder->order.push_back(index);
+    kept.push_back(index);
   }
+  beforeRecomposing(lines, position, first, count, kept);
+}
+
+void UndoHistory::beforeRecomposing(const LineStore& lines, const TextPosition& position, std::size_t first,
+                                    std::size_t count, std::span<const std::uint32_t> order) {
+  if (pending_) {
+    beforeEdit(lines, position, first, count);
+    return;
+  }
+  auto reorder = std::make_unique<Reorder>();
+  reorder->count = count;
+  reorder->order.assign(order.begin(), order.end());
+  std::vector<bool> taken(count);
+  std::size_t kept = 0;
+  for (std::uint32_t index : order) {
+    if (index >= count || taken[index]) continue;
+    taken[index] = true;
+    ++kept;
+  }
+  reorder->droppedAt.reserve(count - kept);
+  reorder->dropped.reserve(count - kept);
   for (std::size_t k = 0; k < count; ++k) {
     if (taken[k]) continue;
     reorder->droppedAt.push_back(static_cast<std::uint32_t>(k));
@@ -163,14 +393,16 @@ void UndoHistory::beforeReorder(const LineStore& lines, const TextPosition& posi
 template <typename After>
 UndoHistory::Lines UndoHistory::Reorder::original(After after) const {
   Lines lines(count);
-  for (std::size_t i = 0; i < order.size(); ++i) lines[order[i]] = std::string(after(i));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] < count) lines[order[i]] = std::string(after(i));
   for (std::size_t j = 0; j < droppedAt.size(); ++j) lines[droppedAt[j]] = dropped[j];
   return lines;
 }
 
 std::vector<std::uint32_t> UndoHistory::Reorder::inverse() const {
   std::vector<std::uint32_t> back(count);
-  for (std::size_t i = 0; i < order.size(); ++i) back[order[i]] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] < count) back[order[i]] = static_cast<std::uint32_t>(i);
   for (std::size_t j = 0; j < droppedAt.size(); ++j) back[droppedAt[j]] = static_cast<std::uint32_t>(order.size() + j);
   return back;
 }
@@ -186,7 +418,7 @@ bool UndoHistory::closeReorder(const TextPosition& position, const StepTag& tag)
   Pending region = std::move(*pending_);
   pending_.reset();
   const Reorder& reorder = *region.reorder;
-  bool same = reorder.dropped.empty();
+  bool same = reorder.dropped.empty() && reorder.addedCount() == 0;
   for (std::size_t i = 0; same && i < reorder.order.size(); ++i) same = reorder.order[i] == i;
   if (same) return false;
   Step step;
@@ -205,8 +437,9 @@ UndoHistory::Lines UndoHistory::copyOf(const LineStore& lines, std::size_t first
   return std::move(spare_);
 }
 
-void UndoHistory::settle(const LineStore& lines) {
-  Pending& region = *pending_;
+void UndoHistory::settle(const LineStore& lines) { settleRegion(*pending_, lines); }
+
+void UndoHistory::settleRegion(Pending& region, const LineStore& lines) {
   // Whatever the last edit inserted or removed happened inside the region.
   auto grown = static_cast<std::ptrdiff_t>(lines.size()) - static_cast<std::ptrdiff_t>(region.sizeBeforeLastEdit);
   region.count = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(region.count) + grown);
@@ -704,12 +937,21 @@ std::optional<TextPosition> UndoHistory::undo(LineStore& lines, bool wholeReplay
 void UndoHistory::applyBackwards(Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.inserted.size(), step.bytes.removed);
-  } else if (const Reorder* reorder = step.reordered()) {
-    // The lines it left out go back after the rest, and the inverse order puts every line in its place.
+  } else if (step.reordered()) {
+    Reorder* reorder = step.rare->reorder.get();
+    // The lines it added leave the document for the redo to bring back.
+    if (reorder->added.empty() && reorder->addedCount() > 0) {
+      reorder->added.resize(reorder->addedCount());
+      for (std::size_t i = 0; i < reorder->order.size(); ++i)
+        if (reorder->order[i] >= reorder->count)
+          reorder->added[reorder->order[i] - reorder->count] = std::string(lines[step.first + i]);
+    }
+    // The lines it left out go back after the rest, and the inverse order
+    // puts every line in its place, leaving out those it added.
     if (!reorder->dropped.empty())
       lines.insert(step.first + reorder->order.size(), std::span<const std::string>(reorder->dropped));
     const std::vector<std::uint32_t> back = reorder->inverse();
-    lines.reorder(step.first, reorder->count, back);
+    lines.reorder(step.first, reorder->order.size() + reorder->dropped.size(), back);
   } else {
     if (step.inserted) {
       // The line it put in leaves the document for the redo to bring back.
@@ -724,7 +966,10 @@ void UndoHistory::applyForwards(const Step& step, LineStore& lines) {
   if (step.inLine) {
     lines.edit(step.first).replace(step.bytes.offset, step.bytes.removed.size(), step.bytes.inserted);
   } else if (const Reorder* reorder = step.reordered()) {
-    lines.reorder(step.first, reorder->count, reorder->order);
+    // The lines it added go in after the range, for the order to put them in their places.
+    if (!reorder->added.empty())
+      lines.insert(step.first + reorder->count, std::span<const std::string>(reorder->added));
+    lines.reorder(step.first, reorder->count + reorder->added.size(), reorder->order);
   } else {
     lines.replace(step.first, step.before.size(), std::span<const std::string>(step.after));
   }
@@ -737,7 +982,11 @@ UndoHistory::Extent UndoHistory::extentOf(const Step& step) {
 }
 
 void UndoHistory::foldReplay(LineStore& lines, std::uint64_t replay) {
-  if (pending_ || replay == 0 || undo_.empty() || undo_.back().tag.replay != replay) return;
+  if (replay == 0) return;
+  // What the run undid of its own is part of it, not a step a REDO after it
+  // could do again (nor one that the REDO of the whole run would add).
+  while (!redo_.empty() && redo_.back().tag.replay == replay) redo_.pop_back();
+  if (pending_ || undo_.empty() || undo_.back().tag.replay != replay) return;
   foldRun(lines);
 }
 
@@ -868,7 +1117,7 @@ std::size_t UndoHistory::footprint() const {
   auto reorderHeap = [](const Reorder* reorder) {
     return reorder
                ? sizeof(Reorder) + (reorder->order.capacity() + reorder->droppedAt.capacity()) * sizeof(std::uint32_t) +
-                     linesHeap(reorder->dropped)
+                     linesHeap(reorder->dropped) + linesHeap(reorder->added)
                : 0;
   };
   auto held = [&](const Step& step) {
@@ -876,10 +1125,18 @@ std::size_t UndoHistory::footprint() const {
            textHeap(step.bytes.removed) + textHeap(step.bytes.inserted) + (step.rare ? sizeof(Rare) : 0) +
            (step.folded() ? step.folded()->size() * sizeof(Appended) : 0);
   };
-  std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_);
+  std::size_t bytes = (undo_.size() + redo_.capacity()) * sizeof(Step) + linesHeap(spare_) +
+                      spareSlots_.capacity() * sizeof(MarkedEvent);
   for (const Step& step : undo_) bytes += held(step);
   for (const Step& step : redo_) bytes += held(step);
-  if (pending_) bytes += linesHeap(pending_->original) + textHeap(pending_->was) + reorderHeap(pending_->reorder.get());
+  auto pendingHeap = [&](const Pending& change) {
+    return linesHeap(change.original) + textHeap(change.was) + reorderHeap(change.reorder.get());
+  };
+  if (pending_) bytes += pendingHeap(*pending_);
+  if (run_) {
+    bytes += sizeof(RunMarks) + run_->slots.capacity() * sizeof(MarkedEvent);
+    for (const MarkedEvent& event : run_->slots) bytes += pendingHeap(event.change);
+  }
   return bytes;
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/text/descriptor.hh"
+#include "editor/files/descriptor.hh"
 
 // Syncs `folder`, which a file was just renamed in.
 void syncFolder(const std::string& folder);
@@ -48,6 +48,7 @@ public:
     dev_t device = 0;       // the target's identity before the rename
     ino_t inode = 0;
     std::size_t bytes = 0;
+    dev_t fileSystem = 0;  // the temporary file's (its st_dev)
   };
   // Takes a written temporary file (its descriptor still open, so that the
   // file system's write errors since are reported to its sync).
