@@ -26,9 +26,11 @@ constexpr std::array kFullOptions = {
     OptionEntry{"/s", Option::start},         OptionEntry{"/d", Option::erase},   OptionEntry{"/r", Option::rename},
     OptionEntry{"/older", Option::older},
 };
-// Before the first start, only what starts one (a start that appends is one).
-constexpr std::array kFirstUseOptions = {OptionEntry{"/inverse", Option::inverse}, OptionEntry{"/s", Option::start},
-                                         OptionEntry{"/a", Option::append}};
+// Before the first start, only what starts one (a start that appends is
+// one); an option that merely begins as a start does ("/swap") is not one.
+bool startsOne(Option option) {
+  return option == Option::inverse || option == Option::start || option == Option::append;
+}
 
 bool matches(std::string_view parameters, std::string_view option) {
   return parameters.size() >= option.size() && IString(parameters.substr(0, option.size())).isEqualIgnoreCase(option);
@@ -111,7 +113,8 @@ int commandCall(InstanceHandle instance, const char* parameters, void** slot) {
   if (!recorder) return 1;
   if (recorder->playingBack) return 0;
   std::string_view text = parameters ? parameters : "";
-  const OptionEntry* entry = recorder->started ? findOption(kFullOptions, text) : findOption(kFirstUseOptions, text);
+  const OptionEntry* entry = findOption(kFullOptions, text);
+  if (entry && !recorder->started && !startsOne(entry->option)) entry = nullptr;
   if (!entry) return showUnrecognised(instance, recorder->started ? message::unknownOption : message::noRecording);
   const IString given = operand(text, entry->text);
   if (entry->option == Option::start || entry->option == Option::append) recorder->recordInto = given;

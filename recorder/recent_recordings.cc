@@ -202,7 +202,8 @@ std::optional<IString> TARQKeyHandler::saveRecording(std::size_t n, IString name
 
 std::optional<std::size_t> TARQKeyHandler::chosenRecording(IString which) {
   if (which.empty()) {
-    auto typed = askLine(message::recordingsTitle, whichPrompt(), 4, IString("1"));
+    // The answer offered is one the list holds: with no earlier recording, the current one.
+    auto typed = askLine(message::recordingsTitle, whichPrompt(), 4, IString(earlier.empty() ? "0" : "1"));
     if (!typed) return std::nullopt;
     which = *typed;
   }

@@ -126,7 +126,7 @@ std::vector<CommandRow> rows() {
               {{keyword("STEP"), number("n", kLeast, kMost)}},
               {{keyword("FORMAT"), rest("text")}},
               {{keyword("RESET")}}},
-       "inserts the counter and adds its step (F11); SHOW inserts it without stepping (A-N); SET sets it up in one "
+       "inserts the counter and adds its step (F11); SHOW inserts it without stepping (Alt-N); SET sets it up in one "
        "go (DOWN counts down); START, STEP, FORMAT ({} or {:03}) one part; RESET goes back to the value the "
        "playback, macro or REPEAT running began with (outside one: to START)",
        allowed, counterCommand},

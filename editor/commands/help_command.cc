@@ -1,6 +1,7 @@
 #include "editor/commands/help_command.hh"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/commands/command_registry.hh"
 #include "editor/commands/generated_document.hh"
@@ -77,21 +78,25 @@ void addParameters(std::vector<std::string>& lines) {
 }
 
 void addMenus(std::vector<std::string>& lines) {
-  lines.push_back("Recorder menu: what each item runs");
+  std::vector<std::pair<std::string_view, std::string_view>> items;
   for (std::size_t i = 0; i < MenuItems::kCount; ++i) {
-    lines.push_back("  " + padded(std::string(MenuItems::kLabels[i]), 20) + std::string(MenuItems::kCommands[i]));
-    if (i == 0) lines.push_back("  " + padded(std::string(MenuItems::kRecordIntoLabel), 20) + "RECORD /s NAME");
+    items.emplace_back(MenuItems::kLabels[i], MenuItems::kCommands[i]);
+    if (i == 0) items.emplace_back(MenuItems::kRecordIntoLabel, "RECORD /s NAME");
     if (i != 2) continue;
-    lines.push_back("  " + padded(std::string(MenuItems::kPlayTimesLabel), 20) + "RECORD /p COUNT (or *)");
-    lines.push_back("  " + padded(std::string(MenuItems::kPlayBlockLabel), 20) + "REPEAT BLOCK RECORD /p");
-    lines.push_back("  " + padded(std::string(MenuItems::kPlayMatchingLabel), 20) + "ALL /PATTERN/ RECORD /p");
-    lines.push_back("  " + padded(std::string(MenuItems::kPlayEarlierLabel), 20) +
-                    std::string(MenuItems::kPlayEarlierCommand));
-    lines.push_back("  " + padded(std::string(MenuItems::kCycleLabel), 20) + std::string(MenuItems::kCycleCommand));
-    lines.push_back("  " + padded(std::string(MenuItems::kSwapLabel), 20) + std::string(MenuItems::kSwapCommand));
-    lines.push_back("  " + padded(std::string(MenuItems::kNameRecordingLabel), 20) + "RECORD /name N NAME");
-    lines.push_back("  " + padded(std::string(MenuItems::kBindRecordingLabel), 20) + "RECORD /bind N KEY [NAME]");
+    items.emplace_back(MenuItems::kPlayTimesLabel, "RECORD /p COUNT (or *)");
+    items.emplace_back(MenuItems::kPlayBlockLabel, "REPEAT BLOCK RECORD /p");
+    items.emplace_back(MenuItems::kPlayMatchingLabel, "ALL /PATTERN/ RECORD /p");
+    items.emplace_back(MenuItems::kPlayEarlierLabel, MenuItems::kPlayEarlierCommand);
+    items.emplace_back(MenuItems::kCycleLabel, MenuItems::kCycleCommand);
+    items.emplace_back(MenuItems::kSwapLabel, MenuItems::kSwapCommand);
+    items.emplace_back(MenuItems::kNameRecordingLabel, "RECORD /name N NAME");
+    items.emplace_back(MenuItems::kBindRecordingLabel, "RECORD /bind N KEY [NAME]");
   }
+  // The commands line up past the longest label.
+  std::size_t width = 0;
+  for (auto [label, command] : items) width = std::max(width, label.size());
+  lines.push_back("Recorder menu: what each item runs");
+  for (auto [label, command] : items) lines.push_back("  " + padded(std::string(label), width) + std::string(command));
 }
 
 // A line wider than the window goes on below, between words, under its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <utility>
 
 #include "editor/text/strings.hh"
 #include "editor/text/utf8.hh"
@@ -111,6 +112,28 @@ bool isWideCode(std::int32_t code) {
   return lead >= 0xC2 && lead <= 0xDF && (trail & 0xC0) == 0x80;
 }
 
+const SpecialKey* specialNamed(std::string_view name) {
+  for (const SpecialKey& key : kSpecialKeys)
+    if (ascii::equalIgnoreCase(name, key.name)) return &key;
+  return nullptr;
+}
+
+// The table's short name for a key as the help and docs/keys.md write it
+// for a person ("Alt-N", "Ctrl-K", "Shift-Left", "Alt-+"); empty when the
+// name has no such modifier.
+std::string shortModifierName(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kModifiers[] = {
+      {"Alt-", "A-"}, {"Ctrl-", "C-"}, {"Shift-", "S-"}};
+  for (auto [written, table] : kModifiers) {
+    if (name.size() <= written.size() || !ascii::equalIgnoreCase(name.substr(0, written.size()), written)) continue;
+    std::string_view rest = name.substr(written.size());
+    if (table == "A-" && (rest == "+" || rest == "=")) rest = "Plus";
+    if (table == "A-" && rest == "-") rest = "Minus";
+    return text::concat({table, rest});
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<Key> Key::specialKeys() {
@@ -128,8 +151,12 @@ Key Key::forCharacter(std::string_view character) {
 
 std::optional<Key> Key::fromName(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  for (const SpecialKey& key : kSpecialKeys)
-    if (ascii::equalIgnoreCase(name, key.name)) return Key(key.code);
+  const SpecialKey* special = specialNamed(name);
+  if (!special) {
+    std::string shortName = shortModifierName(name);
+    if (!shortName.empty()) special = specialNamed(shortName);
+  }
+  if (special) return Key(special->code);
   if (ascii::equalIgnoreCase(name, "Space")) return Key(' ');
   if (name.size() > 1 && name[0] == '#') {
     auto code = text::parseNumber(name.substr(1), 0, INT32_MAX);

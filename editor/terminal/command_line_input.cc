@@ -4,6 +4,7 @@
 
 #include "editor/core/editor.hh"
 #include "editor/terminal/message_line.hh"
+#include "editor/terminal/terminal_help.hh"
 
 void CommandLineInput::handleKey(Frame& current, const Input& input) {
   if (!input.isKey(keycode::tab)) tab_.other();
@@ -26,6 +27,6 @@ void CommandLineInput::handleKey(Frame& current, const Input& input) {
     // Escape is the togglecommand key: it goes to the editor, which switches back.
     editor_.pressKey(current, input.key, input.text);
   } else if (!line_.apply(input)) {
-    message_.show(input.key.name() + " does nothing in the command line; Escape goes back to the text");
+    message_.show(terminalKeyName(input.key) + " does nothing in the command line; Escape goes back to the text");
   }
 }

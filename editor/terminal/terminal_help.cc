@@ -20,6 +20,12 @@ std::vector<TerminalKey> terminalKeys() {
   return keys;
 }
 
+std::string terminalKeyName(Key key) {
+  for (const TerminalKey& known : terminalKeys())
+    if (known.input.kind == Input::Kind::key && known.input.key.code() == key.code()) return known.name;
+  return key.name();
+}
+
 std::string describeAction(UiAction action) {
   for (const KeyRow& row : keyTable())
     if (row.action && row.action == action) return std::string(row.says);

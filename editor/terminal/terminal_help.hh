@@ -20,6 +20,9 @@ struct TerminalKey {
 // letter, a sign, Backspace, Delete, Up or Down. Keys that arrive as the
 // editor key of the same name are left out.
 std::vector<TerminalKey> terminalKeys();
+// The name the help gives the key where the terminal sends it from a key of
+// its own ("Ctrl-C" for C-C), else the key's name.
+std::string terminalKeyName(Key key);
 // What a front-end action does, in the user's words.
 std::string describeAction(UiAction action);
 // The section for the help document, its title first.

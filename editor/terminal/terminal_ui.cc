@@ -248,10 +248,7 @@ void TerminalUi::pressKey(Frame& current, const Input& input) {
   std::size_t before = editor_.messageCount();
   editor_.pressKey(current, input.key, input.text);
   if (command.empty() || input.key.isCharacter() || editor_.messageCount() == before) return;
-  std::string name = input.key.name();
-  for (const TerminalKey& key : terminalKeys())
-    if (key.input.kind == Input::Kind::key && key.input.key.code() == input.key.code()) name = key.name;
-  rewordCommandMessages(editor_, before, command, name);
+  rewordCommandMessages(editor_, before, command, terminalKeyName(input.key));
 }
 
 bool TerminalUi::closeOnKey(Frame& current, const Input& input) {

@@ -42,7 +42,7 @@ TEST(Help, ShowsEachKeysBindingAsItIsNow) {
   EXPECT_TRUE(hasLine(lines, "  Left        moves the cursor left (cursorleft)"));
   EXPECT_TRUE(hasLine(lines, "  Backspace   deletes the character before the cursor (rubout)"));
   EXPECT_TRUE(hasLine(lines, "  F11         types the macro counter and steps it (COUNTER)"));
-  EXPECT_TRUE(hasLine(lines, "  Play back N times... RECORD /p COUNT (or *)"));
+  EXPECT_TRUE(hasLine(lines, "  Play back N times...           RECORD /p COUNT (or *)"));
   // MACRO takes the name alone: the whole argument is the name.
   EXPECT_TRUE(hasLine(lines, "      MACRO name"));
 }

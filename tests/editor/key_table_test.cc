@@ -73,6 +73,30 @@ TEST(KeyTable, NamesCompareWithoutCaseAndBadNamesAreRefused) {
   for (const char* bad : {"", "ab", "##", "#-1", "#12x", "NoSuchKey", "\xC3"}) EXPECT_FALSE(Key::fromName(bad)) << bad;
 }
 
+// A prompt that asks for a key ("Bind recording to key...") takes the names
+// the help and docs/keys.md write for a person as well as the table's own.
+TEST(KeyTable, NamesAsAPersonWritesThemAreTheTablesKeys) {
+  struct Written {
+    const char* name;
+    const char* tableName;
+  };
+  for (auto [name, tableName] : std::initializer_list<Written>{{"Alt-N", "A-N"},
+                                                               {"alt-1", "A-1"},
+                                                               {"Ctrl-K", "C-K"},
+                                                               {"Ctrl-PageUp", "C-PageUp"},
+                                                               {"Shift-Left", "S-Left"},
+                                                               {"Alt-Backspace", "A-Backspace"},
+                                                               {"Alt-+", "A-Plus"},
+                                                               {"Alt-=", "A-Plus"},
+                                                               {"Alt--", "A-Minus"}}) {
+    SCOPED_TRACE(name);
+    auto key = Key::fromName(name);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->name(), tableName);
+  }
+  for (const char* bad : {"Alt-", "Alt-K", "Ctrl-", "Shift-x", "Meta-N"}) EXPECT_FALSE(Key::fromName(bad)) << bad;
+}
+
 TEST(KeyTable, CharacterCodesFollowTheirLength) {
   EXPECT_EQ(Key::forCharacter("a").code(), 97);
   EXPECT_EQ(Key::forCharacter("é").code(), 0xC3 | 0xA9 << 8);

@@ -63,6 +63,11 @@ check "Tab completes a parameter's name after SET" on_screen "Command: set RING"
 text "off"
 keys Enter
 wait_gone "Command: set RING"
+sleep 1
+keys C-c
+wait_for "does nothing in the command line"
+check "a key the command line does not take is named as the help names it" \
+  on_screen "Ctrl-C does nothing in the command line; Escape goes back to the text"
 keys Escape
 wait_gone "Command:"
 exit_cleanly

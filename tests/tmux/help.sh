@@ -17,6 +17,9 @@ look() {
   keys Escape
   wait_gone "Command:"
 }
+look "N KEY [NAME]"
+check "each Recorder item's command stands apart from its label, the long ones' too" on_screen \
+  "  Bind recording to key...       RECORD /bind N KEY [NAME]"
 look "Ctrl-F "
 check "the help names the terminal's find key" on_screen "Ctrl-F        asks for a text and finds it (LOCATE)"
 look "finds the last text"
