@@ -3,7 +3,7 @@
 #include <curses.h>
 
 #include "editor/core/editor.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/terminal/terminal_help.hh"
 
 void CommandLineInput::handleKey(Frame& current, const Input& input) {

@@ -3,7 +3,7 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/goto_prompt.hh"
 #include "editor/terminal/line_prompt.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/terminal/search_prompt.hh"
 #include "editor/text/strings.hh"
 

@@ -2,7 +2,7 @@
 
 #include "editor/core/editor.hh"
 #include "editor/terminal/document_label.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/stop_key.hh"
 

@@ -4,7 +4,7 @@
 
 #include "editor/core/editor.hh"
 #include "editor/recovery/recovery_journal.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/terminal/one_key_prompt.hh"
 
 void RecoveryOffer::offerForNewDocuments() {
