@@ -3,10 +3,10 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/document_label.hh"
 #include "editor/terminal/document_moves.hh"
+#include "editor/terminal/find_prompts.hh"
 #include "editor/terminal/line_prompt.hh"
 #include "editor/terminal/macros_menu.hh"
 #include "editor/terminal/recorder_menu.hh"
-#include "editor/terminal/search_prompt.hh"
 
 std::vector<Menu> TerminalMenus::all(bool withDocuments) {
   std::vector<Menu> menus;

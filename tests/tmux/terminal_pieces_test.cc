@@ -18,7 +18,7 @@
 #include "editor/terminal/command_history.hh"
 #include "editor/terminal/completion.hh"
 #include "editor/terminal/display_line.hh"
-#include "editor/terminal/goto_prompt.hh"
+#include "editor/terminal/find_prompts.hh"
 #include "editor/terminal/key_actions.hh"
 #include "editor/terminal/key_input.hh"
 #include "editor/terminal/layout.hh"
@@ -26,7 +26,6 @@
 #include "editor/terminal/matching_lines.hh"
 #include "editor/terminal/messages.hh"
 #include "editor/terminal/one_key_prompt.hh"
-#include "editor/terminal/search_prompt.hh"
 #include "editor/terminal/terminal_help.hh"
 #include "editor/text/strings.hh"
 
