@@ -3,7 +3,7 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/line_prompt.hh"
 #include "editor/terminal/messages.hh"
-#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/questions.hh"
 #include "editor/terminal/screen_painter.hh"
 #include "editor/terminal/stop_key.hh"
 #include "editor/text/strings.hh"

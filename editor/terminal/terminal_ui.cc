@@ -19,7 +19,6 @@
 #include "editor/terminal/macros_menu.hh"
 #include "editor/terminal/menu_bar.hh"
 #include "editor/terminal/messages.hh"
-#include "editor/terminal/one_key_prompt.hh"
 #include "editor/terminal/questions.hh"
 #include "editor/terminal/recorder_menu.hh"
 #include "editor/terminal/recovery_offer.hh"

@@ -25,7 +25,7 @@
 #include "editor/terminal/line_editor.hh"
 #include "editor/terminal/matching_lines.hh"
 #include "editor/terminal/messages.hh"
-#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/questions.hh"
 #include "editor/terminal/terminal_help.hh"
 #include "editor/text/strings.hh"
 
