@@ -21,12 +21,12 @@
 #include "editor/terminal/find_prompts.hh"
 #include "editor/terminal/key_actions.hh"
 #include "editor/terminal/key_input.hh"
-#include "editor/terminal/layout.hh"
 #include "editor/terminal/line_editor.hh"
 #include "editor/terminal/matching_lines.hh"
 #include "editor/terminal/messages.hh"
 #include "editor/terminal/questions.hh"
 #include "editor/terminal/terminal_help.hh"
+#include "editor/terminal/text_area.hh"
 #include "editor/text/strings.hh"
 
 namespace {
