@@ -15,7 +15,7 @@
 
 #include "editor/commands/standard_commands.hh"
 #include "editor/core/editor.hh"
-#include "editor/terminal/command_history.hh"
+#include "editor/terminal/command_line_input.hh"
 #include "editor/terminal/completion.hh"
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/find_prompts.hh"
