@@ -61,6 +61,8 @@ void LineChanges::settle(std::size_t size) {
     ranges_ = {{0, size, before}};
     return;
   }
+  // An edit inside one line (typing) moves nothing after it.
+  if (size == sizeAnnounced_) return;
   range.count = range.count + size - sizeAnnounced_;
   for (std::size_t i = announcedRange_ + 1; i < ranges_.size(); ++i)
     ranges_[i].first = ranges_[i].first + size - sizeAnnounced_;
