@@ -25,8 +25,8 @@ public:
   // The same, named "PREFIX NAME: COUNTS" but built only when first reported:
   // a macro run many times a second would build it at each. The three views
   // must outlive the run.
-  RunProgress(std::string_view prefix, std::string_view name, std::string_view counts, long long total,
-              Report report, Clock clock = std::chrono::steady_clock::now);
+  RunProgress(std::string_view prefix, std::string_view name, std::string_view counts, long long total, Report report,
+              Clock clock = std::chrono::steady_clock::now);
 
   // Step `done` has been reached. Inline: a playback calls it for every key.
   void step(long long done) {

@@ -1,7 +1,7 @@
 // LineChanges against a plain model: whatever the edits, the old text with
 // the taken ranges put in from the new text is the new text, and a take
 // holds no more than kMaxRanges ranges.
-#include "editor/text/line_changes.hh"
+#include "editor/model/line_changes.hh"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,7 @@ TEST(LineChanges, TakenRangesRebuildTheNewTextFromTheOld) {
       changes.beforeEdit(line, count, text.size());
       text.erase(text.begin() + static_cast<std::ptrdiff_t>(line),
                  text.begin() + static_cast<std::ptrdiff_t>(line + count));
-      for (std::size_t i = 0; i < inserted; ++i)
-        text.insert(text.begin() + static_cast<std::ptrdiff_t>(line), next++);
+      for (std::size_t i = 0; i < inserted; ++i) text.insert(text.begin() + static_cast<std::ptrdiff_t>(line), next++);
       if (edit % 1000 == 999) {
         auto ranges = changes.take(text.size());
         EXPECT_LE(ranges.size(), LineChanges::kMaxRanges);
