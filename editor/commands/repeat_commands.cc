@@ -9,7 +9,9 @@
 
 #include "editor/commands/asking_runs.hh"
 #include "editor/commands/column_commands.hh"
+#include "editor/commands/arguments.hh"
 #include "editor/commands/command_interpreter.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/command_line.hh"
 #include "editor/commands/line_commands.hh"
 #include "editor/commands/search_commands.hh"
@@ -56,11 +58,14 @@ struct Repetition {
   std::string commandLine;
 };
 
-std::optional<Repetition> parseRepeat(std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
-  if (!isRepeatCount(parsed.name) || text::trim(parsed.argument).empty()) return std::nullopt;
-  Repetition repetition{std::nullopt, parsed.argument};
-  if (parsed.name != "*") repetition.count = text::parseNumber(parsed.name, 1, std::numeric_limits<long long>::max());
+// REPEAT's forms: n, * or BLOCK, then the command line (its ASK or ANSWERS
+// is read by the asking run, as ALL's is).
+enum RepeatForm : std::size_t { countForm, starForm, blockForm };
+
+std::optional<Repetition> repetitionOf(const arguments::Parsed& parsed) {
+  if (!parsed || parsed.form() == blockForm || text::trim(parsed.word("command")).empty()) return std::nullopt;
+  Repetition repetition{std::nullopt, std::string(parsed.word("command"))};
+  if (parsed.form() == countForm) repetition.count = parsed.number("n");
   return repetition;
 }
 
@@ -214,17 +219,18 @@ bool isRepeatCount(std::string_view word) {
 }
 
 int repeatCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
-  if (text::equalIgnoreCase(parsed.name, "BLOCK")) return repeatOnBlock(editor, frame, parsed.argument);
-  auto repetition = parseRepeat(argument);
+  static const arguments::Syntax& syntax = findCommand("REPEAT")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
+  if (parsed && parsed.form() == blockForm) return repeatOnBlock(editor, frame, parsed.word("command"));
+  auto repetition = repetitionOf(parsed);
   if (!repetition) {
     editor.message("REPEAT: expected a count (1 or more), * or BLOCK, then a command line");
     return result::malformed;
   }
-  if (auto asked = ifAsking(
-          editor, "REPEAT " + std::string(parsed.name), repetition->commandLine, [&](const AskingLine& asking) {
-            return askingRepeat(editor, frame, "REPEAT " + std::string(parsed.name), repetition->count, asking);
-          }))
+  const std::string head = "REPEAT " + std::string(parsed.form() == countForm ? parsed.word("n") : "*");
+  if (auto asked = ifAsking(editor, head, repetition->commandLine, [&](const AskingLine& asking) {
+        return askingRepeat(editor, frame, head, repetition->count, asking);
+      }))
     return *asked;
   return repetition->count ? repeatRun(editor, frame, *repetition) : repeatToTheEnd(editor, frame, *repetition);
 }
