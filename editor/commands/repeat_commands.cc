@@ -240,16 +240,16 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("ALL: " + text);
     return code;
   };
-  std::string_view rest = text::trim(argument);
-  std::string_view first = rest.substr(0, rest.find(' '));
-  const bool inverse = text::equalIgnoreCase(first, "NOT");
-  if (inverse) rest.remove_prefix(first.size());
-  const std::string name = inverse ? "ALL NOT" : "ALL";
-  auto split = splitDelimited(rest, 1);
-  if (!split || split->texts[0].empty() || split->rest.empty() || text::trim(split->rest).empty())
+  static const arguments::Syntax& syntax = findCommand("ALL")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
+  const std::string_view commandLine = parsed.word("command");
+  if (!parsed || parsed.texts("/pattern/")[0].empty() || text::trim(commandLine).empty())
     return fail(result::malformed, "expected [NOT] /pattern/ and a command line to run on each line");
+  const bool inverse = parsed.has("NOT");
+  const std::string name = inverse ? "ALL NOT" : "ALL";
+  const std::string_view pattern = parsed.texts("/pattern/")[0];
   std::string error;
-  auto search = Search::compile(split->texts[0], SearchOptions{true, false}, error);
+  auto search = Search::compile(pattern, SearchOptions{true, false}, error);
   if (!search) return fail(result::malformed, error);
   auto document = editor.currentDocument(frame);
   if (!document) return fail(result::noDocument, "no document is current");
@@ -259,14 +259,15 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
     if (search->firstIn(text[index]).has_value() != inverse) lines.push_back(index + 1);
   if (lines.empty())
     return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
-                                      std::string(split->texts[0]) + "\"");
-  const std::string head = name + " " + std::string(text::trim(rest.substr(0, rest.size() - split->rest.size())));
-  if (auto asked = ifAsking(editor, head, split->rest, [&](const AskingLine& asking) {
+                                      std::string(pattern) + "\"");
+  // The pattern as written, between its delimiters.
+  const std::string head = name + " " + std::string(pattern.data() - 1, pattern.size() + 2);
+  if (auto asked = ifAsking(editor, head, commandLine, [&](const AskingLine& asking) {
         return askingOnLines(editor, frame, head, document, lines, asking);
       }))
     return *asked;
   // ALIGN lines the matching lines up on each other: one ALIGN over them all.
-  CommandLine command = CommandLine::parse(text::trim(split->rest));
+  CommandLine command = CommandLine::parse(text::trim(commandLine));
   if (text::equalIgnoreCase(command.name, "ALIGN")) return alignOnLines(editor, frame, command.argument, lines);
-  return runOnLines(editor, frame, name, document, lines, text::trim(split->rest));
+  return runOnLines(editor, frame, name, document, lines, text::trim(commandLine));
 }
