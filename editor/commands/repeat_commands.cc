@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/arguments.hh"
 #include "editor/commands/asking_runs.hh"
 #include "editor/commands/column_commands.hh"
-#include "editor/commands/arguments.hh"
 #include "editor/commands/command_interpreter.hh"
-#include "editor/commands/command_registry.hh"
 #include "editor/commands/command_line.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/line_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/core/editor.hh"
@@ -258,8 +258,8 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
   for (std::size_t index = 0; index < text.size(); ++index)
     if (search->firstIn(text[index]).has_value() != inverse) lines.push_back(index + 1);
   if (lines.empty())
-    return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
-                                      std::string(pattern) + "\"");
+    return fail(result::notFound,
+                std::string(inverse ? "every line matches " : "no line matches ") + "\"" + std::string(pattern) + "\"");
   // The pattern as written, between its delimiters.
   const std::string head = name + " " + std::string(pattern.data() - 1, pattern.size() + 2);
   if (auto asked = ifAsking(editor, head, commandLine, [&](const AskingLine& asking) {
