@@ -14,8 +14,6 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <ranges>
-#include <span>
 #include <thread>
 
 #include "editor/batch/batch_plan.hh"
@@ -179,20 +177,22 @@ private:
     while (!stopped && status == 0) {
       const auto [first, end] = board.take(worker);
       if (first == end) break;
-      for (std::size_t i : std::span(groups).subspan(first, end - first) | std::views::join) {
-        if ((stopped = toldToStop(control))) break;
-        saves.tag(i);
-        reports.add(i, editor.run(files[i]));
-        if (saves.empty()) {
-          reports.fail(saves.takeFailures());
-          if (!reports.send()) status = 1;
-        } else if (!groupStart) {
-          groupStart = Clock::now();
+      for (std::size_t g = first; g < end && !stopped && status == 0; ++g) {
+        for (std::size_t i : groups[g]) {
+          if ((stopped = toldToStop(control))) break;
+          saves.tag(i);
+          reports.add(i, editor.run(files[i]));
+          if (saves.empty()) {
+            reports.fail(saves.takeFailures());
+            if (!reports.send()) status = 1;
+          } else if (!groupStart) {
+            groupStart = Clock::now();
+          }
+          if (status == 0 && groupStart && (saves.full() || Clock::now() - *groupStart > std::chrono::seconds(1)) &&
+              !commit())
+            status = 1;
+          if (status != 0) break;
         }
-        if (status == 0 && groupStart && (saves.full() || Clock::now() - *groupStart > std::chrono::seconds(1)) &&
-            !commit())
-          status = 1;
-        if (status != 0) break;
       }
     }
     if (!commit()) status = 1;

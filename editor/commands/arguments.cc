@@ -137,7 +137,7 @@ std::string elementText(const Element& element) {
     case Element::Kind::oneOf:
       return sequenceText(element.inner, "|");
     case Element::Kind::optional:
-      return "[" + sequenceText(element.inner, " ") + "]";
+      return text::concat({"[", sequenceText(element.inner, " "), "]"});
     case Element::Kind::anyOrder: {
       std::string shown;
       for (const Element& option : element.inner) {

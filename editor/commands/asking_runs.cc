@@ -43,8 +43,8 @@ private:
 
 std::string shortText(std::string_view line) {
   constexpr std::size_t kShown = 40;
-  if (utf8::length(line) <= kShown) return "\"" + std::string(line) + "\"";
-  return "\"" + std::string(line.substr(0, utf8::offsetOf(line, kShown))) + "...\"";
+  if (utf8::length(line) <= kShown) return text::concat({"\"", line, "\""});
+  return text::concat({"\"", line.substr(0, utf8::offsetOf(line, kShown)), "...\""});
 }
 
 // The answers of a run, asked or as recorded, and what it gave, for the record.

@@ -216,10 +216,11 @@ std::vector<CommandRow> rows() {
        allowed, userRun<"RECORD", recordCommand, playsBack>},
       {"REDO", none(), "does again what UNDO took back", allowed, redoCommand},
       {"REPEAT",
-       Syntax{{{word("n"), rest("command", Names::command)}},
+       Syntax{{{number("n", 1, kMost), rest("command", Names::command)}},
               {{star(), rest("command", Names::command)}},
               {{keyword("BLOCK"), rest("command", Names::command)}},
-              {{oneOf({word("n"), star(), keyword("BLOCK")}), keyword("ASK"), rest("command", Names::command)}}},
+              {{oneOf({number("n", 1, kMost), star(), keyword("BLOCK")}), keyword("ASK"),
+                rest("command", Names::command)}}},
        "runs a command line n times, to the end (until there is nothing more to do), or on each line of the block; "
        "ASK: asks after each place, as ALL ... ASK does",
        allowed, userRun<"REPEAT", repeatCommand>},

@@ -15,9 +15,10 @@
 class Editor;
 class Frame;
 
-// A handler that reads its argument itself (the commands whose reading
-// goes on as it runs: REPEAT, ALL, the per-line paths), or one that gets it
-// read by the row's forms (`argument` is false when no form takes it).
+// A handler that reads its argument itself (or by its row's forms, where
+// the command line it runs is handed on as written: REPEAT, ALL), or one
+// that gets it read by the row's forms (`argument` is false when no form
+// takes it).
 using CommandHandler = int(Editor& editor, Frame& frame, std::string_view argument);
 using ArgumentHandler = int(Editor& editor, Frame& frame, const arguments::Parsed& argument);
 

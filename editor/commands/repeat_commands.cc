@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/arguments.hh"
 #include "editor/commands/asking_runs.hh"
 #include "editor/commands/column_commands.hh"
 #include "editor/commands/command_interpreter.hh"
 #include "editor/commands/command_line.hh"
+#include "editor/commands/command_registry.hh"
 #include "editor/commands/line_commands.hh"
 #include "editor/commands/search_commands.hh"
 #include "editor/core/editor.hh"
@@ -56,11 +58,14 @@ struct Repetition {
   std::string commandLine;
 };
 
-std::optional<Repetition> parseRepeat(std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
-  if (!isRepeatCount(parsed.name) || text::trim(parsed.argument).empty()) return std::nullopt;
-  Repetition repetition{std::nullopt, parsed.argument};
-  if (parsed.name != "*") repetition.count = text::parseNumber(parsed.name, 1, std::numeric_limits<long long>::max());
+// REPEAT's forms: n, * or BLOCK, then the command line (its ASK or ANSWERS
+// is read by the asking run, as ALL's is).
+enum RepeatForm : std::size_t { countForm, starForm, blockForm };
+
+std::optional<Repetition> repetitionOf(const arguments::Parsed& parsed) {
+  if (!parsed || parsed.form() == blockForm || text::trim(parsed.word("command")).empty()) return std::nullopt;
+  Repetition repetition{std::nullopt, std::string(parsed.word("command"))};
+  if (parsed.form() == countForm) repetition.count = parsed.number("n");
   return repetition;
 }
 
@@ -214,17 +219,18 @@ bool isRepeatCount(std::string_view word) {
 }
 
 int repeatCommand(Editor& editor, Frame& frame, std::string_view argument) {
-  CommandLine parsed = CommandLine::parse(argument);
-  if (text::equalIgnoreCase(parsed.name, "BLOCK")) return repeatOnBlock(editor, frame, parsed.argument);
-  auto repetition = parseRepeat(argument);
+  static const arguments::Syntax& syntax = findCommand("REPEAT")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
+  if (parsed && parsed.form() == blockForm) return repeatOnBlock(editor, frame, parsed.word("command"));
+  auto repetition = repetitionOf(parsed);
   if (!repetition) {
     editor.message("REPEAT: expected a count (1 or more), * or BLOCK, then a command line");
     return result::malformed;
   }
-  if (auto asked = ifAsking(
-          editor, "REPEAT " + std::string(parsed.name), repetition->commandLine, [&](const AskingLine& asking) {
-            return askingRepeat(editor, frame, "REPEAT " + std::string(parsed.name), repetition->count, asking);
-          }))
+  const std::string head = "REPEAT " + std::string(parsed.form() == countForm ? parsed.word("n") : "*");
+  if (auto asked = ifAsking(editor, head, repetition->commandLine, [&](const AskingLine& asking) {
+        return askingRepeat(editor, frame, head, repetition->count, asking);
+      }))
     return *asked;
   return repetition->count ? repeatRun(editor, frame, *repetition) : repeatToTheEnd(editor, frame, *repetition);
 }
@@ -234,16 +240,16 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
     editor.message("ALL: " + text);
     return code;
   };
-  std::string_view rest = text::trim(argument);
-  std::string_view first = rest.substr(0, rest.find(' '));
-  const bool inverse = text::equalIgnoreCase(first, "NOT");
-  if (inverse) rest.remove_prefix(first.size());
-  const std::string name = inverse ? "ALL NOT" : "ALL";
-  auto split = splitDelimited(rest, 1);
-  if (!split || split->texts[0].empty() || split->rest.empty() || text::trim(split->rest).empty())
+  static const arguments::Syntax& syntax = findCommand("ALL")->syntax;
+  const arguments::Parsed parsed = arguments::parseArguments(syntax, argument);
+  const std::string_view commandLine = parsed.word("command");
+  if (!parsed || parsed.texts("/pattern/")[0].empty() || text::trim(commandLine).empty())
     return fail(result::malformed, "expected [NOT] /pattern/ and a command line to run on each line");
+  const bool inverse = parsed.has("NOT");
+  const std::string name = inverse ? "ALL NOT" : "ALL";
+  const std::string_view pattern = parsed.texts("/pattern/")[0];
   std::string error;
-  auto search = Search::compile(split->texts[0], SearchOptions{true, false}, error);
+  auto search = Search::compile(pattern, SearchOptions{true, false}, error);
   if (!search) return fail(result::malformed, error);
   auto document = editor.currentDocument(frame);
   if (!document) return fail(result::noDocument, "no document is current");
@@ -252,15 +258,16 @@ int allCommand(Editor& editor, Frame& frame, std::string_view argument) {
   for (std::size_t index = 0; index < text.size(); ++index)
     if (search->firstIn(text[index]).has_value() != inverse) lines.push_back(index + 1);
   if (lines.empty())
-    return fail(result::notFound, std::string(inverse ? "every line matches " : "no line matches ") + "\"" +
-                                      std::string(split->texts[0]) + "\"");
-  const std::string head = name + " " + std::string(text::trim(rest.substr(0, rest.size() - split->rest.size())));
-  if (auto asked = ifAsking(editor, head, split->rest, [&](const AskingLine& asking) {
+    return fail(result::notFound,
+                std::string(inverse ? "every line matches " : "no line matches ") + "\"" + std::string(pattern) + "\"");
+  // The pattern as written, between its delimiters.
+  const std::string head = name + " " + std::string(pattern.data() - 1, pattern.size() + 2);
+  if (auto asked = ifAsking(editor, head, commandLine, [&](const AskingLine& asking) {
         return askingOnLines(editor, frame, head, document, lines, asking);
       }))
     return *asked;
   // ALIGN lines the matching lines up on each other: one ALIGN over them all.
-  CommandLine command = CommandLine::parse(text::trim(split->rest));
+  CommandLine command = CommandLine::parse(text::trim(commandLine));
   if (text::equalIgnoreCase(command.name, "ALIGN")) return alignOnLines(editor, frame, command.argument, lines);
-  return runOnLines(editor, frame, name, document, lines, text::trim(split->rest));
+  return runOnLines(editor, frame, name, document, lines, text::trim(commandLine));
 }

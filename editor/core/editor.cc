@@ -206,14 +206,16 @@ std::vector<std::string> Editor::takeMessages() {
 }
 
 bool Editor::onEvent(InstanceHandle handle, const IEvent& event) {
+  // The record notification comes back here after each key: with this
+  // instance's work already running, a scope would change nothing. The
+  // running frame is alive (its scope holds it), so it needs no lookup.
+  const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
+  if (ignored && !running_.empty() && running_.back()->handle() == handle && !running_.back()->closing())
+    return replay_.dropsEvent(event.eventId());
   Frame* frame = findInstance(handle);
   if (!frame) return false;
   // The rest of a playback cut short is dropped, as a macro stops there.
   if (replay_.dropsEvent(event.eventId())) return true;
-  // The record notification comes back here after each key: with this
-  // instance's work already running, a scope would change nothing.
-  const bool ignored = event.eventId() != event_id::key && event.eventId() != event_id::command;
-  if (ignored && !running_.empty() && running_.back() == frame) return false;
   if (!ignored) replay_.eventArrives();
   auto replayed = journal_.event();
   Scope scope(*this, *frame);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/core/run_progress.hh"
@@ -19,6 +20,10 @@ public:
   // A run that reports here; `what` and `total` as RunProgress takes them.
   RunProgress start(std::string what, long long total) const {
     return RunProgress(std::move(what), total, reporter_, clock_);
+  }
+  // A run named "PREFIX NAME: COUNTS", the name built only if it reports.
+  RunProgress start(std::string_view prefix, std::string_view name, std::string_view counts, long long total) const {
+    return RunProgress(prefix, name, counts, total, reporter_, clock_);
   }
 
 private:

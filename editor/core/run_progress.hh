@@ -22,6 +22,11 @@ public:
 
   // `what` names the run and what it counts ("REPEAT: repetition"); `total` 0: no known end.
   RunProgress(std::string what, long long total, Report report, Clock clock = std::chrono::steady_clock::now);
+  // The same, named "PREFIX NAME: COUNTS" but built only when first reported:
+  // a macro run many times a second would build it at each. The three views
+  // must outlive the run.
+  RunProgress(std::string_view prefix, std::string_view name, std::string_view counts, long long total, Report report,
+              Clock clock = std::chrono::steady_clock::now);
 
   // Step `done` has been reached. Inline: a playback calls it for every key.
   void step(long long done) {
@@ -37,6 +42,8 @@ public:
 private:
   void check(long long done, std::string_view note = {});
   std::string what_;
+  // The parts of a name not built yet (empty once what_ holds it).
+  std::string_view prefix_, name_, counts_;
   long long total_;
   Report report_;
   Clock clock_;

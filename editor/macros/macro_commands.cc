@@ -165,7 +165,7 @@ int execute(Editor& editor, Frame& frame, const Resolved& macro, Source source =
   } leave;
   // A long macro says how many of its commands have run (the interpreter
   // does not tell which line a command comes from without a trace).
-  RunProgress progress = editor.progress().start("macro " + macro.stem + ": command", 0);
+  RunProgress progress = editor.progress().start("macro", macro.stem, "command", 0);
   long long commands = 0;
   // Each command runs as the user's would. A command may close the instance;
   // the rest of the macro then has nothing to act on.

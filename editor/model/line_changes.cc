@@ -8,6 +8,13 @@ void LineChanges::beforeEdit(std::size_t first, std::size_t count, std::size_t s
   first = std::min(first, size);
   count = std::min(count, size - first);
   const std::size_t end = first + count;
+  // Typing edits the same line key after key: inside the range the last
+  // edit went into, touching no neighbour, nothing changes but the note.
+  if (insideAlone(announcedRange_, first, end)) {
+    announced_ = true;
+    sizeAnnounced_ = size;
+    return;
+  }
   // The ranges this edit touches or adjoins become one with it. They are
   // disjoint and ascending, so both ends are found by halving.
   auto touching = std::partition_point(ranges_.begin(), ranges_.end(),
@@ -31,6 +38,17 @@ void LineChanges::beforeEdit(std::size_t first, std::size_t count, std::size_t s
   if (ranges_.size() > kMaxRanges) joinClosest();
 }
 
+bool LineChanges::insideAlone(std::size_t index, std::size_t first, std::size_t end) const {
+  if (index >= ranges_.size()) return false;
+  const Range& range = ranges_[index];
+  const std::size_t stop = range.first + range.count;
+  if (first < range.first || end > stop) return false;
+  // A neighbour that adjoins the edit would be joined with it.
+  if (index > 0 && first == range.first && ranges_[index - 1].first + ranges_[index - 1].count == first) return false;
+  if (index + 1 < ranges_.size() && end == stop && ranges_[index + 1].first == end) return false;
+  return true;
+}
+
 void LineChanges::settle(std::size_t size) {
   if (!announced_) return;
   announced_ = false;
@@ -43,23 +61,40 @@ void LineChanges::settle(std::size_t size) {
     ranges_ = {{0, size, before}};
     return;
   }
+  // An edit inside one line (typing) moves nothing after it.
+  if (size == sizeAnnounced_) return;
   range.count = range.count + size - sizeAnnounced_;
   for (std::size_t i = announcedRange_ + 1; i < ranges_.size(); ++i)
     ranges_[i].first = ranges_[i].first + size - sizeAnnounced_;
 }
 
 void LineChanges::joinClosest() {
-  std::size_t closest = 0;
-  std::size_t smallest = static_cast<std::size_t>(-1);
-  for (std::size_t i = 0; i + 1 < ranges_.size(); ++i) {
-    std::size_t gap = ranges_[i + 1].first - (ranges_[i].first + ranges_[i].count);
-    if (gap < smallest) smallest = gap, closest = i;
+  // Half the ranges go at once, the closest pairs first, so that a run
+  // editing ever new places pays for a join once in kMaxRanges / 2 edits,
+  // not a search of every gap at each.
+  const std::size_t gaps = ranges_.size() - 1;
+  const std::size_t joins = ranges_.size() - kMaxRanges / 2;
+  std::vector<std::size_t> order(gaps);
+  for (std::size_t i = 0; i < gaps; ++i) order[i] = i;
+  auto gap = [this](std::size_t i) { return ranges_[i + 1].first - (ranges_[i].first + ranges_[i].count); };
+  // The smallest gaps, the earlier one first among equal gaps.
+  std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(joins - 1), order.end(),
+                   [&gap](std::size_t a, std::size_t b) { return gap(a) != gap(b) ? gap(a) < gap(b) : a < b; });
+  std::vector<bool> joinsNext(gaps, false);
+  for (std::size_t i = 0; i < joins; ++i) joinsNext[order[i]] = true;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ranges_.size(); ++i) {
+    if (i > 0 && joinsNext[i - 1]) {
+      Range& left = ranges_[kept - 1];
+      const Range& right = ranges_[i];
+      const std::size_t between = right.first - (left.first + left.count);
+      left = {left.first, right.first + right.count - left.first, left.replaced + between + right.replaced};
+    } else {
+      ranges_[kept++] = ranges_[i];
+    }
+    if (i == announcedRange_) announcedRange_ = kept - 1;
   }
-  Range& left = ranges_[closest];
-  const Range& right = ranges_[closest + 1];
-  left = {left.first, right.first + right.count - left.first, left.replaced + smallest + right.replaced};
-  ranges_.erase(ranges_.begin() + static_cast<std::ptrdiff_t>(closest) + 1);
-  if (announcedRange_ > closest) --announcedRange_;
+  ranges_.resize(kept);
 }
 
 std::vector<LineChanges::Range> LineChanges::take(std::size_t size) {

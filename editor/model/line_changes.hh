@@ -20,7 +20,8 @@ public:
     friend bool operator==(const Range&, const Range&) = default;
   };
   // More places than this are kept as fewer, wider ranges (the closest
-  // ones joined): a handful of unchanged lines are then taken again.
+  // ones joined, down to half this many): a handful of unchanged lines are
+  // then taken again.
   static constexpr std::size_t kMaxRanges = 256;
 
   // Before an edit that may replace lines [first, first + count) of a
@@ -34,7 +35,10 @@ public:
 private:
   // The announced edit is done: its range grows by what it inserted.
   void settle(std::size_t size);
+  // Joins the closest ranges until half of kMaxRanges are left.
   void joinClosest();
+  // Whether lines [first, end) lie inside range `index` and adjoin no other.
+  bool insideAlone(std::size_t index, std::size_t first, std::size_t end) const;
 
   std::vector<Range> ranges_;
   bool announced_ = false;

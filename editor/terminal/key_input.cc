@@ -252,6 +252,10 @@ Input translateAlt(std::uint32_t character) {
   // A letter means the same in either case.
   std::uint32_t folded = character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
   if (const KeyRow* row = rowFor(KeyArrival::Kind::alt, folded)) return row->input();
-  return Input::unknownKey("Alt-" +
-                           (character < 0x20 ? std::string("#") + std::to_string(character) : encodeUtf8(character)));
+  std::string name = "Alt-";
+  if (character < 0x20)
+    name.append("#").append(std::to_string(character));
+  else
+    name += encodeUtf8(character);
+  return Input::unknownKey(name);
 }

@@ -30,6 +30,22 @@ TEST(RunProgress, ReportsOnlyAfterTheQuietTimeAndThenAFewTimesASecond) {
   EXPECT_LE(reports.size(), 35u);
 }
 
+TEST(RunProgress, ANameInPartsReadsAsTheWholeOneInEveryReport) {
+  using namespace std::chrono;
+  steady_clock::time_point now{};
+  std::vector<std::string> reports;
+  const std::string stem = "a-long-macro-name";
+  RunProgress progress(
+      "macro", stem, "command", 0, [&](const std::string& text) { reports.push_back(text); }, [&] { return now; });
+  for (long long done = 1; done <= 200; ++done) {
+    now += milliseconds(10);
+    progress.step(done);
+  }
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports[0], "macro a-long-macro-name: command 64");
+  EXPECT_EQ(reports[1], "macro a-long-macro-name: command 96");
+}
+
 TEST(RunProgress, AShortRunSaysNothingAndNobodyWatchingCostsNoClock) {
   int reports = 0;
   RunProgress quick("REPEAT *", 0, [&](const std::string&) { ++reports; });
