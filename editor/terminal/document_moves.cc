@@ -1,7 +1,7 @@
 #include "editor/terminal/document_moves.hh"
 
 #include "editor/core/editor.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 
 void DocumentMoves::switchDocument(int step) {
   Frame* current = instance_.frame();

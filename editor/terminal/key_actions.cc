@@ -6,7 +6,7 @@
 #include "editor/terminal/document_moves.hh"
 #include "editor/terminal/find_prompts.hh"
 #include "editor/terminal/menu_bar.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 
 void KeyActions::openMenu() { pieces_.menuBar.open(kFileMenu); }
 void KeyActions::fileMenu() { pieces_.menuBar.open(kFileMenu); }

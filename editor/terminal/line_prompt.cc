@@ -6,7 +6,7 @@
 #include "editor/core/frame.hh"
 #include "editor/terminal/curses_text.hh"
 #include "editor/terminal/key_actions.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/terminal/screen_painter.hh"
 #include "editor/terminal/terminal_input.hh"
 

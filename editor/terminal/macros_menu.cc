@@ -5,8 +5,8 @@
 #include "editor/core/editor.hh"
 #include "editor/terminal/line_prompt.hh"
 #include "editor/terminal/matching_lines.hh"
-#include "editor/terminal/message_line.hh"
-#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/messages.hh"
+#include "editor/terminal/questions.hh"
 #include "editor/terminal/stop_key.hh"
 #include "editor/text/strings.hh"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/terminal/menu.hh"
+#include "editor/terminal/terminal_menus.hh"
 #include "editor/terminal/terminal_instance.hh"
 
 class LinePrompt;

@@ -1,7 +1,7 @@
 #include "editor/terminal/matching_lines.hh"
 
 #include "editor/terminal/line_prompt.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/text/strings.hh"
 
 std::optional<std::string> matchingLinesCommand(std::string_view answer, std::string_view commandLine) {

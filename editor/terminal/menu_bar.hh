@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/terminal/menu.hh"
+#include "editor/terminal/terminal_menus.hh"
 
 class TerminalInput;
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "editor/terminal/menu.hh"
+#include "editor/terminal/terminal_menus.hh"
 #include "editor/terminal/terminal_instance.hh"
 
 class LinePrompt;

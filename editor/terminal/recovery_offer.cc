@@ -4,8 +4,8 @@
 
 #include "editor/core/editor.hh"
 #include "editor/recovery/recovery_journal.hh"
-#include "editor/terminal/message_line.hh"
-#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/messages.hh"
+#include "editor/terminal/questions.hh"
 
 void RecoveryOffer::offerForNewDocuments() {
   std::optional<std::filesystem::path> folder = RecoveryFolder::defaultPath();

@@ -11,7 +11,7 @@
 #include "editor/terminal/display_line.hh"
 #include "editor/terminal/line_editor.hh"
 #include "editor/terminal/menu_bar.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 #include "editor/terminal/terminal_help.hh"
 #include "editor/text/strings.hh"
 

@@ -2,8 +2,8 @@
 
 #include "editor/core/editor.hh"
 #include "editor/terminal/line_prompt.hh"
-#include "editor/terminal/message_line.hh"
-#include "editor/terminal/one_key_prompt.hh"
+#include "editor/terminal/messages.hh"
+#include "editor/terminal/questions.hh"
 #include "editor/terminal/screen_painter.hh"
 #include "editor/terminal/stop_key.hh"
 #include "editor/text/strings.hh"

@@ -1,7 +1,7 @@
 #include "editor/terminal/terminal_instance.hh"
 
 #include "editor/core/editor.hh"
-#include "editor/terminal/message_line.hh"
+#include "editor/terminal/messages.hh"
 
 Frame* TerminalInstance::frame() const { return editor_.findInstance(handle_); }
 
