@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/terminal/terminal_menus.hh"
 #include "editor/terminal/terminal_instance.hh"
+#include "editor/terminal/terminal_menus.hh"
 
 class LinePrompt;
 class MessageLine;

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "editor/terminal/terminal_menus.hh"
 #include "editor/terminal/terminal_instance.hh"
+#include "editor/terminal/terminal_menus.hh"
 
 class LinePrompt;
 class MessageLine;
