@@ -69,6 +69,11 @@ public:
   // recorded, so it does not end a run of typing either (a macro has nothing
   // for it that could end one).
   void refused() { refused_ = true; }
+  // The action that has just ended was not recorded and made no step: like
+  // a refused key, it does not end a run of typing.
+  void takeBackUnrecorded() {
+    if (actionDepth_ == 0) --action_;
+  }
 
   // What the action does, to tell a typed character from everything else.
   void noteCommand();

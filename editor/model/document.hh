@@ -283,6 +283,7 @@ public:
     const bool recorded =
         runEnds ? history_.closeRun(lines_, position(), tag) : history_.close(lines_, position(), tag);
     // Edits that came back to the saved text (typed and rubbed out) leave it unchanged.
+    if (recorded) history_.noteSavedText(lines_);
     const bool changed = !history_.atSavedState();
     if (changed != changed_) {
       changed_ = changed;

@@ -1148,4 +1148,51 @@ void UndoHistory::startUnsaved() {
 void UndoHistory::markSaved() {
   savedState_ = currentState();
   savedPending_ = pending_.has_value();
+  savedText_.clear();
+}
+
+void UndoHistory::noteSavedText(LineStore& lines) {
+  if (savedPending_ || pending_ || atSavedState() || undo_.empty()) return;
+  auto saved = [&](std::uint64_t state) { return state == savedState_ || std::ranges::count(savedText_, state) > 0; };
+  // The steps since a state with the saved text, and the lines [low, high)
+  // they replaced in it (as foldTop finds them); they must leave as many lines.
+  std::size_t steps = 0;
+  std::size_t low = 0;
+  std::size_t high = 0;
+  long long grown = 0;
+  std::size_t kept = 0;
+  for (;;) {
+    if (steps == kSavedTextSteps || steps == undo_.size()) return;
+    const Step& step = undo_[undo_.size() - 1 - steps];
+    if (step.folded() && !step.folded()->empty()) return;
+    const Extent extent = extentOf(step);
+    const std::size_t end = extent.first + extent.after;
+    auto before = [&](std::size_t k, std::size_t inside) {
+      return k <= extent.first ? k : k >= end ? k - extent.after + extent.before : inside;
+    };
+    if (steps == 0) {
+      low = extent.first;
+      high = extent.first + extent.before;
+    } else {
+      low = std::min(before(low, extent.first), extent.first);
+      high = std::max(before(high, extent.first + extent.before), extent.first + extent.before);
+    }
+    grown += static_cast<long long>(extent.after) - static_cast<long long>(extent.before);
+    kept += extent.before + extent.after;
+    ++steps;
+    const std::size_t below = undo_.size() - steps;
+    if (saved(below == 0 ? baseState_ : undo_[below - 1].state)) break;
+  }
+  // Steps far apart would copy the lines between them: the text is taken as changed.
+  if (grown != 0 || high - low > 4 * (kept + steps) + 64) return;
+  // Taken back to read the saved lines, and done again.
+  const Lines now = lines.copy(low, high);
+  for (std::size_t i = 0; i < steps; ++i) applyBackwards(undo_[undo_.size() - 1 - i], lines);
+  const Lines then = lines.copy(low, high);
+  for (std::size_t i = steps; i > 0; --i) {
+    Step& step = undo_[undo_.size() - i];
+    applyForwards(step, lines);
+    if (!step.inLine && !step.reordered()) dropInsertedCopy(step);
+  }
+  if (now == then) savedText_.push_back(currentState());
 }

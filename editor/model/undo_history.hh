@@ -16,6 +16,7 @@
 // them (a run on many lines) leaves those in the document until undone.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -212,7 +213,14 @@ public:
   // after a crash): nothing before it can be undone, and no state of the
   // history is the saved one until the next markSaved.
   void startUnsaved();
-  bool atSavedState() const { return !savedPending_ && currentState() == savedState_; }
+  bool atSavedState() const {
+    return !savedPending_ && (currentState() == savedState_ || std::ranges::count(savedText_, currentState()) > 0);
+  }
+  // After a step: when the last few steps, back to the saved text, left the
+  // text as it was (typing rubbed out, a line typed and deleted), the text
+  // now is the saved text too, and undoing or redoing to it says so.
+  void noteSavedText(LineStore& lines);
+  static constexpr std::size_t kSavedTextSteps = 64;  // steps looked back over, at most
 
 private:
   // Bytes of one line: `removed` stood at `offset`, `inserted` stands there now.
@@ -452,4 +460,5 @@ private:
   std::uint64_t nextState_ = 1;
   std::uint64_t savedState_ = 0;
   bool savedPending_ = false;  // saved while an edit was pending: the next close is the saved state
+  std::vector<std::uint64_t> savedText_;  // other states whose text is the saved one (see noteSavedText)
 };

@@ -399,6 +399,10 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
        {{"one"}, {}, {"type new"}, {"set RECORDOLDER KEEP", "file macros/record1.tq"}}},
       {"a recording pushed down and made current again",
        {{"one", "two"}, {}, {"type a'b", "key Down", "cmdline INSERT x;y  ", "type é"}, {}, true}},
+      {"undo after typing refused in a document made read-only",
+       {{}, {}, {"type \"'", "into-readonly \t", "type 😀z", "cmdline UNDO"}, {}}},
+      {"undo after typing refused in the macro document", {{}, {}, {"type ;é", "into-macro z", "type z€", "cmdline UNDO"}, {}}},
+      {"a recording that empties the document, through the ring", {{}, {}, {"type z ", "cmdline DELETELINE"}, {}, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
