@@ -160,8 +160,9 @@ int Editor::runCommand(Frame& frame, std::string_view line) {
   };
   if (!running_.empty()) return run();
   // A command given directly, not by keys, is not recorded: when it made no
-  // undo step it does not end a run of typing, as a refused key does not
-  // (a playback or a macro has nothing for it that could end one).
+  // undo step and did not call the recorder it does not end a run of typing,
+  // as a refused key does not (a playback or a macro has nothing for it that
+  // could end one).
   auto steps = [&] {
     std::vector<std::tuple<int, std::optional<std::uint64_t>, std::optional<std::uint64_t>>> groups;
     for (const auto& document : documents_)
@@ -169,8 +170,9 @@ int Editor::runCommand(Frame& frame, std::string_view line) {
     return groups;
   };
   const auto before = steps();
+  const std::uint64_t calls = journal_.moduleCalls();
   const int done = run();
-  if (steps() == before) journal_.takeBackUnrecorded();
+  if (steps() == before && journal_.moduleCalls() == calls) journal_.takeBackUnrecorded();
   return done;
 }
 

@@ -300,7 +300,11 @@ public:
     return takeStep(history_.redoRegion(), [&] { return history_.redo(lines_, wholeReplay); });
   }
   void dropRedo() { history_.dropRedo(); }
-  void foldLastSteps(std::size_t steps) { history_.foldLastSteps(lines_, steps); }
+  // `from`: where the cursor and block stood before them, which an undo of the one step restores.
+  void foldLastSteps(std::size_t steps, const std::optional<TextPosition>& from) {
+    history_.foldLastSteps(lines_, steps, from);
+  }
+  TextPosition cursorAndBlock() const { return position(); }
   // `watcher` is told of every edit of the lines (undo and redo included)
   // until it is unwatched; it must outlive that.
   void watchLines(LineWatcher& watcher) { watchers_.push_back(&watcher); }
