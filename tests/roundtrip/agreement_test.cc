@@ -409,6 +409,8 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
       {"undo of a run that asks, on one line and on another line than the cursor's",
        {{"éa"}, {}, {"cmdline INSERT new line  ", "cmdline ALL /a/ ASK PRIMITIVE INSERTCHAR 'x'", "cmdline UNDO"}, {}}},
       {"undo of a run that asks, begun on another line", {{"one", "a b"}, {}, {"cmdline ALL /a/ ASK PRIMITIVE INSERTCHAR 'x'", "cmdline UNDO"}, {}}},
+      {"a recording that types, deletes the line and undoes its own typing",
+       {{}, {}, {"type '", "key C-K", "type zé", "cmdline UNDO"}, {}, true}},
       {"a recording that empties the document, through the ring", {{}, {}, {"type z ", "cmdline DELETELINE"}, {}, true}},
   };
   for (const Case& c : cases) {
