@@ -1021,7 +1021,10 @@ void UndoHistory::foldRun(LineStore& lines) {
   const StepTag tag = next.tag;
   const std::uint64_t state = next.state;
   std::optional<Step> both = compose(std::move(previous), std::move(next), lines);
-  if (!both) return;  // the two parts cancel
+  if (!both) {  // the two parts cancel
+    keepSavedText(state);
+    return;
+  }
   both->setPositionBefore(positionBefore);
   both->setPositionAfter(positionAfter);
   if (replayStart) both->rareParts().replayStart = replayStart;
@@ -1080,7 +1083,10 @@ bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t mo
   if (newest.rare && newest.rare->replayEnd) folded.rareParts().replayEnd = newest.rare->replayEnd;
   folded.tag = newest.tag;
   std::optional<Step> step = trimmed(std::move(folded));
-  if (!step) return false;  // the run left the text as it found it
+  if (!step) {  // the run left the text as it found it
+    keepSavedText(newest.state);
+    return false;
+  }
   step->state = newest.state;
   stack(std::move(*step));
   return true;
@@ -1148,6 +1154,10 @@ void UndoHistory::markSaved() {
   savedState_ = currentState();
   savedPending_ = pending_.has_value();
   savedText_.clear();
+}
+
+void UndoHistory::keepSavedText(std::uint64_t gone) {
+  if (gone == savedState_ || std::ranges::count(savedText_, gone) > 0) savedText_.push_back(currentState());
 }
 
 void UndoHistory::noteSavedText(LineStore& lines) {

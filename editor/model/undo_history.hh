@@ -477,4 +477,7 @@ private:
   std::uint64_t savedState_ = 0;
   bool savedPending_ = false;  // saved while an edit was pending: the next close is the saved state
   std::vector<std::uint64_t> savedText_;  // other states whose text is the saved one (see noteSavedText)
+  // Steps that cancelled out went, the newest leaving state `gone`: when
+  // that was the saved text, the state now is.
+  void keepSavedText(std::uint64_t gone);
 };

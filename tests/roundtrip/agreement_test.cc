@@ -411,6 +411,8 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
       {"undo of a run that asks, begun on another line", {{"one", "a b"}, {}, {"cmdline ALL /a/ ASK PRIMITIVE INSERTCHAR 'x'", "cmdline UNDO"}, {}}},
       {"a recording that types, deletes the line and undoes its own typing",
        {{}, {}, {"type '", "key C-K", "type zé", "cmdline UNDO"}, {}, true}},
+      {"a save inside a recording after a run that asks, and a line deleted",
+       {{}, {}, {"cmdline REPEAT 2 ASK PRIMITIVE INSERTCHAR 'q'", "cmdline DELETELINE", "key F2"}, {}, true}},
       {"a recording that empties the document, through the ring", {{}, {}, {"type z ", "cmdline DELETELINE"}, {}, true}},
   };
   for (const Case& c : cases) {
