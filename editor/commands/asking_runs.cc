@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -157,24 +158,26 @@ public:
     editor_.journal().breakStep();
     editor_.journal().closeSteps();
     before_ = lastFold_ = document_.history().undoCount();
+    start_ = document_.cursorAndBlock();
   }
   ~PlacesAsOneStep() {
-    if (nested_) fold(before_);
+    if (nested_) fold(before_, start_);
   }
   // After each place.
   void settle() {
-    if (document_.history().undoCount() >= lastFold_ + kFoldEvery) lastFold_ = fold(lastFold_);
+    if (document_.history().undoCount() >= lastFold_ + kFoldEvery) lastFold_ = fold(lastFold_, std::nullopt);
   }
   PlacesAsOneStep(const PlacesAsOneStep&) = delete;
   PlacesAsOneStep& operator=(const PlacesAsOneStep&) = delete;
 
 private:
-  // The steps above `from` made one; the count after.
-  std::size_t fold(std::size_t from) {
+  // The steps above `from` made one (an undo puts the cursor at `start`,
+  // given); the count after.
+  std::size_t fold(std::size_t from, const std::optional<TextPosition>& start) {
     editor_.journal().breakStep();
     editor_.journal().closeSteps();
     const std::size_t now = document_.history().undoCount();
-    if (now > from) document_.foldLastSteps(now - from);
+    if (now > from) document_.foldLastSteps(now - from, start);
     return document_.history().undoCount();
   }
 
@@ -183,6 +186,7 @@ private:
   bool nested_;
   std::size_t before_ = 0;
   std::size_t lastFold_ = 0;
+  TextPosition start_;  // where the run began
 };
 
 std::string plural(std::size_t count, std::string_view word) {

@@ -96,6 +96,7 @@ ActionJournal::Guard ActionJournal::moduleCall() {
   settled_ = false;
   endMarked_ = false;
   ++moduleDepth_;
+  ++moduleCalls_;
   return Guard(*this, &ActionJournal::leaveModuleCall);
 }
 

@@ -69,6 +69,14 @@ public:
   // recorded, so it does not end a run of typing either (a macro has nothing
   // for it that could end one).
   void refused() { refused_ = true; }
+  // The action that has just ended was not recorded and made no step: like
+  // a refused key, it does not end a run of typing.
+  void takeBackUnrecorded() {
+    if (actionDepth_ == 0) --action_;
+  }
+  // Calls of the recorder module so far: a command that called it (a start
+  // or halt) is an action the recorder saw.
+  std::uint64_t moduleCalls() const { return moduleCalls_; }
 
   // What the action does, to tell a typed character from everything else.
   void noteCommand();
@@ -128,6 +136,7 @@ private:
   int hostDepth_ = 0;
   int moduleDepth_ = 0;
   int replayDepth_ = 0;
+  std::uint64_t moduleCalls_ = 0;
   std::uint64_t action_ = 0;
   std::uint64_t nextGroup_ = 1;
   std::uint64_t actionGroup_ = 0;

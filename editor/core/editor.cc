@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "editor/core/stop_request.hh"
 #include "editor/core/user_macro_folder.hh"
@@ -152,7 +155,25 @@ int Editor::userAction(Frame& frame, std::string_view what, std::string_view sub
 
 int Editor::runCommand(Frame& frame, std::string_view line) {
   frame.giveBackUserContext();
-  return userAction(frame, "the command ", line.substr(0, 60), [&] { return commands_.run(*this, frame, line); });
+  auto run = [&] {
+    return userAction(frame, "the command ", line.substr(0, 60), [&] { return commands_.run(*this, frame, line); });
+  };
+  if (!running_.empty()) return run();
+  // A command given directly, not by keys, is not recorded: when it made no
+  // undo step and did not call the recorder it does not end a run of typing,
+  // as a refused key does not (a playback or a macro has nothing for it that
+  // could end one).
+  auto steps = [&] {
+    std::vector<std::tuple<int, std::optional<std::uint64_t>, std::optional<std::uint64_t>>> groups;
+    for (const auto& document : documents_)
+      groups.emplace_back(document->number(), document->history().undoGroup(), document->history().redoGroup());
+    return groups;
+  };
+  const auto before = steps();
+  const std::uint64_t calls = journal_.moduleCalls();
+  const int done = run();
+  if (steps() == before && journal_.moduleCalls() == calls) journal_.takeBackUnrecorded();
+  return done;
 }
 
 void Editor::pressKey(Frame& frame, Key key, std::string_view characterText) {

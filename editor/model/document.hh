@@ -282,12 +282,7 @@ public:
     if (!history_.pending()) return history_.close(lines_, position(), tag);
     const bool recorded =
         runEnds ? history_.closeRun(lines_, position(), tag) : history_.close(lines_, position(), tag);
-    // Edits that came back to the saved text (typed and rubbed out) leave it unchanged.
-    const bool changed = !history_.atSavedState();
-    if (changed != changed_) {
-      changed_ = changed;
-      ++revision_;
-    }
+    settleChanged(recorded);
     return recorded;
   }
   // `wholeReplay`: the undo takes a whole playback or macro run back, and
@@ -299,7 +294,11 @@ public:
     return takeStep(history_.redoRegion(), [&] { return history_.redo(lines_, wholeReplay); });
   }
   void dropRedo() { history_.dropRedo(); }
-  void foldLastSteps(std::size_t steps) { history_.foldLastSteps(lines_, steps); }
+  // `from`: where the cursor and block stood before them, which an undo of the one step restores.
+  void foldLastSteps(std::size_t steps, const std::optional<TextPosition>& from) {
+    history_.foldLastSteps(lines_, steps, from);
+  }
+  TextPosition cursorAndBlock() const { return position(); }
   // `watcher` is told of every edit of the lines (undo and redo included)
   // until it is unwatched; it must outlive that.
   void watchLines(LineWatcher& watcher) { watchers_.push_back(&watcher); }
@@ -307,9 +306,21 @@ public:
   void markReplayEnd(std::uint64_t replay) {
     history_.markReplayEnd(replay, position());
     history_.foldReplay(lines_, replay);
+    settleChanged(true);
   }
 
 private:
+  // The changed flag from the history. Edits that came back to the saved
+  // text (typed and rubbed out, a run that undid its own) leave it
+  // unchanged: `look` (a step was made) has the history look for that.
+  void settleChanged(bool look) {
+    if (look) history_.noteSavedText(lines_);
+    const bool changed = !history_.atSavedState();
+    if (changed != changed_) {
+      changed_ = changed;
+      ++revision_;
+    }
+  }
   static constexpr std::size_t kTabWidth = 8;
   static constexpr std::size_t kPageLines = 20;
   static std::size_t utf8Length(std::string_view text);

@@ -1021,7 +1021,10 @@ void UndoHistory::foldRun(LineStore& lines) {
   const StepTag tag = next.tag;
   const std::uint64_t state = next.state;
   std::optional<Step> both = compose(std::move(previous), std::move(next), lines);
-  if (!both) return;  // the two parts cancel
+  if (!both) {  // the two parts cancel
+    keepSavedText(state);
+    return;
+  }
   both->setPositionBefore(positionBefore);
   both->setPositionAfter(positionAfter);
   if (replayStart) both->rareParts().replayStart = replayStart;
@@ -1030,36 +1033,35 @@ void UndoHistory::foldRun(LineStore& lines) {
   stack(std::move(*both));
 }
 
-bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t most) {
-  std::size_t steps = 0;
-  // The lines [low, high) the run's steps replaced, in the text before the
-  // step reached; what they put there is `grown` lines more or fewer.
-  std::size_t low = 0;
-  std::size_t high = 0;
-  long long grown = 0;
-  std::size_t kept = 0;  // lines the steps keep between them
-  for (auto at = undo_.rbegin(); at != undo_.rend() && at->tag.replay == replay && steps < most; ++at, ++steps) {
-    const Extent step = extentOf(*at);
-    const std::size_t end = step.first + step.after;
-    auto before = [&](std::size_t k, std::size_t inside) {
-      return k <= step.first ? k : k >= end ? k - step.after + step.before : inside;
-    };
-    if (steps == 0) {
-      low = step.first;
-      high = step.first + step.before;
-    } else {
-      low = std::min(before(low, step.first), step.first);
-      high = std::max(before(high, step.first + step.before), step.first + step.before);
-    }
-    grown += static_cast<long long>(step.after) - static_cast<long long>(step.before);
-    kept += step.before + step.after;
+void UndoHistory::Reach::addOlder(const Extent& step) {
+  const std::size_t end = step.first + step.after;
+  auto before = [&](std::size_t k, std::size_t inside) {
+    return k <= step.first ? k : k >= end ? k - step.after + step.before : inside;
+  };
+  if (steps == 0) {
+    low = step.first;
+    high = step.first + step.before;
+  } else {
+    low = std::min(before(low, step.first), step.first);
+    high = std::max(before(high, step.first + step.before), step.first + step.before);
   }
+  grown += static_cast<long long>(step.after) - static_cast<long long>(step.before);
+  kept += step.before + step.after;
+  ++steps;
+}
+
+bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t most) {
+  Reach reach;
+  for (auto at = undo_.rbegin(); at != undo_.rend() && at->tag.replay == replay && reach.steps < most; ++at)
+    reach.addOlder(extentOf(*at));
   // One step over the lines between the run's first and last edits, when
   // that keeps no more than its steps did: a run that touched two lines far
   // apart keeps them apart.
-  const std::size_t span = high - low;
-  if (steps < 2 || span > 4 * (kept + steps) + 64) return false;
-  const std::size_t afterEnd = static_cast<std::size_t>(static_cast<long long>(high) + grown);
+  if (reach.steps < 2 || !reach.close()) return false;
+  const std::size_t steps = reach.steps;
+  const std::size_t low = reach.low;
+  const std::size_t high = reach.high;
+  const std::size_t afterEnd = static_cast<std::size_t>(static_cast<long long>(high) + reach.grown);
   Step folded;
   folded.first = low;
   folded.after = lines.copy(low, afterEnd);
@@ -1081,7 +1083,10 @@ bool UndoHistory::foldTop(LineStore& lines, std::uint64_t replay, std::size_t mo
   if (newest.rare && newest.rare->replayEnd) folded.rareParts().replayEnd = newest.rare->replayEnd;
   folded.tag = newest.tag;
   std::optional<Step> step = trimmed(std::move(folded));
-  if (!step) return false;  // the run left the text as it found it
+  if (!step) {  // the run left the text as it found it
+    keepSavedText(newest.state);
+    return false;
+  }
   step->state = newest.state;
   stack(std::move(*step));
   return true;
@@ -1148,4 +1153,39 @@ void UndoHistory::startUnsaved() {
 void UndoHistory::markSaved() {
   savedState_ = currentState();
   savedPending_ = pending_.has_value();
+  savedText_.clear();
+}
+
+void UndoHistory::keepSavedText(std::uint64_t gone) {
+  if (gone == savedState_ || std::ranges::count(savedText_, gone) > 0) savedText_.push_back(currentState());
+}
+
+void UndoHistory::noteSavedText(LineStore& lines) {
+  if (savedPending_ || pending_ || atSavedState() || undo_.empty()) return;
+  auto saved = [&](std::uint64_t state) { return state == savedState_ || std::ranges::count(savedText_, state) > 0; };
+  // The steps since a state with the saved text: they must leave as many lines.
+  Reach reach;
+  for (;;) {
+    if (reach.steps == kSavedTextSteps || reach.steps == undo_.size()) return;
+    const Step& step = undo_[undo_.size() - 1 - reach.steps];
+    if (step.folded() && !step.folded()->empty()) return;
+    reach.addOlder(extentOf(step));
+    const std::size_t below = undo_.size() - reach.steps;
+    if (saved(below == 0 ? baseState_ : undo_[below - 1].state)) break;
+  }
+  // Steps far apart would copy the lines between them: the text is taken as changed.
+  if (reach.grown != 0 || !reach.close()) return;
+  const std::size_t steps = reach.steps;
+  const std::size_t low = reach.low;
+  const std::size_t high = reach.high;
+  // Taken back to read the saved lines, and done again.
+  const Lines now = lines.copy(low, high);
+  for (std::size_t i = 0; i < steps; ++i) applyBackwards(undo_[undo_.size() - 1 - i], lines);
+  const Lines then = lines.copy(low, high);
+  for (std::size_t i = steps; i > 0; --i) {
+    Step& step = undo_[undo_.size() - i];
+    applyForwards(step, lines);
+    if (!step.inLine && !step.reordered()) dropInsertedCopy(step);
+  }
+  if (now == then) savedText_.push_back(currentState());
 }

@@ -16,6 +16,7 @@
 // them (a run on many lines) leaves those in the document until undone.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -173,9 +174,12 @@ public:
   // The last `steps` steps of the replay on top made one, where that keeps
   // no more than they did (as a fold does): the places of a run that asked,
   // inside a playback or a macro, are then one step there as live.
-  void foldLastSteps(LineStore& lines, std::size_t steps) {
-    if (!pending_ && steps > 1 && !undo_.empty() && undo_.back().tag.replay != 0)
-      foldTop(lines, undo_.back().tag.replay, steps);
+  // Given `from`, an undo of them puts the cursor and block back as they
+  // were then, as the undo of a whole run does live, not at the first place.
+  void foldLastSteps(LineStore& lines, std::size_t steps, const std::optional<TextPosition>& from) {
+    if (pending_ || steps == 0 || undo_.empty() || undo_.back().tag.replay == 0) return;
+    const bool one = steps == 1 || foldTop(lines, undo_.back().tag.replay, steps);
+    if (one && from) undo_.back().setPositionBefore(*from);
   }
   // Apply the last step backwards (the last undone step forwards) to `lines`
   // and give the position to restore; nullopt when there is none. A pending
@@ -212,7 +216,14 @@ public:
   // after a crash): nothing before it can be undone, and no state of the
   // history is the saved one until the next markSaved.
   void startUnsaved();
-  bool atSavedState() const { return !savedPending_ && currentState() == savedState_; }
+  bool atSavedState() const {
+    return !savedPending_ && (currentState() == savedState_ || std::ranges::count(savedText_, currentState()) > 0);
+  }
+  // After a step: when the last few steps, back to the saved text, left the
+  // text as it was (typing rubbed out, a line typed and deleted), the text
+  // now is the saved text too, and undoing or redoing to it says so.
+  void noteSavedText(LineStore& lines);
+  static constexpr std::size_t kSavedTextSteps = 64;  // steps looked back over, at most
 
 private:
   // Bytes of one line: `removed` stood at `offset`, `inserted` stands there now.
@@ -376,6 +387,19 @@ private:
     std::size_t after = 0;
   };
   static Extent extentOf(const Step& step);
+  // The lines [low, high) the newest `steps` steps replaced, in the text
+  // before the oldest of them, added to one step older at a time; what they
+  // put there is `grown` lines more or fewer, and they keep `kept` lines.
+  struct Reach {
+    std::size_t steps = 0;
+    std::size_t low = 0;
+    std::size_t high = 0;
+    long long grown = 0;
+    std::size_t kept = 0;
+    void addOlder(const Extent& step);
+    // The lines between the steps are few beside what the steps keep.
+    bool close() const { return high - low <= 4 * (kept + steps) + 64; }
+  };
   // Folds the newest steps of `replay`, at most `most`, into one; false when
   // they stay as they were (too few, too far apart, or cancelling out).
   bool foldTop(LineStore& lines, std::uint64_t replay, std::size_t most);
@@ -452,4 +476,8 @@ private:
   std::uint64_t nextState_ = 1;
   std::uint64_t savedState_ = 0;
   bool savedPending_ = false;  // saved while an edit was pending: the next close is the saved state
+  std::vector<std::uint64_t> savedText_;  // other states whose text is the saved one (see noteSavedText)
+  // Steps that cancelled out went, the newest leaving state `gone`: when
+  // that was the saved text, the state now is.
+  void keepSavedText(std::uint64_t gone);
 };

@@ -399,6 +399,21 @@ TEST(Agreement, TheDivergencesFoundStayMended) {
        {{"one"}, {}, {"type new"}, {"set RECORDOLDER KEEP", "file macros/record1.tq"}}},
       {"a recording pushed down and made current again",
        {{"one", "two"}, {}, {"type a'b", "key Down", "cmdline INSERT x;y  ", "type é"}, {}, true}},
+      {"undo after typing refused in a document made read-only",
+       {{}, {}, {"type \"'", "into-readonly \t", "type 😀z", "cmdline UNDO"}, {}}},
+      {"undo after typing refused in the macro document", {{}, {}, {"type ;é", "into-macro z", "type z€", "cmdline UNDO"}, {}}},
+      {"typing before a start over a macro file, and an undo inside the recording",
+       {{}, {"type a;"}, {"type a'", "cmdline UNDO"}, {"set RECORDOLDER ERASE", "file macros/record1.tq",
+                                                     "command RECORD /s", "command RECORD /h"},
+        true}},
+      {"undo of a run that asks, on one line and on another line than the cursor's",
+       {{"éa"}, {}, {"cmdline INSERT new line  ", "cmdline ALL /a/ ASK PRIMITIVE INSERTCHAR 'x'", "cmdline UNDO"}, {}}},
+      {"undo of a run that asks, begun on another line", {{"one", "a b"}, {}, {"cmdline ALL /a/ ASK PRIMITIVE INSERTCHAR 'x'", "cmdline UNDO"}, {}}},
+      {"a recording that types, deletes the line and undoes its own typing",
+       {{}, {}, {"type '", "key C-K", "type zé", "cmdline UNDO"}, {}, true}},
+      {"a save inside a recording after a run that asks, and a line deleted",
+       {{}, {}, {"cmdline REPEAT 2 ASK PRIMITIVE INSERTCHAR 'q'", "cmdline DELETELINE", "key F2"}, {}, true}},
+      {"a recording that empties the document, through the ring", {{}, {}, {"type z ", "cmdline DELETELINE"}, {}, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,8 +18,8 @@ wait_for " list.txt  2:1  changed"
 check "Alt-Down moved the line down, the cursor with it" \
   test "$(screen | sed -n 2,5p | sed 's/ *$//' | paste -sd '|')" = "two|one|three|four"
 keys Escape Up
-wait_for " list.txt  1:1  changed"
-check "Escape and Up is Alt-Up: the line is back on top" \
+wait_for " list.txt  1:1  INS"
+check "Escape and Up is Alt-Up: the line is back on top, the text as read" \
   test "$(screen | sed -n 2,5p | sed 's/ *$//' | paste -sd '|')" = "one|two|three|four"
 
 keys F6 Down F6 M-Down M-Down
