@@ -475,7 +475,7 @@ private:
   std::vector<Step> redo_;
   std::uint64_t nextState_ = 1;
   std::uint64_t savedState_ = 0;
-  bool savedPending_ = false;  // saved while an edit was pending: the next close is the saved state
+  bool savedPending_ = false;             // saved while an edit was pending: the next close is the saved state
   std::vector<std::uint64_t> savedText_;  // other states whose text is the saved one (see noteSavedText)
   // Steps that cancelled out went, the newest leaving state `gone`: when
   // that was the saved text, the state now is.
