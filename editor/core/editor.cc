@@ -1,6 +1,9 @@
 // The Editor's members: its instances and documents, and the running of
 // keys, command lines, menu items and the recorder module's calls in an
-// instance, each as one action of the user.
+// instance, each as one action of the user. One file past 500 lines: every
+// path an action takes opens and ends it in the action journal here, and
+// keeping them side by side is what keeps live, playback and the macro
+// booking an action the same way.
 #include "editor/core/editor.hh"
 
 #include <algorithm>
