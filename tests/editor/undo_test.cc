@@ -130,6 +130,28 @@ TEST(UndoHistory, OnlyTheNewestStepsAreKept) {
   EXPECT_TRUE(document.changed());
 }
 
+// Ten times the limit: the text is never touched, only the oldest actions'
+// steps go; undo stops at the oldest action kept, and the document stays
+// changed (its saved text is among the forgotten).
+TEST(UndoHistory, TenTimesTheLimitKeepsTheTextAndTheNewestActions) {
+  Document document(1, "");
+  const std::size_t actions = 10 * UndoHistory::kMaxActions;
+  for (std::uint64_t action = 1; action <= actions; ++action) {
+    document.setText(std::to_string(action));
+    document.closeStep(actionTag(action));
+  }
+  EXPECT_EQ(document.content(), std::to_string(actions));
+  EXPECT_EQ(document.history().actionCount(), UndoHistory::kMaxActions);
+  std::size_t undone = 0;
+  while (document.undo()) ++undone;
+  EXPECT_EQ(undone, UndoHistory::kMaxActions);
+  EXPECT_EQ(document.content(), std::to_string(actions - UndoHistory::kMaxActions));
+  EXPECT_TRUE(document.changed());
+  while (document.redo()) {
+  }
+  EXPECT_EQ(document.content(), std::to_string(actions));
+}
+
 // A run's steps (a playback's keys, a macro's commands) count as one action
 // and are forgotten together, never cut: the oldest actions go first.
 TEST(UndoHistory, ARunIsOneActionOfTheLimitAndIsForgottenWhole) {

@@ -397,6 +397,31 @@ TEST(MessageLog, KeepsEachMessageOnceAndWrapsLongOnesWhole) {
   EXPECT_EQ(kept.back(), std::to_string(MessageLog::kLimit + 4));
 }
 
+// Ten times the limit: the newest messages stay, in order, and the log
+// stays its size.
+TEST(MessageLog, TenTimesTheLimitKeepsTheNewest) {
+  MessageLog log;
+  for (std::size_t i = 0; i < 10 * MessageLog::kLimit; ++i) log.add(std::to_string(i));
+  auto kept = log.lines(80);
+  ASSERT_EQ(kept.size(), MessageLog::kLimit + 1);
+  EXPECT_EQ(kept[1], std::to_string(9 * MessageLog::kLimit));
+  EXPECT_EQ(kept.back(), std::to_string(10 * MessageLog::kLimit - 1));
+}
+
+// Ten times the limit: the newest lines stay, and Up walks back through
+// all of them.
+TEST(CommandHistory, TenTimesTheLimitKeepsTheNewestLines) {
+  CommandHistory history;
+  std::string error;
+  for (std::size_t i = 0; i < 10 * CommandHistory::kMaxLines; ++i)
+    ASSERT_TRUE(history.add("INSERT " + std::to_string(i), error)) << error;
+  ASSERT_EQ(history.lines().size(), CommandHistory::kMaxLines);
+  EXPECT_EQ(history.lines().front(), "INSERT " + std::to_string(9 * CommandHistory::kMaxLines));
+  std::size_t walked = 0;
+  for (auto line = history.older(""); line; line = history.older("")) ++walked;
+  EXPECT_EQ(walked, CommandHistory::kMaxLines);
+}
+
 TEST(MessageLog, AMessageTooLongForItsRowsSaysWhereTheRestIs) {
   EXPECT_EQ(messageRows("short", 10, 2), std::vector<std::string>{"short"});
   EXPECT_EQ(messageRows("two rows of it", 8, 2), (std::vector<std::string>{"two rows", "of it"}));
